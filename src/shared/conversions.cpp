@@ -1,0 +1,109 @@
+#include "shared/conversions.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace conv {
+
+QString NumberToText(double number) {
+    if (!std::isfinite(number)) return QString();
+    if (number == 0) return QStringLiteral("0");
+    // 15 significant digits, then trailing zeros dropped; 'f' keeps it out of exponent form.
+    const int magnitude = int(std::floor(std::log10(std::fabs(number))));
+    const int decimals = std::clamp(14 - magnitude, 0, 340);
+    QString s = QString::number(number, 'f', decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    const QChar point = QLocale().decimalPoint().front();
+    s.replace(QLatin1Char('.'), point);
+    return s;
+}
+
+bool ReadRegionalNumber(const QString& text, double& rNumber) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    const double d = QLocale().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d)) return false;
+    rNumber = d;
+    return true;
+}
+
+QString DateSerialToText(double serial) {
+    const QDate d = QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+}  // namespace conv
+
+namespace mErrorHandling {
+
+QString ToStringOrDefault(const Value& value, const QString& defaultValue) {
+    switch (value.kind()) {
+    case Value::Kind::Empty: return QString();
+    case Value::Kind::Text: return value.text();
+    case Value::Kind::Number: return conv::NumberToText(value.number());
+    case Value::Kind::Date: return conv::DateSerialToText(value.number());
+    case Value::Kind::Flag: return value.number() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case Value::Kind::Null: break;
+    }
+    return defaultValue;
+}
+
+namespace {
+// Number of the value, or false; empty counts as 0.
+bool NumberOf(const Value& value, double& rNumber) {
+    switch (value.kind()) {
+    case Value::Kind::Empty: rNumber = 0; return true;
+    case Value::Kind::Number:
+    case Value::Kind::Date:
+    case Value::Kind::Flag: rNumber = value.number(); return std::isfinite(rNumber);
+    case Value::Kind::Text: return conv::ReadRegionalNumber(value.text(), rNumber);
+    case Value::Kind::Null: break;
+    }
+    return false;
+}
+}  // namespace
+
+int32_t ToLongOrDefault(const Value& value, int32_t defaultValue) {
+    double d = 0;
+    if (!NumberOf(value, d)) return defaultValue;
+    const double r = std::nearbyint(d);  // half to even under the default rounding mode
+    if (r < double(std::numeric_limits<int32_t>::min()) || r > double(std::numeric_limits<int32_t>::max()))
+        return defaultValue;
+    return int32_t(r);
+}
+
+double ToDoubleOrDefault(const Value& value, double defaultValue) {
+    double d = 0;
+    return NumberOf(value, d) ? d : defaultValue;
+}
+
+double TryToDoubleAnySeparator(const Value& value, double defaultValue, bool& rOk) {
+    double d = 0;
+    rOk = true;
+    if (NumberOf(value, d)) return d;
+    if (value.isText()) {
+        QString t = value.text();
+        if (t.contains(QLatin1Char(',')))
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        else
+            t.replace(QLatin1Char('.'), QLatin1Char(','));
+        if (conv::ReadRegionalNumber(t, d)) return d;
+    }
+    rOk = false;
+    return defaultValue;
+}
+
+double ToDoubleAnySeparatorOrDefault(const Value& value, double defaultValue) {
+    bool ok = false;
+    return TryToDoubleAnySeparator(value, defaultValue, ok);
+}
+
+}  // namespace mErrorHandling

@@ -1,0 +1,28 @@
+#pragma once
+// Tolerant conversions: they never raise, a value that does not convert gives the default.
+#include "shared/value.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace mErrorHandling {
+
+QString ToStringOrDefault(const Value& value, const QString& defaultValue);
+int32_t ToLongOrDefault(const Value& value, int32_t defaultValue);
+double ToDoubleOrDefault(const Value& value, double defaultValue);
+double ToDoubleAnySeparatorOrDefault(const Value& value, double defaultValue);
+double TryToDoubleAnySeparator(const Value& value, double defaultValue, bool& rOk);
+
+}  // namespace mErrorHandling
+
+namespace conv {
+
+// A number as the user's regional format writes it: up to 15 significant digits,
+// never in exponent form, no group separators.
+QString NumberToText(double number);
+// Reads text in the user's regional number format (surrounding blanks allowed).
+bool ReadRegionalNumber(const QString& text, double& rNumber);
+// DD.MM.YYYY of a date serial (time of day dropped).
+QString DateSerialToText(double serial);
+
+}  // namespace conv

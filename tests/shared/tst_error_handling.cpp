@@ -1,0 +1,185 @@
+#include "shared/conversions.h"
+#include "shared/program_error.h"
+#include "test_sandbox.h"
+
+namespace {
+// Three nested procedures as the program writes them.
+void rowNumToRowId() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    VM_STEP(120);
+    mErrorHandling::Raise(9, QString(), QStringLiteral("Subscript out of range"));
+    VM_PROC_END("RawTable", "RowNumToRowID")
+}
+void findErrorRow() {
+    VM_PROC_BEGIN
+    VM_STEP(310);
+    rowNumToRowId();
+    VM_PROC_END("RawTable", "FindErrorRow")
+}
+void errMove() {
+    VM_PROC_BEGIN
+    VM_STEP(130);
+    findErrorRow();
+    VM_PROC_END("TableEditorFrm", "ErrMove")
+}
+void failsBeforeFirstStatement() {
+    VM_PROC_BEGIN
+    throw ProgramError(5, QStringLiteral("DAO.Database"), QStringLiteral("boom"));
+    VM_PROC_END("RawTable", "Initialize")
+}
+void reportingEntryPoint() {
+    VM_PROC_BEGIN
+    VM_STEP(200);
+    findErrorRow();
+    VM_PROC_REPORT("TableEditorFrm", "DoFind")
+}
+}  // namespace
+
+class TestErrorHandling : public QObject {
+    Q_OBJECT
+private slots:
+    void nestedTraceKeepsNumberAndOrder() {
+        try {
+            errMove();
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), 9);
+            QCOMPARE(e.source(), QString());
+            QCOMPARE(e.description(), QStringLiteral("[Velmora::TableEditorFrm.ErrMove (130)]\r\n"
+                                                     "[Velmora::RawTable.FindErrorRow (310)]\r\n"
+                                                     "[Velmora::RawTable.RowNumToRowID (120)]\r\n"
+                                                     "Subscript out of range"));
+        }
+    }
+
+    void sourceLineOnlyAtFirstLevel() {
+        try {
+            failsBeforeFirstStatement();
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), 5);
+            QCOMPARE(e.source(), QString());
+            QCOMPARE(e.description(), QStringLiteral("[Velmora::RawTable.Initialize]\r\n[DAO.Database]\r\nboom"));
+        }
+    }
+
+    void framePieces_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<int>("statement");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty module") << "" << "Proc" << 0 << "" << "" << "x" << "[Velmora::?.Proc]\r\nx";
+        QTest::newRow("empty procedure") << "Mod" << "" << 10 << "" << "" << "x" << "[Velmora::Mod (10)]\r\nx";
+        QTest::newRow("extra text")
+            << "WorkingDataBase" << "ExecuteSql" << 100 << "Запрос, вызвавший ошибку: delete from RawRows"
+            << "DAO.Database" << "Ошибка"
+            << "[Velmora::WorkingDataBase.ExecuteSql (100)] {Запрос, вызвавший ошибку: delete from RawRows}"
+               "\r\n[DAO.Database]\r\nОшибка";
+        QTest::newRow("old starts with CR") << "M" << "P" << 0 << "" << "" << "\r\nx" << "[Velmora::M.P]\r\nx";
+        QTest::newRow("old starts with LF") << "M" << "P" << 0 << "" << "" << "\nx" << "[Velmora::M.P]\nx";
+        QTest::newRow("empty old") << "M" << "P" << 0 << "" << "" << "" << "[Velmora::M.P]\r\n";
+        QTest::newRow("source then CR old") << "M" << "P" << 0 << "" << "S" << "\rx" << "[Velmora::M.P]\r\n[S]\rx";
+    }
+    void framePieces() {
+        QFETCH(QString, module);
+        QFETCH(QString, procedure);
+        QFETCH(int, statement);
+        QFETCH(QString, extra);
+        QFETCH(QString, source);
+        QFETCH(QString, old);
+        QFETCH(QString, expected);
+        QCOMPARE(mErrorHandling::BuildTraceDescription(module, procedure, statement, extra, source, old), expected);
+    }
+
+    void reportShowsTraceInErrorBox() {
+        auto& ui = testsupport::Ui();
+        ui.shown.clear();
+        ui.setBusyCursor(true);
+        reportingEntryPoint();  // returns normally
+        QCOMPARE(ui.shown.size(), 1);
+        QCOMPARE(ui.shown[0].title, QStringLiteral("Сбой программы"));
+        QCOMPARE(ui.shown[0].icon, MsgIcon::Critical);
+        QVERIFY(ui.shown[0].text.startsWith(QStringLiteral("[Velmora::TableEditorFrm.DoFind (200)]\r\n"
+                                                           "[Velmora::RawTable.FindErrorRow (310)]")));
+        QVERIFY(!ui.busyCursor());
+    }
+
+    void foreignExceptionsBecomeProgramErrors() {
+        try {
+            VM_PROC_BEGIN
+            VM_STEP(100);
+            throw std::runtime_error("bad");
+            VM_PROC_END("M", "P")
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.description(), QStringLiteral("[Velmora::M.P (100)]\r\nbad"));
+        }
+    }
+
+    void toStringOrDefault_data() {
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null") << Value::null() << "dflt";
+        QTest::newRow("empty") << Value() << "";
+        QTest::newRow("text") << Value("abc") << "abc";
+        QTest::newRow("date") << Value::date(45356.75) << "05.03.2024";
+        QTest::newRow("number") << Value(12.5) << "12,5";
+        QTest::newRow("whole") << Value(1234567) << "1234567";
+        QTest::newRow("large, no exponent") << Value(1e17) << "100000000000000000";
+        QTest::newRow("small, no exponent") << Value(0.000001) << "0,000001";
+        QTest::newRow("float noise") << Value(0.1 + 0.2) << "0,3";
+    }
+    void toStringOrDefault() {
+        QFETCH(Value, value);
+        QFETCH(QString, expected);
+        QCOMPARE(mErrorHandling::ToStringOrDefault(value, QStringLiteral("dflt")), expected);
+    }
+
+    void toLongOrDefault_data() {
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("2.5 to even") << Value(2.5) << 2;
+        QTest::newRow("3.5 to even") << Value(3.5) << 4;
+        QTest::newRow("-2.5") << Value(-2.5) << -2;
+        QTest::newRow("text regional") << Value("7,5") << 8;
+        QTest::newRow("text with blanks") << Value(" 42 ") << 42;
+        QTest::newRow("text abc") << Value("abc") << -1;
+        QTest::newRow("empty text") << Value("") << -1;
+        QTest::newRow("null") << Value::null() << -1;
+        QTest::newRow("empty") << Value() << 0;
+        QTest::newRow("flag") << Value(true) << -1;
+        QTest::newRow("out of range") << Value(3e9) << -1;
+    }
+    void toLongOrDefault() {
+        QFETCH(Value, value);
+        QFETCH(int, expected);
+        QCOMPARE(mErrorHandling::ToLongOrDefault(value, -1), expected);
+    }
+
+    void anySeparator_data() {
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("point swapped") << Value("12.5") << 12.5 << true;
+        QTest::newRow("comma at once") << Value("1,5") << 1.5 << true;
+        QTest::newRow("null") << Value::null() << -7.0 << false;
+        QTest::newRow("text") << Value("x1") << -7.0 << false;
+        QTest::newRow("number") << Value(3.25) << 3.25 << true;
+    }
+    void anySeparator() {
+        QFETCH(Value, value);
+        QFETCH(double, expected);
+        QFETCH(bool, ok);
+        bool rOk = !ok;
+        QCOMPARE(mErrorHandling::TryToDoubleAnySeparator(value, -7.0, rOk), expected);
+        QCOMPARE(rOk, ok);
+        QCOMPARE(mErrorHandling::ToDoubleAnySeparatorOrDefault(value, -7.0), expected);
+        QCOMPARE(mErrorHandling::ToDoubleOrDefault(Value::null(), -3.0), -3.0);
+    }
+};
+
+
+VELMORA_TEST_MAIN(TestErrorHandling)
+#include "tst_error_handling.moc"

@@ -1,0 +1,38 @@
+#pragma once
+// Every test runs with the Russian default locale, headless, and with its own throw-away
+// settings, data and temporary folders, so the real user's files are never touched.
+#include "shared/ui_service.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace testsupport {
+
+// Points HOME and the XDG folders into a fresh temporary folder. Call before the application object.
+void PrepareSandbox();
+// The sandbox folder of this test run.
+QString SandboxDir();
+// Russian locale and the scripted message boxes; call after the application object exists.
+void PrepareApplication();
+// The scripted UI service the sandbox installed.
+ScriptedUiService& Ui();
+
+}  // namespace testsupport
+
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#define VELMORA_TEST_APP QApplication
+#else
+#define VELMORA_TEST_APP QCoreApplication
+#endif
+
+#define VELMORA_TEST_MAIN(TestClass)                                                                          \
+    int main(int argc, char* argv[]) {                                                                       \
+        testsupport::PrepareSandbox();                                                                       \
+        VELMORA_TEST_APP app(argc, argv);                                                                    \
+        testsupport::PrepareApplication();                                                                   \
+        TestClass tc;                                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }

@@ -1,0 +1,211 @@
+#include "shared/registry_tools.h"
+
+#include "shared/conversions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace mRegistryTools {
+
+namespace {
+
+const QString kStoreFile = QStringLiteral("Quorixa/registry.ini");
+// The registry's unnamed default value.
+const QString kDefaultValueName = QStringLiteral("(Default)");
+
+std::unique_ptr<QSettings> OpenStore(RegRoot root) {
+    const QString path = root == RegRoot::CurrentUser ? UserStorePath() : MachineStorePath();
+    auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (root == RegRoot::ClassesRoot) s->beginGroup(QStringLiteral("HKEY_CLASSES_ROOT"));
+    return s;
+}
+
+QStringList SplitPath(const QString& keyPath) {
+    return keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+QString MatchName(const QStringList& names, const QString& wanted) {
+    if (names.contains(wanted)) return wanted;
+    for (const QString& n : names)
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0) return n;
+    return QString();
+}
+
+// Enters the groups of keyPath, matching existing ones without regard to case.
+// With create=false a missing part gives false; with create=true it is taken as spelled.
+bool EnterKey(QSettings& s, const QString& keyPath, bool create) {
+    for (const QString& part : SplitPath(keyPath)) {
+        const QString existing = MatchName(s.childGroups(), part);
+        if (existing.isEmpty() && !create) return false;
+        s.beginGroup(existing.isEmpty() ? part : existing);
+    }
+    return true;
+}
+
+QString StoredName(const QString& valueName) { return valueName.isEmpty() ? kDefaultValueName : valueName; }
+
+QString ExistingValueName(QSettings& s, const QString& valueName) {
+    return MatchName(s.childKeys(), StoredName(valueName));
+}
+
+bool Flush(QSettings& s) {
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+}  // namespace
+
+QString UserStorePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + kStoreFile;
+}
+
+QString MachineStorePath() {
+    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QString first;
+    for (const QString& d : dirs) {
+        if (d == user) continue;
+        const QString candidate = d + QLatin1Char('/') + kStoreFile;
+        if (first.isEmpty()) first = candidate;
+        if (QFileInfo::exists(candidate)) return candidate;
+    }
+    return first.isEmpty() ? QStringLiteral("/etc/xdg/") + kStoreFile : first;
+}
+
+bool ReadRegistryValue(RegRoot root, const QString& keyPath, const QString& valueName, int32_t viewFlags,
+                       RegValue& rValue) {
+    rValue = RegValue();
+    auto s = OpenStore(root);
+    if (!EnterKey(*s, keyPath, false)) return false;
+    const QString name = ExistingValueName(*s, valueName);
+    if (name.isEmpty()) return false;
+    const QVariant v = s->value(name);
+    switch (v.typeId()) {
+    case QMetaType::QStringList:
+        rValue.type = REG_MULTI_SZ;
+        rValue.texts = v.toStringList();
+        break;
+    case QMetaType::QByteArray:
+        rValue.type = REG_BINARY;
+        rValue.bytes = v.toByteArray();
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        rValue.type = REG_DWORD;
+        rValue.number = int32_t(v.toLongLong());
+        break;
+    default:
+        // INI text does not keep the kind: whole numbers written as numbers come back as text.
+        rValue.type = REG_SZ;
+        rValue.text = v.toString();
+        break;
+    }
+    return true;
+}
+
+bool WriteRegistryValue(RegRoot root, const QString& keyPath, const QString& valueName, const RegValue& value) {
+    if (root != RegRoot::CurrentUser) return false;
+    QVariant v;
+    switch (value.type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ: v = value.text; break;
+    case REG_DWORD: v = value.number; break;
+    case REG_MULTI_SZ: v = value.texts; break;
+    case REG_BINARY: v = value.bytes; break;
+    default: return false;
+    }
+    auto s = OpenStore(root);
+    if (!s->isWritable()) return false;
+    EnterKey(*s, keyPath, true);
+    const QString existing = ExistingValueName(*s, valueName);
+    s->setValue(existing.isEmpty() ? StoredName(valueName) : existing, v);
+    return Flush(*s);
+}
+
+bool DeleteRegistryValue(RegRoot root, const QString& keyPath, const QString& valueName) {
+    if (root != RegRoot::CurrentUser) return false;
+    auto s = OpenStore(root);
+    if (!EnterKey(*s, keyPath, false)) return true;
+    const QString existing = ExistingValueName(*s, valueName);
+    if (existing.isEmpty()) return true;
+    s->remove(existing);
+    return Flush(*s);
+}
+
+bool EnumRegistrySubKeys(RegRoot root, const QString& keyPath, QStringList& rSubKeys) {
+    rSubKeys.clear();
+    auto s = OpenStore(root);
+    if (!EnterKey(*s, keyPath, false)) return false;
+    rSubKeys = s->childGroups();
+    return true;
+}
+
+namespace {
+// The stored value as a Value for the conversions; arrays have no single value.
+bool ReadAsValue(RegRoot root, const QString& keyPath, const QString& valueName, int32_t viewFlags, Value& rValue) {
+    RegValue v;
+    if (!ReadRegistryValue(root, keyPath, valueName, viewFlags, v)) return false;
+    switch (v.type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ: rValue = Value(v.text); return true;
+    case REG_DWORD: rValue = Value(v.number); return true;
+    default: rValue = Value::null(); return true;
+    }
+}
+}  // namespace
+
+QString GetRegistryValue_String(RegRoot root, const QString& keyPath, const QString& valueName,
+                                const QString& defaultValue, int32_t viewFlags) {
+    Value v;
+    if (!ReadAsValue(root, keyPath, valueName, viewFlags, v)) return defaultValue;
+    return mErrorHandling::ToStringOrDefault(v, defaultValue);
+}
+
+int32_t GetRegistryValue_Long(RegRoot root, const QString& keyPath, const QString& valueName, int32_t defaultValue) {
+    Value v;
+    if (!ReadAsValue(root, keyPath, valueName, 0, v)) return defaultValue;
+    return mErrorHandling::ToLongOrDefault(v, defaultValue);
+}
+
+int32_t GetRegistryValue_LongRanged(RegRoot root, const QString& keyPath, const QString& valueName,
+                                    int32_t lowest, int32_t highest, int32_t defaultValue) {
+    const int32_t n = GetRegistryValue_Long(root, keyPath, valueName, defaultValue);
+    return (n < lowest || n > highest) ? defaultValue : n;
+}
+
+bool GetRegistryValue_Boolean(RegRoot root, const QString& keyPath, const QString& valueName, bool defaultValue) {
+    const QString t = GetRegistryValue_String(root, keyPath, valueName, QStringLiteral("*")).toLower();
+    if (t == QLatin1String("*")) return defaultValue;
+    static const QStringList yes = {QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("-1"),
+                                    QStringLiteral("yes"), QStringLiteral("y")};
+    static const QStringList no = {QStringLiteral("false"), QStringLiteral("0"), QString(), QStringLiteral("no"),
+                                   QStringLiteral("n")};
+    if (yes.contains(t)) return true;
+    if (no.contains(t)) return false;
+    return defaultValue;
+}
+
+bool SetRegistryValue_String(RegRoot root, const QString& keyPath, const QString& valueName, const QString& text) {
+    RegValue v;
+    v.type = REG_SZ;
+    v.text = text;
+    return WriteRegistryValue(root, keyPath, valueName, v);
+}
+
+bool SetRegistryValue_Long(RegRoot root, const QString& keyPath, const QString& valueName, int32_t number) {
+    RegValue v;
+    v.type = REG_DWORD;
+    v.number = number;
+    return WriteRegistryValue(root, keyPath, valueName, v);
+}
+
+bool SetRegistryValue_Boolean(RegRoot root, const QString& keyPath, const QString& valueName, bool flag) {
+    return SetRegistryValue_Long(root, keyPath, valueName, flag ? 1 : 0);
+}
+
+}  // namespace mRegistryTools

@@ -1,0 +1,69 @@
+#pragma once
+// The taxpayer record: the notification's title page plus three options of the bulk
+// operations stored with it. Its working store is the current user's settings key
+// "Software\Quorixa\Tessaly\OrgData"; the taxpayer file "Velmora.xml" beside every table file
+// carries a copy (org_data_file.cpp).
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class OrgData {
+public:
+    int32_t PersonType = 2; // 2 = organisation; set here only, never stored
+    QString OrgName;
+    QString Inn;
+    QString Kpp;
+    QString Ocato;
+    QString Ocved;
+    QString Phone;
+    QString Email;
+    QString ReorgForm;
+    QString ReorgInn;
+    QString ReorgKpp;
+    QString MiddleImns;
+    QString EndImns;
+    QString EndImnsName;
+    QString InPlace;
+    int32_t RepYear = 0;
+    int32_t CorrNumber = 0;
+    int32_t SignerType = 0; // 1 the taxpayer, 2 a representative
+    QString SigSurname;
+    QString SigName;
+    QString SigPatronymic;
+    QString AgentOrg;
+    QString AgentDoc;
+    int32_t UnionDateAlg = 0;
+    int32_t OptSummByDeal = 0;
+    int32_t ChkSummByDeal = 0;
+
+    // Writes the 25 stored values under the key (current user); failed writes are not noticed.
+    void SaveToRegistry(const QString& keyPath) const;
+    // Replaces the 25 stored fields; missing or malformed values give their defaults.
+    void LoadFromRegistry(const QString& keyPath);
+
+    // Reads the folder's "Velmora.xml". False, with the record unchanged, when the file is
+    // missing, unreadable, not well-formed, lacks the taxpayer element or one of its attributes,
+    // or holds a number field that is no number. OptSummByDeal, ChkSummByDeal and PersonType
+    // are not in the file and keep their values.
+    bool ReadFromXML(const QString& folder);
+    // Writes the folder's "Velmora.xml" (replaced only after a complete write); raises on failure.
+    void WriteToXML(const QString& folder) const;
+    // The taxpayer file's bytes: windows-1251 XML, the attributes in their fixed order.
+    QByteArray DOMXMLGenerate() const;
+
+    bool operator==(const OrgData&) const = default;
+};
+
+namespace mxUtils {
+
+// The settings key of the record.
+QString OrgDataKeyPath();
+// The cached record for readers; the same object until the next SaveOrgData.
+std::shared_ptr<const ::OrgData> OrgData();
+// A fresh record read from the settings (never the cached one).
+::OrgData LoadOrgData();
+// Stores the record in the settings and drops the cached one.
+void SaveOrgData(const ::OrgData& record);
+
+} // namespace mxUtils

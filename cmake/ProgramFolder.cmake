@@ -1,0 +1,91 @@
+# Files the program finds in its own folder (VELMORA_BIN_DIR).
+
+# --- The classifier database "ZvDealDicts.mdb" ---------------------------------------------------------------
+# Built from CSV lists by a tool of the project. Each list is taken from VELMORA_DICTS_DIR when it is there,
+# else from data/dicts; ОКСМ, failing both, is made from Debian's iso-codes.
+add_executable(velmora_build_dicts
+  tools/build_dicts/main.cpp
+  tools/build_dicts/csv_list.cpp tools/build_dicts/csv_list.h
+  tools/build_dicts/iso_countries.cpp tools/build_dicts/iso_countries.h)
+set_target_properties(velmora_build_dicts PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+target_include_directories(velmora_build_dicts PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(velmora_build_dicts PRIVATE Qt6::Core SQLite::SQLite3)
+
+set(VELMORA_DICT_LISTS tnved.csv okved2.csv okpd2_short.csv okei.csv oksm.csv regions.csv dealconds.csv)
+set(_own_dicts ${CMAKE_SOURCE_DIR}/data/dicts)
+set(_iso_json /usr/share/iso-codes/json/iso_3166-1.json)
+set(_iso_mo /usr/share/locale/ru/LC_MESSAGES/iso_3166-1.mo)
+
+# Adding or removing a list in either folder re-runs the choice below.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_own_dicts})
+if(VELMORA_DICTS_DIR AND IS_DIRECTORY "${VELMORA_DICTS_DIR}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VELMORA_DICTS_DIR}")
+elseif(VELMORA_DICTS_DIR)
+  message(WARNING "VELMORA_DICTS_DIR=${VELMORA_DICTS_DIR} is not a folder; using the project's own lists")
+endif()
+
+set(_dict_args)
+set(_dict_depends velmora_build_dicts)
+set(_missing_lists)
+foreach(list ${VELMORA_DICT_LISTS})
+  set(path "")
+  if(VELMORA_DICTS_DIR AND EXISTS "${VELMORA_DICTS_DIR}/${list}")
+    set(path "${VELMORA_DICTS_DIR}/${list}")
+  elseif(EXISTS "${_own_dicts}/${list}")
+    set(path "${_own_dicts}/${list}")
+  elseif(list STREQUAL "oksm.csv" AND EXISTS ${_iso_json} AND EXISTS ${_iso_mo})
+    set(path ${CMAKE_BINARY_DIR}/dicts/oksm.csv)
+    add_custom_command(
+      OUTPUT ${path}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dicts
+      COMMAND velmora_build_dicts oksm ${path} ${_iso_json} ${_iso_mo} ${_own_dicts}/oksm_extra.csv
+      DEPENDS velmora_build_dicts ${_iso_json} ${_iso_mo} ${_own_dicts}/oksm_extra.csv
+      COMMENT "Making the ОКСМ list from iso-codes"
+      VERBATIM)
+  endif()
+  if(path)
+    list(APPEND _dict_args "${list}=${path}")
+    list(APPEND _dict_depends "${path}")
+  else()
+    list(APPEND _missing_lists ${list})
+  endif()
+endforeach()
+if(_missing_lists)
+  message(WARNING "Classifier lists not found: ${_missing_lists}. Their tables stay empty, so every code of "
+                  "those classifiers fails the checks. Give the folder with the full lists as VELMORA_DICTS_DIR.")
+endif()
+
+add_custom_command(
+  OUTPUT ${VELMORA_BIN_DIR}/ZvDealDicts.mdb
+  COMMAND velmora_build_dicts database ${VELMORA_BIN_DIR}/ZvDealDicts.mdb ${_dict_args}
+  DEPENDS ${_dict_depends}
+  COMMENT "Building the classifier database ZvDealDicts.mdb"
+  VERBATIM)
+add_custom_target(velmora_dicts ALL DEPENDS ${VELMORA_BIN_DIR}/ZvDealDicts.mdb)
+
+# The tests' program folder gets a small classifier database of its own, built by the same tool.
+set(_fixture_lists ${CMAKE_SOURCE_DIR}/tests/data/data/dicts_fixture)
+set(_fixture_db ${CMAKE_BINARY_DIR}/tests/bin/ZvDealDicts.mdb)
+set(_fixture_args)
+set(_fixture_depends velmora_build_dicts)
+foreach(list ${VELMORA_DICT_LISTS})
+  list(APPEND _fixture_args "${list}=${_fixture_lists}/${list}")
+  list(APPEND _fixture_depends "${_fixture_lists}/${list}")
+endforeach()
+add_custom_command(
+  OUTPUT ${_fixture_db}
+  COMMAND velmora_build_dicts database ${_fixture_db} ${_fixture_args}
+  DEPENDS ${_fixture_depends}
+  COMMENT "Building the tests' classifier database"
+  VERBATIM)
+add_custom_target(velmora_dicts_fixture ALL DEPENDS ${_fixture_db})
+
+# The tests that open it are defined later (tests/); tie them to it once they exist.
+function(velmora_dicts_fixture_users)
+  foreach(test data_tst_dicts data_ui_tst_dict_select_form)
+    if(TARGET ${test})
+      add_dependencies(${test} velmora_dicts_fixture)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL velmora_dicts_fixture_users)

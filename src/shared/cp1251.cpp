@@ -36,6 +36,20 @@ struct ReverseTable {
     }
 };
 
+// Byte -> UTF-16 unit, all 256 bytes, so reading needs no branch.
+struct ForwardTable {
+    std::array<char16_t, 256> units{};
+    ForwardTable() {
+        for (int i = 0; i < 128; ++i) units[i] = char16_t(i);
+        for (int i = 0; i < 128; ++i) units[128 + i] = kUpper[i];
+    }
+};
+
+const ForwardTable& Forward() {
+    static const ForwardTable table;
+    return table;
+}
+
 const ReverseTable& Reverse() {
     static const ReverseTable table;
     return table;
@@ -104,10 +118,9 @@ bool CanEncode(QStringView text) {
 QString Decode(const char* data, qsizetype size) {
     QString out(size, Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const uint8_t b = uint8_t(data[i]);
-        dst[i] = b < 0x80 ? char16_t(b) : kUpper[b - 0x80];
-    }
+    const char16_t* units = Forward().units.data();
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(data);
+    for (qsizetype i = 0; i < size; ++i) dst[i] = units[src[i]];
     return out;
 }
 

@@ -1,23 +1,70 @@
+#include "shared/mx_globals.h"
+#include "shared/mx_utils.h"
+#include "shared/program_error.h"
+#include "shared/ui/desktop_opener.h"
 #include "shared/ui/qt_ui_service.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMainWindow>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+void PrepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Quorixa"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+// "velmora -issinfo" (exactly that, letter case counting) writes the installer's version file
+// and ends. It needs no screen, so the installer build can run it anywhere; only a failure
+// opens the error box.
+int WriteIssInfo(int argc, char* argv[]) {
+    std::exception_ptr failure;
+    try {
+        mxUtils::CreateIssInfoFile();
+        return 0;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QApplication app(argc, argv);
+    PrepareApplication();
+    QtUiService ui;
+    UiService::install(&ui);
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(mErrorHandling::CurrentError().description()));
+        mErrorHandling::ReportError(QStringLiteral("TableEditorFrm"), QStringLiteral("Form_Load"), 0);
+    }
+    UiService::install(nullptr);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], mxUtils::kIssInfoSwitch) == 0) return WriteIssInfo(argc, argv);
+
+    QApplication app(argc, argv);
+    PrepareApplication();
 
     QtUiService ui;
     UiService::install(&ui);
+    QtDesktopOpener desktop;
+    DesktopOpener::install(&desktop);
 
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках"));
+    window.setWindowTitle(QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках (версия ") +
+                          mxGlobals::GetVersion() + QLatin1Char(')'));
     window.resize(1000, 700);
     window.show();
     const int rc = app.exec();
+    DesktopOpener::install(nullptr);
     UiService::install(nullptr);
     return rc;
 }

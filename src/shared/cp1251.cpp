@@ -1,0 +1,127 @@
+#include "shared/cp1251.h"
+
+#include <array>
+#include <cstdint>
+
+namespace cp1251 {
+
+namespace {
+
+// The upper half of the code page (0x80..0xFF). 0x98 has no character; it is read as U+0098 and
+// written back, as the platform that defined the code page does.
+constexpr std::array<char16_t, 128> kUpper = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// UTF-16 unit -> byte; 0 marks a character the code page lacks (NUL itself is below 0x80).
+struct ReverseTable {
+    std::array<uint8_t, 0x10000> bytes{};
+    ReverseTable() {
+        for (int i = 0; i < 128; ++i) bytes[kUpper[i]] = uint8_t(0x80 + i);
+    }
+};
+
+// Byte -> UTF-16 unit, all 256 bytes, so reading needs no branch.
+struct ForwardTable {
+    std::array<char16_t, 256> units{};
+    ForwardTable() {
+        for (int i = 0; i < 128; ++i) units[i] = char16_t(i);
+        for (int i = 0; i < 128; ++i) units[128 + i] = kUpper[i];
+    }
+};
+
+const ForwardTable& Forward() {
+    static const ForwardTable table;
+    return table;
+}
+
+const ReverseTable& Reverse() {
+    static const ReverseTable table;
+    return table;
+}
+
+void AppendUnmappable(char32_t codePoint, Unmappable policy, QByteArray& out) {
+    if (policy == Unmappable::QuestionMark) {
+        out.append('?');
+        return;
+    }
+    out.append("&#");
+    out.append(QByteArray::number(uint(codePoint)));
+    out.append(';');
+}
+
+}  // namespace
+
+void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out) {
+    const auto& reverse = Reverse().bytes;
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    const qsizetype start = out.size();
+    out.resize(start + n);  // one byte per unit in the usual case; unmappables grow it
+    char* dst = out.data() + start;
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            dst[written++] = char(c);
+            continue;
+        }
+        const uint8_t b = reverse[c];
+        if (b != 0) {
+            dst[written++] = char(b);
+            continue;
+        }
+        // Slow path: one replacement per code point (a surrogate pair is one character).
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            cp = QChar::surrogateToUcs4(c, s[i + 1]);
+            ++i;
+        }
+        out.resize(start + written);
+        AppendUnmappable(cp, policy, out);
+        written = out.size() - start;
+        out.resize(start + written + (n - i - 1));
+        dst = out.data() + start;
+    }
+    out.resize(start + written);
+}
+
+QByteArray Encode(QStringView text, Unmappable policy) {
+    QByteArray out;
+    out.reserve(text.size());
+    EncodeAppend(text, policy, out);
+    return out;
+}
+
+bool CanEncode(QStringView text) {
+    const auto& reverse = Reverse().bytes;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 && reverse[c.unicode()] == 0) return false;
+    return true;
+}
+
+QString Decode(const char* data, qsizetype size) {
+    QString out(size, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* units = Forward().units.data();
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(data);
+    for (qsizetype i = 0; i < size; ++i) dst[i] = units[src[i]];
+    return out;
+}
+
+}  // namespace cp1251

@@ -1,0 +1,63 @@
+#pragma once
+// Files and folders on the local file system ("/" paths), and the system's texts of error codes.
+// Expected failures come back as false or as an error text; unexpected ones pass up with the trace.
+#include "shared/value.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace mZvFilesOld {
+
+// The file is a regular file that can be opened for reading.
+bool IsFileExists(const QString& path);
+// Folder up to and including the last "/", the name without and with its extension. The
+// extension is looked for in the last part of the path only.
+void SplitFileName(const QString& path, QString& rFolder, QString& rName, QString& rExtension,
+                   QString& rNameWithExtension);
+// Names of the files in the folder that match the mask ("*.xml", letter case ignored); with
+// recursive, those of the sub-folders after them, depth first; without full paths the names of
+// sub-folders' files start with "./sub/". A missing folder gives an empty list.
+QStringList CollectFileNamesInFolder(const QString& folder, const QString& mask, bool recursive, bool fullPaths);
+bool IsFolderExists(const QString& path);
+// The absolute form of the path split into its root ("/") and the rest.
+bool SplitPathToRootFolderAndSubFolders(const QString& path, QString& rRoot, QString& rSubFolders);
+// Asks before creating a missing folder; warns when the name is bad or creating fails.
+bool CheckAndCreateFolder(const QString& path);
+// False for * ? < > " | and for parts "." or "..".
+bool IsFolderNameCorrectForCreating(const QString& path);
+// Creates the folder with all missing parents; on failure false and the reason in rErrorText.
+bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText);
+QString GetAbsoluteFileName(const QString& path);
+// The user's private temporary folder (mode 0700), ending in "/", or empty text.
+QString GetTempPath();
+void ClearReadOnlyAttributeFromFile(const QString& path);
+// Without quiet a failure raises the system's error code with its text.
+bool DeleteFile(const QString& path, bool quiet);
+// One file, or every file matching a mask in one folder (not its sub-folders).
+void DeleteFiles(const QString& pathOrMask, bool quiet);
+// Raises the code (1001 for 0) with text followed by the system's message.
+[[noreturn]] void RaiseApiError(int32_t code, const QString& text);
+// The system's message of an error code, or "Unknown API error {code} (0x{hex})".
+QString GetApiErrorMessage(int32_t code);
+
+}  // namespace mZvFilesOld
+
+namespace mApiErrors {
+
+// The system's message of an error code, or "Неизвестная ошибка API {code} (0x{hex})".
+// Module names have no meaning here; they are accepted for the callers' sake.
+QString GetApiErrorText(int32_t code, const QString& modules = QString());
+// The system's own message, or empty text for a code it does not know.
+QString SystemErrorText(int32_t code);
+// "{code} (0x{hex})" as the fallback texts write it.
+QString CodeWithHex(int32_t code);
+
+}  // namespace mApiErrors
+
+namespace mLongSizeFile {
+
+// The size in bytes as a number, or the message text when the file cannot be opened or measured.
+Value GetFileSizeDouble(const QString& path);
+
+}  // namespace mLongSizeFile

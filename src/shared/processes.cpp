@@ -1,0 +1,153 @@
+#include "shared/processes.h"
+
+#include "shared/files.h"
+#include "shared/program_error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+namespace mProcesses {
+
+namespace {
+
+// The system's code for a start that failed (QProcess does not pass it on).
+int32_t StartFailureCode(const QString& program, const QString& workingFolder) {
+    if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir()) return ENOENT;
+    const QString resolved =
+        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(resolved);
+    if (resolved.isEmpty() || !info.exists()) return ENOENT;
+    if (info.isDir() || !info.isExecutable()) return EACCES;
+    return ENOEXEC;
+}
+
+void Prepare(QProcess& process, const QString& program, const QStringList& arguments, const QString& workingFolder) {
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+}
+
+}  // namespace
+
+int32_t RunProcess(const QString& program, const QStringList& arguments, const QString& workingFolder, bool wait,
+                   int32_t flags) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (program.isEmpty()) RaiseApiError(ENOENT);
+    QProcess process;
+    Prepare(process, program, arguments, workingFolder);
+    VM_STEP(110);
+    if (!wait) {
+        qint64 pid = 0;
+        if (!process.startDetached(&pid)) RaiseApiError(StartFailureCode(program, workingFolder));
+        return int32_t(pid);
+    }
+    VM_STEP(120);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted(-1)) RaiseApiError(StartFailureCode(program, workingFolder));
+    VM_STEP(130);
+    // Let the window repaint every half second; user input waits until the program ends.
+    while (!process.waitForFinished(500)) {
+        if (process.state() == QProcess::NotRunning) break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    VM_STEP(140);
+    return process.exitStatus() == QProcess::NormalExit ? int32_t(process.exitCode()) : -1;
+    VM_PROC_END("mProcesses", "RunProcess")
+}
+
+QString GetModuleFileName() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                      : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (path.isEmpty()) RaiseApiError(ENOENT);
+    return path;
+    VM_PROC_END("mProcesses", "GetModuleFileName")
+}
+
+QString GetModulePathName() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString path = GetModuleFileName();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.left(slash);
+    VM_PROC_END("mProcesses", "GetModulePathName")
+}
+
+void RaiseApiError(int32_t code) {
+    if (code == 0) mErrorHandling::Raise(1001, QString(), QStringLiteral("Unknown API error."));
+    mErrorHandling::Raise(code, QString(), mApiErrors::GetApiErrorText(code));
+}
+
+}  // namespace mProcesses
+
+namespace {
+DesktopOpener* g_opener = nullptr;
+
+class NoDesktop : public DesktopOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        qWarning("No desktop to open %s", qUtf8Printable(url.toString()));
+        return false;
+    }
+};
+}  // namespace
+
+DesktopOpener::~DesktopOpener() = default;
+
+DesktopOpener& DesktopOpener::instance() {
+    static NoDesktop none;
+    return g_opener ? *g_opener : none;
+}
+
+void DesktopOpener::install(DesktopOpener* opener) { g_opener = opener; }
+
+namespace mZvShellAndWeb {
+
+namespace {
+// A web address stays an address; anything else is a file, relative to the folder when given.
+QUrl UrlOf(const QString& file, const QString& folder) {
+    const QUrl url(file, QUrl::StrictMode);
+    static const QStringList kSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                         QStringLiteral("file")};
+    if (url.isValid() && kSchemes.contains(url.scheme(), Qt::CaseInsensitive)) return url;
+    const QString path = folder.isEmpty() ? file : QDir(folder).absoluteFilePath(file);
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+}
+}  // namespace
+
+void ExecuteByShell(const QString& verb, const QString& file, const QString& parameters, const QString& folder,
+                    int32_t showCommand) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (file.isEmpty()) return;
+    DesktopOpener::instance().openUrl(UrlOf(file, folder));
+    VM_PROC_END("mZvShellAndWeb", "ExecuteByShell")
+}
+
+void OpenWebPage(const QString& address) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (address.isEmpty()) return;
+    DesktopOpener::instance().openUrl(QUrl(address));
+    VM_PROC_END("mZvShellAndWeb", "OpenWebPage")
+}
+
+void OpenFolderWindow(const QString& folder) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (folder.isEmpty()) return;
+    DesktopOpener::instance().openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+    VM_PROC_END("mZvShellAndWeb", "OpenFolderWindow")
+}
+
+}  // namespace mZvShellAndWeb

@@ -1,0 +1,75 @@
+#include "shared/cp1251.h"
+#include "test_sandbox.h"
+
+#include <iconv.h>
+
+namespace {
+// The system's own conversion of one byte, or nothing when it has no character for it.
+std::optional<char16_t> IconvDecode(uint8_t byte) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP1251");
+    if (cd == iconv_t(-1)) qFatal("iconv has no CP1251");
+    char in[1] = {char(byte)};
+    char out[4] = {};
+    char* pin = in;
+    char* pout = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    const size_t rc = iconv(cd, &pin, &inLeft, &pout, &outLeft);
+    iconv_close(cd);
+    if (rc == size_t(-1) || outLeft != 2) return std::nullopt;
+    return char16_t(uint8_t(out[0]) | (uint8_t(out[1]) << 8));
+}
+}  // namespace
+
+class TestCp1251 : public QObject {
+    Q_OBJECT
+private slots:
+    void tableMatchesTheSystemsCodePage() {
+        for (int b = 0; b < 256; ++b) {
+            const std::optional<char16_t> expected = IconvDecode(uint8_t(b));
+            const char byte = char(b);
+            const QString decoded = cp1251::Decode(&byte, 1);
+            QCOMPARE(decoded.size(), 1);
+            if (!expected) {
+                QCOMPARE(b, 0x98);  // the one byte without a character
+                QCOMPARE(decoded[0].unicode(), char16_t(0x98));
+                continue;
+            }
+            QCOMPARE(decoded[0].unicode(), *expected);
+            QCOMPARE(cp1251::Encode(decoded), QByteArray(1, byte));  // and back
+        }
+    }
+
+    void encodePolicies_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("question");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("cyrillic and en dash") << QStringLiteral("Ёж – №1") << QByteArray("\xA8\xE6 \x96 \xB9" "1")
+                                              << QByteArray("\xA8\xE6 \x96 \xB9" "1");
+        QTest::newRow("latin accent") << QStringLiteral("café") << QByteArray("caf?") << QByteArray("caf&#233;");
+        QTest::newRow("outside the BMP is one character")
+            << QStringLiteral("a😀b") << QByteArray("a?b") << QByteArray("a&#128512;b");
+        QTest::newRow("several in a row") << QStringLiteral("中文ж") << QByteArray("??\xE6")
+                                          << QByteArray("&#20013;&#25991;\xE6");
+        QTest::newRow("empty") << QString() << QByteArray() << QByteArray();
+    }
+    void encodePolicies() {
+        QFETCH(QString, text);
+        QTEST(cp1251::Encode(text, cp1251::Unmappable::QuestionMark), "question");
+        QTEST(cp1251::Encode(text, cp1251::Unmappable::XmlCharRef), "xml");
+        QCOMPARE(cp1251::CanEncode(text), cp1251::Encode(text) == cp1251::Encode(text, cp1251::Unmappable::XmlCharRef));
+    }
+
+    void appendKeepsWhatIsThere() {
+        QByteArray buffer("<a>");
+        cp1251::EncodeAppend(u"я€", cp1251::Unmappable::XmlCharRef, buffer);
+        QCOMPARE(buffer, QByteArray("<a>\xFF\x88"));
+    }
+
+    void roundTripOfRussianText() {
+        const QString text = QStringLiteral("Уведомление о контролируемых сделках «ООО Ромашка», ИНН 7701234567");
+        QCOMPARE(cp1251::Decode(cp1251::Encode(text)), text);
+    }
+};
+
+VELMORA_TEST_MAIN(TestCp1251)
+#include "tst_cp1251.moc"

@@ -1,0 +1,273 @@
+#include "shared/files.h"
+#include "shared/program_error.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mZvFilesOld;
+
+namespace {
+void Touch(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot create %s", qPrintable(path));
+}
+}  // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString at(const QString& rel) const { return m_dir.filePath(rel); }
+
+private slots:
+    void init() { testsupport::Ui().shown.clear(); }
+
+    void splitFileName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("nameWithExtension");
+        QTest::newRow("points in name") << "/data/report.2024.csv" << "/data/" << "report.2024" << "csv"
+                                        << "report.2024.csv";
+        QTest::newRow("trailing point") << "file." << "" << "file" << "" << "file";
+        QTest::newRow("point in a folder only") << "/home/u/.config/velmora/file" << "/home/u/.config/velmora/"
+                                                << "file" << "" << "file";
+        QTest::newRow("hidden file") << "/home/u/.bashrc" << "/home/u/" << "" << "bashrc" << ".bashrc";
+        QTest::newRow("folder only") << "/out/" << "/out/" << "" << "" << "";
+        QTest::newRow("bare name") << "a.xml" << "" << "a" << "xml" << "a.xml";
+    }
+    void splitFileName() {
+        QFETCH(QString, path);
+        QString folder, name, extension, nameWithExtension;
+        SplitFileName(path, folder, name, extension, nameWithExtension);
+        QTEST(folder, "folder");
+        QTEST(name, "name");
+        QTEST(extension, "extension");
+        QTEST(nameWithExtension, "nameWithExtension");
+    }
+
+    void splitRoot_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("absolute") << "/a/b" << true << "a/b";
+        QTest::newRow("dots resolved") << "/a/x/../b/" << true << "a/b/";
+        QTest::newRow("root") << "/" << true << "";
+        QTest::newRow("empty") << "" << false << "untouched";
+    }
+    void splitRoot() {
+        QFETCH(QString, path);
+        QFETCH(bool, ok);
+        QFETCH(QString, sub);
+        QString root = QStringLiteral("untouched"), rest = QStringLiteral("untouched");
+        QCOMPARE(SplitPathToRootFolderAndSubFolders(path, root, rest), ok);
+        QCOMPARE(root, ok ? QStringLiteral("/") : QStringLiteral("untouched"));
+        QCOMPARE(rest, sub);
+    }
+
+    void relativePathSplitsFromCurrentFolder() {
+        const QString saved = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        QString root, rest;
+        QVERIFY(SplitPathToRootFolderAndSubFolders(QStringLiteral("x/y"), root, rest));
+        QDir::setCurrent(saved);
+        QCOMPARE(QStringLiteral("/") + rest, QDir(m_dir.path()).canonicalPath() + QStringLiteral("/x/y"));
+    }
+
+    void folderNameCheck_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("correct");
+        QTest::newRow("dot dot part") << "/a/../b" << false;
+        QTest::newRow("dot part") << "/a/./b" << false;
+        QTest::newRow("asterisk") << "/a*b" << false;
+        QTest::newRow("quote") << "/a\"b" << false;
+        QTest::newRow("name ending in a point") << "/a./b" << true;
+        QTest::newRow("colon") << "/a:b" << true;
+        QTest::newRow("empty") << "" << true;
+    }
+    void folderNameCheck() {
+        QFETCH(QString, path);
+        QTEST(IsFolderNameCorrectForCreating(path), "correct");
+    }
+
+    void createFolderAtDepth() {
+        QString error;
+        QVERIFY(QDir().mkpath(at("x")));
+        const QString deep = at("x/y/z/w");
+        QVERIFY(CreateFolderWithAnyDeep(deep, error));
+        QVERIFY(error.isEmpty());
+        QVERIFY(IsFolderExists(deep));
+        QVERIFY(CreateFolderWithAnyDeep(deep + QStringLiteral("/"), error));  // exists already
+    }
+
+    void createFolderFailureNamesTheFolder() {
+        Touch(at("blocker"));
+        QString error;
+        // A file in the way: the error names the folder that could not be made and the reason.
+        QVERIFY(!CreateFolderWithAnyDeep(at("blocker/inner"), error));
+        QVERIFY2(error.startsWith(QStringLiteral("Ошибка создания каталога \"") + at("blocker/") +
+                                  QStringLiteral("\": \r\n")),
+                 qPrintable(error));
+        QVERIFY(error.size() > 40);  // the system's reason follows
+    }
+
+    void createFolderWithoutPathFails() {
+        QString error;
+        QVERIFY(!CreateFolderWithAnyDeep(QString(), error));
+        QCOMPARE(error, QStringLiteral("Ошибка в имени каталога (\"\")."));
+    }
+
+    // The command-style test of the message-box seam: the user is asked and answers.
+    void checkAndCreateFolderAsksFirst() {
+        auto& ui = testsupport::Ui();
+        const QString target = at("asked/inner");
+        ui.pushAnswer(MsgAnswer::No);
+        QVERIFY(!CheckAndCreateFolder(target));
+        QVERIFY(!IsFolderExists(target));
+        ui.pushAnswer(MsgAnswer::Yes);
+        QVERIFY(CheckAndCreateFolder(target));
+        QVERIFY(IsFolderExists(target));
+        QVERIFY(CheckAndCreateFolder(target));  // exists: nothing asked
+        QCOMPARE(ui.shown.size(), 2);
+        QCOMPARE(ui.shown[1].title, QStringLiteral("Вопрос"));
+        QCOMPARE(ui.shown[1].text, QStringLiteral("Папка \"") + target + QStringLiteral("\" не существует. Создать ее?"));
+        QCOMPARE(ui.shown[1].buttons, MsgButtons::YesNo);
+        QCOMPARE(ui.shown[1].icon, MsgIcon::Question);
+    }
+
+    void checkAndCreateFolderWarns() {
+        auto& ui = testsupport::Ui();
+        QVERIFY(!CheckAndCreateFolder(at("bad*name")));
+        QCOMPARE(ui.shown.size(), 1);
+        QCOMPARE(ui.shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(ui.shown[0].text,
+                 QStringLiteral("Имя папки \"") + at("bad*name") + QStringLiteral("\" содержит некорректные символы."));
+        QCOMPARE(ui.shown[0].icon, MsgIcon::Warning);
+
+        Touch(at("plainfile"));
+        ui.pushAnswer(MsgAnswer::Yes);
+        QVERIFY(!CheckAndCreateFolder(at("plainfile/sub")));
+        QCOMPARE(ui.shown.size(), 3);
+        QVERIFY(ui.shown[2].text.startsWith(QStringLiteral("Не удалось создать папку \"") + at("plainfile/sub") +
+                                            QStringLiteral("\".\r\nВозможно, имя папки содержит некорректные символы; "
+                                                           "либо указанный диск")));
+    }
+
+    void collectFileNames() {
+        const QString root = at("collect");
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/s/deeper")));
+        Touch(root + QStringLiteral("/a.xml"));
+        Touch(root + QStringLiteral("/B.XML"));
+        Touch(root + QStringLiteral("/c.txt"));
+        Touch(root + QStringLiteral("/s/d.xml"));
+        Touch(root + QStringLiteral("/s/deeper/e.xml"));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/folder.xml")));  // folders are never names
+
+        QCOMPARE(CollectFileNamesInFolder(root, QStringLiteral("*.xml"), false, false),
+                 QStringList({"B.XML", "a.xml"}));
+        QCOMPARE(CollectFileNamesInFolder(root, QStringLiteral("*.xml"), true, false),
+                 QStringList({"B.XML", "a.xml", "./s/d.xml", "./s/deeper/e.xml"}));
+        QCOMPARE(CollectFileNamesInFolder(root + QStringLiteral("/s/"), QStringLiteral("*.xml"), true, true),
+                 QStringList({root + "/s/d.xml", root + "/s/deeper/e.xml"}));
+        QCOMPARE(CollectFileNamesInFolder(root, QStringLiteral("*.*"), false, false).size(), 3);
+        QVERIFY(CollectFileNamesInFolder(at("missing"), QStringLiteral("*"), true, false).isEmpty());
+    }
+
+    void deleteFilesByMask() {
+        const QString root = at("del");
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")));
+        Touch(root + QStringLiteral("/a.xml"));
+        Touch(root + QStringLiteral("/b.xml"));
+        Touch(root + QStringLiteral("/keep.csv"));
+        Touch(root + QStringLiteral("/sub/c.xml"));
+        QFile::setPermissions(root + QStringLiteral("/b.xml"), QFile::ReadOwner);  // read-only goes too
+        DeleteFiles(root + QStringLiteral("/*.xml"), true);
+        QCOMPARE(QDir(root).entryList(QDir::Files), QStringList({"keep.csv"}));
+        QVERIFY(QFile::exists(root + QStringLiteral("/sub/c.xml")));
+        DeleteFiles(root + QStringLiteral("/keep.csv"), true);
+        QVERIFY(QDir(root).entryList(QDir::Files).isEmpty());
+    }
+
+    void deleteFileReportsTheSystemsReason() {
+        const QString missing = at("nothing-here.xml");
+        QVERIFY(!DeleteFile(missing, true));
+        try {
+            DeleteFile(missing, false);
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), ENOENT);
+            const QString expected = QStringLiteral("[Velmora::mZvFilesOld.DeleteFile (110)]\r\nОшибка при удалении файла \"") +
+                                     missing + QStringLiteral("\":\r\n") + mApiErrors::SystemErrorText(ENOENT);
+            QCOMPARE(e.description(), expected);
+        }
+    }
+
+    void apiErrorTexts() {
+        QCOMPARE(mApiErrors::GetApiErrorText(123456), QStringLiteral("Неизвестная ошибка API 123456 (0x1E240)"));
+        QCOMPARE(GetApiErrorMessage(-2), QStringLiteral("Unknown API error -2 (0xFFFFFFFE)"));
+        QVERIFY(!mApiErrors::GetApiErrorText(ENOENT).startsWith(QStringLiteral("Неизвестная")));
+        QCOMPARE(mApiErrors::GetApiErrorText(ENOENT), QString::fromLocal8Bit(strerror(ENOENT)));
+        try {
+            RaiseApiError(0, QStringLiteral("lead: "));
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), 1001);
+            QCOMPARE(e.description(), QStringLiteral("lead: Unknown API error."));
+        }
+    }
+
+    void fileExistence() {
+        Touch(at("exists.txt"));
+        QVERIFY(IsFileExists(at("exists.txt")));
+        QVERIFY(!IsFileExists(m_dir.path()));  // a folder
+        QVERIFY(!IsFileExists(at("absent.txt")));
+        QVERIFY(!IsFileExists(QString()));
+        QVERIFY(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600) == 0);
+        QVERIFY(!IsFileExists(at("pipe")));  // answers at once instead of waiting for a writer
+        QVERIFY(IsFolderExists(m_dir.path()));
+        QVERIFY(!IsFolderExists(at("exists.txt")));
+        QVERIFY(!IsFolderExists(QString()));
+    }
+
+    void fileSize() {
+        QFile big(at("sparse.bin"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const qint64 size = (qint64(5) << 30) + 7;  // beyond 4 GB, sparse
+        QVERIFY(big.resize(size));
+        big.close();
+        const Value v = mLongSizeFile::GetFileSizeDouble(at("sparse.bin"));
+        QCOMPARE(v.kind(), Value::Kind::Number);
+        QCOMPARE(v.number(), double(size));
+        const Value missing = mLongSizeFile::GetFileSizeDouble(at("absent.bin"));
+        QCOMPARE(missing.text(), QStringLiteral("Не удалось открыть файл \"") + at("absent.bin") + QStringLiteral("\"."));
+    }
+
+    void tempPathIsPrivate() {
+        const QString temp = GetTempPath();
+        QVERIFY(temp.endsWith(QStringLiteral("/")));
+        QVERIFY(temp.startsWith(testsupport::SandboxDir()));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(temp).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        QCOMPARE(GetTempPath(), temp);
+    }
+
+    void tempPathRefusesAPlantedLink() {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const QString ours = base + QStringLiteral("/velmora-") + QString::number(::getuid());
+        QDir(ours).removeRecursively();
+        QVERIFY(QFile::link(m_dir.path(), ours));
+        QCOMPARE(GetTempPath(), QString());
+        QFile::remove(ours);
+        QVERIFY(!GetTempPath().isEmpty());
+    }
+};
+
+VELMORA_TEST_MAIN(TestFiles)
+#include "tst_files.moc"

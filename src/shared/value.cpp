@@ -8,6 +8,12 @@ Value Value::fromVariant(const QVariant& v) {
     if (v.isNull()) return null();
     switch (v.typeId()) {
     case QMetaType::Bool: return Value(v.toBool());
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:

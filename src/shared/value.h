@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <type_traits>
+
 class Value {
 public:
     enum class Kind { Empty, Null, Text, Number, Date, Flag };
@@ -11,9 +13,9 @@ public:
     Value() = default;
     Value(const QString& text) : m_kind(Kind::Text), m_text(text) {}
     Value(const char* text) : m_kind(Kind::Text), m_text(QString::fromUtf8(text)) {}
-    Value(double number) : m_kind(Kind::Number), m_number(number) {}
-    Value(int number) : m_kind(Kind::Number), m_number(number) {}
-    Value(long long number) : m_kind(Kind::Number), m_number(double(number)) {}
+    template <typename T>
+        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+    Value(T number) : m_kind(Kind::Number), m_number(double(number)) {}
     Value(bool flag) : m_kind(Kind::Flag), m_number(flag ? -1 : 0) {}
 
     static Value null() { Value v; v.m_kind = Kind::Null; return v; }

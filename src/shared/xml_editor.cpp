@@ -1,6 +1,7 @@
 #include "shared/xml_editor.h"
 
 #include "shared/program_error.h"
+#include "shared/registry_params.h"
 #include "shared/registry_tools.h"
 #include "shared/ui_service.h"
 
@@ -51,6 +52,10 @@ void DesktopLauncher::install(DesktopLauncher* launcher) { g_launcher = launcher
 
 namespace mxXmlEditor {
 
+QString AskFormKey() {
+    return mZvRegistryParams::ConcatenateRegistryKeys(kSettingsKey, QStringLiteral("AskXmlNotepadForm"));
+}
+
 QStringList EditorArguments(const QStringList& commandArguments, const QString& path) {
     QStringList args;
     bool placed = false;
@@ -68,16 +73,17 @@ QStringList EditorArguments(const QStringList& commandArguments, const QString& 
 bool ExecuteAskXmlNotepadForm() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (mRegistryTools::GetRegistryValue_Boolean(HKEY_CURRENT_USER, kAskFormKey, kDontShowAgainValue, false))
+    const QString key = AskFormKey();
+    if (mRegistryTools::GetRegistryValue_Boolean(HKEY_CURRENT_USER, key, kDontShowAgainValue, false))
         return true;
     VM_STEP(110);
-    const QString address = UserOrMachineSetting(kAskFormKey, kDownloadAddressValue);
+    const QString address = UserOrMachineSetting(key, kDownloadAddressValue);
     if (address.isEmpty()) return true;
     VM_STEP(120);
     bool dontAskAgain = false;
     const bool yes = UiService::instance().askXmlNotepadForm(dontAskAgain) == MsgAnswer::Yes;
     VM_STEP(130);
-    mRegistryTools::SetRegistryValue_Boolean(HKEY_CURRENT_USER, kAskFormKey, kDontShowAgainValue, dontAskAgain);
+    mRegistryTools::SetRegistryValue_Boolean(HKEY_CURRENT_USER, key, kDontShowAgainValue, dontAskAgain);
     if (!yes) return true;
     VM_STEP(140);
     DesktopLauncher::instance().openWebPage(address);

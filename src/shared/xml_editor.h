@@ -28,9 +28,11 @@ namespace mxXmlEditor {
 
 inline const QString kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
 inline const QString kEditorCommandValue = QStringLiteral("XmlEditorCommand");
-inline const QString kAskFormKey = QStringLiteral("Software\\Quorixa\\Velmora\\AskXmlNotepadForm");
 inline const QString kDontShowAgainValue = QStringLiteral("DontShowAgain");
 inline const QString kDownloadAddressValue = QStringLiteral("DownloadAddress");
+
+// The form's own key below the settings key.
+QString AskFormKey();
 
 // The editor's arguments for one file: "%f" replaced by the path, or the path added at the end.
 QStringList EditorArguments(const QStringList& commandArguments, const QString& path);

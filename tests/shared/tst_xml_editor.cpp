@@ -80,7 +80,7 @@ private slots:
         if (!machineCommand.isEmpty())
             setMachineValue(mxXmlEditor::kSettingsKey, mxXmlEditor::kEditorCommandValue, machineCommand);
         // Even with the offer set up and not refused, an editor wins.
-        setMachineValue(mxXmlEditor::kAskFormKey, mxXmlEditor::kDownloadAddressValue, kPage);
+        setMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, kPage);
 
         mxUtils::OpenXmlFileInExternalEditor(kFile);
         QCOMPARE(m_launcher.started, QList<QStringList>{started});
@@ -110,9 +110,9 @@ private slots:
         QFETCH(bool, tick);
         QFETCH(bool, formShown);
         QFETCH(bool, fileOpened);
-        if (!address.isEmpty()) setMachineValue(mxXmlEditor::kAskFormKey, mxXmlEditor::kDownloadAddressValue, address);
+        if (!address.isEmpty()) setMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, address);
         if (dontShowAgain)
-            mRegistryTools::SetRegistryValue_Boolean(HKEY_CURRENT_USER, mxXmlEditor::kAskFormKey,
+            mRegistryTools::SetRegistryValue_Boolean(HKEY_CURRENT_USER, mxXmlEditor::AskFormKey(),
                                                      mxXmlEditor::kDontShowAgainValue, true);
         if (formShown) {
             if (answer) Ui().pushAnswer(MsgAnswer(answer));
@@ -126,13 +126,13 @@ private slots:
         QCOMPARE(m_launcher.documents, fileOpened ? QStringList{kFile} : QStringList());
         // "Да" takes the user to the download page instead of the file.
         QCOMPARE(m_launcher.pages, answer == int(MsgAnswer::Yes) ? QStringList{address} : QStringList());
-        QTEST(mRegistryTools::GetRegistryValue_Boolean(HKEY_CURRENT_USER, mxXmlEditor::kAskFormKey,
+        QTEST(mRegistryTools::GetRegistryValue_Boolean(HKEY_CURRENT_USER, mxXmlEditor::AskFormKey(),
                                                        mxXmlEditor::kDontShowAgainValue, false),
               "storedDontShow");
     }
 
     void yesNeverAgainThenStraightToTheFile() {
-        setMachineValue(mxXmlEditor::kAskFormKey, mxXmlEditor::kDownloadAddressValue, kPage);
+        setMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, kPage);
         Ui().pushAnswer(MsgAnswer::Yes);
         Ui().pushCheckBox(true);
         mxUtils::OpenXmlFileInExternalEditor(kFile);

@@ -3,6 +3,7 @@
 #include "shared/program_error.h"
 #include "shared/ui/desktop_opener.h"
 #include "shared/ui/qt_ui_service.h"
+#include "shared/ui/single_instance_guard.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -57,6 +58,16 @@ int main(int argc, char* argv[]) {
     UiService::install(&ui);
     QtDesktopOpener desktop;
     DesktopOpener::install(&desktop);
+
+    // Only one copy per user: a second start brings the first copy's window forward and ends.
+    // A failing guard is reported and the program runs on.
+    bool onlyCopy = true;
+    try {
+        onlyCopy = mxSingleInstanceCheck::CheckForSingleApplicationInstance_Velmora();
+    } catch (...) {
+        mErrorHandling::ReportError(QStringLiteral("TableEditorFrm"), QStringLiteral("Form_Load"), 0);
+    }
+    if (!onlyCopy) return 0;
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках (версия ") +

@@ -28,6 +28,41 @@ void UiService::showProgramError(const QString& text, const QString&, int) {
     messageBox(MsgIcon::Critical, QStringLiteral("Сбой программы"), text, MsgButtons::Ok);
 }
 
+namespace {
+const QString kNoScreen = QStringLiteral("Окно выбора недоступно: программа работает без экрана.");
+
+template <typename T>
+T TakeFront(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) return fallback;
+    T front = queue.front();
+    queue.pop_front();
+    return front;
+}
+
+template <typename Result>
+Result NoScreen(const QString& title) {
+    qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(kNoScreen));
+    Result r;
+    r.outcome = DialogOutcome::Failed;
+    r.errorText = kNoScreen;
+    return r;
+}
+}  // namespace
+
+FileDialogResult UiService::fileDialog(const FileDialogRequest& request) {
+    return NoScreen<FileDialogResult>(request.title);
+}
+
+FolderDialogResult UiService::folderDialog(const FolderDialogRequest& request) {
+    return NoScreen<FolderDialogResult>(request.title);
+}
+
+MsgAnswer UiService::askXmlNotepadForm(bool& rDontAskAgain) {
+    qWarning("AskXmlNotepadForm: %s", qUtf8Printable(kNoScreen));
+    rDontAskAgain = false;
+    return MsgAnswer::No;
+}
+
 UiService& UiService::instance() {
     static HeadlessUiService headless;
     return g_installed ? *g_installed : headless;
@@ -43,4 +78,20 @@ MsgAnswer ScriptedUiService::messageBox(MsgIcon icon, const QString& title, cons
         return a;
     }
     return closingAnswer(buttons);
+}
+
+FileDialogResult ScriptedUiService::fileDialog(const FileDialogRequest& request) {
+    fileRequests.append(request);
+    return TakeFront(m_fileAnswers, FileDialogResult());
+}
+
+FolderDialogResult ScriptedUiService::folderDialog(const FolderDialogRequest& request) {
+    folderRequests.append(request);
+    return TakeFront(m_folderAnswers, FolderDialogResult());
+}
+
+MsgAnswer ScriptedUiService::askXmlNotepadForm(bool& rDontAskAgain) {
+    shown.append({MsgIcon::Question, QStringLiteral("AskXmlNotepadForm"), QString(), MsgButtons::YesNo});
+    rDontAskAgain = TakeFront(m_checkBoxes, false);
+    return TakeFront(m_answers, MsgAnswer::No);
 }

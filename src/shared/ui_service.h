@@ -13,6 +13,45 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 // Values as the platform's message boxes answer them.
 enum class MsgAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
+// How a file or folder dialog ended. A dialog that could not be shown is a failure, never a cancel.
+enum class DialogOutcome { Chosen, Cancelled, Failed };
+
+struct FileDialogRequest {
+    bool save = false;
+    quintptr owner = 0;          // window id of the owner; 0: the active window
+    QString title;
+    QStringList nameFilters;     // "Файлы XML (*.xml)"
+    int filterIndex = -1;        // 0-based filter chosen at the start; -1 leaves the choice to the dialog
+    QString directory;           // folder shown at the start (empty: the dialog's own choice)
+    QString fileName;            // name shown at the start, bare or with its folder
+    QString defaultSuffix;       // added to a typed name without extension, without the dot
+    bool multiSelect = false;
+    bool fileMustExist = false;  // open: only existing files
+    bool confirmOverwrite = false;
+    bool resolveSymlinks = true;
+    bool showHidden = false;
+};
+
+struct FileDialogResult {
+    DialogOutcome outcome = DialogOutcome::Cancelled;
+    QStringList files;           // full paths, in the dialog's order
+    int filterIndex = 0;         // 0-based filter the user ended with
+    QString errorText;           // why a failed dialog failed
+};
+
+struct FolderDialogRequest {
+    quintptr owner = 0;
+    QString title;
+    QString folder;              // folder the dialog opens at
+    bool allowCreateFolder = true;
+};
+
+struct FolderDialogResult {
+    DialogOutcome outcome = DialogOutcome::Cancelled;
+    QString folder;
+    QString errorText;
+};
+
 class UiService {
 public:
     virtual ~UiService();
@@ -27,6 +66,13 @@ public:
     virtual void setBusyCursor(bool busy) { m_busy = busy; }
     virtual bool busyCursor() const { return m_busy; }
     virtual void restoreDefaultCursor() { setBusyCursor(false); }
+
+    // Modal file and folder dialogs. Without a screen nobody can answer, so the default fails.
+    virtual FileDialogResult fileDialog(const FileDialogRequest& request);
+    virtual FolderDialogResult folderDialog(const FolderDialogRequest& request);
+    // The offer to download an XML viewer (AskXmlNotepadForm): Yes or No (also when closed);
+    // rDontAskAgain gives the state of its check box.
+    virtual MsgAnswer askXmlNotepadForm(bool& rDontAskAgain);
 
     // The answer of a box closed without pressing a button.
     static MsgAnswer closingAnswer(MsgButtons buttons);
@@ -52,9 +98,25 @@ public:
     void pushAnswer(MsgAnswer answer) { m_answers.push_back(answer); }
     MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override;
 
+    // File and folder dialogs answer from their own scripts; an unscripted dialog is cancelled.
+    void pushFileAnswer(const FileDialogResult& answer) { m_fileAnswers.push_back(answer); }
+    void pushFolderAnswer(const FolderDialogResult& answer) { m_folderAnswers.push_back(answer); }
+    FileDialogResult fileDialog(const FileDialogRequest& request) override;
+    FolderDialogResult folderDialog(const FolderDialogRequest& request) override;
+
+    // Forms with a check box: the answer comes from pushAnswer, the box from pushCheckBox
+    // (unticked when unscripted); the form is recorded in shown under its name.
+    void pushCheckBox(bool ticked) { m_checkBoxes.push_back(ticked); }
+    MsgAnswer askXmlNotepadForm(bool& rDontAskAgain) override;
+
     QList<Shown> shown;
+    QList<FileDialogRequest> fileRequests;
+    QList<FolderDialogRequest> folderRequests;
     int splashClosed = 0;
 
 private:
     std::deque<MsgAnswer> m_answers;
+    std::deque<FileDialogResult> m_fileAnswers;
+    std::deque<FolderDialogResult> m_folderAnswers;
+    std::deque<bool> m_checkBoxes;
 };

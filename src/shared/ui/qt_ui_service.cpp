@@ -1,7 +1,12 @@
 #include "shared/ui/qt_ui_service.h"
 
+#include "shared/ui/ask_xml_notepad_form.h"
+
 #include <QApplication>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -14,6 +19,20 @@ QMessageBox::Icon toQt(MsgIcon icon) {
     case MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+QWidget* OwnerWindow(quintptr owner) {
+    QWidget* w = owner ? QWidget::find(WId(owner)) : nullptr;
+    return w ? w->window() : QApplication::activeWindow();
+}
+
+// The dialog names its chosen filter as it shows it: with or without the patterns.
+int ChosenFilter(const QStringList& filters, const QString& selected) {
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString& f = filters.at(i);
+        if (f == selected || f.left(f.lastIndexOf(QLatin1Char('('))).simplified() == selected) return i;
+    }
+    return 0;
 }
 }  // namespace
 
@@ -47,4 +66,64 @@ void QtUiService::setBusyCursor(bool busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void QtUiService::setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setWindowTitle(request.title);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (request.save)
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else if (request.multiSelect)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The callers' descriptions often name their patterns already; the list shows descriptions only.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setOption(QFileDialog::DontResolveSymlinks, !request.resolveSymlinks);
+    if (request.showHidden) dialog.setFilter(dialog.filter() | QDir::Hidden);
+    if (!request.nameFilters.isEmpty()) {
+        dialog.setNameFilters(request.nameFilters);
+        dialog.selectNameFilter(request.nameFilters.value(qMax(0, request.filterIndex)));
+    }
+    if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+}
+
+FileDialogResult QtUiService::fileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(OwnerWindow(request.owner));
+    setUpFileDialog(dialog, request);
+    FileDialogResult r;
+    if (dialog.exec() != QDialog::Accepted) return r;
+    r.outcome = DialogOutcome::Chosen;
+    r.files = dialog.selectedFiles();
+    r.filterIndex = ChosenFilter(request.nameFilters, dialog.selectedNameFilter());
+    return r;
+}
+
+void QtUiService::setUpFolderDialog(QFileDialog& dialog, const FolderDialogRequest& request) {
+    dialog.setWindowTitle(request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::ReadOnly, !request.allowCreateFolder);
+    if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
+}
+
+FolderDialogResult QtUiService::folderDialog(const FolderDialogRequest& request) {
+    QFileDialog dialog(OwnerWindow(request.owner));
+    setUpFolderDialog(dialog, request);
+    FolderDialogResult r;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return r;
+    r.outcome = DialogOutcome::Chosen;
+    r.folder = QDir::cleanPath(dialog.selectedFiles().constFirst());
+    return r;
+}
+
+MsgAnswer QtUiService::askXmlNotepadForm(bool& rDontAskAgain) {
+    AskXmlNotepadForm form(QApplication::activeWindow());
+    const bool yes = form.exec() == QDialog::Accepted;
+    rDontAskAgain = form.theDontAskAgain->isChecked();
+    return yes ? MsgAnswer::Yes : MsgAnswer::No;
 }

@@ -1,0 +1,56 @@
+#include "shared/single_instance.h"
+
+#include "shared/program_error.h"
+#include "shared/ui_service.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace mxSingleInstanceCheck {
+
+namespace {
+constexpr int kLockNotCreated = 75;
+}  // namespace
+
+QString GuardFolder() {
+    // XDG_RUNTIME_DIR; Qt makes and checks its own private fallback when it is not set.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        mErrorHandling::Raise(kLockNotCreated, QString(),
+                              QStringLiteral("Не найдена личная папка пользователя для служебных файлов."));
+    return folder;
+}
+
+QString LockFilePath() { return GuardFolder() + QStringLiteral("/Velmora_Mutex.lock"); }
+
+QString SocketPath() { return GuardFolder() + QStringLiteral("/Velmora_Mutex.socket"); }
+
+QByteArray ActivationRequest() { return QByteArrayLiteral("Velmora: bring your window to the front\n"); }
+
+QByteArray ActivationReply() { return QByteArrayLiteral("Velmora: done\n"); }
+
+std::unique_ptr<QLockFile> CreateMutexInitialyOwned(const QString& lockPath) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Held for the whole run: stale only when the process that wrote it is gone, never by age.
+    lock->setStaleLockTime(0);
+    VM_STEP(110);
+    if (lock->tryLock(0)) return lock;
+    if (lock->error() == QLockFile::LockFailedError) return nullptr;
+    VM_STEP(120);
+    mErrorHandling::Raise(kLockNotCreated, QString(),
+                          QStringLiteral("Не удалось создать файл \"%1\".").arg(QDir::toNativeSeparators(lockPath)));
+    VM_PROC_END("mxSingleInstanceCheck", "CreateMutexInitialyOwned")
+}
+
+void ShowAlreadyRunningMessage() {
+    const QString text =
+        QStringLiteral("На данном компьютере приложение \"Корван-2: Формирование Уведомления о контролируемых "
+                       "сделках\" уже запущено.\r\n"
+                       "Одновременно на одном компьютере может работать только одна копия данного приложения.\r\n"
+                       "Если Вы не можете найти окно приложения, воспользуйтесь Диспетчером задач Windows.");
+    UiService::instance().messageBox(MsgIcon::None, QStringLiteral("Корван-2: ВЕнДР"), text, MsgButtons::Ok);
+}
+
+}  // namespace mxSingleInstanceCheck

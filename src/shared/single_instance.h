@@ -1,0 +1,29 @@
+#pragma once
+// Only one copy of the program runs per user. The first copy holds a lock file and listens on a
+// local socket, both in the user's private runtime folder; a later copy asks it, through that
+// socket, to bring its windows to the front, and ends. The socket side lives in the widgets
+// library (shared/ui/single_instance_guard.h).
+#include <QByteArray>
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+namespace mxSingleInstanceCheck {
+
+// The folder of the lock file and the socket: private to the user (mode 0700).
+QString GuardFolder();
+QString LockFilePath();
+QString SocketPath();
+
+// The one request the first copy accepts, and its answer once its windows are in front.
+QByteArray ActivationRequest();
+QByteArray ActivationReply();
+
+// The lock of the first copy: nullptr when another copy holds it; raises when it cannot be made.
+std::unique_ptr<QLockFile> CreateMutexInitialyOwned(const QString& lockPath);
+
+// Tells the user that another copy runs whose window could not be reached.
+void ShowAlreadyRunningMessage();
+
+}  // namespace mxSingleInstanceCheck

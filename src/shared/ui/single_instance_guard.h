@@ -1,0 +1,46 @@
+#pragma once
+// The start-up guard: the first copy keeps the lock and answers later copies on a socket that
+// only this user can reach; a later copy asks the first one to bring its windows forward and ends.
+#include "shared/single_instance.h"
+
+#include <QLocalServer>
+#include <QObject>
+
+#include <memory>
+
+class QLocalSocket;
+
+// Holds the first copy's lock and socket until it ends.
+class SingleInstanceMutexKeeper : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstanceMutexKeeper(std::unique_ptr<QLockFile> lock, QObject* parent = nullptr);
+    ~SingleInstanceMutexKeeper() override;
+
+    bool isListening() const { return m_server.isListening(); }
+
+signals:
+    // A later copy asked, and the windows are in front.
+    void activationRequested();
+
+private:
+    void acceptConnections();
+    void readRequest(QLocalSocket* socket);
+
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer m_server;
+};
+
+namespace mxSingleInstanceCheck {
+
+// True when this copy may run; otherwise the first copy's windows came forward (or the user was told).
+bool CheckForSingleApplicationInstance_Velmora();
+bool CreateApplicationMutex_Velmora();
+// Asks the copy that holds the lock to bring its windows to the front; true when it did.
+bool FindAndSetPreviousInstanceWindow();
+// Restores and raises every top-level window of this copy, the modal one last.
+void BringWindowsToFront();
+// The first copy's keeper, or nullptr.
+SingleInstanceMutexKeeper* Keeper();
+
+}  // namespace mxSingleInstanceCheck

@@ -1,0 +1,140 @@
+#include "shared/ui/single_instance_guard.h"
+#include "test_sandbox.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <memory>
+
+using testsupport::Ui;
+
+namespace {
+
+// One copy of the helper program, which runs the guard as the program does.
+std::unique_ptr<QProcess> StartCopy() {
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/single_instance_helper"));
+    p->start();
+    return p;
+}
+
+QByteArray NextLine(QProcess& p, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!p.canReadLine() && !deadline.hasExpired()) p.waitForReadyRead(int(deadline.remainingTime()));
+    return p.readLine().trimmed();
+}
+
+void EndCopy(QProcess& p, bool gracefully) {
+    if (gracefully)
+        p.closeWriteChannel();
+    else
+        p.kill();
+    QVERIFY(p.waitForFinished(10000));
+}
+
+}  // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Ui().shown.clear(); }
+
+    void lockAndSocketArePrivateToTheUser() {
+        const QFileInfo folder(mxSingleInstanceCheck::GuardFolder());
+        QVERIFY(folder.isDir());
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QCOMPARE(QFileInfo(mxSingleInstanceCheck::SocketPath()).path(), folder.filePath());
+        QCOMPARE(QFileInfo(mxSingleInstanceCheck::LockFilePath()).path(), folder.filePath());
+    }
+
+    void secondCopyHandsOverAndEnds() {
+        auto first = StartCopy();
+        QCOMPARE(NextLine(*first), QByteArray("running"));
+        auto second = StartCopy();
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 3);
+        QCOMPARE(second->readAllStandardOutput(), QByteArray());  // no message: the first copy came forward
+        QCOMPARE(NextLine(*first), QByteArray("activated restored"));
+        EndCopy(*first, true);
+        QCOMPARE(first->exitCode(), 0);
+    }
+
+    void newCopyRunsAfterTheFirstEnds_data() {
+        QTest::addColumn<bool>("gracefully");
+        QTest::newRow("first copy quit") << true;
+        QTest::newRow("first copy killed") << false;
+    }
+    void newCopyRunsAfterTheFirstEnds() {
+        QFETCH(bool, gracefully);
+        auto first = StartCopy();
+        QCOMPARE(NextLine(*first), QByteArray("running"));
+        EndCopy(*first, gracefully);
+        auto next = StartCopy();
+        QCOMPARE(NextLine(*next), QByteArray("running"));
+        // ... and it is the one a later copy reaches.
+        auto later = StartCopy();
+        QVERIFY(later->waitForFinished(10000));
+        QCOMPARE(later->exitCode(), 3);
+        QCOMPARE(NextLine(*next), QByteArray("activated restored"));
+        EndCopy(*next, true);
+    }
+
+    void unreachableFirstCopyShowsTheMessage() {
+        // A lock held by a live process that does not listen.
+        QLockFile held(mxSingleInstanceCheck::LockFilePath());
+        QVERIFY(held.tryLock());
+        QVERIFY(!mxSingleInstanceCheck::CheckForSingleApplicationInstance_Velmora());
+        QVERIFY(!mxSingleInstanceCheck::Keeper());
+        QCOMPARE(Ui().shown.size(), 1);
+        const ScriptedUiService::Shown& box = Ui().shown.first();
+        QCOMPARE(box.title, QStringLiteral("Корван-2: ВЕнДР"));
+        QCOMPARE(box.icon, MsgIcon::None);
+        QCOMPARE(box.buttons, MsgButtons::Ok);
+        const QStringList lines = box.text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("На данном компьютере приложение \"Корван-2: Формирование Уведомления о "
+                                             "контролируемых сделках\" уже запущено."));
+        QCOMPARE(lines.at(1), QStringLiteral("Одновременно на одном компьютере может работать только одна копия "
+                                             "данного приложения."));
+        QCOMPARE(lines.at(2), QStringLiteral("Если Вы не можете найти окно приложения, воспользуйтесь Диспетчером "
+                                             "задач Windows."));
+    }
+
+    void onlyTheOneRequestIsAnswered_data() {
+        QTest::addColumn<QByteArrayList>("parts");  // written one after another
+        QTest::addColumn<bool>("answered");
+        const QByteArray request = mxSingleInstanceCheck::ActivationRequest();
+        QTest::newRow("request") << QByteArrayList{request} << true;
+        QTest::newRow("request in two parts") << QByteArrayList{request.left(5), request.mid(5)} << true;
+        QTest::newRow("other text") << QByteArrayList{QByteArray("quit\n")} << false;
+        QTest::newRow("request and more") << QByteArrayList{request + "rm -rf\n"} << false;
+        QTest::newRow("request without its end") << QByteArrayList{request.chopped(1) + "!"} << false;
+    }
+    void onlyTheOneRequestIsAnswered() {
+        QFETCH(QByteArrayList, parts);
+        QFETCH(bool, answered);
+        SingleInstanceMutexKeeper keeper(
+            mxSingleInstanceCheck::CreateMutexInitialyOwned(mxSingleInstanceCheck::LockFilePath()));
+        QVERIFY(keeper.isListening());
+        QSignalSpy requests(&keeper, &SingleInstanceMutexKeeper::activationRequested);
+
+        QLocalSocket client;
+        client.connectToServer(mxSingleInstanceCheck::SocketPath());
+        QVERIFY(client.waitForConnected(1000));
+        for (const QByteArray& part : parts) {
+            client.write(part);
+            client.flush();
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(client.readAll(), answered ? mxSingleInstanceCheck::ActivationReply() : QByteArray());
+        QCOMPARE(requests.size(), answered ? 1 : 0);
+    }
+};
+
+VELMORA_TEST_MAIN(TestSingleInstance)
+#include "tst_single_instance.moc"

@@ -1,22 +1,12 @@
 #include "shared/registry_params.h"
 #include "test_sandbox.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace mZvRegistryParams;
 
 namespace {
 const QString kDialog = QStringLiteral("VLM_PrintPagesForm");
-
-void writeMachineStore(const QByteArray& ini) {
-    const QString path = mRegistryTools::MachineStorePath();
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(ini);
-}
 } // namespace
 
 class TestRegistryParams : public QObject {
@@ -136,7 +126,7 @@ private slots:
         QCOMPARE(GetProductSetting_String(true, QStringLiteral("Paths"), QStringLiteral("Root"),
                                           QStringLiteral("d")),
                  QStringLiteral("d"));
-        writeMachineStore("[SOFTWARE]\nQuorixa\\Corvane2\\Paths\\Root=machine\n");
+        testsupport::WriteMachineStore("[SOFTWARE]\nQuorixa\\Corvane2\\Paths\\Root=machine\n");
         QCOMPARE(GetProductSetting_String(true, QStringLiteral("Paths"), QStringLiteral("Root"),
                                           QStringLiteral("d")),
                  QStringLiteral("machine"));
@@ -156,7 +146,7 @@ private slots:
                                                  QStringLiteral("SOFTWARE\\Quorixa Development\\Corvane2"),
                                                  QStringLiteral("DevelopmentMode"), true);
         QVERIFY(!IsDevelopmentModeByRegistry());
-        writeMachineStore("[SOFTWARE]\nQuorixa%20Development\\Corvane2\\DevelopmentMode=yes\n");
+        testsupport::WriteMachineStore("[SOFTWARE]\nQuorixa%20Development\\Corvane2\\DevelopmentMode=yes\n");
         QVERIFY(IsDevelopmentModeByRegistry());
     }
 

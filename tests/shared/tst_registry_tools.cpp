@@ -1,22 +1,12 @@
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace mRegistryTools;
 
 namespace {
 const QString kKey = QStringLiteral("Software\\Quorixa\\Test");
-
-void writeMachineStore(const QByteArray& ini) {
-    const QString path = MachineStorePath();
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(ini);
-}
 }  // namespace
 
 class TestRegistryTools : public QObject {
@@ -105,7 +95,7 @@ private slots:
     }
 
     void machineStoreIsReadOnlyAndSeparate() {
-        writeMachineStore("[SOFTWARE]\nQuorixa%20Development\\Corvane2\\DevelopmentMode=1\n");
+        testsupport::WriteMachineStore("[SOFTWARE]\nQuorixa%20Development\\Corvane2\\DevelopmentMode=1\n");
         QVERIFY(GetRegistryValue_Boolean(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Quorixa Development\\Corvane2"), QStringLiteral("DevelopmentMode"), false));
         QVERIFY(!GetRegistryValue_Boolean(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Quorixa Development\\Corvane2"), QStringLiteral("DevelopmentMode"), false));
         QVERIFY(!SetRegistryValue_String(HKEY_LOCAL_MACHINE, kKey, QStringLiteral("v"), QStringLiteral("x")));

@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 
+using testsupport::SetMachineValue;
 using testsupport::Ui;
 
 namespace {
@@ -30,11 +30,6 @@ public:
 const QString kFile = QStringLiteral("/data/Выгрузка/UT_UVKNRSD_1.xml");
 const QString kPage = QStringLiteral("https://example.org/xml-viewer");
 
-void setMachineValue(const QString& key, const QString& name, const QString& value) {
-    QSettings machine(mRegistryTools::MachineStorePath(), QSettings::IniFormat);
-    machine.setValue(QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + name, value);
-}
-
 }  // namespace
 
 class TestXmlEditor : public QObject {
@@ -49,7 +44,6 @@ private slots:
         Ui().shown.clear();
         QFile::remove(mRegistryTools::UserStorePath());
         QFile::remove(mRegistryTools::MachineStorePath());
-        QDir().mkpath(QFileInfo(mRegistryTools::MachineStorePath()).path());
     }
     void cleanup() { DesktopLauncher::install(nullptr); }
 
@@ -78,9 +72,9 @@ private slots:
             mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, mxXmlEditor::kSettingsKey,
                                                     mxXmlEditor::kEditorCommandValue, userCommand);
         if (!machineCommand.isEmpty())
-            setMachineValue(mxXmlEditor::kSettingsKey, mxXmlEditor::kEditorCommandValue, machineCommand);
+            SetMachineValue(mxXmlEditor::kSettingsKey, mxXmlEditor::kEditorCommandValue, machineCommand);
         // Even with the offer set up and not refused, an editor wins.
-        setMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, kPage);
+        SetMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, kPage);
 
         mxUtils::OpenXmlFileInExternalEditor(kFile);
         QCOMPARE(m_launcher.started, QList<QStringList>{started});
@@ -110,7 +104,8 @@ private slots:
         QFETCH(bool, tick);
         QFETCH(bool, formShown);
         QFETCH(bool, fileOpened);
-        if (!address.isEmpty()) setMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, address);
+        if (!address.isEmpty())
+            SetMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, address);
         if (dontShowAgain)
             mRegistryTools::SetRegistryValue_Boolean(HKEY_CURRENT_USER, mxXmlEditor::AskFormKey(),
                                                      mxXmlEditor::kDontShowAgainValue, true);
@@ -132,7 +127,7 @@ private slots:
     }
 
     void yesNeverAgainThenStraightToTheFile() {
-        setMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, kPage);
+        SetMachineValue(mxXmlEditor::AskFormKey(), mxXmlEditor::kDownloadAddressValue, kPage);
         Ui().pushAnswer(MsgAnswer::Yes);
         Ui().pushCheckBox(true);
         mxUtils::OpenXmlFileInExternalEditor(kFile);

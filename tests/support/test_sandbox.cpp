@@ -1,8 +1,12 @@
 #include "test_sandbox.h"
 
+#include "shared/registry_tools.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 
 #include <cstdlib>
 #include <memory>
@@ -44,5 +48,20 @@ void PrepareApplication() {
 }
 
 ScriptedUiService& Ui() { return g_ui; }
+
+void WriteMachineStore(const QByteArray& ini) {
+    const QString path = mRegistryTools::MachineStorePath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ini);
+}
+
+void SetMachineValue(const QString& key, const QString& name, const QString& value) {
+    const QString path = mRegistryTools::MachineStorePath();
+    QDir().mkpath(QFileInfo(path).path());
+    QSettings machine(path, QSettings::IniFormat);
+    machine.setValue(QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + name, value);
+}
 
 }  // namespace testsupport

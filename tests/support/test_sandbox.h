@@ -17,6 +17,10 @@ QString SandboxDir();
 void PrepareApplication();
 // The scripted UI service the sandbox installed.
 ScriptedUiService& Ui();
+// The machine-wide settings store, which the program only reads: replaces its whole content, or
+// sets one value of a key ("Software\\Quorixa\\...").
+void WriteMachineStore(const QByteArray& ini);
+void SetMachineValue(const QString& key, const QString& name, const QString& value);
 
 }  // namespace testsupport
 

@@ -41,15 +41,11 @@ int32_t RunProcess(const QString& program, const QStringList& arguments, const Q
     VM_PROC_BEGIN
     VM_STEP(100);
     if (program.isEmpty()) RaiseApiError(ENOENT);
+    VM_STEP(110);
+    if (!wait) return ProgramStarter::instance().startDetached(program, arguments, workingFolder);
+    VM_STEP(120);
     QProcess process;
     Prepare(process, program, arguments, workingFolder);
-    VM_STEP(110);
-    if (!wait) {
-        qint64 pid = 0;
-        if (!process.startDetached(&pid)) RaiseApiError(StartFailureCode(program, workingFolder));
-        return int32_t(pid);
-    }
-    VM_STEP(120);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1)) RaiseApiError(StartFailureCode(program, workingFolder));
@@ -90,7 +86,20 @@ void RaiseApiError(int32_t code) {
 
 }  // namespace mProcesses
 
+ProgramStarter::~ProgramStarter() = default;
+
+int32_t ProgramStarter::startDetached(const QString& program, const QStringList& arguments,
+                                      const QString& workingFolder) {
+    QProcess process;
+    mProcesses::Prepare(process, program, arguments, workingFolder);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        mProcesses::RaiseApiError(mProcesses::StartFailureCode(program, workingFolder));
+    return int32_t(pid);
+}
+
 namespace {
+ProgramStarter* g_starter = nullptr;
 DesktopOpener* g_opener = nullptr;
 
 class NoDesktop : public DesktopOpener {
@@ -101,6 +110,13 @@ public:
     }
 };
 }  // namespace
+
+ProgramStarter& ProgramStarter::instance() {
+    static ProgramStarter system;
+    return g_starter ? *g_starter : system;
+}
+
+void ProgramStarter::install(ProgramStarter* starter) { g_starter = starter; }
 
 DesktopOpener::~DesktopOpener() = default;
 

@@ -24,6 +24,20 @@ QString GetModulePathName();
 
 }  // namespace mProcesses
 
+// How programs are started without waiting (RunProcess with wait false); tests install a
+// recording one. The system's starts the program detached.
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter();
+    // The started program's process id; raises when it cannot start.
+    virtual int32_t startDetached(const QString& program, const QStringList& arguments,
+                                  const QString& workingFolder);
+
+    static ProgramStarter& instance();
+    // Ownership stays with the caller; nullptr goes back to the system's.
+    static void install(ProgramStarter* starter);
+};
+
 // How documents, folders and web pages reach the desktop; the widgets library installs the real
 // one, tests a recording one. Without one nothing is opened.
 class DesktopOpener {

@@ -1,5 +1,6 @@
 #include "shared/xml_editor.h"
 
+#include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr int kProgramNotStarted = 2;
-DesktopLauncher* g_launcher = nullptr;
-
 // The user's own setting, else the machine-wide one.
 QString UserOrMachineSetting(const QString& key, const QString& valueName) {
     const QString own =
@@ -21,34 +19,7 @@ QString UserOrMachineSetting(const QString& key, const QString& valueName) {
     return mRegistryTools::GetRegistryValue_String(HKEY_LOCAL_MACHINE, key, valueName, QString()).trimmed();
 }
 
-void OpenWithDesktop(const QString& target) {
-    QProcess::startDetached(QStringLiteral("xdg-open"), {target});
-}
-
 }  // namespace
-
-DesktopLauncher::~DesktopLauncher() = default;
-
-void DesktopLauncher::startProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached())
-        mErrorHandling::Raise(kProgramNotStarted, QString(),
-                              QStringLiteral("Не удалось запустить программу \"%1\".").arg(program));
-}
-
-void DesktopLauncher::openDocument(const QString& path) { OpenWithDesktop(QFileInfo(path).absoluteFilePath()); }
-
-void DesktopLauncher::openWebPage(const QString& address) { OpenWithDesktop(address); }
-
-DesktopLauncher& DesktopLauncher::instance() {
-    static DesktopLauncher system;
-    return g_launcher ? *g_launcher : system;
-}
-
-void DesktopLauncher::install(DesktopLauncher* launcher) { g_launcher = launcher; }
 
 namespace mxXmlEditor {
 
@@ -86,7 +57,7 @@ bool ExecuteAskXmlNotepadForm() {
     mRegistryTools::SetRegistryValue_Boolean(HKEY_CURRENT_USER, key, kDontShowAgainValue, dontAskAgain);
     if (!yes) return true;
     VM_STEP(140);
-    DesktopLauncher::instance().openWebPage(address);
+    mZvShellAndWeb::OpenWebPage(address);
     return false;
     VM_PROC_REPORT("AskXmlNotepadForm", "Execute")
     return false;
@@ -106,13 +77,14 @@ void OpenXmlFileInExternalEditor(const QString& path) {
     if (!command.isEmpty()) {
         VM_STEP(110);
         const QString program = command.takeFirst();
-        DesktopLauncher::instance().startProgram(program, mxXmlEditor::EditorArguments(command, file));
+        mProcesses::RunProcess(program, mxXmlEditor::EditorArguments(command, file), QString(), false);
         return;
     }
     VM_STEP(120);
     if (mxXmlEditor::ExecuteAskXmlNotepadForm()) {
         VM_STEP(130);
-        DesktopLauncher::instance().openDocument(file);
+        mZvShellAndWeb::ExecuteByShell(QStringLiteral("open"), file, QString(), QString(),
+                                       mZvShellAndWeb::SW_SHOWNORMAL);
     }
     VM_PROC_END("mxUtils", "OpenXmlFileInExternalEditor")
 }

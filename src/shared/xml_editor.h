@@ -6,23 +6,9 @@
 // file's path is added as the last argument, or put where the command says "%f". No shell is involved.
 // Without an editor the user may be offered the download page of a free viewer
 // (AskXmlNotepadForm), but only when its address is set up: an empty address hides the offer.
+// Programs start and documents open through shared/processes.h.
 #include <QString>
 #include <QStringList>
-
-// Starting programs and handing files and addresses to the desktop; tests install recorders.
-class DesktopLauncher {
-public:
-    virtual ~DesktopLauncher();
-    // Starts the program without waiting; raises a program error when it cannot start.
-    virtual void startProgram(const QString& program, const QStringList& arguments);
-    // Opens a file or a web address with the desktop's default program; failures pass silently.
-    virtual void openDocument(const QString& path);
-    virtual void openWebPage(const QString& address);
-
-    static DesktopLauncher& instance();
-    // Installs a launcher (ownership stays with the caller); nullptr goes back to the system's.
-    static void install(DesktopLauncher* launcher);
-};
 
 namespace mxXmlEditor {
 

@@ -1,3 +1,4 @@
+#include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
 #include "shared/xml_editor.h"
@@ -12,14 +13,20 @@ using testsupport::Ui;
 namespace {
 
 // Records what would have been started or opened.
-class RecordingLauncher : public DesktopLauncher {
+class RecordingLauncher : public ProgramStarter, public DesktopOpener {
 public:
-    void startProgram(const QString& program, const QStringList& arguments) override {
+    int32_t startDetached(const QString& program, const QStringList& arguments, const QString&) override {
         if (failStart) mErrorHandling::Raise(2, QString(), QStringLiteral("не запускается"));
         started.append(QStringList{program} + arguments);
+        return 1;
     }
-    void openDocument(const QString& path) override { documents.append(path); }
-    void openWebPage(const QString& address) override { pages.append(address); }
+    bool openUrl(const QUrl& url) override {
+        if (url.isLocalFile())
+            documents.append(url.toLocalFile());
+        else
+            pages.append(url.toString());
+        return true;
+    }
 
     QList<QStringList> started;
     QStringList documents;
@@ -40,12 +47,16 @@ private:
 private slots:
     void init() {
         m_launcher = RecordingLauncher();
-        DesktopLauncher::install(&m_launcher);
+        ProgramStarter::install(&m_launcher);
+        DesktopOpener::install(&m_launcher);
         Ui().shown.clear();
         QFile::remove(mRegistryTools::UserStorePath());
         QFile::remove(mRegistryTools::MachineStorePath());
     }
-    void cleanup() { DesktopLauncher::install(nullptr); }
+    void cleanup() {
+        ProgramStarter::install(nullptr);
+        DesktopOpener::install(nullptr);
+    }
 
     void editorCommandFromSettings_data() {
         QTest::addColumn<QString>("userCommand");
@@ -163,9 +174,11 @@ private slots:
     }
 
     void systemLauncherRaisesForAMissingProgram() {
-        DesktopLauncher::install(nullptr);
-        QVERIFY_THROWS_EXCEPTION(ProgramError, DesktopLauncher::instance().startProgram(
-                                                   QStringLiteral("/no/such/velmora-editor"), {kFile}));
+        ProgramStarter::install(nullptr);
+        mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, mxXmlEditor::kSettingsKey,
+                                                mxXmlEditor::kEditorCommandValue,
+                                                QStringLiteral("/no/such/velmora-editor"));
+        QVERIFY_THROWS_EXCEPTION(ProgramError, mxUtils::OpenXmlFileInExternalEditor(kFile));
     }
 };
 

@@ -1,10 +1,10 @@
 #include "shared/single_instance.h"
 
+#include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace mxSingleInstanceCheck {
 
@@ -13,11 +13,11 @@ constexpr int kLockNotCreated = 75;
 }  // namespace
 
 QString GuardFolder() {
-    // XDG_RUNTIME_DIR; Qt makes and checks its own private fallback when it is not set.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString folder = mZvFilesOld::GetTempPath();
     if (folder.isEmpty())
         mErrorHandling::Raise(kLockNotCreated, QString(),
                               QStringLiteral("Не найдена личная папка пользователя для служебных файлов."));
+    folder.chop(1);  // the trailing "/"
     return folder;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Only one copy of the program runs per user. The first copy holds a lock file and listens on a
-// local socket, both in the user's private runtime folder; a later copy asks it, through that
-// socket, to bring its windows to the front, and ends. The socket side lives in the widgets
-// library (shared/ui/single_instance_guard.h).
+// local socket, both in the user's private temporary folder (mZvFilesOld::GetTempPath); a later
+// copy asks it, through that socket, to bring its windows to the front, and ends. The socket side
+// lives in the widgets library (shared/ui/single_instance_guard.h).
 #include <QByteArray>
 #include <QLockFile>
 #include <QString>
@@ -11,7 +11,7 @@
 
 namespace mxSingleInstanceCheck {
 
-// The folder of the lock file and the socket: private to the user (mode 0700).
+// The folder of the lock file and the socket, without a trailing "/": private to the user (mode 0700).
 QString GuardFolder();
 QString LockFilePath();
 QString SocketPath();

@@ -1,9 +1,9 @@
 #include "data/dicts.h"
 
+#include "shared/common_calc.h"
+#include "shared/processes.h"
 #include "shared/program_error.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -222,7 +222,7 @@ void ConnectToDictsDataBase() {
     VM_PROC_BEGIN
     VM_STEP(100);
     const QString fileName =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kDictsFileName));
+        mZvCommonCalc::ConcatenatePaths(mProcesses::GetModulePathName(), QString::fromLatin1(kDictsFileName));
     VM_STEP(110);
     openDatabase(fileName);
     VM_PROC_END(kModule, QStringLiteral("ConnectToDictsDataBase"))

@@ -1,8 +1,9 @@
 #include "data/ui/dict_select_form.h"
 
 #include "data/dicts.h"
+#include "shared/common_calc.h"
 #include "shared/program_error.h"
-#include "shared/ui_service.h"
+#include "shared/ui/screen_units.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,11 +22,6 @@ const QString kCaption = QStringLiteral("Выбор из справочника"
 const QString kHint =
     QStringLiteral("  Набирайте цифры и буквы кода или наименования нужного элемента справочника");
 
-// Sizes of the layout are given in twips (1440 per inch).
-int twips(const QWidget* widget, int value) {
-    return value * widget->logicalDpiX() / 1440;
-}
-
 } // namespace
 
 DictSelectForm::DictSelectForm(int aDictType, QWidget* aParent)
@@ -37,7 +33,7 @@ DictSelectForm::DictSelectForm(int aDictType, QWidget* aParent)
     auto* label = new QLabel(QStringLiteral("Фильтр:"), this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(twips(this, 855));
+    label->setMinimumWidth(screenunits::TwipsToPixelsX(855));
 
     // Shows the filter or the hint; the user types anywhere in the form, never into this box.
     m_filter = new QLineEdit(this);
@@ -59,7 +55,7 @@ DictSelectForm::DictSelectForm(int aDictType, QWidget* aParent)
     m_dict->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_dict->horizontalHeader()->setStretchLastSection(true);
     m_dict->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_dict->setColumnWidth(mxDicts::DictListModel::kCodeColumn, twips(this, 1800));
+    m_dict->setColumnWidth(mxDicts::DictListModel::kCodeColumn, screenunits::TwipsToPixelsX(1800));
     connect(m_dict, &QTableView::doubleClicked, this, [this] { theDict_DblClick(); });
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
@@ -68,7 +64,7 @@ DictSelectForm::DictSelectForm(int aDictType, QWidget* aParent)
     m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("theCancel"));
     for (QPushButton* button : {m_ok, m_cancel})
-        button->setMinimumSize(twips(this, 1515), twips(this, 555));
+        button->setMinimumSize(screenunits::TwipsToPixelsX(1515), screenunits::TwipsToPixelsY(555));
     connect(m_ok, &QPushButton::clicked, this, [this] { theOK_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -83,7 +79,7 @@ DictSelectForm::DictSelectForm(int aDictType, QWidget* aParent)
     layout->addLayout(filterRow);
     layout->addWidget(m_dict, 1);
     layout->addLayout(buttonRow);
-    setFixedSize(twips(this, 11085), twips(this, 7710));
+    setFixedSize(screenunits::TwipsToPixelsX(11085), screenunits::TwipsToPixelsY(7710));
 
     // Every key reaches the form first, whichever control has the focus.
     installEventFilter(this);
@@ -192,9 +188,7 @@ void DictSelectForm::theOK_Click() {
         return;
     }
     VM_STEP(110);
-    UiService::instance().messageBox(MsgIcon::Warning, kCaption,
-                                     QStringLiteral("Необходимо выбрать элемент справочника."),
-                                     MsgButtons::Ok);
+    mZvCommonCalc::ShowWarning(QStringLiteral("Необходимо выбрать элемент справочника."), kCaption);
     VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
 }
 

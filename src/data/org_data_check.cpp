@@ -1,21 +1,15 @@
 #include "data/org_data_check.h"
 
+#include "shared/common_calc.h"
 #include "shared/program_error.h"
 
 #include <QStringList>
 
 namespace {
 
-bool IsDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // Exactly `count` characters, all digits.
 bool IsDigits(const QString& text, qsizetype count) {
-    if (text.size() != count) return false;
-    for (const QChar c : text)
-        if (!IsDigit(c)) return false;
-    return true;
+    return text.size() == count && mZvCommonCalc::IsAllDigits(text);
 }
 
 // The places of submission that require the ОКВЭД code.
@@ -44,7 +38,8 @@ bool CheckOkved(const QString& code, QString& rErrText) {
         if (pattern.size() != code.size()) continue;
         ok = true;
         for (qsizetype i = 0; i < code.size() && ok; ++i)
-            ok = pattern[i] == QLatin1Char('X') ? IsDigit(code[i]) : code[i] == pattern[i];
+            ok = pattern[i] == QLatin1Char('X') ? mZvCommonCalc::IsDigitChar(QString(code[i]))
+                                                : code[i] == pattern[i];
         break;
     }
     VM_STEP(110);

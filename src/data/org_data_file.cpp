@@ -3,6 +3,7 @@
 #include "data/org_data.h"
 
 #include "data/org_data_fields.h"
+#include "shared/common_calc.h"
 #include "shared/program_error.h"
 
 #include <QFile>
@@ -46,8 +47,7 @@ QString FromXml(const xmlChar* s) {
 }
 
 QString TaxpayerFilePath(const QString& folder) {
-    if (folder.isEmpty()) return kFileName;
-    return folder.endsWith(QLatin1Char('/')) ? folder + kFileName : folder + QLatin1Char('/') + kFileName;
+    return mZvCommonCalc::ConcatenatePaths(folder, kFileName);
 }
 
 // XML 1.0 cannot hold most control characters; they are written as a blank so that the file

@@ -1,0 +1,168 @@
+#pragma once
+// The program's database engine: SQLite files behind a small Jet-like object model.
+//
+//   auto db = dbe::Database::CreateDatabase(path, dbe::kLocaleRussian, dbe::OpenMode::Scratch);
+//   dbe::TableDef td("Items");
+//   td.AppendField(dbe::FieldDef::Long("ID"));
+//   td.AppendIndex({"ID", {"ID"}, true, true});
+//   db->AppendTableDef(td);
+//   auto rs = db->OpenTable("Items", "ID");        // table cursor in the order of index "ID"
+//   rs->Seek("=", {42});  if (!rs->NoMatch()) ... rs->GetValue("ID") ...
+//
+// What callers rely on:
+// - a table cursor walks its index in ascending order; records with equal keys come in the order
+//   they were added; Seek "=" finds the first of them;
+// - after Delete, MoveNext reaches the record that followed the deleted one; a cursor sees records
+//   removed by Execute or by other cursors as soon as it is positioned again;
+// - RecordCount of a table cursor counts the table; a SELECT cursor counts what it has read, so
+//   all of it after MoveLast (which fails on an empty result, like every move to a missing record);
+// - a Text field holds at most Size characters: a longer value is refused (callers cut it);
+//   AddNew starts from the fields' default values; Memo fields are never indexed.
+// - statements are prepared once per connection and reused; BeginTrans/CommitTrans (or the
+//   Transaction guard) make bulk work one transaction; nested levels become savepoints.
+// Every failure is raised as a ProgramError (numbers below; other SQLite failures 30000 + its code).
+#include "shared/value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace dbe {
+
+namespace detail {
+class Connection;
+}
+class TableCursor;
+class SelectCursor;
+
+// Error numbers, as the Jet engine numbered the same conditions.
+enum ErrorNumber : int {
+    kErrNoCurrentRecord = 3021,
+    kErrNotEditing = 3020,
+    kErrDuplicateKey = 3022,
+    kErrFieldTooSmall = 3163,
+    kErrRecordDeleted = 3167,
+    kErrDatabaseExists = 3204,
+    kErrInvalidOperation = 3251,
+    kErrItemNotFound = 3265,
+    kErrRequired = 3314,
+    kErrZeroLength = 3315,
+    kErrObjectClosed = 3420,
+    kErrConversion = 3421,
+    kErrBadDefinition = 3259,
+    kErrSqliteBase = 30000,
+};
+
+// The locale text the program creates its databases with: Russian text comparison, ignoring case.
+inline const QString kLocaleRussian = QStringLiteral(";LANGID=0x0419;CP=1251;COUNTRY=0");
+
+// Field types, numbered as the Jet object model numbers them.
+enum class FieldType : int { Byte = 2, Long = 4, Text = 10, Memo = 12 };
+
+struct FieldDef {
+    QString Name;
+    FieldType Type = FieldType::Text;
+    int32_t Size = 0;  // Text: 1..255 characters
+    bool Required = false;
+    bool AllowZeroLength = false;
+    Value DefaultValue;  // empty: no default
+
+    // Required number with the default 0 (Byte or Long).
+    static FieldDef Number(const QString& name, FieldType type);
+    static FieldDef Long(const QString& name) { return Number(name, FieldType::Long); }
+    // Required text admitting the empty text, default the empty text (Text of size, or Memo).
+    static FieldDef Text(const QString& name, int32_t size);
+    static FieldDef Memo(const QString& name);
+};
+
+struct IndexDef {
+    QString Name;
+    QStringList Fields;
+    bool Primary = false;
+    bool Unique = false;
+};
+
+class TableDef {
+public:
+    explicit TableDef(QString name) : m_name(std::move(name)) {}
+    const QString& Name() const { return m_name; }
+    void AppendField(const FieldDef& field) { m_fields.append(field); }
+    void AppendIndex(const IndexDef& index) { m_indexes.append(index); }
+    const QList<FieldDef>& Fields() const { return m_fields; }
+    const QList<IndexDef>& Indexes() const { return m_indexes; }
+
+private:
+    QString m_name;
+    QList<FieldDef> m_fields;
+    QList<IndexDef> m_indexes;
+};
+
+enum class OpenMode {
+    Normal,   // rollback journal on disk, full sync
+    Scratch,  // a throw-away database: journal kept in memory, no sync to disk, a larger cache
+};
+
+class Database {
+public:
+    // Creates a new database file; fails when the file exists (callers remove it first).
+    static std::unique_ptr<Database> CreateDatabase(const QString& path, const QString& locale,
+                                                    OpenMode mode = OpenMode::Normal);
+    // Exclusive: no other process can use the file while it is open here.
+    static std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly,
+                                                  OpenMode mode = OpenMode::Normal);
+    ~Database();  // closes, ignoring failures
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& Name() const;  // the file path
+    bool IsOpen() const;
+    // Closes the file; cursors still open fail from then on.
+    void Close();
+
+    void AppendTableDef(const TableDef& def);
+    bool TableExists(const QString& table) const;
+    // The field as stored (Type, Size, Required, DefaultValue); raises 3265 for an unknown name.
+    FieldDef GetField(const QString& table, const QString& field) const;
+
+    // Runs one statement to its end; values are bound to ?1, ?2, ... (never spliced into sql).
+    // Returns the number of records changed.
+    int64_t Execute(const QString& sql, const QList<Value>& values = {});
+
+    std::unique_ptr<TableCursor> OpenTable(const QString& table, const QString& index);
+    std::unique_ptr<SelectCursor> OpenSelect(const QString& sql, const QList<Value>& values = {});
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const;
+    // fn runs after every rollback (also one the engine makes itself after a failure), so that
+    // whoever keeps data in memory beside a table can bring it back in step. Dropping the
+    // returned handle ends the subscription.
+    std::shared_ptr<void> OnRollback(std::function<void()> fn);
+
+private:
+    explicit Database(std::shared_ptr<detail::Connection> connection);
+    std::shared_ptr<detail::Connection> m_conn;
+};
+
+// One transaction level for the length of a scope: rolled back unless Commit was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+    void Rollback();
+
+private:
+    Database* m_db;
+    int m_level = 0;
+    bool m_open = true;
+};
+
+}  // namespace dbe

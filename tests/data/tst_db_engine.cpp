@@ -1,0 +1,326 @@
+#include "data/db_engine.h"
+#include "data/db_engine_cursor.h"
+#include "shared/conversions.h"
+#include "shared/program_error.h"
+#include "test_sandbox.h"
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using namespace dbe;
+
+namespace {
+
+// The fixture table: a primary index on ID and a non-unique index on (Grp, Name), with rows
+// added so that equal keys arrive out of ID order.
+struct Row {
+    int id;
+    int grp;
+    const char* name;
+};
+const Row kRows[] = {{5, 2, "b"}, {1, 1, "x"}, {3, 2, "a"}, {4, 2, "b"}, {2, 2, "b"}, {6, 3, "c"}};
+
+std::unique_ptr<Database> MakeFixture(const QString& path) {
+    auto db = Database::CreateDatabase(path, kLocaleRussian, OpenMode::Scratch);
+    TableDef td(QStringLiteral("Items"));
+    td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+    td.AppendField(FieldDef::Long(QStringLiteral("Grp")));
+    td.AppendField(FieldDef::Text(QStringLiteral("Name"), 10));
+    td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
+    td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+    td.AppendIndex({QStringLiteral("ByGrp"), {QStringLiteral("Grp"), QStringLiteral("Name")}, false, false});
+    db->AppendTableDef(td);
+    auto rs = db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"));
+    for (const Row& r : kRows) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("ID"), r.id);
+        rs->SetValue(QStringLiteral("Grp"), r.grp);
+        rs->SetValue(QStringLiteral("Name"), QString::fromUtf8(r.name));
+        rs->Update();
+    }
+    return db;
+}
+
+int Id(const TableCursor& rs) { return mErrorHandling::ToLongOrDefault(rs.GetValue(QStringLiteral("ID")), -1); }
+
+// The IDs from the current record to the end.
+QList<int> WalkToEnd(TableCursor& rs) {
+    QList<int> ids;
+    for (; !rs.Eof(); rs.MoveNext()) ids << Id(rs);
+    return ids;
+}
+
+int ErrorNumberOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const ProgramError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+class TestDbEngine : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    int m_files = 0;
+
+    QString newPath() { return m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_files)); }
+
+private slots:
+    void init() { m_db = MakeFixture(newPath()); }
+    void cleanup() { m_db.reset(); }
+
+    void seekAndWalkInIndexOrder_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("comparison");
+        QTest::addColumn<QVariantList>("keys");
+        QTest::addColumn<QList<int>>("walk");  // empty: no match
+        QTest::newRow("primary") << "ID" << "=" << QVariantList{3} << QList<int>{3, 4, 5, 6};
+        QTest::newRow("leading field only") << "ByGrp" << "=" << QVariantList{2} << QList<int>{3, 5, 4, 2, 6};
+        QTest::newRow("ties in order added") << "ByGrp" << "=" << QVariantList{2, "b"} << QList<int>{5, 4, 2, 6};
+        QTest::newRow("number key as text") << "ByGrp" << "=" << QVariantList{"3"} << QList<int>{6};
+        QTest::newRow("no match") << "ByGrp" << "=" << QVariantList{2, "zz"} << QList<int>{};
+        QTest::newRow("at least") << "ByGrp" << ">=" << QVariantList{2, "ab"} << QList<int>{5, 4, 2, 6};
+        QTest::newRow("greater") << "ID" << ">" << QVariantList{4} << QList<int>{5, 6};
+        QTest::newRow("at most: last of the ties") << "ByGrp" << "<=" << QVariantList{2, "b"} << QList<int>{2, 6};
+        QTest::newRow("less") << "ID" << "<" << QVariantList{1} << QList<int>{};
+    }
+    void seekAndWalkInIndexOrder() {
+        QFETCH(QString, index);
+        QFETCH(QString, comparison);
+        QFETCH(QVariantList, keys);
+        QFETCH(QList<int>, walk);
+        auto rs = m_db->OpenTable(QStringLiteral("Items"), index);
+        QList<Value> k;
+        for (const QVariant& v : keys) k << Value::fromVariant(v);
+        rs->Seek(comparison, k);
+        QCOMPARE(rs->NoMatch(), walk.isEmpty());
+        if (walk.isEmpty()) {
+            QVERIFY(rs->Eof());
+            QCOMPARE(ErrorNumberOf([&] { rs->GetValue(0); }), int(kErrNoCurrentRecord));
+            return;
+        }
+        QCOMPARE(WalkToEnd(*rs), walk);
+        QCOMPARE(ErrorNumberOf([&] { rs->MoveNext(); }), int(kErrNoCurrentRecord));
+    }
+
+    void moves() {
+        auto rs = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ByGrp"));
+        QCOMPARE(Id(*rs), 1);  // opened on the first record
+        rs->Move(3);
+        QCOMPARE(Id(*rs), 4);
+        rs->Move(-2);
+        QCOMPARE(Id(*rs), 3);
+        rs->MoveLast();
+        QCOMPARE(Id(*rs), 6);
+        rs->MovePrevious();
+        QCOMPARE(Id(*rs), 2);
+        rs->MoveFirst();
+        rs->Move(10);
+        QVERIFY(rs->Eof());
+        rs->MovePrevious();
+        QCOMPARE(Id(*rs), 6);
+        QCOMPARE(rs->RecordCount(), 6);
+    }
+
+    void deleteThenMoveNextReachesFollower() {
+        auto rs = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ByGrp"));
+        rs->Seek(QStringLiteral("="), {2, QStringLiteral("b")});
+        rs->MoveNext();  // on 4, between 5 and 2
+        rs->Delete();
+        QCOMPARE(ErrorNumberOf([&] { rs->GetValue(QStringLiteral("ID")); }), int(kErrRecordDeleted));
+        rs->MoveNext();
+        QCOMPARE(Id(*rs), 2);
+        // Deleting every record of a walk as it goes.
+        rs->Seek(QStringLiteral("="), {2});
+        while (!rs->Eof() && rs->GetValue(QStringLiteral("Grp")).number() == 2) {
+            rs->Delete();
+            rs->MoveNext();
+        }
+        QCOMPARE(Id(*rs), 6);
+        QCOMPARE(rs->RecordCount(), 2);
+    }
+
+    // A cursor half-way through a walk sees what others removed as soon as it moves on.
+    void cursorSeesDeletesMadeElsewhere() {
+        auto walker = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"));
+        walker->MoveNext();  // on 2, the walk is open
+        auto other = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"));
+        other->Seek(QStringLiteral("="), {3});
+        other->Delete();
+        walker->MoveNext();
+        QCOMPARE(Id(*walker), 4);
+        QCOMPARE(m_db->Execute(QStringLiteral("delete from Items where Grp = ?1"), {2}), int64_t(3));
+        walker->MoveFirst();
+        QCOMPARE(WalkToEnd(*walker), (QList<int>{1, 6}));
+        QCOMPARE(walker->RecordCount(), 2);
+    }
+
+    void addEditKeepPositions() {
+        auto rs = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"));
+        rs->Seek(QStringLiteral("="), {2});
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("ID"), 10);
+        rs->Update();
+        QCOMPARE(Id(*rs), 2);  // the cursor stays where it was
+        rs->MoveToLastModified();
+        QCOMPARE(Id(*rs), 10);
+        QCOMPARE(rs->GetValue(QStringLiteral("Name")).text(), QString());  // the default
+        QCOMPARE(rs->GetValue(QStringLiteral("Grp")).number(), 0.0);
+        // Changing the key moves the record within the index; the walk goes on from there.
+        rs->Seek(QStringLiteral("="), {3});
+        rs->Edit();
+        rs->SetValue(QStringLiteral("id"), 7);  // names ignore letter case
+        rs->Update();
+        QCOMPARE(Id(*rs), 7);
+        QCOMPARE(WalkToEnd(*rs), (QList<int>{7, 10}));
+    }
+
+    void fieldRules() {
+        auto rs = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"));
+        QCOMPARE(ErrorNumberOf([&] { rs->SetValue(QStringLiteral("Name"), QStringLiteral("x")); }), int(kErrNotEditing));
+        rs->AddNew();
+        QCOMPARE(ErrorNumberOf([&] { rs->SetValue(QStringLiteral("Name"), QStringLiteral("12345678901")); }),
+                 int(kErrFieldTooSmall));
+        rs->SetValue(QStringLiteral("Name"), QStringLiteral("ёжик в тум"));  // 10 characters fit
+        QCOMPARE(ErrorNumberOf([&] { rs->SetValue(QStringLiteral("Grp"), QStringLiteral("два")); }), int(kErrConversion));
+        QCOMPARE(ErrorNumberOf([&] { rs->SetValue(QStringLiteral("Nope"), 1); }), int(kErrItemNotFound));
+        rs->SetValue(QStringLiteral("ID"), Value::null());
+        QCOMPARE(ErrorNumberOf([&] { rs->Update(); }), int(kErrRequired));
+        rs->SetValue(QStringLiteral("ID"), 1);
+        QCOMPARE(ErrorNumberOf([&] { rs->Update(); }), int(kErrDuplicateKey));
+        rs->CancelUpdate();
+        QCOMPARE(rs->RecordCount(), 6);
+        const FieldDef name = m_db->GetField(QStringLiteral("Items"), QStringLiteral("Name"));
+        QCOMPARE(int(name.Type), int(FieldType::Text));
+        QCOMPARE(name.Size, 10);
+        QVERIFY(name.Required);
+        QCOMPARE(int(m_db->GetField(QStringLiteral("Items"), QStringLiteral("Note")).Type), int(FieldType::Memo));
+    }
+
+    void definitionsRefused_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<int>("textSize");
+        QTest::newRow("memo in an index") << "Note" << 10;
+        QTest::newRow("unknown field in an index") << "Nope" << 10;
+        QTest::newRow("text wider than 255") << "ID" << 256;
+    }
+    void definitionsRefused() {
+        QFETCH(QString, index);
+        QFETCH(int, textSize);
+        TableDef td(QStringLiteral("Bad"));
+        td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+        td.AppendField(FieldDef::Text(QStringLiteral("T"), textSize));
+        td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
+        td.AppendIndex({QStringLiteral("I"), {index}, false, false});
+        QCOMPARE(ErrorNumberOf([&] { m_db->AppendTableDef(td); }), int(kErrBadDefinition));
+        QVERIFY(!m_db->TableExists(QStringLiteral("Bad")));
+    }
+
+    // Values are bound, never spliced into the statement.
+    void valuesAreBound() {
+        const QString evil = QStringLiteral("x'); drop table Items; --");
+        m_db->Execute(QStringLiteral("update Items set Note = ?1 where ID = ?2"), {evil, 1});
+        auto sel = m_db->OpenSelect(QStringLiteral("select Note from Items where Note = ?1"), {evil});
+        QVERIFY(!sel->Eof());
+        QCOMPARE(sel->GetText(QStringLiteral("Note")), evil);
+        QVERIFY(m_db->TableExists(QStringLiteral("Items")));
+    }
+
+    void selectCursorCountsWhatItRead() {
+        auto sel = m_db->OpenSelect(QStringLiteral("select ID from Items where Grp = ?1 order by ID"), {2});
+        QCOMPARE(sel->RecordCount(), 1);
+        sel->MoveLast();
+        QCOMPARE(sel->RecordCount(), 4);
+        QCOMPARE(sel->GetValue(0).number(), 5.0);
+        sel->MoveFirst();
+        sel->Move(2);
+        QCOMPARE(sel->GetValue(QStringLiteral("id")).number(), 4.0);
+        sel->Move(-1);
+        QCOMPARE(sel->GetValue(0).number(), 3.0);
+        auto empty = m_db->OpenSelect(QStringLiteral("select ID from Items where Grp = ?1"), {99});
+        QVERIFY(empty->Eof() && empty->Bof());
+        QCOMPARE(ErrorNumberOf([&] { empty->MoveLast(); }), int(kErrNoCurrentRecord));
+        QCOMPARE(empty->RecordCount(), 0);
+    }
+
+    void transactions() {
+        int rollbacks = 0;
+        auto subscription = m_db->OnRollback([&] { ++rollbacks; });
+        auto walker = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"));
+        walker->MoveNext();  // a walk stays open across the commit
+        {
+            Transaction outer(*m_db);
+            m_db->Execute(QStringLiteral("delete from Items where ID = ?1"), {1});
+            {
+                Transaction inner(*m_db);
+                m_db->Execute(QStringLiteral("delete from Items where ID = ?1"), {2});
+            }  // not committed: only the inner level goes back
+            QCOMPARE(rollbacks, 1);
+            outer.Commit();
+        }
+        QCOMPARE(m_db->TransactionDepth(), 0);
+        walker->MoveFirst();
+        QCOMPARE(WalkToEnd(*walker), (QList<int>{2, 3, 4, 5, 6}));
+        {
+            Transaction tx(*m_db);
+            m_db->Execute(QStringLiteral("delete from Items"));
+        }
+        QCOMPARE(rollbacks, 2);
+        QCOMPARE(walker->RecordCount(), 5);
+        subscription.reset();
+        m_db->BeginTrans();
+        m_db->Rollback();
+        QCOMPARE(rollbacks, 2);
+        QCOMPARE(ErrorNumberOf([&] { m_db->CommitTrans(); }), 3034);
+    }
+
+    // Text comparison of the Russian locale: letter case does not count, Ё follows Е.
+    void russianTextOrder() {
+        int id = 100;
+        for (const char* name : {"Жуков", "ёлкин", "Ежов", "абв"})
+            m_db->Execute(QStringLiteral("insert into Items (ID, Grp, Name, Note) values (?1, 9, ?2, '')"),
+                          {++id, QString::fromUtf8(name)});
+        auto rs = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ByGrp"));
+        rs->Seek(QStringLiteral("="), {9});
+        QStringList names;
+        for (; !rs->Eof(); rs->MoveNext()) names << rs->GetText(QStringLiteral("Name"));
+        QCOMPARE(names, (QStringList{"абв", "Ежов", "ёлкин", "Жуков"}));
+        rs->Seek(QStringLiteral("="), {9, QStringLiteral("ЕЖОВ")});
+        QVERIFY(!rs->NoMatch());
+        QCOMPARE(rs->GetText(QStringLiteral("Name")), QStringLiteral("Ежов"));
+    }
+
+    void openingRules() {
+        const QString path = m_db->Name();
+        QCOMPARE(ErrorNumberOf([&] { Database::CreateDatabase(path, kLocaleRussian); }), int(kErrDatabaseExists));
+        // Another exclusive user of the file is refused while this one holds it.
+        QCOMPARE(ErrorNumberOf([&] { Database::OpenDatabase(path, true, false); }), kErrSqliteBase + SQLITE_BUSY);
+        auto rs = m_db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"));
+        m_db->Close();
+        QCOMPARE(ErrorNumberOf([&] { rs->MoveNext(); }), int(kErrObjectClosed));
+        m_db.reset();
+
+        auto ro = Database::OpenDatabase(path, true, true);
+        QCOMPARE(ro->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"))->RecordCount(), 6);
+        QCOMPARE(ErrorNumberOf([&] { ro->Execute(QStringLiteral("delete from Items")); }), kErrSqliteBase + SQLITE_READONLY);
+        ro.reset();
+
+        QFile junk(newPath());
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        QCOMPARE(ErrorNumberOf([&] { Database::OpenDatabase(junk.fileName(), true, false); }), kErrSqliteBase + SQLITE_NOTADB);
+        QCOMPARE(ErrorNumberOf([&] { Database::OpenDatabase(m_dir.filePath(QStringLiteral("missing.mdb")), true, false); }),
+                 kErrSqliteBase + SQLITE_CANTOPEN);
+    }
+};
+
+VELMORA_TEST_MAIN(TestDbEngine)
+#include "tst_db_engine.moc"

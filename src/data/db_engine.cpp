@@ -97,6 +97,9 @@ void Validate(const TableDef& def) {
 }
 
 std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags) {
+    // Before SQLite starts up: no allocation statistics (a global lock on every allocation).
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     auto conn = std::make_shared<detail::Connection>(h, path);

@@ -54,6 +54,7 @@ enum ErrorNumber : int {
     kErrObjectClosed = 3420,
     kErrConversion = 3421,
     kErrBadDefinition = 3259,
+    kErrNoTransaction = 3034,
     kErrSqliteBase = 30000,
 };
 

@@ -98,6 +98,37 @@ Value DefaultFromLiteral(const QString& literal) {
     return Value(literal);
 }
 
+// UTF-16 to UTF-8 into a buffer that keeps its capacity from one row to the next.
+void EncodeUtf8(const QString& text, std::string& out) {
+    out.clear();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* end = p + text.size();
+    for (; p < end; ++p) {
+        char32_t c = *p;
+        if (c < 0x80) {
+            out.push_back(char(c));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        }
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
 }  // namespace
 
 void RaiseEngine(int number, const QString& source, const QString& description) {
@@ -126,6 +157,7 @@ void Connection::close() {
     for (sqlite3_stmt* st : m_all) sqlite3_finalize(st);
     m_all.clear();
     m_idle.clear();
+    m_sqlOf.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
@@ -146,6 +178,7 @@ sqlite3_stmt* Connection::acquire(const QString& sql) {
                                       nullptr);
     if (rc != SQLITE_OK) raise(rc);
     m_all.push_back(st);
+    m_sqlOf.insert(st, sql);
     return st;
 }
 
@@ -153,7 +186,7 @@ void Connection::release(sqlite3_stmt* st) {
     if (!m_db || !st) return;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    m_idle[QString::fromUtf8(sqlite3_sql(st))].push_back(st);
+    m_idle[m_sqlOf.value(st)].push_back(st);
 }
 
 void Connection::raise(int rc) {
@@ -186,7 +219,7 @@ void Connection::begin() {
 void Connection::commit() {
     requireOpen();
     if (m_depth == 0)
-        RaiseEngine(3034, QStringLiteral("Database"), QStringLiteral("Транзакция не начата."));
+        RaiseEngine(kErrNoTransaction, QStringLiteral("Database"), QStringLiteral("Транзакция не начата."));
     exec(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE level%1").arg(m_depth - 1));
     --m_depth;
 }
@@ -194,7 +227,7 @@ void Connection::commit() {
 void Connection::rollback() {
     requireOpen();
     if (m_depth == 0)
-        RaiseEngine(3034, QStringLiteral("Database"), QStringLiteral("Транзакция не начата."));
+        RaiseEngine(kErrNoTransaction, QStringLiteral("Database"), QStringLiteral("Транзакция не начата."));
     if (m_depth == 1) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
@@ -256,8 +289,11 @@ void Stmt::bind(int index, const Value& value) {
     case Value::Kind::Empty:
     case Value::Kind::Null: rc = sqlite3_bind_null(m_st, index); break;
     case Value::Kind::Text: {
-        const QString& t = value.text();
-        rc = sqlite3_bind_text16(m_st, index, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        // Encoded into this statement's own buffer for the parameter, kept until it is bound again.
+        if (size_t(index) > m_text.size()) m_text.resize(size_t(index));
+        std::string& buf = m_text[size_t(index) - 1];
+        EncodeUtf8(value.text(), buf);
+        rc = sqlite3_bind_text(m_st, index, buf.data(), int(buf.size()), SQLITE_STATIC);
         break;
     }
     case Value::Kind::Number:
@@ -306,20 +342,43 @@ int Stmt::columnCount() const { return sqlite3_column_count(m_st); }
 
 QString Stmt::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
 
-Value Stmt::column(int i) const {
-    switch (sqlite3_column_type(m_st, i)) {
-    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(m_st, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(m_st, i));
-    case SQLITE_NULL: return Value::null();
-    default: return Value(columnText(i));
-    }
-}
-
 int64_t Stmt::columnInt(int i) const { return sqlite3_column_int64(m_st, i); }
 
 QString Stmt::columnText(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, i)) : QString();
+}
+
+void RawRecord::load(sqlite3_stmt* st, int firstColumn, int count) {
+    m_cells.resize(size_t(count));
+    m_bytes.clear();
+    for (int i = 0; i < count; ++i) {
+        Cell& c = m_cells[size_t(i)];
+        const int col = firstColumn + i;
+        c.type = sqlite3_column_type(st, col);
+        switch (c.type) {
+        case SQLITE_INTEGER: c.number = sqlite3_column_int64(st, col); break;
+        case SQLITE_FLOAT: c.real = sqlite3_column_double(st, col); break;
+        case SQLITE_NULL: break;
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            c.offset = uint32_t(m_bytes.size());
+            c.length = uint32_t(sqlite3_column_bytes(st, col));
+            if (p) m_bytes.insert(m_bytes.end(), p, p + c.length);
+            c.type = SQLITE_TEXT;
+        }
+        }
+    }
+}
+
+Value RawRecord::value(int i) const {
+    const Cell& c = m_cells[size_t(i)];
+    switch (c.type) {
+    case SQLITE_INTEGER: return Value(static_cast<long long>(c.number));
+    case SQLITE_FLOAT: return Value(c.real);
+    case SQLITE_NULL: return Value::null();
+    default: return Value(QString::fromUtf8(m_bytes.data() + c.offset, qsizetype(c.length)));
+    }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace dbe::detail {
@@ -64,6 +65,7 @@ private:
     QString m_path;
     QHash<QString, std::vector<sqlite3_stmt*>> m_idle;
     std::vector<sqlite3_stmt*> m_all;
+    QHash<sqlite3_stmt*, QString> m_sqlOf;
     uint64_t m_generation = 0;
     int m_depth = 0;
     std::vector<std::weak_ptr<std::function<void()>>> m_rollbackListeners;
@@ -86,15 +88,36 @@ public:
     // Steps to the end.
     void run();
     void reset();
+    sqlite3_stmt* get() const { return m_st; }
     int columnCount() const;
     QString columnName(int i) const;
-    Value column(int i) const;
     int64_t columnInt(int i) const;
     QString columnText(int i) const;
 
 private:
     std::shared_ptr<Connection> m_conn;
     sqlite3_stmt* m_st;
+    std::vector<std::string> m_text;  // UTF-8 of the text parameters
+};
+
+// One record as a statement delivered it: numbers as they are, texts as their bytes, turned into
+// values only when asked for (most positionings read a few fields, not all of them).
+class RawRecord {
+public:
+    void load(sqlite3_stmt* st, int firstColumn, int count);
+    Value value(int i) const;
+    int size() const { return int(m_cells.size()); }
+
+private:
+    struct Cell {
+        int type = SQLITE_NULL;
+        int64_t number = 0;
+        double real = 0;
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    std::vector<Cell> m_cells;
+    std::vector<char> m_bytes;
 };
 
 // The value as the field's type stores it (null stays null); raises 3421 when it does not convert.

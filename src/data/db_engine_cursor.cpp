@@ -78,6 +78,11 @@ const FieldDef& RecordFields::Field(const QString& name) const { return m_defs[s
 // ---------------------------------------------------------------------------------------------
 // TableCursor
 
+namespace {
+const QStringList kComparisons{QStringLiteral("="), QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<="),
+                               QStringLiteral("<")};
+}  // namespace
+
 TableCursor::TableCursor(std::shared_ptr<detail::Connection> conn, const QString& table, const QString& index)
     : m_conn(std::move(conn)), m_table(table), m_index(index) {
     std::vector<FieldDef> defs = m_conn->fields(table);
@@ -103,34 +108,40 @@ TableCursor::TableCursor(std::shared_ptr<detail::Connection> conn, const QString
 
     QStringList cols{m_rowid};
     for (const FieldDef& f : m_defs) cols << Quote(f.Name);
-    QStringList keys, asc, desc;
+    QStringList keys, desc;
     for (int k : m_keyFields) {
         keys << Quote(m_defs[size_t(k)].Name);
-        asc << Quote(m_defs[size_t(k)].Name);
         desc << Quote(m_defs[size_t(k)].Name) + QStringLiteral(" DESC");
     }
     // Walking the index itself keeps records with equal keys in the order they were added.
     m_select = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3").arg(cols.join(QStringLiteral(", ")), Quote(table), Quote(sqlIndex));
-    m_asc = QStringLiteral(" ORDER BY ") + asc.join(QStringLiteral(", "));
+    m_asc = QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
     m_desc = QStringLiteral(" ORDER BY ") + desc.join(QStringLiteral(", "));
     m_keyTuple = QStringLiteral("(%1, %2)").arg(keys.join(QStringLiteral(", ")), m_rowid);
-    m_values.resize(m_defs.size());
+    for (const FieldDef& f : m_defs) m_defaults.push_back(detail::Coerce(f, f.DefaultValue));
+    m_written.resize(m_defs.size());
+    m_pending.resize(m_defs.size());
 
     // Opened on the first record, as a table recordset is.
     MoveNext();
 }
 
-TableCursor::~TableCursor() { stopScan(); }
+TableCursor::~TableCursor() = default;
 
 void TableCursor::requireOpen() const {
     if (m_closed) RaiseClosed();
     m_conn->requireOpen();
 }
 
+Stmt& TableCursor::prepared(std::unique_ptr<Stmt>& slot, const QString& sql) {
+    if (!slot) slot = std::make_unique<Stmt>(m_conn, sql);
+    return *slot;
+}
+
 void TableCursor::leaveEdit() {
+    for (int i : m_pendingOrder) m_pending[size_t(i)].reset();
+    m_pendingOrder.clear();
     m_edit = EditMode::None;
-    m_buffer.clear();
-    m_dirty.clear();
 }
 
 void TableCursor::stopScan() { m_scan.reset(); }
@@ -138,74 +149,89 @@ void TableCursor::stopScan() { m_scan.reset(); }
 bool TableCursor::takeRow(Stmt& st) {
     if (!st.step()) return false;
     m_currentRowid = st.columnInt(0);
-    for (size_t i = 0; i < m_values.size(); ++i) m_values[i] = st.column(int(i) + 1);
+    m_record.load(st.get(), 1, int(m_defs.size()));
+    if (m_anyWritten) {
+        for (auto& w : m_written) w.reset();
+        m_anyWritten = false;
+    }
     m_state = State::OnRecord;
     return true;
 }
 
-bool TableCursor::positionBy(const QString& sql, const QList<Value>& values) {
-    Stmt st(m_conn, sql);
-    st.bindAll(values);
-    return takeRow(st);
+bool TableCursor::positionBy(Stmt& st) {
+    const bool found = takeRow(st);
+    st.reset();
+    return found;
 }
 
-QList<Value> TableCursor::positionKeys() const {
-    QList<Value> keys;
-    for (int k : m_keyFields) keys << m_values[size_t(k)];
-    keys << Value(static_cast<long long>(m_currentRowid));
-    return keys;
+Value TableCursor::currentValue(int ordinal) const {
+    const auto& w = m_written[size_t(ordinal)];
+    return w ? *w : m_record.value(ordinal);
 }
 
-bool TableCursor::stepScan() {
-    if (takeRow(*m_scan)) return true;
+// The keys of the current place in the index, then its rowid, bound from ?1 on.
+void TableCursor::bindPosition(Stmt& st) const {
+    int i = 0;
+    for (int k : m_keyFields) st.bind(++i, currentValue(k));
+    st.bindInt(++i, m_currentRowid);
+}
+
+QString TableCursor::afterPositionSql(bool forward) const {
+    return m_select + QStringLiteral(" WHERE ") + m_keyTuple + (forward ? QStringLiteral(" > (") : QStringLiteral(" < (")) +
+           Placeholders(int(m_keyFields.size()) + 1) + QLatin1Char(')') + (forward ? m_asc : m_desc);
+}
+
+void TableCursor::startScan(bool fromHere) {
     stopScan();
-    return false;
+    m_scan = std::make_unique<Stmt>(m_conn, fromHere ? afterPositionSql(true) : m_select + m_asc);
+    if (fromHere) bindPosition(*m_scan);
+    m_scanGeneration = m_conn->generation();
 }
 
 void TableCursor::Seek(const QString& comparison, const QList<Value>& keys) {
     requireOpen();
     leaveEdit();
     stopScan();
-    static const QStringList kComparisons{QStringLiteral("="), QStringLiteral(">="), QStringLiteral(">"),
-                                          QStringLiteral("<="), QStringLiteral("<")};
-    const QString cmp = comparison.trimmed();
-    if (!kComparisons.contains(cmp) || keys.isEmpty() || keys.size() > int(m_keyFields.size()))
+    const int cmp = int(kComparisons.indexOf(comparison.trimmed()));
+    if (cmp < 0 || keys.isEmpty() || keys.size() > int(m_keyFields.size()))
         RaiseEngine(kErrInvalidOperation, kRecordset,
                     QStringLiteral("Неверные условия поиска в индексе \"%1\".").arg(m_index));
-    QList<Value> bound;
-    for (int i = 0; i < keys.size(); ++i) bound << KeyFor(m_defs[size_t(m_keyFields[size_t(i)])], keys[i]);
-    QString& sql = m_seekSql[cmp + QString::number(keys.size())];
-    if (sql.isEmpty()) {
+    std::shared_ptr<Stmt>& slot = m_seeks[cmp * 64 + int(keys.size())];
+    if (!slot) {
         QStringList names;
         for (int i = 0; i < keys.size(); ++i) names << Quote(m_defs[size_t(m_keyFields[size_t(i)])].Name);
         QString where;
-        if (cmp == QLatin1String("=")) {
+        if (cmp == 0) {
             QStringList terms;
             for (int i = 0; i < names.size(); ++i) terms << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
             where = terms.join(QStringLiteral(" AND "));
         } else {
-            where = QStringLiteral("(%1) %2 (%3)").arg(names.join(QStringLiteral(", ")), cmp, Placeholders(int(names.size())));
+            where = QStringLiteral("(%1) %2 (%3)")
+                        .arg(names.join(QStringLiteral(", ")), kComparisons[cmp], Placeholders(int(names.size())));
         }
-        const bool backwards = cmp.startsWith(QLatin1Char('<'));
-        sql = m_select + QStringLiteral(" WHERE ") + where + (backwards ? m_desc : m_asc) + QStringLiteral(" LIMIT 1");
+        const bool backwards = kComparisons[cmp].startsWith(QLatin1Char('<'));
+        slot = std::make_shared<Stmt>(m_conn, m_select + QStringLiteral(" WHERE ") + where + (backwards ? m_desc : m_asc) +
+                                                  QStringLiteral(" LIMIT 1"));
     }
-    m_noMatch = !positionBy(sql, bound);
+    for (int i = 0; i < keys.size(); ++i) slot->bind(i + 1, KeyFor(m_defs[size_t(m_keyFields[size_t(i)])], keys[i]));
+    m_noMatch = !positionBy(*slot);
     if (m_noMatch) m_state = State::AfterLast;
 }
 
 int32_t TableCursor::RecordCount() {
     requireOpen();
-    Stmt st(m_conn, QStringLiteral("SELECT count(*) FROM ") + Quote(m_table));
-    return st.step() ? int32_t(st.columnInt(0)) : 0;
+    Stmt& st = prepared(m_count, QStringLiteral("SELECT count(*) FROM ") + Quote(m_table));
+    const int32_t n = st.step() ? int32_t(st.columnInt(0)) : 0;
+    st.reset();
+    return n;
 }
 
 void TableCursor::MoveFirst() {
     requireOpen();
     leaveEdit();
+    startScan(false);
+    if (takeRow(*m_scan)) return;
     stopScan();
-    m_scan = std::make_unique<Stmt>(m_conn, m_select + m_asc);
-    m_scanGeneration = m_conn->generation();
-    if (stepScan()) return;
     m_state = State::Empty;
     RaiseNoCurrentRecord();
 }
@@ -214,7 +240,7 @@ void TableCursor::MoveLast() {
     requireOpen();
     leaveEdit();
     stopScan();
-    if (positionBy(m_select + m_desc + QStringLiteral(" LIMIT 1"), {})) return;
+    if (positionBy(prepared(m_last, m_select + m_desc + QStringLiteral(" LIMIT 1")))) return;
     m_state = State::Empty;
     RaiseNoCurrentRecord();
 }
@@ -226,23 +252,20 @@ void TableCursor::MoveNext() {
     case State::AfterLast:
     case State::Empty: RaiseNoCurrentRecord();
     case State::BeforeFirst:
-        stopScan();
-        m_scan = std::make_unique<Stmt>(m_conn, m_select + m_asc);
-        m_scanGeneration = m_conn->generation();
-        if (!stepScan()) m_state = State::Empty;
+        startScan(false);
+        if (!takeRow(*m_scan)) {
+            stopScan();
+            m_state = State::Empty;
+        }
         return;
     case State::OnRecord:
     case State::OnDeleted:
-        if (!m_scan || m_scanGeneration != m_conn->generation()) {
-            // Something was written since the walk began: go on from this record's place in the index.
+        // Something written since the walk began: go on from this record's place in the index.
+        if (!m_scan || m_scanGeneration != m_conn->generation()) startScan(true);
+        if (!takeRow(*m_scan)) {
             stopScan();
-            m_scan = std::make_unique<Stmt>(m_conn, m_select + QStringLiteral(" WHERE ") + m_keyTuple +
-                                                         QStringLiteral(" > (") + Placeholders(int(m_keyFields.size()) + 1) +
-                                                         QLatin1Char(')') + m_asc);
-            m_scan->bindAll(positionKeys());
-            m_scanGeneration = m_conn->generation();
+            m_state = State::AfterLast;
         }
-        if (!stepScan()) m_state = State::AfterLast;
         return;
     }
 }
@@ -255,16 +278,15 @@ void TableCursor::MovePrevious() {
     case State::BeforeFirst:
     case State::Empty: RaiseNoCurrentRecord();
     case State::AfterLast:
-        if (!positionBy(m_select + m_desc + QStringLiteral(" LIMIT 1"), {})) m_state = State::Empty;
+        if (!positionBy(prepared(m_last, m_select + m_desc + QStringLiteral(" LIMIT 1")))) m_state = State::Empty;
         return;
     case State::OnRecord:
-    case State::OnDeleted:
-        if (!positionBy(m_select + QStringLiteral(" WHERE ") + m_keyTuple + QStringLiteral(" < (") +
-                            Placeholders(int(m_keyFields.size()) + 1) + QLatin1Char(')') + m_desc +
-                            QStringLiteral(" LIMIT 1"),
-                        positionKeys()))
-            m_state = State::BeforeFirst;
+    case State::OnDeleted: {
+        Stmt st(m_conn, afterPositionSql(false) + QStringLiteral(" LIMIT 1"));
+        bindPosition(st);
+        if (!positionBy(st)) m_state = State::BeforeFirst;
         return;
+    }
     }
 }
 
@@ -275,9 +297,9 @@ void TableCursor::Move(int32_t rows) {
         if (m_state == State::OnDeleted) RaiseDeleted();
         if (m_state != State::OnRecord) RaiseNoCurrentRecord();
         stopScan();
-        if (!positionBy(QStringLiteral("SELECT %1, * FROM %2 WHERE %1 = ?1").arg(m_rowid, Quote(m_table)),
-                        {Value(static_cast<long long>(m_currentRowid))}))
-            RaiseNoCurrentRecord();
+        Stmt& st = prepared(m_reload, QStringLiteral("SELECT %1, * FROM %2 WHERE %1 = ?1").arg(m_rowid, Quote(m_table)));
+        st.bindInt(1, m_currentRowid);
+        if (!positionBy(st)) RaiseNoCurrentRecord();
         return;
     }
     const bool forward = rows > 0;
@@ -285,62 +307,54 @@ void TableCursor::Move(int32_t rows) {
         (!forward && m_state == State::BeforeFirst))
         RaiseNoCurrentRecord();
     stopScan();
-    const QString offset = QStringLiteral(" LIMIT 1 OFFSET %1").arg(qAbs(qint64(rows)) - 1);
-    QString sql = m_select;
-    QList<Value> values;
     const bool fromEnd = m_state == State::BeforeFirst || m_state == State::AfterLast;
-    if (!fromEnd) {
-        sql += QStringLiteral(" WHERE ") + m_keyTuple + (forward ? QStringLiteral(" > (") : QStringLiteral(" < (")) +
-               Placeholders(int(m_keyFields.size()) + 1) + QLatin1Char(')');
-        values = positionKeys();
-    }
-    if (!positionBy(sql + (forward ? m_asc : m_desc) + offset, values))
-        m_state = forward ? State::AfterLast : State::BeforeFirst;
+    const QString offset = QStringLiteral(" LIMIT 1 OFFSET %1").arg(qAbs(qint64(rows)) - 1);
+    Stmt st(m_conn, (fromEnd ? m_select + (forward ? m_asc : m_desc) : afterPositionSql(forward)) + offset);
+    if (!fromEnd) bindPosition(st);
+    if (!positionBy(st)) m_state = forward ? State::AfterLast : State::BeforeFirst;
 }
 
 void TableCursor::MoveToLastModified() {
     requireOpen();
     leaveEdit();
     stopScan();
-    if (m_lastModified == 0 ||
-        !positionBy(QStringLiteral("SELECT %1, * FROM %2 WHERE %1 = ?1").arg(m_rowid, Quote(m_table)),
-                    {Value(static_cast<long long>(m_lastModified))}))
-        RaiseNoCurrentRecord();
+    if (m_lastModified == 0) RaiseNoCurrentRecord();
+    Stmt& st = prepared(m_reload, QStringLiteral("SELECT %1, * FROM %2 WHERE %1 = ?1").arg(m_rowid, Quote(m_table)));
+    st.bindInt(1, m_lastModified);
+    if (!positionBy(st)) RaiseNoCurrentRecord();
 }
 
 void TableCursor::AddNew() {
     requireOpen();
+    leaveEdit();
     m_edit = EditMode::AddNew;
-    m_buffer.assign(m_defs.size(), Value::null());
-    for (size_t i = 0; i < m_defs.size(); ++i)
-        m_buffer[i] = detail::Coerce(m_defs[i], m_defs[i].DefaultValue);
-    m_dirty.assign(m_defs.size(), false);
 }
 
 void TableCursor::Edit() {
     requireOpen();
     if (m_state == State::OnDeleted) RaiseDeleted();
     if (m_state != State::OnRecord) RaiseNoCurrentRecord();
+    leaveEdit();
     m_edit = EditMode::Edit;
-    m_buffer = m_values;
-    m_dirty.assign(m_defs.size(), false);
 }
 
 void TableCursor::SetValue(int ordinal, const Value& value) {
     requireOpen();
     if (m_edit == EditMode::None) RaiseNotEditing();
     const FieldDef& f = Field(ordinal);
-    m_buffer[size_t(ordinal)] = detail::Coerce(f, value);
-    m_dirty[size_t(ordinal)] = true;
+    auto& slot = m_pending[size_t(ordinal)];
+    if (!slot) m_pendingOrder.push_back(ordinal);
+    slot = detail::Coerce(f, value);
 }
 
 Value TableCursor::GetValue(int ordinal) const {
     requireOpen();
     Field(ordinal);
-    if (m_edit != EditMode::None) return m_buffer[size_t(ordinal)];
+    if (const auto& p = m_pending[size_t(ordinal)]) return *p;
+    if (m_edit == EditMode::AddNew) return m_defaults[size_t(ordinal)];
     if (m_state == State::OnDeleted) RaiseDeleted();
     if (m_state != State::OnRecord) RaiseNoCurrentRecord();
-    return m_values[size_t(ordinal)];
+    return currentValue(ordinal);
 }
 
 QString TableCursor::GetText(const QString& name) const {
@@ -350,47 +364,54 @@ QString TableCursor::GetText(const QString& name) const {
 void TableCursor::Update() {
     requireOpen();
     if (m_edit == EditMode::None) RaiseNotEditing();
-    for (size_t i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].Required && m_buffer[i].isNull())
-            RaiseEngine(kErrRequired, QStringLiteral("Field"),
-                        QStringLiteral("Поле \"%1\" должно быть заполнено.").arg(m_defs[i].Name));
     if (m_edit == EditMode::AddNew) {
-        if (m_insertSql.isEmpty()) {
+        for (size_t i = 0; i < m_defs.size(); ++i) {
+            const Value& v = m_pending[i] ? *m_pending[i] : m_defaults[i];
+            if (m_defs[i].Required && v.isNull())
+                RaiseEngine(kErrRequired, QStringLiteral("Field"),
+                            QStringLiteral("Поле \"%1\" должно быть заполнено.").arg(m_defs[i].Name));
+        }
+        if (!m_insert) {
             QStringList cols;
             for (const FieldDef& f : m_defs) cols << Quote(f.Name);
-            m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(Quote(m_table), cols.join(QStringLiteral(", ")), Placeholders(int(m_defs.size())));
+            m_insert = std::make_unique<Stmt>(m_conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(Quote(m_table), cols.join(QStringLiteral(", ")),
+                                                               Placeholders(int(m_defs.size()))));
         }
-        Stmt st(m_conn, m_insertSql);
-        for (size_t i = 0; i < m_buffer.size(); ++i) st.bind(int(i) + 1, m_buffer[i]);
+        for (size_t i = 0; i < m_defs.size(); ++i) m_insert->bind(int(i) + 1, m_pending[i] ? *m_pending[i] : m_defaults[i]);
         m_conn->changed();
-        st.run();
+        m_insert->run();
+        m_insert->reset();
         m_lastModified = sqlite3_last_insert_rowid(m_conn->handle());
         leaveEdit();
         return;
     }
-    QByteArray changed(qsizetype(m_defs.size()), '0');
-    int count = 0;
-    for (size_t i = 0; i < m_defs.size(); ++i)
-        if (m_dirty[i]) changed[qsizetype(i)] = '1', ++count;
-    if (count > 0) {
-        QString& sql = m_updateSql[changed];
-        if (sql.isEmpty()) {
+    for (int i : m_pendingOrder)
+        if (m_defs[size_t(i)].Required && m_pending[size_t(i)]->isNull())
+            RaiseEngine(kErrRequired, QStringLiteral("Field"),
+                        QStringLiteral("Поле \"%1\" должно быть заполнено.").arg(m_defs[size_t(i)].Name));
+    if (!m_pendingOrder.empty()) {
+        QByteArray changed(qsizetype(m_defs.size()), '0');
+        for (int i : m_pendingOrder) changed[i] = '1';
+        std::shared_ptr<Stmt>& st = m_updates[changed];
+        if (!st) {
             QStringList sets;
             for (size_t i = 0; i < m_defs.size(); ++i)
-                if (m_dirty[i]) sets << QStringLiteral("%1 = ?%2").arg(Quote(m_defs[i].Name)).arg(sets.size() + 1);
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                      .arg(Quote(m_table), sets.join(QStringLiteral(", ")), m_rowid)
-                      .arg(count + 1);
+                if (changed[qsizetype(i)] == '1')
+                    sets << QStringLiteral("%1 = ?%2").arg(Quote(m_defs[i].Name)).arg(sets.size() + 1);
+            st = std::make_shared<Stmt>(m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                                    .arg(Quote(m_table), sets.join(QStringLiteral(", ")), m_rowid)
+                                                    .arg(sets.size() + 1));
         }
-        Stmt st(m_conn, sql);
         int index = 0;
         for (size_t i = 0; i < m_defs.size(); ++i)
-            if (m_dirty[i]) st.bind(++index, m_buffer[i]);
-        st.bindInt(count + 1, m_currentRowid);
+            if (m_pending[i]) st->bind(++index, *m_pending[i]);
+        st->bindInt(index + 1, m_currentRowid);
         m_conn->changed();
-        st.run();
-        m_values = m_buffer;
+        st->run();
+        st->reset();
+        for (int i : m_pendingOrder) m_written[size_t(i)] = m_pending[size_t(i)];
+        m_anyWritten = true;
     }
     m_lastModified = m_currentRowid;
     leaveEdit();
@@ -407,10 +428,11 @@ void TableCursor::Delete() {
     leaveEdit();
     if (m_state == State::OnDeleted) RaiseDeleted();
     if (m_state != State::OnRecord) RaiseNoCurrentRecord();
-    Stmt st(m_conn, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(Quote(m_table), m_rowid));
+    Stmt& st = prepared(m_delete, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(Quote(m_table), m_rowid));
     st.bindInt(1, m_currentRowid);
     m_conn->changed();
     st.run();
+    st.reset();
     // The values stay as the place in the index from which MoveNext goes on.
     m_state = State::OnDeleted;
 }
@@ -434,7 +456,6 @@ SelectCursor::SelectCursor(std::shared_ptr<detail::Connection> conn, const QStri
         defs.push_back(f);
     }
     setFields(defs);
-    m_values.resize(defs.size());
     m_eof = m_bof = !step();
 }
 
@@ -459,7 +480,7 @@ bool SelectCursor::step() {
         m_atEnd = true;
         return false;
     }
-    for (size_t i = 0; i < m_values.size(); ++i) m_values[i] = m_stmt->column(int(i));
+    m_record.load(m_stmt->get(), 0, FieldCount());
     ++m_pos;
     m_read = std::max(m_read, m_pos + 1);
     return true;
@@ -519,7 +540,7 @@ Value SelectCursor::GetValue(int ordinal) const {
     requireOpen();
     Field(ordinal);
     if (m_eof || m_bof) RaiseNoCurrentRecord();
-    return m_values[size_t(ordinal)];
+    return m_record.value(ordinal);
 }
 
 QString SelectCursor::GetText(const QString& name) const {

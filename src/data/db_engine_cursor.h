@@ -3,19 +3,17 @@
 // and a cursor over the result of a SELECT. Fields are addressed by name (letter case ignored) or
 // by ordinal; reading a field needs a current record.
 #include "data/db_engine.h"
+#include "data/db_engine_connection.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dbe {
-
-namespace detail {
-class Stmt;
-}
 
 // The fields of a cursor and the values of its current record.
 class RecordFields {
@@ -80,29 +78,41 @@ private:
     void requireOpen() const;
     void leaveEdit();
     void stopScan();
-    // Reads the statement's row into the current record; false when the statement has no row.
+    // A statement of this cursor, prepared on first use and kept.
+    detail::Stmt& prepared(std::unique_ptr<detail::Stmt>& slot, const QString& sql);
+    // Makes the statement's next row the current record; false when there is none.
     bool takeRow(detail::Stmt& st);
-    bool positionBy(const QString& sql, const QList<Value>& values);
-    QList<Value> positionKeys() const;
-    bool stepScan();
+    // Runs a one-row query and makes its row the current record.
+    bool positionBy(detail::Stmt& st);
+    void bindPosition(detail::Stmt& st) const;
+    void startScan(bool fromHere);
+    Value currentValue(int ordinal) const;
+    QString afterPositionSql(bool forward) const;
 
     std::shared_ptr<detail::Connection> m_conn;
     QString m_table;
     QString m_index;
-    QString m_rowid;              // the name that reaches SQLite's rowid in this table
+    QString m_rowid;               // the name that reaches SQLite's rowid in this table
     std::vector<int> m_keyFields;  // ordinals of the index fields
     QString m_select, m_asc, m_desc, m_keyTuple;
+    std::vector<Value> m_defaults;
+
     State m_state = State::BeforeFirst;
     bool m_noMatch = false;
     int64_t m_currentRowid = 0;
-    std::vector<Value> m_values;
+    detail::RawRecord m_record;
+    // Values this cursor wrote into the current record since it was read.
+    std::vector<std::optional<Value>> m_written;
+    bool m_anyWritten = false;
+
     EditMode m_edit = EditMode::None;
-    std::vector<Value> m_buffer;
-    std::vector<bool> m_dirty;
-    QString m_insertSql;
-    QHash<QString, QString> m_seekSql;  // by comparison and number of keys
-    QHash<QByteArray, QString> m_updateSql;  // by the changed fields ('1' per changed ordinal)
+    std::vector<std::optional<Value>> m_pending;
+    std::vector<int> m_pendingOrder;  // ordinals set since AddNew/Edit
     int64_t m_lastModified = 0;
+
+    QHash<int, std::shared_ptr<detail::Stmt>> m_seeks;  // by comparison and number of keys
+    QHash<QByteArray, std::shared_ptr<detail::Stmt>> m_updates;  // by the fields changed
+    std::unique_ptr<detail::Stmt> m_insert, m_delete, m_reload, m_last, m_count;
     // A forward walk kept open between MoveNext calls while nothing has been written.
     std::unique_ptr<detail::Stmt> m_scan;
     uint64_t m_scanGeneration = 0;
@@ -140,7 +150,7 @@ private:
     QString m_sql;
     QList<Value> m_params;
     std::unique_ptr<detail::Stmt> m_stmt;
-    std::vector<Value> m_values;
+    detail::RawRecord m_record;
     int64_t m_pos = -1;    // 0-based position of the current record
     int64_t m_read = 0;    // records read so far
     bool m_atEnd = false;  // the statement has no more rows

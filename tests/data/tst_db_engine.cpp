@@ -278,7 +278,7 @@ private slots:
         m_db->BeginTrans();
         m_db->Rollback();
         QCOMPARE(rollbacks, 2);
-        QCOMPARE(ErrorNumberOf([&] { m_db->CommitTrans(); }), 3034);
+        QCOMPARE(ErrorNumberOf([&] { m_db->CommitTrans(); }), int(kErrNoTransaction));
     }
 
     // Text comparison of the Russian locale: letter case does not count, Ё follows Е.

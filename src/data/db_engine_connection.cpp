@@ -143,6 +143,9 @@ QString Quote(const QString& identifier) {
 
 Connection::Connection(sqlite3* handle, QString path) : m_db(handle), m_path(std::move(path)) {
     sqlite3_extended_result_codes(m_db, 1);
+    // A double-quoted word is a name, never a text value.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_create_collation_v2(m_db, "RUSSIAN_CI", SQLITE_UTF16, nullptr, &CompareRussian, nullptr);
 }
 

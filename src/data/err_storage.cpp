@@ -137,32 +137,26 @@ void ErrStorage::CollectErrors(int32_t srcType, int32_t rowId, int32_t colNum, E
     }
 }
 
-ErrItems ErrStorage::GetCellErrors(int32_t aRowID, int32_t aColNum, bool aIncludeRowErrors) {
+ErrItems ErrStorage::RowErrorsOf(int32_t rowId, std::optional<int32_t> colNum, bool cellErrors, bool rowErrors) {
     ErrItems items;
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    const auto it = m_rows.constFind(aRowID);
-    if (it == m_rows.constEnd()) return items;
-    VM_STEP(110);
-    if (CellHasErrors(aRowID, aColNum)) CollectErrors(kCellError, aRowID, aColNum, items);
-    VM_STEP(120);
-    if (aIncludeRowErrors && it->rowErrors > 0) CollectErrors(kRowError, aRowID, 0, items);
-    VM_PROC_END("ErrStorage", "GetCellErrors")
+    const auto it = m_rows.constFind(rowId);
+    if (it == m_rows.constEnd()) return items;  // nothing stored for the row: no query
+    const bool anyCell = colNum ? CellHasErrors(rowId, *colNum) : !it->cells.empty();
+    if (cellErrors && anyCell) CollectErrors(kCellError, rowId, colNum.value_or(0), items);
+    if (rowErrors && it->rowErrors > 0) CollectErrors(kRowError, rowId, 0, items);
     return items;
 }
 
-ErrItems ErrStorage::GetRowErrors(int32_t aRowID, bool aIncludeAllCellErrors) {
-    ErrItems items;
+ErrItems ErrStorage::GetCellErrors(int32_t aRowID, int32_t aColNum, bool aIncludeRowErrors) {
     VM_PROC_BEGIN
-    VM_STEP(100);
-    const auto it = m_rows.constFind(aRowID);
-    if (it == m_rows.constEnd()) return items;
-    VM_STEP(110);
-    if (aIncludeAllCellErrors && !it->cells.empty()) CollectErrors(kCellError, aRowID, 0, items);
-    VM_STEP(120);
-    if (it->rowErrors > 0) CollectErrors(kRowError, aRowID, 0, items);
+    return RowErrorsOf(aRowID, aColNum, true, aIncludeRowErrors);
+    VM_PROC_END("ErrStorage", "GetCellErrors")
+}
+
+ErrItems ErrStorage::GetRowErrors(int32_t aRowID, bool aIncludeAllCellErrors) {
+    VM_PROC_BEGIN
+    return RowErrorsOf(aRowID, std::nullopt, aIncludeAllCellErrors, true);
     VM_PROC_END("ErrStorage", "GetRowErrors")
-    return items;
 }
 
 void ErrStorage::ClearAllArrors() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,7 +84,10 @@ private:
     void AddError(int32_t srcType, int32_t rowId, int32_t colNum, const QString& text);
     // Deletes the cell and row errors of a row from the table and the index; gives how many went.
     int32_t DeleteErrorsOfRow(int32_t rowId);
+    // Appends the stored errors of one kind of a row (of one column when colNum > 0), in index order.
     void CollectErrors(int32_t srcType, int32_t rowId, int32_t colNum, ErrItems& rItems);
+    // The cell errors of one column (or of all columns), then the row errors, as asked.
+    ErrItems RowErrorsOf(int32_t rowId, std::optional<int32_t> colNum, bool cellErrors, bool rowErrors);
     void Mark(int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta);
     void ReloadMarks();
     void ChangeErrorsCountBy(int32_t delta);

@@ -1,12 +1,10 @@
 #include "data/working_database.h"
 
 #include "data/column_catalog.h"
+#include "shared/common_calc.h"
+#include "shared/common_helper.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
-#include "shared/registry_tools.h"
-#include "shared/temp_folder.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <vector>
 
@@ -138,10 +136,10 @@ WorkingDataBase::~WorkingDataBase() {
     const QString rows = m_rowsPath, second = m_secondPath;
     try {
         CloseDataBase();
+        if (!rows.isEmpty()) mZvFilesOld::DeleteFile(rows, true);
+        if (!second.isEmpty()) mZvFilesOld::DeleteFile(second, true);
     } catch (...) {
     }
-    if (!rows.isEmpty()) QFile::remove(rows);
-    if (!second.isEmpty()) QFile::remove(second);
 }
 
 void WorkingDataBase::Initialize() {
@@ -149,9 +147,11 @@ void WorkingDataBase::Initialize() {
     VM_STEP(100);
     CloseDataBase();
     VM_STEP(110);
-    QString error;
-    const QString folder = tempfolder::PrivateFolder(&error);
-    if (folder.isEmpty()) mErrorHandling::Raise(76, QString(), error);
+    // Only the user's private folder will do: bare names would put the files wherever the program
+    // was started, maybe a folder that others can read.
+    const QString folder = mZvFilesOld::GetTempPath();
+    if (folder.isEmpty())
+        mErrorHandling::Raise(76, QString(), QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных."));
     VM_STEP(120);
     m_rowsDb = CreateTempDataBase(folder, kRowsFileName, m_rowsPath);
     VM_STEP(130);
@@ -178,9 +178,9 @@ std::unique_ptr<dbe::Database> WorkingDataBase::CreateTempDataBase(const QString
                                                                     QString& rPath) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    const QString path = QDir(folder).filePath(fileName);
+    const QString path = mZvCommonCalc::ConcatenatePaths(folder, fileName);
     // The previous run's file; a failure shows when the new database cannot be made in its place.
-    QFile::remove(path);
+    mZvFilesOld::DeleteFile(path, true);
     VM_STEP(110);
     auto db = dbe::Database::CreateDatabase(path, dbe::kLocaleRussian, dbe::OpenMode::Scratch);
     rPath = path;
@@ -313,8 +313,7 @@ std::unique_ptr<dbe::SelectCursor> WorkingDataBase::OpenRs_Objs_For_DealAndPart(
 }
 
 int32_t WorkingDataBase::GetDataBaseUseMemoMode() {
-    if (m_memoMode == 0)
-        m_memoMode = mRegistryTools::GetRegistryValue_Long(HKEY_CURRENT_USER, kSettingsKey, kMemoModeValue, 1);
+    if (m_memoMode == 0) m_memoMode = CommonHelper::instance().ReadSettingLong(kSettingsKey, kMemoModeValue, Value(1));
     return m_memoMode;
 }
 

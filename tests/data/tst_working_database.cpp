@@ -2,7 +2,7 @@
 #include "data/working_database.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
-#include "shared/temp_folder.h"
+#include "shared/files.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ QString ReadFixture(const QString& name) {
     return QString::fromUtf8(f.readAll());
 }
 
-QString Folder() { return tempfolder::PrivateFolder(); }
+QString Folder() { return mZvFilesOld::GetTempPath(); }
 
 void AddRecord(dbe::TableCursor& rs, const QList<std::pair<QString, Value>>& values) {
     rs.AddNew();

@@ -50,6 +50,19 @@ void typeFilter(const QString& filter) {
     std::printf(" ms per key (worst %.2f ms), %d rows left\n", worst, view->model()->rowCount());
 }
 
+// Reading the table alone: a fresh connection and its first accessor call, best of a few runs.
+void readTable(const QString& path) {
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        mxDicts::ConnectToDictsDataBase(path);
+        mxDicts::GetTnvedRS();
+        best = std::min(best, msSince(timer));
+    }
+    std::printf("connect and read ТН ВЭД: %.2f ms (best of 5)\n", best);
+}
+
 // What the data checks do: one check per coded cell of a table of 100,000 rows.
 void checkCells() {
     const mxDicts::DictRecordset& rs = mxDicts::GetTnvedRS();
@@ -90,6 +103,7 @@ int main(int argc, char* argv[]) {
         for (const char* filter : {"84713", "прочи", "ЖИВОТ", "0101 "})
             typeFilter(QString::fromUtf8(filter));
         checkCells();
+        readTable(path);
         mxDicts::CloseDictsDataBase();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

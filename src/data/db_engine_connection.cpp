@@ -281,7 +281,11 @@ const std::vector<FieldDef>& Connection::fields(const QString& table) {
 }
 
 Stmt::Stmt(std::shared_ptr<Connection> conn, const QString& sql)
-    : m_conn(std::move(conn)), m_st(m_conn->acquire(sql)) {}
+    : m_conn(std::move(conn)), m_st(m_conn->acquire(sql)) {
+    // One buffer per parameter from the start: growing the list later would move the short texts
+    // (kept inside the string itself) that earlier parameters are bound to.
+    m_text.resize(size_t(sqlite3_bind_parameter_count(m_st)));
+}
 
 Stmt::~Stmt() { m_conn->release(m_st); }
 

@@ -233,6 +233,15 @@ private slots:
         QVERIFY(m_db->TableExists(QStringLiteral("Items")));
     }
 
+    // Short texts bound one after another each keep their own value.
+    void severalTextsBound() {
+        auto sel = m_db->OpenSelect(QStringLiteral("select ?1 as a, ?2 as b, ?3 as c"),
+                                    {QStringLiteral("один"), QStringLiteral("b"), QStringLiteral("третий")});
+        QCOMPARE(sel->GetText(QStringLiteral("a")) + QLatin1Char('|') + sel->GetText(QStringLiteral("b")) +
+                     QLatin1Char('|') + sel->GetText(QStringLiteral("c")),
+                 QStringLiteral("один|b|третий"));
+    }
+
     void selectCursorCountsWhatItRead() {
         auto sel = m_db->OpenSelect(QStringLiteral("select ID from Items where Grp = ?1 order by ID"), {2});
         QCOMPARE(sel->RecordCount(), 1);

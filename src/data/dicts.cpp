@@ -1,13 +1,13 @@
 #include "data/dicts.h"
 
+#include "data/db_engine.h"
+#include "data/db_engine_cursor.h"
 #include "shared/common_calc.h"
+#include "shared/conversions.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <array>
 #include <memory>
@@ -18,12 +18,12 @@ namespace {
 
 const QString kModule = QStringLiteral("mxDicts");
 
-// Error numbers as the program's database errors have always had them.
+// Error numbers as the program's database errors have always had them; a missing field is the
+// engine's own dbe::kErrItemNotFound (3265).
 constexpr int kErrNotOpen = 91;
 constexpr int kErrFileNotFound = 3024;
 constexpr int kErrCannotOpen = 3049;
 constexpr int kErrTableNotFound = 3078;
-constexpr int kErrFieldNotFound = 3265;
 constexpr int kErrNoSuchIndex = 3800;
 
 // Names and texts of each kind's operations; %1 is the code as passed.
@@ -55,7 +55,7 @@ const QString kDealCondFormText =
     QStringLiteral("Код условий поставки должен состоять из трех латинских букв.");
 
 struct State {
-    sqlite3* db = nullptr;
+    std::unique_ptr<dbe::Database> db;
     std::array<std::unique_ptr<DictRecordset>, 7> recordsets;
 };
 State& state() {
@@ -63,86 +63,52 @@ State& state() {
     return s;
 }
 
-QString sqliteMessage(sqlite3* db) {
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-class Statement {
-public:
-    Statement(sqlite3* db, const QString& sql) {
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_stmt, nullptr) != SQLITE_OK) {
-            const QString message = sqliteMessage(db);
-            const int number =
-                message.startsWith(QLatin1String("no such column")) ? kErrFieldNotFound : kErrCannotOpen;
-            mErrorHandling::Raise(number, QStringLiteral("SQLite"), message);
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int index, const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    // Next row; false at the end. A read failure is raised.
-    bool next() {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        mErrorHandling::Raise(kErrCannotOpen, QStringLiteral("SQLite"),
-                              sqliteMessage(sqlite3_db_handle(m_stmt)));
-    }
-    // A text column; NULL gives the empty text.
-    QString text(int column) const {
-        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return utf8 ? QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, column)) : QString();
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-bool schemaHas(sqlite3* db, const QString& sql, const QString& first, const QString& second = QString()) {
-    Statement query(db, sql);
-    query.bind(1, first);
-    if (!second.isNull()) query.bind(2, second);
-    return query.next();
+// The engine numbers SQLite's own failures from 30000; here they mean a database that cannot be read.
+[[noreturn]] void rethrowAsDictsError(const ProgramError& e) {
+    if (e.number() >= dbe::kErrSqliteBase) mErrorHandling::Raise(kErrCannotOpen, e.source(), e.description());
+    throw;
 }
 
 QString quoteName(const char* name) {
     return QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"');
 }
 
-// Reads a whole table in the order of its code index.
-std::unique_ptr<DictRecordset> loadTable(sqlite3* db, const DictSpec& spec) {
-    const QString table = QString::fromLatin1(spec.table);
-    if (!schemaHas(
-            db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"),
-            table))
-        mErrorHandling::Raise(
-            kErrTableNotFound, QString(),
-            QStringLiteral("Таблица '%1' не найдена в базе данных классификаторов.").arg(table));
-    const QString index = QString::fromLatin1(spec.index);
-    if (!schemaHas(
-            db,
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND tbl_name=?1 COLLATE NOCASE "
-                           "AND name=?2 COLLATE NOCASE"),
-            table, IndexObjectName(table, index)))
-        mErrorHandling::Raise(kErrNoSuchIndex, QString(),
-                              QStringLiteral("'%1' не является индексом таблицы '%2'.").arg(index, table));
+QString textOf(const dbe::SelectCursor& rs, int ordinal) {
+    return mErrorHandling::ToStringOrDefault(rs.GetValue(ordinal), QString());
+}
 
-    Statement rows(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1")
-                           .arg(quoteName(kCodeField), quoteName(spec.pickerNameField),
-                                quoteName(spec.lookupNameField), quoteName(spec.table)));
-    auto recordset = std::make_unique<DictRecordset>();
-    const bool sameName = qstricmp(spec.pickerNameField, spec.lookupNameField) == 0;
-    while (rows.next()) {
-        DictRecordset::Row row{rows.text(0), rows.text(1), QString()};
-        row.lookupName = sameName ? row.pickerName : rows.text(2);
-        recordset->append(std::move(row));
+// Reads a whole table in the order of its code index.
+std::unique_ptr<DictRecordset> loadTable(dbe::Database& db, const DictSpec& spec) {
+    try {
+        const QString table = QString::fromLatin1(spec.table);
+        if (!db.TableExists(table))
+            mErrorHandling::Raise(
+                kErrTableNotFound, QString(),
+                QStringLiteral("Таблица '%1' не найдена в базе данных классификаторов.").arg(table));
+        const QString index = QString::fromLatin1(spec.index);
+        if (db.OpenSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND tbl_name=?1 "
+                                         "COLLATE NOCASE AND name=?2 COLLATE NOCASE"),
+                          {table, IndexObjectName(table, index)})
+                ->Eof())
+            mErrorHandling::Raise(kErrNoSuchIndex, QString(),
+                                  QStringLiteral("'%1' не является индексом таблицы '%2'.").arg(index, table));
+        for (const char* field : {kCodeField, spec.pickerNameField, spec.lookupNameField})
+            db.GetField(table, QString::fromLatin1(field));
+
+        auto rows = db.OpenSelect(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1")
+                                      .arg(quoteName(kCodeField), quoteName(spec.pickerNameField),
+                                           quoteName(spec.lookupNameField), quoteName(spec.table)));
+        auto recordset = std::make_unique<DictRecordset>();
+        const bool sameName = qstricmp(spec.pickerNameField, spec.lookupNameField) == 0;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            DictRecordset::Row row{textOf(*rows, 0), textOf(*rows, 1), QString()};
+            row.lookupName = sameName ? row.pickerName : textOf(*rows, 2);
+            recordset->append(std::move(row));
+        }
+        return recordset;
+    } catch (const ProgramError& e) {
+        rethrowAsDictsError(e);
     }
-    return recordset;
 }
 
 const DictRecordset& recordset(int kind) {
@@ -154,7 +120,7 @@ const DictRecordset& recordset(int kind) {
         mErrorHandling::Raise(kErrNotOpen, QString(),
                               QStringLiteral("База данных классификаторов не открыта."));
     VM_STEP(110);
-    slot = loadTable(state().db, *FindDictSpec(kind));
+    slot = loadTable(*state().db, *FindDictSpec(kind));
     return *slot;
     VM_PROC_END(kModule, QString::fromLatin1(kTexts[size_t(kind - 1)].accessor))
 }
@@ -195,25 +161,15 @@ void openDatabase(const QString& fileName) {
     if (!QFileInfo(fileName).isFile())
         mErrorHandling::Raise(kErrFileNotFound, QString(),
                               QStringLiteral("Не найден файл '%1'.").arg(fileName));
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    // Held exclusively: the first read takes a lock that stays until the database is closed, so nobody
-    // rewrites the file under the program.
-    // A double-quoted name that is no column must fail, not read as a text constant.
-    if (rc == SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    char* message = nullptr;
-    if (rc != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM sqlite_master", nullptr,
-                     nullptr, &message) != SQLITE_OK) {
-        const QString reason = message ? QString::fromUtf8(message) : sqliteMessage(db);
-        sqlite3_free(message);
-        sqlite3_close(db);
-        mErrorHandling::Raise(
-            kErrCannotOpen, QStringLiteral("SQLite"),
-            QStringLiteral("Не удается открыть базу данных классификаторов '%1': %2").arg(fileName, reason));
+    try {
+        // Read-only, and the shared lock the first read takes is kept until the database is closed, so
+        // nobody rewrites the file under the program.
+        state().db = dbe::Database::OpenDatabase(fileName, true, true);
+    } catch (const ProgramError& e) {
+        mErrorHandling::Raise(kErrCannotOpen, e.source(),
+                              QStringLiteral("Не удается открыть базу данных классификаторов '%1': %2")
+                                  .arg(fileName, e.description()));
     }
-    state().db = db;
 }
 
 } // namespace
@@ -241,12 +197,7 @@ void CloseDictsDataBase() {
     for (auto& rs : state().recordsets)
         rs.reset();
     VM_STEP(110);
-    if (state().db) {
-        sqlite3* db = state().db;
-        state().db = nullptr;
-        if (sqlite3_close(db) != SQLITE_OK)
-            mErrorHandling::Raise(kErrCannotOpen, QStringLiteral("SQLite"), sqliteMessage(db));
-    }
+    state().db.reset();
     VM_PROC_END(kModule, QStringLiteral("CloseDictsDataBase"))
 }
 

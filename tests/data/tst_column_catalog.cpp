@@ -2,8 +2,6 @@
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
-#include <QFile>
-
 namespace {
 
 QString Unquote(const QString& cell) {
@@ -27,10 +25,10 @@ private slots:
         QTest::addColumn<QString>("colCode");
         QTest::addColumn<int>("dictType");
         QTest::addColumn<int>("dataWidth");
-        QFile f(QStringLiteral(VELMORA_TEST_DATA "/catalog_columns.md"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString table = testsupport::ReadFixture(QStringLiteral("catalog_columns.md"));
+        QVERIFY(!table.isNull());
         int rows = 0;
-        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        for (const QString& line : table.split(QLatin1Char('\n'))) {
             const QStringList cells = line.trimmed().mid(2).chopped(2).split(QStringLiteral(" | "));
             bool isRow = false;
             const int col = cells.value(0).toInt(&isRow);

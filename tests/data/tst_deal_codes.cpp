@@ -3,8 +3,6 @@
 #include "data/deal_codes.h"
 #include "test_sandbox.h"
 
-#include <QFile>
-
 class TestDealCodes : public QObject {
     Q_OBJECT
 
@@ -54,10 +52,10 @@ private slots:
 
     // Every pair of a side code "001".."052" and a name code "001".."032" against the table of allowed pairs.
     void everyPairAsTheTableSays() {
-        QFile f(QStringLiteral(VELMORA_TEST_DATA "/catalog_deal_codes.md"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString table = testsupport::ReadFixture(QStringLiteral("catalog_deal_codes.md"));
+        QVERIFY(!table.isNull());
         QHash<QString, QStringList> allowed;
-        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        for (const QString& line : table.split(QLatin1Char('\n'))) {
             const QStringList cells = line.split(QLatin1Char('|'));
             if (cells.size() != 4 || !cells[1].trimmed().startsWith(QLatin1Char('"'))) continue;
             QStringList names;

@@ -31,12 +31,6 @@ QString Dump(dbe::Database& db) {
     return out;
 }
 
-QString ReadFixture(const QString& name) {
-    QFile f(QStringLiteral(VELMORA_TEST_DATA "/") + name);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("missing fixture ") + name;
-    return QString::fromUtf8(f.readAll());
-}
-
 QString Folder() { return mZvFilesOld::GetTempPath(); }
 
 void AddRecord(dbe::TableCursor& rs, const QList<std::pair<QString, Value>>& values) {
@@ -89,7 +83,9 @@ private slots:
         w.Initialize();
         QCOMPARE(w.GetDataBaseUseMemoMode(), setting == 0 ? 1 : setting);
         const QString dump = Dump(w.RowsDataBase()) + Dump(w.SecondDataBase());
-        QCOMPARE(dump, ReadFixture(expected));
+        const QString fixture = testsupport::ReadFixture(expected);
+        QVERIFY2(!fixture.isNull(), qPrintable(QStringLiteral("missing fixture ") + expected));
+        QCOMPARE(dump, fixture);
         SetMode(0);
     }
 

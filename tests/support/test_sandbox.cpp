@@ -64,4 +64,12 @@ void SetMachineValue(const QString& key, const QString& name, const QString& val
     machine.setValue(QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + name, value);
 }
 
+QString ReadTextFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.isNull()) text = QLatin1String("");  // an empty file is read, not missing
+    return text;
+}
+
 }  // namespace testsupport

@@ -22,6 +22,16 @@ ScriptedUiService& Ui();
 void WriteMachineStore(const QByteArray& ini);
 void SetMachineValue(const QString& key, const QString& name, const QString& value);
 
+// The UTF-8 text of a file; the null text when it cannot be read.
+QString ReadTextFile(const QString& path);
+
+#ifdef VELMORA_TEST_DATA
+// A fixture of this test's area (tests/<area>/data) as text; the null text when it cannot be read.
+inline QString ReadFixture(const QString& name) {
+    return ReadTextFile(QStringLiteral(VELMORA_TEST_DATA "/") + name);
+}
+#endif
+
 }  // namespace testsupport
 
 #ifdef QT_WIDGETS_LIB

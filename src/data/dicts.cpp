@@ -95,11 +95,13 @@ std::unique_ptr<DictRecordset> loadTable(dbe::Database& db, const DictSpec& spec
         for (const char* field : {kCodeField, spec.pickerNameField, spec.lookupNameField})
             db.GetField(table, QString::fromLatin1(field));
 
-        auto rows = db.OpenSelect(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1")
-                                      .arg(quoteName(kCodeField), quoteName(spec.pickerNameField),
-                                           quoteName(spec.lookupNameField), quoteName(spec.table)));
-        auto recordset = std::make_unique<DictRecordset>();
+        // One name field read once when the picker and the lookup share it.
         const bool sameName = qstricmp(spec.pickerNameField, spec.lookupNameField) == 0;
+        QString select = QStringLiteral("SELECT %1, %2").arg(quoteName(kCodeField), quoteName(spec.pickerNameField));
+        if (!sameName) select += QStringLiteral(", ") + quoteName(spec.lookupNameField);
+        auto rows = db.OpenSelect(select + QStringLiteral(" FROM %1 ORDER BY %2")
+                                               .arg(quoteName(spec.table), quoteName(kCodeField)));
+        auto recordset = std::make_unique<DictRecordset>();
         for (; !rows->Eof(); rows->MoveNext()) {
             DictRecordset::Row row{textOf(*rows, 0), textOf(*rows, 1), QString()};
             row.lookupName = sameName ? row.pickerName : textOf(*rows, 2);

@@ -112,7 +112,8 @@ public:
     // Creates a new database file; fails when the file exists (callers remove it first).
     static std::unique_ptr<Database> CreateDatabase(const QString& path, const QString& locale,
                                                     OpenMode mode = OpenMode::Normal);
-    // Exclusive: no other process can use the file while it is open here.
+    // Exclusive: the lock of the first access is kept until Close, so no other process can use the
+    // file meanwhile (read-only: others may read it, but nobody can write it).
     static std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly,
                                                   OpenMode mode = OpenMode::Normal);
     ~Database();  // closes, ignoring failures

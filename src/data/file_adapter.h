@@ -12,6 +12,12 @@ public:
 
     virtual ~IFileAdapter() = default;
     virtual void CloseFile() = 0;
+    // Ends writing and tells whether the file now holds everything written; on false the message is in
+    // LastAdapterError() and a file that was there before is left as it was. Reading: the same as CloseFile.
+    virtual bool CommitFile() {
+        CloseFile();
+        return true;
+    }
     // Fills aRow (cleared first, CurrColNum set to 1). On ReadFailed the message is in LastAdapterError().
     virtual int ReadRow(RawRow& aRow) = 0;
     // Share of the file consumed, 0..1.

@@ -1,0 +1,294 @@
+#include "data/csv_adapter.h"
+#include "data/raw_row.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every row the adapter delivers, each cut after the last cell the line held.
+Rows readRows(const QString& path, int* rResult = nullptr) {
+    Rows rows;
+    AdapterForCsv csv;
+    if (!csv.OpenFileForReading(path, 96)) return rows;
+    RawRow row;
+    int r;
+    while ((r = csv.ReadRow(row)) == IFileAdapter::RowRead) {
+        QStringList cells;
+        const int n = qMin(row.CurrColNum - 1, RawRow::kColsCount);
+        for (int c = 1; c <= n; ++c) cells << row.Cell(c);
+        rows << cells;
+        if (rows.size() > 100000) break;
+    }
+    if (rResult) *rResult = r;
+    return rows;
+}
+
+// One row of cells through the adapter; the bytes of the file.
+QByteArray writeRow(const QString& path, const QList<Value>& cells) {
+    AdapterForCsv csv;
+    if (!csv.OpenFileForWriting(path, int(cells.size()))) return "<not opened>";
+    csv.StartNewRow();
+    for (const Value& v : cells) csv.WriteCell(v);
+    if (!csv.CommitFile()) return "<not committed>";
+    return readBytes(path);
+}
+
+}  // namespace
+
+class TestCsvAdapter : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void readsCells_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows");
+
+        const QByteArray block(AdapterForCsv::kBlockSize - 1, 'x');
+        QStringList hundred;
+        QByteArray hundredLine;
+        for (int i = 1; i <= 100; ++i) {
+            hundred << QString::number(i);
+            hundredLine += QByteArray::number(i) + (i < 100 ? ";" : "");
+        }
+
+        QTest::newRow("quoted separator") << QByteArray("a;\"b;c\";d\r\n") << Rows{{"a", "b;c", "d"}};
+        QTest::newRow("doubled quotes") << QByteArray("\"x\"\"y\";z") << Rows{{"x\"y", "z"}};
+        QTest::newRow("quote inside a cell") << QByteArray("x\"y;z\"w") << Rows{{"xy;zw"}};
+        QTest::newRow("text after closing quote") << QByteArray("\"ab\"c;d") << Rows{{"abc", "d"}};
+        QTest::newRow("trailing separator") << QByteArray("a;b;\r\n") << Rows{{"a", "b", ""}};
+        QTest::newRow("only separators") << QByteArray(";;;\n") << Rows{{"", "", "", ""}};
+        QTest::newRow("CR, LF, CRLF, blank lines")
+            << QByteArray("a\rb\nc\r\n\r\n\nd\n") << Rows{{"a"}, {"b"}, {"c"}, {"d"}};
+        QTest::newRow("last line without line end") << QByteArray("a;b\r\nc;d") << Rows{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("empty file") << QByteArray() << Rows{{""}};
+        QTest::newRow("quoted line breaks")
+            << QByteArray("\"one\r\ntwo\";x\r\n\"3\n\r4\"\r\ny") << Rows{{"one\r\ntwo", "x"}, {"3\n\r4"}, {"y"}};
+        QTest::newRow("unclosed quote at the end") << QByteArray("a;\"bc") << Rows{{"a", "bc"}};
+        QTest::newRow("quote as the last byte") << QByteArray("a\"") << Rows{{"a"}};
+        QTest::newRow("more than 96 cells") << hundredLine + "\r\nz" << Rows{hundred, {"z"}};
+        QTest::newRow("windows-1251 Cyrillic")
+            << QByteArray("\xA8\xEB\xEA\xE0;\xCE\xCE\xCE \xAB\xD0\xEE\xEC\xE0\xF8\xEA\xE0\xBB;\xB9 5")
+            << Rows{{QStringLiteral("Ёлка"), QStringLiteral("ООО «Ромашка»"), QStringLiteral("№ 5")}};
+        QTest::newRow("byte-order mark is text") << QByteArray("\xEF\xBB\xBF" "a") << Rows{{QStringLiteral("п»їa")}};
+        QTest::newRow("cell longer than 8192 bytes")
+            << QByteArray(10000, 'q') + ";r" << Rows{{QString(10000, 'q'), "r"}};
+        QTest::newRow("doubled quote across blocks")
+            << "\"" + block.left(block.size() - 1) + "\"\"y\"" << Rows{{QString(block.left(block.size() - 1)) + "\"y"}};
+        QTest::newRow("CR LF across blocks") << block + "\r\nb" << Rows{{QString(block)}, {"b"}};
+    }
+
+    void readsCells() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        writeBytes(path("in.csv"), bytes);
+        int last = -1;
+        const Rows got = readRows(path("in.csv"), &last);
+        QCOMPARE(last, int(IFileAdapter::NoMoreRows));
+        QCOMPARE(got.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) QCOMPARE(got[i], rows[i].mid(0, RawRow::kColsCount));
+    }
+
+    void rowKeepsOnlyItsOwnCells() {
+        writeBytes(path("two.csv"), QByteArray(";;;;x\r\ny"));
+        AdapterForCsv csv;
+        QVERIFY(csv.OpenFileForReading(path("two.csv"), 96));
+        RawRow row;
+        QCOMPARE(csv.ReadRow(row), int(IFileAdapter::RowRead));
+        QCOMPARE(row.Cell(5), QStringLiteral("x"));
+        QCOMPARE(csv.ReadRow(row), int(IFileAdapter::RowRead));
+        QCOMPARE(row.Cell(1), QStringLiteral("y"));
+        QCOMPARE(row.Cell(5), QString());
+        QCOMPARE(csv.ReadRow(row), int(IFileAdapter::NoMoreRows));
+        QCOMPARE(csv.ReadRow(row), int(IFileAdapter::NoMoreRows));
+    }
+
+    void writesCells_data() {
+        QTest::addColumn<QList<Value>>("cells");
+        QTest::addColumn<QByteArray>("line");
+
+        QList<Value> empties;
+        for (int i = 0; i < 96; ++i) empties << Value(QString());
+
+        QTest::newRow("quoting") << QList<Value>{Value("a"), Value(""), Value("b;c"), Value("x\"y")}
+                                 << QByteArray("a;;\"b;c\";\"x\"\"y\"\r\n");
+        QTest::newRow("leading empties") << QList<Value>{Value(), Value::null(), Value("z")} << QByteArray(";;z\r\n");
+        QTest::newRow("96 empty cells") << empties << QByteArray(95, ';') + "\r\n";
+        QTest::newRow("line breaks are quoted")
+            << QList<Value>{Value("a\nb"), Value("c\rd"), Value("e\r\nf")} << QByteArray("\"a\nb\";\"c\rd\";\"e\r\nf\"\r\n");
+        QTest::newRow("numbers with a point") << QList<Value>{Value(1234.5), Value(7), Value(-0.25)}
+                                              << QByteArray("1234.5;7;-0.25\r\n");
+        QTest::newRow("dates") << QList<Value>{Value::date(43831), Value::date(0)} << QByteArray("01.01.2020;\r\n");
+        QTest::newRow("windows-1251")
+            << QList<Value>{Value(QStringLiteral("Ёлка")), Value(QStringLiteral("№ «5» — €"))}
+            << QByteArray("\xA8\xEB\xEA\xE0;\xB9 \xAB" "5\xBB \x97 \x88\r\n");
+        QTest::newRow("characters windows-1251 lacks")
+            << QList<Value>{Value(QStringLiteral("a中b")), Value(QStringLiteral("x\U0001F600y"))}
+            << QByteArray("a?b;x?y\r\n");
+    }
+
+    void writesCells() {
+        QFETCH(QList<Value>, cells);
+        QFETCH(QByteArray, line);
+        QCOMPARE(writeRow(path("out.csv"), cells), line);
+    }
+
+    void emptyRowWritesNothing() {
+        AdapterForCsv csv;
+        QVERIFY(csv.OpenFileForWriting(path("rows.csv"), 1));
+        csv.StartNewRow();
+        csv.WriteCell(Value("a"));
+        csv.StartNewRow();
+        csv.WriteCell(Value(""));
+        csv.StartNewRow();
+        csv.WriteCell(Value("b"));
+        csv.CloseFile();
+        QCOMPARE(readBytes(path("rows.csv")), QByteArray("a\r\nb\r\n"));
+    }
+
+    void savedCellsLoadBackUnchanged() {
+        const QStringList tricky = {QStringLiteral("ООО \"Ромашка\"; филиал"),
+                                    QStringLiteral("строка 1\r\nстрока 2"),
+                                    QStringLiteral("lf\nonly"),
+                                    QStringLiteral("cr\ronly"),
+                                    QStringLiteral("\""),
+                                    QStringLiteral("  пробелы  "),
+                                    QString(20000, QChar(0x0416)),
+                                    QStringLiteral(";"),
+                                    QString()};
+        Rows rows;
+        for (int r = 0; r < 3; ++r) {
+            QStringList cells;
+            for (int c = 0; c < RawRow::kColsCount; ++c) cells << tricky[(r + c) % tricky.size()];
+            rows << cells;
+        }
+        AdapterForCsv out;
+        QVERIFY(out.OpenFileForWriting(path("trip.csv"), 96));
+        for (const QStringList& cells : rows) {
+            out.StartNewRow();
+            for (const QString& c : cells) out.WriteCell(Value(c));
+        }
+        QVERIFY(out.CommitFile());
+        QCOMPARE(readRows(path("trip.csv")), rows);
+    }
+
+    void progressFollowsTheFile() {
+        QByteArray bytes;
+        for (int i = 0; i < 40000; ++i) bytes += "0123456789;abcdefgh\r\n";
+        writeBytes(path("big.csv"), bytes);
+        AdapterForCsv csv;
+        QCOMPARE(csv.ProgressRate(), 0.0);
+        QVERIFY(csv.OpenFileForReading(path("big.csv"), 96));
+        RawRow row;
+        double last = 0;
+        int rows = 0;
+        while (csv.ReadRow(row) == IFileAdapter::RowRead) {
+            const double rate = csv.ProgressRate();
+            QVERIFY(rate >= last && rate <= 1.0);
+            last = rate;
+            ++rows;
+        }
+        QCOMPARE(rows, 40000);
+        QCOMPARE(last, 1.0);
+        csv.CloseFile();
+        QCOMPARE(csv.ProgressRate(), 0.0);
+        QVERIFY(csv.OpenFileForWriting(path("w.csv"), 96));
+        QCOMPARE(csv.ProgressRate(), 0.0);
+    }
+
+    void failureMessages() {
+        AdapterForCsv csv;
+        RawRow row;
+        mxGlobals::LastAdapterError().clear();
+        QCOMPARE(csv.ReadRow(row), int(IFileAdapter::ReadFailed));
+        QCOMPARE(mxGlobals::LastAdapterError(), QStringLiteral("Файл не был открыт для чтения."));
+
+        const QString missing = path("нет такого.csv");
+        QVERIFY(!csv.OpenFileForReading(missing, 96));
+        QCOMPARE(mxGlobals::LastAdapterError(), QStringLiteral("Файл \"%1\" не найден.").arg(missing));
+        QVERIFY(!csv.OpenFileForReading(m_dir.path(), 96));
+        QCOMPARE(mxGlobals::LastAdapterError(), QStringLiteral("Файл \"%1\" не найден.").arg(m_dir.path()));
+        QCOMPARE(csv.ReadRow(row), int(IFileAdapter::ReadFailed));
+
+        const QString noFolder = path("нет папки/out.csv");
+        QVERIFY(!csv.OpenFileForWriting(noFolder, 96));
+        QVERIFY2(mxGlobals::LastAdapterError().startsWith(
+                     QStringLiteral("Ошибка при попытке создания файла %1:\r\n").arg(noFolder)),
+                 qPrintable(mxGlobals::LastAdapterError()));
+        QVERIFY(mxGlobals::LastAdapterError().size() > noFolder.size() + 40);
+    }
+
+    void unreadableFileGivesOpeningError() {
+        if (geteuid() == 0) QSKIP("file permissions do not bind the superuser");
+        const QString p = path("locked.csv");
+        writeBytes(p, "a");
+        QFile::setPermissions(p, QFileDevice::WriteOwner);
+        AdapterForCsv csv;
+        QVERIFY(!csv.OpenFileForReading(p, 96));
+        QVERIFY(mxGlobals::LastAdapterError().startsWith(QStringLiteral("Ошибка при открытии файла \"%1\":\r\n").arg(p)));
+    }
+
+    void abandonedWriteKeepsTheOldFile() {
+        const QString p = path("keep.csv");
+        writeBytes(p, "old\r\n");
+        {
+            AdapterForCsv csv;
+            QVERIFY(csv.OpenFileForWriting(p, 96));
+            csv.StartNewRow();
+            csv.WriteCell(Value("new"));
+        }
+        QCOMPARE(readBytes(p), QByteArray("old\r\n"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("keep"), QStringList{"keep.csv"});
+    }
+
+    void failedWriteKeepsTheOldFile() {
+        // A file size limit makes the write fail the way a full disk would.
+        const QString p = path("limit.csv");
+        writeBytes(p, "old\r\n");
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        AdapterForCsv csv;
+        bool committed = true;
+        if (csv.OpenFileForWriting(p, 96)) {
+            for (int r = 0; r < 2000; ++r) {
+                csv.StartNewRow();
+                csv.WriteCell(Value("0123456789"));
+            }
+            committed = csv.CommitFile();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(!committed);
+        QVERIFY2(mxGlobals::LastAdapterError().startsWith(QStringLiteral("Ошибка при записи файла \"%1\":\r\n").arg(p)),
+                 qPrintable(mxGlobals::LastAdapterError()));
+        QCOMPARE(readBytes(p), QByteArray("old\r\n"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("limit"), QStringList{"limit.csv"});
+    }
+};
+
+VELMORA_TEST_MAIN(TestCsvAdapter)
+#include "tst_csv_adapter.moc"

@@ -1,11 +1,11 @@
 #include "table_generator.h"
 
 #include "data/csv_adapter.h"
+#include "shared/cp1251.h"
 
 #include <QDate>
 #include <QFile>
 
-#include <iconv.h>
 
 namespace benchgen {
 namespace {
@@ -339,25 +339,15 @@ bool ConvertCsvToUtf8(const QString& aFrom, const QString& aTo, QString* rError)
         if (rError) *rError = in.isOpen() ? out.errorString() : in.errorString();
         return false;
     }
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
-    if (cd == iconv_t(-1)) {
-        if (rError) *rError = QStringLiteral("iconv cannot convert windows-1251");
-        return false;
+    // One byte is one character, so blocks convert independently.
+    while (!in.atEnd()) {
+        const QByteArray utf8 = cp1251::Decode(in.read(1 << 20)).toUtf8();
+        if (out.write(utf8) != utf8.size()) {
+            if (rError) *rError = out.errorString();
+            return false;
+        }
     }
-    QByteArray src, dst;
-    bool ok = true;
-    while (ok && !(src = in.read(1 << 20)).isEmpty()) {
-        dst.resize(src.size() * 3);
-        char* ip = src.data();
-        size_t il = size_t(src.size());
-        char* op = dst.data();
-        size_t ol = size_t(dst.size());
-        ok = iconv(cd, &ip, &il, &op, &ol) != size_t(-1) &&
-             out.write(dst.constData(), qint64(op - dst.data())) == qint64(op - dst.data());
-    }
-    iconv_close(cd);
-    if (!ok && rError) *rError = QStringLiteral("conversion to UTF-8 failed");
-    return ok;
+    return true;
 }
 
 }  // namespace benchgen

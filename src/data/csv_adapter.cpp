@@ -2,9 +2,10 @@
 
 #include "data/raw_row.h"
 #include "shared/conversions.h"
+#include "shared/cp1251.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -15,48 +16,6 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kSeparator = ';';
 constexpr qsizetype kOutputChunk = 1 << 20;
-
-// windows-1251 bytes 0x80..0xFF; 0x98 has no character and maps to U+0098 so that it survives a round trip.
-constexpr char16_t kHighHalf[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
-    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
-    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
-    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
-    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
-
-QString decode1251(const char* data, qsizetype size) {
-    QString s(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(s.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = static_cast<unsigned char>(data[i]);
-        out[i] = b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
-    }
-    return s;
-}
-
-// One byte for a character; "?" where windows-1251 has none (one per character, surrogate pairs included).
-char encode1251(char32_t c) {
-    if (c < 0x80) return char(c);
-    if (c >= 0x0410 && c <= 0x044F) return char(c - 0x0410 + 0xC0);
-    for (int i = 0; i < 64; ++i)
-        if (kHighHalf[i] == c) return char(0x80 + i);
-    return '?';
-}
-
-void append1251(QByteArray& out, const QString& text) {
-    const qsizetype n = text.size();
-    const QChar* p = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) ++i;
-        out.append(QChar::isSurrogate(c) ? '?' : encode1251(c));
-    }
-}
 
 // Bytes that stop a run of plain cell bytes.
 struct Specials {
@@ -111,8 +70,7 @@ bool AdapterForCsv::OpenFileForReading(const QString& aFileName, int aColsCount)
     VM_PROC_BEGIN
     VM_STEP(100);
     CloseFile();
-    const QFileInfo info(aFileName);
-    if (aFileName.isEmpty() || !info.isFile()) {
+    if (!mZvFilesOld::IsFileExists(aFileName)) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
         return false;
     }
@@ -226,7 +184,7 @@ bool AdapterForCsv::FillBuffer() {
 }
 
 void AdapterForCsv::CommitDatum(RawRow& aRow) {
-    aRow.PushCell(m_cell.isEmpty() ? QString() : decode1251(m_cell.constData(), m_cell.size()));
+    aRow.PushCell(m_cell.isEmpty() ? QString() : cp1251::Decode(m_cell));
     m_cell.clear();
 }
 
@@ -324,11 +282,10 @@ void AdapterForCsv::WriteCell(const Value& aData) {
     if (text.isEmpty()) return;
     VM_STEP(110);
     if (!needsQuotes(text)) {
-        append1251(m_rowText, text);
+        cp1251::EncodeAppend(text, cp1251::Unmappable::QuestionMark, m_rowText);
         return;
     }
-    QByteArray bytes;
-    append1251(bytes, text);
+    QByteArray bytes = cp1251::Encode(text);
     m_rowText.append(kQuote);
     m_rowText.append(bytes.replace("\"", "\"\""));
     m_rowText.append(kQuote);

@@ -1,0 +1,119 @@
+#include "data/raw_table_store.h"
+
+#include "data/db_engine_cursor.h"
+#include "data/working_database.h"
+#include "shared/program_error.h"
+
+#include <QStringList>
+
+namespace {
+
+// Records are added with their identifier as SQLite's own row key as well, so every keyed write
+// reaches its record in one lookup.
+QString insertSql() {
+    QStringList names{QStringLiteral("rowid"), QStringLiteral("ID")}, params{QStringLiteral("?1"), QStringLiteral("?1")};
+    for (int c = 1; c <= RawRow::kColsCount; ++c) {
+        names << QStringLiteral("F%1").arg(c);
+        params << QStringLiteral("?%1").arg(c + 1);
+    }
+    return QStringLiteral("INSERT INTO RawRows (%1) VALUES (%2)").arg(names.join(','), params.join(','));
+}
+
+QString updateRowSql() {
+    QStringList sets;
+    for (int c = 1; c <= RawRow::kColsCount; ++c) sets << QStringLiteral("F%1 = ?%2").arg(c).arg(c + 1);
+    return QStringLiteral("UPDATE RawRows SET %1 WHERE rowid = ?1").arg(sets.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+struct RawRowsStore::Impl {
+    dbe::Database& db;
+    std::unique_ptr<dbe::TableCursor> cursor;  // on index ID: the equality seek of a row
+    std::array<int, RawRow::kColsCount> ordinals{};
+    std::array<int, RawRow::kColsCount> sizes{};  // 0: long text
+    const QString insert = insertSql();
+    const QString updateRow = updateRowSql();
+    const QString insertEmpty = QStringLiteral("INSERT INTO RawRows (rowid, ID) VALUES (?1, ?1)");
+    const QString deleteRow = QStringLiteral("DELETE FROM RawRows WHERE rowid = ?1");
+    std::array<QString, RawRow::kColsCount> updateCell;
+    QList<Value> rowValues;  // reused parameter list of a whole row
+
+    explicit Impl(dbe::Database& d) : db(d) {}
+};
+
+RawRowsStore::RawRowsStore() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    WorkingDataBase& wdb = mxUtils::WDB();
+    d = std::make_unique<Impl>(wdb.RowsDataBase());
+    d->cursor = wdb.OpenRs_RawRows_ByID();
+    VM_STEP(110);
+    for (int c = 1; c <= RawRow::kColsCount; ++c) {
+        const QString name = QStringLiteral("F%1").arg(c);
+        d->ordinals[size_t(c - 1)] = d->cursor->FieldIndex(name);
+        const dbe::FieldDef& f = d->cursor->Field(name);
+        d->sizes[size_t(c - 1)] = f.Type == dbe::FieldType::Text ? f.Size : 0;
+        d->updateCell[size_t(c - 1)] = QStringLiteral("UPDATE RawRows SET %1 = ?2 WHERE rowid = ?1").arg(name);
+    }
+    d->rowValues.resize(RawRow::kColsCount + 1);
+    VM_PROC_END("RawTable", "OpenRawRows")
+}
+
+RawRowsStore::~RawRowsStore() = default;
+
+void RawRowsStore::Clear() { mxUtils::WDB().ClearRawRows(); }
+
+QString RawRowsStore::Fit(int aCol, const QString& aValue) const {
+    const int size = d->sizes[size_t(aCol - 1)];
+    return size > 0 && aValue.size() > size ? aValue.left(size) : aValue;
+}
+
+bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
+    dbe::TableCursor& rs = *d->cursor;
+    rs.Seek(QStringLiteral("="), {Value(int(aId))});
+    if (rs.NoMatch()) return false;
+    for (int c = 1; c <= RawRow::kColsCount; ++c) {
+        const Value v = rs.GetValue(d->ordinals[size_t(c - 1)]);
+        rRow.SetCell(c, v.isText() ? v.text() : QString());
+    }
+    return true;
+}
+
+bool RawRowsStore::InsertRow(int32_t aId, const RawRow& aRow) {
+    d->rowValues[0] = Value(int(aId));
+    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
+    try {
+        d->db.Execute(d->insert, d->rowValues);
+    } catch (const ProgramError&) {
+        return false;
+    }
+    return true;
+}
+
+void RawRowsStore::InsertEmptyRow(int32_t aId) { d->db.Execute(d->insertEmpty, {Value(int(aId))}); }
+
+void RawRowsStore::WriteCell(int32_t aId, int aCol, const QString& aValue) {
+    d->db.Execute(d->updateCell[size_t(aCol - 1)], {Value(int(aId)), Value(Fit(aCol, aValue))});
+}
+
+void RawRowsStore::WriteRow(int32_t aId, const RawRow& aRow) {
+    d->rowValues[0] = Value(int(aId));
+    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
+    d->db.Execute(d->updateRow, d->rowValues);
+}
+
+void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }
+
+int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }
+
+int RawRowsStore::Begin() {
+    d->db.BeginTrans();
+    return d->db.TransactionDepth();
+}
+
+void RawRowsStore::Commit(int aLevel) {
+    if (InTransaction(aLevel)) d->db.CommitTrans();
+}
+
+bool RawRowsStore::InTransaction(int aLevel) const { return aLevel > 0 && d->db.TransactionDepth() >= aLevel; }

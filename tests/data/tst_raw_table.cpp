@@ -1,0 +1,241 @@
+#include "data/err_storage.h"
+#include "data/raw_table.h"
+#include "shared/program_error.h"
+#include "test_sandbox.h"
+#include "tst_raw_table_support.h"
+
+using namespace rawtabletest;
+
+namespace {
+// Rows whose cell 1 holds "r<n>" and cell 96 "e<n>".
+void fillRows(RawTable& t, int n) {
+    t.AddNewLines(n);
+    for (int r = 1; r <= n; ++r) {
+        t.SetCell(r, 1, QStringLiteral("r%1").arg(r));
+        t.SetCell(r, 96, QStringLiteral("e%1").arg(r));
+    }
+}
+QString firstCells(RawTable& t) {
+    QStringList l;
+    for (int r = 1; r <= t.RowsCount(); ++r) l << t.GetCell(r, 1);
+    return l.join(',');
+}
+QList<int> ids(const RawTable& t) {
+    QList<int> l;
+    for (int r = 1; r <= t.RowsCount(); ++r) l << t.RowNumToRowID(r);
+    return l;
+}
+}  // namespace
+
+class TestRawTable : public QObject {
+    Q_OBJECT
+    RawTable t;
+
+private slots:
+    void init() { t.Initialize(); }
+
+    void initializeStartsEmptyAndUnmodified() {
+        EventLog log(t);
+        fillRows(t, 3);
+        QVERIFY(t.Modified());
+        t.Initialize();
+        QCOMPARE(t.RowsCount(), 0);
+        QCOMPARE(t.ColsCount(), 96);
+        QVERIFY(!t.Modified());
+        QCOMPARE(log.events.last(), QStringLiteral("1"));
+        t.AddNewLines(1);
+        QCOMPARE(t.RowNumToRowID(1), 1);
+    }
+
+    void cellsOutsideTheTable() {
+        fillRows(t, 2);
+        QCOMPARE(t.GetCell(7, 0), QStringLiteral("7"));
+        QCOMPARE(t.GetCell(-3, 0), QStringLiteral("-3"));
+        QCOMPARE(t.GetCell(3, 1), QString());
+        QCOMPARE(t.GetCell(0, 1), QString());
+        QCOMPARE(t.GetCell(1, 97), QString());
+        QCOMPARE(t.RowNumToRowID(0), 0);
+        QCOMPARE(t.RowNumToRowID(3), 0);
+        t.SetModified(false);
+        t.SetCell(3, 1, "x");
+        t.SetCell(1, 0, "x");
+        t.SetCell(1, 97, "x");
+        QVERIFY(!t.Modified());
+        QCOMPARE(t.GetCell(1, 1), QStringLiteral("r1"));
+    }
+
+    void cellsKeepTheirValues() {
+        fillRows(t, 3);
+        const QString longText(5000, QChar(0x0429));
+        t.SetCell(2, 37, longText);
+        t.SetCell(2, 61, QStringLiteral("ООО \"Ромашка\"; филиал"));
+        // Reading other rows in between must not mix up the cached row.
+        QCOMPARE(t.GetCell(1, 37), QString());
+        QCOMPARE(t.GetCell(2, 37), longText);
+        QCOMPARE(t.GetCell(3, 1), QStringLiteral("r3"));
+        QCOMPARE(t.GetCell(2, 61), QStringLiteral("ООО \"Ромашка\"; филиал"));
+        QCOMPARE(t.GetCell(2, 96), QStringLiteral("e2"));
+        RawRow row;
+        QVERIFY(t.GetRow(2, row));
+        QCOMPARE(row.Cell(37), longText);
+        QVERIFY(!t.GetRow(4, row));
+    }
+
+    void setCellMarksModifiedOnce() {
+        fillRows(t, 1);
+        t.SetModified(false);
+        EventLog log(t);
+        t.SetCell(1, 2, "a");
+        t.SetCell(1, 2, "a");
+        QCOMPARE(log.events, QStringList{"1"});
+        QVERIFY(t.Modified());
+    }
+
+    void duplicatingARowLeavesTheOriginal() {
+        fillRows(t, 3);
+        RawRow row;
+        QVERIFY(t.GetRow(2, row));
+        t.InsertNewLines(2, 1);
+        for (int c = 1; c <= 96; ++c) t.SetCell(2, c, row.Cell(c));
+        QCOMPARE(firstCells(t), QStringLiteral("r1,r2,r2,r3"));
+        QCOMPARE(t.GetCell(3, 96), QStringLiteral("e2"));
+        QCOMPARE(t.GetCell(2, 96), QStringLiteral("e2"));
+    }
+
+    void identifiersAfterInsertsAndDeletes() {
+        fillRows(t, 3);
+        QCOMPARE(ids(t), (QList<int>{1, 2, 3}));
+        t.DeleteRows(2, 1);
+        t.InsertNewLines(2, 1);
+        QCOMPARE(ids(t), (QList<int>{1, 4, 3}));
+        QCOMPARE(firstCells(t), QStringLiteral("r1,,r3"));
+        t.InsertNewLines(1, 2);
+        QCOMPARE(ids(t), (QList<int>{5, 6, 1, 4, 3}));
+        t.InsertNewLines(99, 1);  // beyond the end: appended
+        QCOMPARE(ids(t), (QList<int>{5, 6, 1, 4, 3, 7}));
+        t.DeleteRows(1, 3);
+        QCOMPARE(ids(t), (QList<int>{4, 3, 7}));
+        QCOMPARE(firstCells(t), QStringLiteral(",r3,"));
+        QCOMPARE(t.GetCell(2, 96), QStringLiteral("e3"));
+    }
+
+    void manyRowsMoveAsBlocks() {
+        fillRows(t, 3000);
+        t.InsertNewLines(1500, 1000);
+        QCOMPARE(t.RowsCount(), 4000);
+        QCOMPARE(t.GetCell(1499, 1), QStringLiteral("r1499"));
+        QCOMPARE(t.GetCell(2500, 1), QStringLiteral("r1500"));
+        QCOMPARE(t.GetCell(4000, 96), QStringLiteral("e3000"));
+        t.DeleteRows(1500, 1000);
+        QCOMPARE(t.RowsCount(), 3000);
+        for (int r : {1, 1499, 1500, 3000}) QCOMPARE(t.GetCell(r, 1), QStringLiteral("r%1").arg(r));
+    }
+
+    void deleteRows_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("events");
+        QTest::newRow("cut to the end") << 5 << 10 << "r1,r2,r3,r4" << 1;
+        QTest::newRow("middle") << 2 << 3 << "r1,r5,r6,r7,r8" << 1;
+        QTest::newRow("beyond the end") << 9 << 1 << "r1,r2,r3,r4,r5,r6,r7,r8" << 0;
+        QTest::newRow("row 0") << 0 << 2 << "r1,r2,r3,r4,r5,r6,r7,r8" << 0;
+        QTest::newRow("no count") << 3 << 0 << "r1,r2,r3,r4,r5,r6,r7,r8" << 0;
+    }
+    void deleteRows() {
+        QFETCH(int, from);
+        QFETCH(int, count);
+        QFETCH(QString, left);
+        QFETCH(int, events);
+        fillRows(t, 8);
+        EventLog log(t);
+        t.DeleteRows(from, count);
+        QCOMPARE(firstCells(t), left);
+        QCOMPARE(log.events.count("3"), events);
+        log.clear();
+        t.DeleteRows(1, 1, true);
+        QVERIFY(!log.events.contains("3"));
+    }
+
+    void deleteRowRanges() {
+        fillRows(t, 8);
+        EventLog log(t);
+        t.DeleteRowRanges({{3, 5}, {2, 3}, {8, 8}});
+        QCOMPARE(firstCells(t), QStringLiteral("r1,r6,r7"));
+        QCOMPARE(log.events.count("3"), 1);
+        QCOMPARE(ids(t), (QList<int>{1, 6, 7}));
+        try {
+            t.DeleteRowRanges({{1, 1}, {2, 9}});
+            QFAIL("a range beyond the table must fail");
+        } catch (const ProgramError&) {
+        }
+        QCOMPARE(firstCells(t), QStringLiteral("r1,r6,r7"));
+    }
+
+    void deleteRowsByFlags() {
+        fillRows(t, 6);
+        EventLog log(t);
+        t.DeleteRowsByFlags(QByteArray("\1\0\1\0\0\1\0\1\1\1", 10));  // element 0 and 7.. are not rows
+        QCOMPARE(firstCells(t), QStringLiteral("r1,r3,r4,r6"));
+        QCOMPARE(log.events.count("3"), 1);
+        t.DeleteRowsByFlags(QByteArray(3, '\0'));
+        QCOMPARE(log.events.count("3"), 1);
+    }
+
+    void deletedRowsLoseTheirErrors() {
+        fillRows(t, 5);
+        ErrStorage& errs = *t.errStorage();
+        for (int r = 1; r <= 5; ++r) {
+            errs.AddCellError(t.RowNumToRowID(r), 3, QStringLiteral("ошибка %1").arg(r));
+            errs.AddRowError(t.RowNumToRowID(r), QStringLiteral("строка %1").arg(r));
+        }
+        const int id2 = t.RowNumToRowID(2), id4 = t.RowNumToRowID(4), id5 = t.RowNumToRowID(5);
+        EventLog log(t);
+        t.DeleteRowRanges({{2, 2}, {4, 4}});
+        QVERIFY(!errs.RowHasErrors(id2));
+        QVERIFY(!errs.RowHasErrors(id4));
+        QVERIFY(errs.RowHasErrors(t.RowNumToRowID(3)));
+        QCOMPARE(errs.ErrorsCount(), 6);
+        QVERIFY(log.events.contains("9"));
+        t.DeleteRows(3, 1);
+        QVERIFY(!errs.RowHasErrors(id5));
+        t.DeleteRowsByFlags(QByteArray("\0\1", 2));
+        QCOMPARE(errs.ErrorsCount(), 2);
+    }
+
+    void columns() {
+        fillRows(t, 300);
+        t.SetCell(1, 50, "x");
+        EventLog log(t);
+        t.InsertColumn(1);
+        QCOMPARE(t.GetCell(1, 1), QString());
+        QCOMPARE(t.GetCell(1, 2), QStringLiteral("r1"));
+        QCOMPARE(t.GetCell(1, 51), QStringLiteral("x"));
+        QCOMPARE(t.GetCell(300, 96), QString());  // column 96 is lost
+        QCOMPARE(log.events, (QStringList{"5:Вставка столбца...", "6", "6", "7", "4"}));
+        QCOMPARE(log.rates, (QList<double>{128.0 / 300, 256.0 / 300}));
+        log.clear();
+        t.SetCell(2, 96, "last");
+        t.DeleteColumn(96);
+        QCOMPARE(t.GetCell(2, 96), QString());
+        QCOMPARE(t.GetCell(2, 2), QStringLiteral("r2"));
+        t.DeleteColumn(1);
+        QCOMPARE(t.GetCell(2, 1), QStringLiteral("r2"));
+        QCOMPARE(t.GetCell(1, 50), QStringLiteral("x"));
+        QCOMPARE(log.events.first(), QStringLiteral("5:Удаление столбца..."));
+        log.clear();
+        t.DeleteColumn(0);
+        t.InsertColumn(97);
+        QVERIFY(log.events.isEmpty());
+    }
+
+    void errorCountIsRelayed() {
+        fillRows(t, 1);
+        EventLog log(t);
+        t.errStorage()->AddCellError(t.RowNumToRowID(1), 1, "x");
+        QCOMPARE(log.events, QStringList{"9"});
+    }
+};
+
+VELMORA_TEST_MAIN(TestRawTable)
+#include "tst_raw_table.moc"

@@ -1,0 +1,169 @@
+#include "data/err_storage.h"
+#include "data/raw_table.h"
+#include "test_sandbox.h"
+#include "tst_raw_table_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace rawtabletest;
+
+namespace {
+// n lines "a<i>;b<i>" in CSV.
+QByteArray numberedLines(int n) {
+    QByteArray b;
+    for (int i = 1; i <= n; ++i) b += "a" + QByteArray::number(i) + ";b" + QByteArray::number(i) + "\r\n";
+    return b;
+}
+}  // namespace
+
+class TestRawTableFiles : public QObject {
+    Q_OBJECT
+    RawTable t;
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init() { t.Initialize(); }
+
+    void loadSkipsEmptyRows() {
+        WriteFile(path("gaps.csv"), "1;x\r\n;;;\r\n2;y\r\n3;z\r\n\"\"\r\n4;w\r\n");
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("gaps.csv"), msg));
+        QCOMPARE(msg, QString());
+        QCOMPARE(t.RowsCount(), 4);
+        QCOMPARE(RowText(t, 1, 2), QStringLiteral("1|x"));
+        QCOMPARE(RowText(t, 4, 2), QStringLiteral("4|w"));
+        QCOMPARE(t.FileName, path("gaps.csv"));
+        QVERIFY(!t.Modified());
+    }
+
+    void loadEvents() {
+        WriteFile(path("130.csv"), numberedLines(130));
+        t.AddNewLines(5);
+        t.errStorage()->AddRowError(t.RowNumToRowID(1), "old");
+        EventLog log(t);
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("130.csv"), msg));
+        QCOMPARE(log.withoutCounts(),
+                 (QStringList{"5:Загрузка файла ...", "8", "2", "6", "6", "6", "7", "1", "2"}));
+        QCOMPARE(log.rates.size(), 3);
+        QVERIFY(log.rates[0] > 0.45 && log.rates[0] < 0.5);
+        QCOMPARE(log.rates[2], 1.0);
+        QCOMPARE(t.RowsCount(), 130);
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+        // Identifiers go on from the old rows.
+        QCOMPARE(t.RowNumToRowID(1), 6);
+    }
+
+    void appendingKeepsRowsAndName() {
+        WriteFile(path("main.csv"), numberedLines(2));
+        WriteFile(path("more.CSV"), "c;d\r\n\r\ne;f");
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("main.csv"), msg));
+        t.errStorage()->AddRowError(t.RowNumToRowID(1), "old");
+        EventLog log(t);
+        QVERIFY(t.LoadFromFile(path("more.CSV"), msg, true));
+        QCOMPARE(t.RowsCount(), 4);
+        QCOMPARE(RowText(t, 2, 2), QStringLiteral("a2|b2"));
+        QCOMPARE(RowText(t, 3, 2), QStringLiteral("c|d"));
+        QCOMPARE(RowText(t, 4, 2), QStringLiteral("e|f"));
+        QCOMPARE(t.FileName, path("main.csv"));
+        QVERIFY(t.Modified());
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+        QCOMPARE(log.withoutCounts(), (QStringList{"5:Загрузка файла ...", "8", "2", "6", "7", "1", "2"}));
+    }
+
+    void extensions_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("txt") << "t.txt" << true;
+        QTest::newRow("upper-case CSV") << "T.CSV" << true;
+        QTest::newRow("xml") << "t.xml" << false;
+        QTest::newRow("none") << "t" << false;
+    }
+    void extensions() {
+        QFETCH(QString, name);
+        QFETCH(bool, loads);
+        WriteFile(path(name), "x;y\r\n");
+        EventLog log(t);
+        QString msg;
+        QCOMPARE(t.LoadFromFile(path(name), msg), loads);
+        if (loads) {
+            QCOMPARE(t.GetCell(1, 2), QStringLiteral("y"));
+            return;
+        }
+        QCOMPARE(msg, QStringLiteral("Файл \"%1\" имеет формат, не известный программе загрузки.").arg(path(name)));
+        QCOMPARE(log.events, (QStringList{"5:Загрузка файла ...", "7"}));
+        log.clear();
+        msg.clear();
+        QVERIFY(!t.SaveToFile(path(name), msg));
+        QCOMPARE(msg, QStringLiteral("Расширение файла \"%1\" не известно программе.").arg(path(name)));
+        QCOMPARE(log.events, (QStringList{"5:Сохранение файла...", "7"}));
+    }
+
+    void missingFile() {
+        EventLog log(t);
+        QString msg;
+        QVERIFY(!t.LoadFromFile(path("нет.csv"), msg));
+        QCOMPARE(msg, QStringLiteral("Файл \"%1\" не найден.").arg(path("нет.csv")));
+        QVERIFY(log.events.isEmpty());
+    }
+
+    void saveAndLoadAgainGiveTheSameFile() {
+        QByteArray bytes;
+        for (int r = 0; r < 150; ++r) {
+            QByteArray line;
+            for (int c = 1; c <= 96; ++c) {
+                if (c > 1) line += ';';
+                if ((r + c) % 7 == 0) line += "\"\xCE\xCE\xCE \"\"\xD0\xEE\xEC\xE0\xF8\xEA\xE0\"\"; \xF4\xE8\xEB\xE8\xE0\xEB\r\n2\"";
+                else if ((r + c) % 5 == 0) line += QByteArray::number(r * 100 + c);
+            }
+            bytes += line + "\r\n";
+        }
+        WriteFile(path("in.csv"), bytes);
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("in.csv"), msg));
+        EventLog log(t);
+        QVERIFY(t.SaveToFile(path("out.csv"), msg));
+        QCOMPARE(ReadFile(path("out.csv")), bytes);
+        QCOMPARE(log.withoutCounts(), (QStringList{"5:Сохранение файла...", "6", "6", "6", "7"}));
+        QCOMPARE(log.rates, (QList<double>{64.0 / 150, 128.0 / 150, 1.0}));
+        QVERIFY(!t.Modified());
+        QCOMPARE(t.FileName, path("in.csv"));
+    }
+
+    void saveMakesTheFolder() {
+        t.AddNewLines(1);
+        t.SetCell(1, 1, "x");
+        QString msg;
+        QVERIFY(t.SaveToFile(path("новая/папка/t.csv"), msg));
+        QCOMPARE(ReadFile(path("новая/папка/t.csv")), QByteArray("x") + QByteArray(95, ';') + "\r\n");
+    }
+
+    void failedSaveLeavesTheOldFile() {
+        t.AddNewLines(3000);
+        for (int r = 1; r <= 3000; ++r) t.SetCell(r, 37, QStringLiteral("Прокат плоский горячекатаный %1").arg(r));
+        WriteFile(path("old.csv"), "old\r\n");
+        // A file size limit fails the write the way a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString msg;
+        const bool saved_ok = t.SaveToFile(path("old.csv"), msg);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(!saved_ok);
+        QVERIFY2(msg.startsWith(QStringLiteral("Ошибка при записи файла \"%1\"").arg(path("old.csv"))), qPrintable(msg));
+        QCOMPARE(ReadFile(path("old.csv")), QByteArray("old\r\n"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("old"), QStringList{"old.csv"});
+    }
+};
+
+VELMORA_TEST_MAIN(TestRawTableFiles)
+#include "tst_raw_table_files.moc"

@@ -84,10 +84,11 @@ bool RawTable::GetRow(int aRow, RawRow& rRow) {
 void RawTable::SetCell(int aRow, int aCol, const QString& aValue) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (aCol <= 0 || aCol > m_colsCount || !MoveToRow(aRow)) return;
+    if (aCol <= 0 || aCol > m_colsCount || aRow < 1 || aRow > m_rowsCount) return;
     VM_STEP(110);
-    m_store->WriteCell(m_ids[size_t(aRow - 1)], aCol, aValue);
-    m_rowCache.SetCell(aCol, m_store->Fit(aCol, aValue));
+    // One keyed write; the cached row follows when it is this one.
+    if (!m_store->WriteCell(m_ids[size_t(aRow - 1)], aCol, aValue)) return;
+    if (aRow == m_currentRow) m_rowCache.SetCell(aCol, m_store->Fit(aCol, aValue));
     VM_STEP(120);
     SetModified(true);
     VM_PROC_END("RawTable", "SetCell")
@@ -142,19 +143,11 @@ void RawTable::ClearErrorsOfRows(const std::vector<int32_t>& aIds) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (!m_errStorage || m_errStorage->ErrorsCount() == 0) return;
-    const int before = m_errStorage->ErrorsCount();
-    const bool locked = m_errStorage->LockNotifications;
-    m_errStorage->LockNotifications = true;
-    try {
-        for (int32_t id : aIds)
-            if (id && m_errStorage->RowHasErrors(id)) m_errStorage->ClearErrorsInRow(id);
-    } catch (...) {
-        m_errStorage->LockNotifications = locked;
-        throw;
-    }
-    m_errStorage->LockNotifications = locked;
+    QList<int32_t> withErrors;
+    for (int32_t id : aIds)
+        if (id && m_errStorage->RowHasErrors(id)) withErrors.append(id);
     VM_STEP(110);
-    if (!locked && m_errStorage->ErrorsCount() != before) emit OnErrorsCountChanged();
+    if (!withErrors.isEmpty()) m_errStorage->ClearErrorsInRows(withErrors);
     VM_PROC_END("RawTable", "ClearErrorsOfRows")
 }
 
@@ -294,50 +287,43 @@ void RawTable::ClearErrors() {
 // Columns ---------------------------------------------------------------------------------------
 
 void RawTable::ShiftColumns(int aColNum, bool aInsert) {
+    if (aColNum < 1 || aColNum > m_colsCount || m_rowsCount <= 0) return;
+    emit OnProgressStart(aInsert ? QStringLiteral("Вставка столбца...") : QStringLiteral("Удаление столбца..."));
     RawRow row;
-    RawRowsStore::Batch batch(*m_store);
-    for (int r = 1; r <= m_rowsCount; ++r) {
-        DropCurrentRow();
-        const int32_t id = m_ids[size_t(r - 1)];
-        if (m_store->ReadRow(id, row)) {
-            if (aInsert) {
-                for (int c = RawRow::kColsCount; c > aColNum; --c) row.SetCell(c, row.Cell(c - 1));
-                row.SetCell(aColNum, QString());
-            } else {
-                for (int c = aColNum; c < RawRow::kColsCount; ++c) row.SetCell(c, row.Cell(c + 1));
-                row.SetCell(RawRow::kColsCount, QString());
+    {
+        RawRowsStore::Batch batch(*m_store);
+        for (int r = 1; r <= m_rowsCount; ++r) {
+            DropCurrentRow();
+            const int32_t id = m_ids[size_t(r - 1)];
+            if (m_store->ReadRow(id, row)) {
+                if (aInsert) {
+                    for (int c = RawRow::kColsCount; c > aColNum; --c) row.SetCell(c, row.Cell(c - 1));
+                    row.SetCell(aColNum, QString());
+                } else {
+                    for (int c = aColNum; c < RawRow::kColsCount; ++c) row.SetCell(c, row.Cell(c + 1));
+                    row.SetCell(RawRow::kColsCount, QString());
+                }
+                m_store->WriteRow(id, row);
             }
-            m_store->WriteRow(id, row);
+            if (r % kColumnProgressEvery == 0) emit OnProgressChange(double(r) / m_rowsCount);
         }
-        if (r % kColumnProgressEvery == 0) emit OnProgressChange(double(r) / m_rowsCount);
     }
     DropCurrentRow();
+    emit OnProgressStop();
+    SetModified(true);
+    emit OnRowsContentChanged();
 }
 
 void RawTable::DeleteColumn(int aColNum) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (aColNum < 1 || aColNum > m_colsCount || m_rowsCount <= 0) return;
-    emit OnProgressStart(QStringLiteral("Удаление столбца..."));
-    VM_STEP(110);
     ShiftColumns(aColNum, false);
-    VM_STEP(120);
-    emit OnProgressStop();
-    SetModified(true);
-    emit OnRowsContentChanged();
     VM_PROC_END("RawTable", "DeleteColumn")
 }
 
 void RawTable::InsertColumn(int aBeforeColNum) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (aBeforeColNum < 1 || aBeforeColNum > m_colsCount || m_rowsCount <= 0) return;
-    emit OnProgressStart(QStringLiteral("Вставка столбца..."));
-    VM_STEP(110);
     ShiftColumns(aBeforeColNum, true);
-    VM_STEP(120);
-    emit OnProgressStop();
-    SetModified(true);
-    emit OnRowsContentChanged();
     VM_PROC_END("RawTable", "InsertColumn")
 }

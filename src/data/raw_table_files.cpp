@@ -3,6 +3,7 @@
 #include "data/raw_table.h"
 #include "data/raw_table_store.h"
 #include "data/working_database.h"
+#include "shared/files.h"
 #include "shared/mx_utils.h"
 #include "data/org_data.h"
 #include "shared/program_error.h"
@@ -16,7 +17,7 @@ constexpr int kProgressEvery = 64;
 bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!QFileInfo(aFileName).isFile()) {
+    if (!mZvFilesOld::IsFileExists(aFileName)) {
         rErrorMessage = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
         return false;
     }

@@ -38,6 +38,8 @@ struct RawRowsStore::Impl {
     const QString deleteRow = QStringLiteral("DELETE FROM RawRows WHERE rowid = ?1");
     std::array<QString, RawRow::kColsCount> updateCell;
     QList<Value> rowValues;  // reused parameter list of a whole row
+    int idOrdinal = 0;
+    int32_t walkId = 0;  // the record the cursor stands on, 0 when none
 
     explicit Impl(dbe::Database& d) : db(d) {}
 };
@@ -48,6 +50,10 @@ RawRowsStore::RawRowsStore() {
     WorkingDataBase& wdb = mxUtils::WDB();
     d = std::make_unique<Impl>(wdb.RowsDataBase());
     d->cursor = wdb.OpenRs_RawRows_ByID();
+    d->idOrdinal = d->cursor->FieldIndex(QStringLiteral("ID"));
+    // Bulk passes stream through the rows once; a page cache beyond a few megabytes only costs
+    // memory (and the page faults of filling it), measured on a 100,000-row table.
+    d->db.Execute(QStringLiteral("PRAGMA cache_size = -8192"));
     VM_STEP(110);
     for (int c = 1; c <= RawRow::kColsCount; ++c) {
         const QString name = QStringLiteral("F%1").arg(c);
@@ -62,7 +68,10 @@ RawRowsStore::RawRowsStore() {
 
 RawRowsStore::~RawRowsStore() = default;
 
-void RawRowsStore::Clear() { mxUtils::WDB().ClearRawRows(); }
+void RawRowsStore::Clear() {
+    d->walkId = 0;
+    mxUtils::WDB().ClearRawRows();
+}
 
 QString RawRowsStore::Fit(int aCol, const QString& aValue) const {
     const int size = d->sizes[size_t(aCol - 1)];
@@ -71,8 +80,19 @@ QString RawRowsStore::Fit(int aCol, const QString& aValue) const {
 
 bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
     dbe::TableCursor& rs = *d->cursor;
-    rs.Seek(QStringLiteral("="), {Value(int(aId))});
-    if (rs.NoMatch()) return false;
+    // Rows read in ascending identifiers (a pass over a loaded table, a grid scrolling down) are
+    // the next record of the cursor's walk; anything else costs one seek.
+    bool positioned = false;
+    if (d->walkId > 0 && aId > d->walkId) {
+        rs.MoveNext();
+        positioned = !rs.Eof() && rs.GetValue(d->idOrdinal).number() == aId;
+    }
+    if (!positioned) {
+        d->walkId = 0;
+        rs.Seek(QStringLiteral("="), {Value(int(aId))});
+        if (rs.NoMatch()) return false;
+    }
+    d->walkId = aId;
     for (int c = 1; c <= RawRow::kColsCount; ++c) {
         const Value v = rs.GetValue(d->ordinals[size_t(c - 1)]);
         rRow.SetCell(c, v.isText() ? v.text() : QString());
@@ -93,8 +113,8 @@ bool RawRowsStore::InsertRow(int32_t aId, const RawRow& aRow) {
 
 void RawRowsStore::InsertEmptyRow(int32_t aId) { d->db.Execute(d->insertEmpty, {Value(int(aId))}); }
 
-void RawRowsStore::WriteCell(int32_t aId, int aCol, const QString& aValue) {
-    d->db.Execute(d->updateCell[size_t(aCol - 1)], {Value(int(aId)), Value(Fit(aCol, aValue))});
+bool RawRowsStore::WriteCell(int32_t aId, int aCol, const QString& aValue) {
+    return d->db.Execute(d->updateCell[size_t(aCol - 1)], {Value(int(aId)), Value(Fit(aCol, aValue))}) > 0;
 }
 
 void RawRowsStore::WriteRow(int32_t aId, const RawRow& aRow) {

@@ -22,8 +22,8 @@ public:
     // database refused it.
     bool InsertRow(int32_t aId, const RawRow& aRow);
     void InsertEmptyRow(int32_t aId);
-    // Field F<aCol> of aId, cut to the field's size.
-    void WriteCell(int32_t aId, int aCol, const QString& aValue);
+    // Field F<aCol> of aId, cut to the field's size, in one keyed write; false when there is no such record.
+    bool WriteCell(int32_t aId, int aCol, const QString& aValue);
     // All 96 fields of aId, each cut to its size.
     void WriteRow(int32_t aId, const RawRow& aRow);
     void DeleteRow(int32_t aId);

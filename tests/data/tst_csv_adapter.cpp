@@ -1,29 +1,19 @@
 #include "data/csv_adapter.h"
 #include "data/raw_row.h"
 #include "test_sandbox.h"
+#include "tst_raw_table_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using Rows = QList<QStringList>;
+using rawtabletest::ReadFile;
+using rawtabletest::WriteFile;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every row the adapter delivers, each cut after the last cell the line held.
 Rows readRows(const QString& path, int* rResult = nullptr) {
@@ -50,7 +40,7 @@ QByteArray writeRow(const QString& path, const QList<Value>& cells) {
     csv.StartNewRow();
     for (const Value& v : cells) csv.WriteCell(v);
     if (!csv.CommitFile()) return "<not committed>";
-    return readBytes(path);
+    return ReadFile(path);
 }
 
 }  // namespace
@@ -102,7 +92,7 @@ private slots:
     void readsCells() {
         QFETCH(QByteArray, bytes);
         QFETCH(Rows, rows);
-        writeBytes(path("in.csv"), bytes);
+        WriteFile(path("in.csv"), bytes);
         int last = -1;
         const Rows got = readRows(path("in.csv"), &last);
         QCOMPARE(last, int(IFileAdapter::NoMoreRows));
@@ -111,7 +101,7 @@ private slots:
     }
 
     void rowKeepsOnlyItsOwnCells() {
-        writeBytes(path("two.csv"), QByteArray(";;;;x\r\ny"));
+        WriteFile(path("two.csv"), QByteArray(";;;;x\r\ny"));
         AdapterForCsv csv;
         QVERIFY(csv.OpenFileForReading(path("two.csv"), 96));
         RawRow row;
@@ -164,7 +154,7 @@ private slots:
         csv.StartNewRow();
         csv.WriteCell(Value("b"));
         csv.CloseFile();
-        QCOMPARE(readBytes(path("rows.csv")), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(ReadFile(path("rows.csv")), QByteArray("a\r\nb\r\n"));
     }
 
     void savedCellsLoadBackUnchanged() {
@@ -196,7 +186,7 @@ private slots:
     void progressFollowsTheFile() {
         QByteArray bytes;
         for (int i = 0; i < 40000; ++i) bytes += "0123456789;abcdefgh\r\n";
-        writeBytes(path("big.csv"), bytes);
+        WriteFile(path("big.csv"), bytes);
         AdapterForCsv csv;
         QCOMPARE(csv.ProgressRate(), 0.0);
         QVERIFY(csv.OpenFileForReading(path("big.csv"), 96));
@@ -242,7 +232,7 @@ private slots:
     void unreadableFileGivesOpeningError() {
         if (geteuid() == 0) QSKIP("file permissions do not bind the superuser");
         const QString p = path("locked.csv");
-        writeBytes(p, "a");
+        WriteFile(p, "a");
         QFile::setPermissions(p, QFileDevice::WriteOwner);
         AdapterForCsv csv;
         QVERIFY(!csv.OpenFileForReading(p, 96));
@@ -251,41 +241,35 @@ private slots:
 
     void abandonedWriteKeepsTheOldFile() {
         const QString p = path("keep.csv");
-        writeBytes(p, "old\r\n");
+        WriteFile(p, "old\r\n");
         {
             AdapterForCsv csv;
             QVERIFY(csv.OpenFileForWriting(p, 96));
             csv.StartNewRow();
             csv.WriteCell(Value("new"));
         }
-        QCOMPARE(readBytes(p), QByteArray("old\r\n"));
+        QCOMPARE(ReadFile(p), QByteArray("old\r\n"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("keep"), QStringList{"keep.csv"});
     }
 
     void failedWriteKeepsTheOldFile() {
         // A file size limit makes the write fail the way a full disk would.
         const QString p = path("limit.csv");
-        writeBytes(p, "old\r\n");
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        AdapterForCsv csv;
-        bool committed = true;
-        if (csv.OpenFileForWriting(p, 96)) {
+        WriteFile(p, "old\r\n");
+        {
+            rawtabletest::FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            AdapterForCsv csv;
+            QVERIFY(csv.OpenFileForWriting(p, 96));
             for (int r = 0; r < 2000; ++r) {
                 csv.StartNewRow();
                 csv.WriteCell(Value("0123456789"));
             }
-            committed = csv.CommitFile();
+            QVERIFY(!csv.CommitFile());
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        QVERIFY(!committed);
         QVERIFY2(mxGlobals::LastAdapterError().startsWith(QStringLiteral("Ошибка при записи файла \"%1\":\r\n").arg(p)),
                  qPrintable(mxGlobals::LastAdapterError()));
-        QCOMPARE(readBytes(p), QByteArray("old\r\n"));
+        QCOMPARE(ReadFile(p), QByteArray("old\r\n"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("limit"), QStringList{"limit.csv"});
     }
 };

@@ -1,13 +1,13 @@
 #include "data/err_storage.h"
+#include "data/org_data.h"
 #include "data/raw_table.h"
+#include "data/working_database.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace rawtabletest;
 
@@ -144,21 +144,71 @@ private slots:
         QCOMPARE(ReadFile(path("новая/папка/t.csv")), QByteArray("x") + QByteArray(95, ';') + "\r\n");
     }
 
+    void taxpayerFileTravelsWithTheTable() {
+        ::OrgData saved = mxUtils::LoadOrgData();
+        saved.OrgName = QStringLiteral("ООО \"Велмора-Тест\"");
+        saved.Inn = QStringLiteral("7701234567");
+        saved.RepYear = 2019;
+        mxUtils::SaveOrgData(saved);
+        t.AddNewLines(1);
+        t.SetCell(1, 1, "1");
+        QDir().mkpath(path("a"));
+        QString msg;
+        QVERIFY(t.SaveToFile(path("a/t.csv"), msg));
+        QVERIFY(QFile::exists(path("a/Velmora.xml")));
+
+        ::OrgData other = saved;
+        other.OrgName = QStringLiteral("АО \"Другое\"");
+        mxUtils::SaveOrgData(other);
+        QDir().mkpath(path("b"));
+        WriteFile(path("b/more.csv"), "2\r\n");
+        other.WriteToXML(path("b"));
+        mxUtils::SaveOrgData(saved);
+        // Appending leaves the stored record alone; a full load takes the file's.
+        QVERIFY(t.LoadFromFile(path("b/more.csv"), msg, true));
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, saved.OrgName);
+        QVERIFY(t.LoadFromFile(path("b/more.csv"), msg));
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, other.OrgName);
+        QVERIFY(t.LoadFromFile(path("a/t.csv"), msg));
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, saved.OrgName);
+        QCOMPARE(mxUtils::LoadOrgData().Inn, saved.Inn);
+    }
+
+    void rowThatCannotBeStoredFailsTheLoad() {
+        QByteArray bytes;
+        const QByteArray filler(900, 'x');
+        for (int i = 1; i <= 30000; ++i) bytes += QByteArray::number(i) + ";" + filler + "\r\n";
+        WriteFile(path("big.csv"), bytes);
+        QString msg;
+        {
+            // The working database meets a full disk after a few thousand rows.
+            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + (1 << 20));
+            QVERIFY(limit.isSet());
+            QVERIFY(!t.LoadFromFile(path("big.csv"), msg));
+        }
+        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
+        QVERIFY2(msg.contains(QStringLiteral(" таблицы \"RawRows\" завершилось с ошибкой.\r\nВсего в таблице строк - ")),
+                 qPrintable(msg));
+        QVERIFY(msg.contains(QStringLiteral("Использовать короткие поля...")));
+        // The rows the table counts are the rows it holds.
+        QVERIFY(t.RowsCount() < 30000);
+        for (int r = 1; r <= t.RowsCount(); r += 97) QCOMPARE(t.GetCell(r, 1), QString::number(r));
+        QVERIFY(!t.Modified());
+        t.AddNewLines(1);
+        t.SetCell(t.RowsCount(), 1, "after");
+        QCOMPARE(t.GetCell(t.RowsCount(), 1), QStringLiteral("after"));
+    }
+
     void failedSaveLeavesTheOldFile() {
         t.AddNewLines(3000);
         for (int r = 1; r <= 3000; ++r) t.SetCell(r, 37, QStringLiteral("Прокат плоский горячекатаный %1").arg(r));
         WriteFile(path("old.csv"), "old\r\n");
-        // A file size limit fails the write the way a full disk would.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 64 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString msg;
-        const bool saved_ok = t.SaveToFile(path("old.csv"), msg);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        QVERIFY(!saved_ok);
+        {
+            FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.isSet());
+            QVERIFY(!t.SaveToFile(path("old.csv"), msg));
+        }
         QVERIFY2(msg.startsWith(QStringLiteral("Ошибка при записи файла \"%1\"").arg(path("old.csv"))), qPrintable(msg));
         QCOMPARE(ReadFile(path("old.csv")), QByteArray("old\r\n"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("old"), QStringList{"old.csv"});

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace rawtabletest {
 
 // The events of a table as "1".."9", progress start with its text ("5:..."), while the log lives.
@@ -47,6 +50,24 @@ inline QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Files written while it lives fail beyond aBytes, the way they fail on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 aBytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit small = m_saved;
+        small.rlim_cur = rlim_t(aBytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
 
 // The cells 1..n of a row joined by "|".
 inline QString RowText(RawTable& t, int row, int n = 4) {

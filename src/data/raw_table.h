@@ -15,7 +15,6 @@
 #include <vector>
 
 class ErrStorage;
-class IFileAdapter;
 class RawRowsStore;
 
 class RawTable : public QObject {

@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,10 +97,7 @@ public:
 private:
     std::shared_ptr<Connection> m_conn;
     sqlite3_stmt* m_st;
-    // UTF-8 of the text parameters, bound without a copy: a deque keeps every buffer in place
-    // while later parameters are added (a vector would move short strings and leave SQLite
-    // reading freed memory).
-    std::deque<std::string> m_text;
+    std::vector<std::string> m_text;  // UTF-8 of the text parameters
 };
 
 // One record as a statement delivered it: numbers as they are, texts as their bytes, turned into

@@ -115,7 +115,7 @@ struct SAXContentHandler::Impl {
     void StartDocument() {
         int step = 100;
         try {
-            q.fOrgData = NotificationTaxpayer();
+            q.fOrgData = OrgData();
         } catch (...) {
             Fail("StartDocument", step);
         }

@@ -4,6 +4,7 @@
 //
 // The file is parsed as outside input: no network, no entity substitution, no DTD loading, so a file
 // that declares an external entity never makes us read another file.
+#include "data/org_data.h"
 #include "data/raw_row.h"
 
 #include <QString>
@@ -12,18 +13,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// The title-page values a notification file carries, as the reader fills them.
-struct NotificationTaxpayer {
-    QString OrgName, Inn, Kpp, Ocato, Ocved, Phone, Email;
-    QString ReorgForm, ReorgInn, ReorgKpp;
-    QString EndImns, InPlace;
-    int32_t RepYear = 0;
-    int32_t CorrNumber = 0;
-    int32_t SignerType = 0;
-    QString SigSurname, SigName, SigPatronymic;
-    QString AgentOrg, AgentDoc;
-};
 
 class SAXContentHandler {
 public:
@@ -38,7 +27,7 @@ public:
     SAXContentHandler& operator=(const SAXContentHandler&) = delete;
 
     // The record built from the file; made afresh at the start of the document.
-    NotificationTaxpayer fOrgData;
+    OrgData fOrgData;
     // Called once the file has proved to be a notification (root "Файл" with its "Документ"),
     // before any of its values is read.
     std::function<void()> fOnNotificationStart;

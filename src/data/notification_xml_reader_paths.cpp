@@ -6,7 +6,7 @@ namespace notification_xml {
 
 namespace {
 
-using T = NotificationTaxpayer;
+using T = OrgData;
 
 const QString kDocument = QStringLiteral("\\Файл\\Документ");
 const QString kDeal = kDocument + QStringLiteral("\\УвКонтрСд\\СвКонтрСд");

@@ -18,8 +18,8 @@ enum class Target { Header, Deal, SubjectType, Subject, Participant };
 struct AttrTarget {
     QByteArray name;  // local name, UTF-8
     int column = 0;   // table column (deal, subject, participant rows)
-    QString NotificationTaxpayer::*text = nullptr;
-    int32_t NotificationTaxpayer::*number = nullptr;
+    QString OrgData::*text = nullptr;
+    int32_t OrgData::*number = nullptr;
 };
 
 struct PathAction {

@@ -116,7 +116,7 @@ private slots:
         SAXContentHandler h;
         QString message;
         QVERIFY(h.RunParsing(Fixture(QStringLiteral("xml_full.xml")), message));
-        const NotificationTaxpayer& t = h.fOrgData;
+        const OrgData& t = h.fOrgData;
         QCOMPARE(t.EndImns, QStringLiteral("7702"));
         QCOMPARE(t.RepYear, 2014);
         QCOMPARE(t.CorrNumber, 1);
@@ -144,7 +144,7 @@ private slots:
         h.fOrgData.OrgName = QStringLiteral("от прошлого файла");
         QString message;
         QVERIFY(h.RunParsing(Fixture(QStringLiteral("xml_no_signer.xml")), message));
-        const NotificationTaxpayer& t = h.fOrgData;
+        const OrgData& t = h.fOrgData;
         QCOMPARE(t.RepYear, 0);  // "2О14" with a Cyrillic letter is no number
         QCOMPARE(t.CorrNumber, 0);
         QCOMPARE(t.SignerType, 0);
@@ -152,6 +152,13 @@ private slots:
         QCOMPARE(t.Ocved, QString());
         QCOMPARE(t.EndImns, QStringLiteral("0105"));
         QCOMPARE(t.Ocato, QStringLiteral("79701000001"));
+        // Values the file has no place for keep the creation values.
+        QCOMPARE(t.PersonType, 2);
+        QCOMPARE(t.MiddleImns, QString());
+        QCOMPARE(t.EndImnsName, QString());
+        QCOMPARE(t.UnionDateAlg, 0);
+        QCOMPARE(t.OptSummByDeal, 0);
+        QCOMPARE(t.ChkSummByDeal, 0);
     }
 
     void headerNumbers_data() {

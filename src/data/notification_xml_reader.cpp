@@ -1,7 +1,6 @@
 #include "data/notification_xml_reader.h"
 
 #include "data/notification_xml_reader_paths.h"
-#include "shared/conversions.h"
 #include "shared/program_error.h"
 
 #include <QFile>
@@ -24,16 +23,6 @@ constexpr int kParticipantFirst = 59;
 constexpr int kParticipantLast = 91;
 constexpr int kSubjectParticipantCol = 41;
 constexpr int kPersonInnCol = 68;
-
-// A 32-bit number as the user would type it; false when the text is none.
-bool TextToLong(const QString& text, int32_t& rNumber) {
-    // The tolerant conversion answers its default on failure: two defaults tell failure from success.
-    const int32_t a = mErrorHandling::ToLongOrDefault(Value(text), 0);
-    const int32_t b = mErrorHandling::ToLongOrDefault(Value(text), 1);
-    if (a != b) return false;
-    rNumber = a;
-    return true;
-}
 
 // Without entity substitution the parser hands every "&" of an attribute value over as "&#38;".
 QString AttributeText(const xmlChar* begin, const xmlChar* end) {
@@ -222,8 +211,9 @@ struct SAXContentHandler::Impl {
             if (target.text) {
                 q.fOrgData.*target.text = value;
             } else if (target.number) {
-                int32_t n = 0;
-                if (TextToLong(value, n)) q.fOrgData.*target.number = n;
+                bool ok = false;
+                const int n = value.trimmed().toInt(&ok);
+                if (ok) q.fOrgData.*target.number = n;
             }
             break;
         case Target::SubjectType: subjectType = value; break;

@@ -12,10 +12,10 @@ QString Fixture(const QString& name) { return QStringLiteral(VELMORA_TEST_DATA "
 
 // The expected rows: UTF-8, ";" between cells, quoted cells with doubled quotes, 96 cells a line.
 QList<QStringList> ReadExpectedCsv(const QString& name) {
-    QFile f(Fixture(name));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
+    const QString text = testsupport::ReadFixture(name);
+    if (text.isNull()) qFatal("missing fixture %s", qPrintable(name));
     QList<QStringList> rows;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         QStringList cells(1);
         bool quoted = false;
         for (int i = 0; i < line.size(); ++i) {

@@ -54,6 +54,7 @@ public:
     // Loading, saving and finding (raw_table_files.cpp, raw_table_find.cpp).
     bool LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows = false);
     bool SaveToFile(const QString& aFileName, QString& rErrorMessage);
+    bool LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage);  // raw_table_xml.cpp
     // aDir: 1 first, 2 up, 3 down. The row number, or 0 with a message.
     int FindErrorRow(int aDir, int aCurrentRowNum, QString& rErrorMessage);
     // From the cell after (rRowNum, rColNum) by aStep (+1, -1); never wraps.

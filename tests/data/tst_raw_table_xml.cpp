@@ -1,0 +1,187 @@
+#include "data/err_storage.h"
+#include "data/notification_xml_reader.h"
+#include "data/org_data.h"
+#include "data/raw_table.h"
+#include "data/working_database.h"
+#include "test_sandbox.h"
+#include "tst_raw_table_support.h"
+
+#include <QFileInfo>
+
+using namespace rawtabletest;
+
+namespace {
+
+QString Fixture(const QString& name) { return QStringLiteral(VELMORA_TEST_DATA "/") + name; }
+
+const QString kLoadStart = QStringLiteral("5:Загрузка файла ...");
+
+// The rows the reader makes of a file (the reader's own test holds them against the expected CSV).
+std::vector<RawRow> ReaderRows(const QString& file) {
+    SAXContentHandler h;
+    std::vector<RawRow> rows;
+    h.fOnDealRows = [&rows](const std::vector<RawRow>& deal) { rows.insert(rows.end(), deal.begin(), deal.end()); };
+    QString message;
+    h.RunParsing(file, message);
+    return rows;
+}
+
+}  // namespace
+
+class TestRawTableXml : public QObject {
+    Q_OBJECT
+    RawTable t;
+
+    // A document of three rows with an error and a stored title page, saved and unmodified.
+    void prepareEarlierDocument() {
+        t.AddNewLines(3);
+        for (int r = 1; r <= 3; ++r) t.SetCell(r, 1, QStringLiteral("прежняя %1").arg(r));
+        t.errStorage()->AddRowError(t.RowNumToRowID(2), QStringLiteral("ошибка"));
+        t.SetModified(false);
+        t.FileName = QStringLiteral("/home/buh/2014.csv");
+        OrgData before = mxUtils::LoadOrgData();
+        before.OrgName = QStringLiteral("ООО Прежнее");
+        before.EndImnsName = QStringLiteral("ИФНС № 2");
+        mxUtils::SaveOrgData(before);
+    }
+
+    void verifyEarlierDocumentKept() {
+        QCOMPARE(t.RowsCount(), 3);
+        for (int r = 1; r <= 3; ++r) QCOMPARE(t.GetCell(r, 1), QStringLiteral("прежняя %1").arg(r));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 1);
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
+    }
+
+private slots:
+    void init() { t.Initialize(); }
+
+    void notificationReplacesRowsAndTitlePage() {
+        prepareEarlierDocument();
+        EventLog log(t);
+        QString msg;
+        QVERIFY(t.LoadFromXMLFile(Fixture(QStringLiteral("xml_full.xml")), msg));
+        QCOMPARE(msg, QString());
+
+        const std::vector<RawRow> expected = ReaderRows(Fixture(QStringLiteral("xml_full.xml")));
+        QCOMPARE(t.RowsCount(), 10);
+        QCOMPARE(int(expected.size()), 10);
+        RawRow row;
+        for (int r = 1; r <= t.RowsCount(); ++r) {
+            QVERIFY(t.GetRow(r, row));
+            for (int c = 1; c <= RawRow::kColsCount; ++c) QCOMPARE(row.Cell(c), expected[size_t(r - 1)].Cell(c));
+        }
+        QCOMPARE(t.GetCell(2, 68), QStringLiteral("772812345678"));
+        QCOMPARE(t.GetCell(10, 37), QStringLiteral("Товар ≤ 5 кг"));
+
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+        QVERIFY(!t.Modified());
+        QCOMPARE(t.FileName, QStringLiteral("/home/buh/2014.csv"));
+        QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "8", "2", "6", "7", "1", "2"}));
+        QCOMPARE(log.rates.last(), 1.0);
+
+        const OrgData stored = mxUtils::LoadOrgData();
+        QCOMPARE(stored.OrgName, QStringLiteral("ООО \"Ромашка & Ко\""));
+        QCOMPARE(stored.Inn, QStringLiteral("7701234567"));
+        QCOMPARE(stored.RepYear, 2014);
+        QCOMPARE(stored.SignerType, 2);
+        QCOMPARE(stored.AgentDoc, QStringLiteral("Доверенность № 15 от 01.02.2015"));
+        // The file has no place for these: the new record's values are stored.
+        QCOMPARE(stored.EndImnsName, QString());
+        QCOMPARE(mxUtils::OrgData()->OrgName, stored.OrgName);
+    }
+
+    void missingTitlePageValuesAfterStoring() {
+        QString msg;
+        QVERIFY(t.LoadFromXMLFile(Fixture(QStringLiteral("xml_no_signer.xml")), msg));
+        const OrgData stored = mxUtils::LoadOrgData();
+        QCOMPARE(stored.SignerType, 0);
+        QCOMPARE(stored.RepYear, 0);
+        QCOMPARE(stored.UnionDateAlg, 1);
+        QCOMPARE(stored.OptSummByDeal, 1);
+        QCOMPARE(stored.ChkSummByDeal, 0);
+        QCOMPARE(stored.MiddleImns, QString());
+        QCOMPARE(t.RowsCount(), 1);
+    }
+
+    void badFilesChangeNothing_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("wrong root") << "xml_wrong_root.xml" << "а не \"Файл\"";
+        QTest::newRow("no Документ") << "xml_no_document.xml" << "нет элемента \"Документ\"";
+        QTest::newRow("not XML") << "xml_not_xml.xml" << "не является правильным XML-файлом";
+        QTest::newRow("entity before the root") << "xml_probe_parameter.xml" << "не является правильным XML-файлом";
+    }
+    void badFilesChangeNothing() {
+        QFETCH(QString, file);
+        QFETCH(QString, messagePart);
+        prepareEarlierDocument();
+        EventLog log(t);
+        QString msg;
+        QVERIFY(!t.LoadFromXMLFile(Fixture(file), msg));
+        QVERIFY2(msg.contains(messagePart), qPrintable(msg));
+        verifyEarlierDocumentKept();
+        QVERIFY(!t.Modified());
+        QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "6", "7"}));
+    }
+
+    void missingFile() {
+        EventLog log(t);
+        QString msg;
+        const QString file = Fixture(QStringLiteral("xml_absent.xml"));
+        QVERIFY(!t.LoadFromXMLFile(file, msg));
+        QCOMPARE(msg, QStringLiteral("Файл \"%1\" не найден.").arg(file));
+        QVERIFY(log.events.isEmpty());
+    }
+
+    void brokenFileKeepsTheDealsReadBeforeIt() {
+        prepareEarlierDocument();
+        EventLog log(t);
+        QString msg;
+        QVERIFY(!t.LoadFromXMLFile(Fixture(QStringLiteral("xml_truncated.xml")), msg));
+        QVERIFY2(msg.startsWith(QStringLiteral("Чтение файла \"%1\" прервано")
+                                    .arg(Fixture(QStringLiteral("xml_truncated.xml")))),
+                 qPrintable(msg));
+        QVERIFY2(msg.endsWith(QStringLiteral("Титульный лист не изменён.")), qPrintable(msg));
+        QCOMPARE(t.RowsCount(), 3);
+        QCOMPARE(t.GetCell(1, 37), QStringLiteral("Бумага офисная"));
+        QCOMPARE(t.GetCell(3, 37), QStringLiteral("Аренда парковки"));
+        QCOMPARE(t.GetCell(3, 68), QStringLiteral("771000000001"));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+        QVERIFY(t.Modified());
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
+        QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "8", "2", "6", "7", "1", "2"}));
+    }
+
+    void rowThatCannotBeStoredStopsTheLoad() {
+        // Thousands of deals with long subject names: the working database meets a full disk.
+        const QString path = testsupport::SandboxDir() + QStringLiteral("/big.xml");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл><Документ ОтчетГод=\"2014\"><УвКонтрСд>");
+            const QByteArray name(900, 'x');
+            for (int d = 1; d <= 3000; ++d) {
+                f.write("<СвКонтрСд НомПорСд=\"" + QByteArray::number(d) + "\"><СвПредмСд ТипПредСд=\"1\">");
+                for (int s = 0; s < 10; ++s) f.write("<ПерПредСд НаимПредСд=\"" + name + "\"/>");
+                f.write("</СвПредмСд></СвКонтрСд>");
+            }
+            f.write("</УвКонтрСд></Документ></Файл>");
+        }
+        prepareEarlierDocument();
+        QString msg;
+        {
+            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + (1 << 20));
+            QVERIFY(limit.isSet());
+            QVERIFY(!t.LoadFromXMLFile(path, msg));
+        }
+        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
+        QVERIFY(t.RowsCount() < 30000);
+        // The rows the table counts are the rows it holds.
+        for (int r = 1; r <= t.RowsCount(); r += 97) QCOMPARE(t.GetCell(r, 1), QString::number((r - 1) / 10 + 1));
+        QVERIFY(t.Modified());
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestRawTableXml)
+#include "tst_raw_table_xml.moc"

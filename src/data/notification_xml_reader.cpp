@@ -372,14 +372,12 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
     case Impl::Stop::None: break;
     }
     if (s.parseFailed) {
+        // One pass of arg: a "%" in a file name or in the parser's text stays as it is.
         const QString where = QStringLiteral("ошибка в строке %1, позиция %2 (%3)")
-                                  .arg(s.parseLine)
-                                  .arg(s.parseColumn)
-                                  .arg(s.parseMessage);
+                                  .arg(QString::number(s.parseLine), QString::number(s.parseColumn), s.parseMessage);
         if (s.started)
             rErrorMessage = QStringLiteral("Чтение файла \"%1\" прервано: %2. Прочитано строк: %3.")
-                                .arg(fileName, where)
-                                .arg(s.rowsRead);
+                                .arg(fileName, where, QString::number(s.rowsRead));
         else
             rErrorMessage = QStringLiteral("Файл \"%1\" не является правильным XML-файлом: %2.").arg(fileName, where);
         return false;

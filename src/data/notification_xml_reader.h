@@ -16,8 +16,6 @@
 
 class SAXContentHandler {
 public:
-    // A handler operation failed; the first failure's number and trace travel to RunParsing.
-    static constexpr int kErrHandlerFailed = 2613;
     // Raised (low 16 bits) inside a callback, ends the reading quietly as if the file had ended.
     static constexpr int kErrQuietStop = 2611;
 

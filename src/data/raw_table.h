@@ -80,6 +80,8 @@ private:
     void ErrStorage_OnErrorsCountChanged();
     void ClearRows();
     void ClearErrors();
+    // The start every load shares: false with the message when the file is missing, else progress begins.
+    bool BeginLoad(const QString& aFileName, QString& rErrorMessage);
     void Grow();
     void GrowBy(int64_t aCount);
     bool MoveToRow(int aRow);

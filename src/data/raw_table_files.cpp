@@ -14,15 +14,20 @@ namespace {
 constexpr int kProgressEvery = 64;
 }
 
-bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
+bool RawTable::BeginLoad(const QString& aFileName, QString& rErrorMessage) {
     if (!mZvFilesOld::IsFileExists(aFileName)) {
         rErrorMessage = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
         return false;
     }
-    VM_STEP(110);
     emit OnProgressStart(QStringLiteral("Загрузка файла ..."));
+    return true;
+}
+
+bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!BeginLoad(aFileName, rErrorMessage)) return false;
+    VM_STEP(110);
     QString openMessage;
     std::unique_ptr<IFileAdapter> reader = mxFileAdapters::OpenReader(aFileName, RawRow::kColsCount, openMessage);
     if (!reader) {

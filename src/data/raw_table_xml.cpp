@@ -3,7 +3,6 @@
 #include "data/org_data.h"
 #include "data/raw_table.h"
 #include "data/raw_table_store.h"
-#include "shared/files.h"
 #include "shared/program_error.h"
 
 #include <optional>
@@ -11,12 +10,8 @@
 bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!mZvFilesOld::IsFileExists(aFileName)) {
-        rErrorMessage = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
-        return false;
-    }
+    if (!BeginLoad(aFileName, rErrorMessage)) return false;
     VM_STEP(110);
-    emit OnProgressStart(QStringLiteral("Загрузка файла ..."));
     SAXContentHandler handler;
     // The rows are replaced only once the file has proved to be a notification, all in one transaction.
     std::optional<RawRowsStore::Batch> batch;

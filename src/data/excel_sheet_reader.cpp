@@ -1,0 +1,49 @@
+#include "data/excel_sheet_reader.h"
+
+#include "data/excel_xls_reader.h"
+#include "data/excel_xlsx_reader.h"
+#include "shared/program_error.h"
+
+#include <QFile>
+
+namespace excel {
+
+namespace {
+enum class Container { Zip, Ole2, Other };
+
+Container ContainerOf(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        RaiseReadError(fileName, f.errorString());
+    const QByteArray head = f.read(8);
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) return Container::Zip;
+    if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) return Container::Ole2;
+    return Container::Other;
+}
+}  // namespace
+
+std::unique_ptr<ExcelSheetReader> OpenSheetReader(const QString& aFileName, int aColsCount) {
+    switch (ContainerOf(aFileName)) {
+    case Container::Zip: return std::make_unique<XlsxSheetReader>(aFileName, aColsCount);
+    case Container::Ole2: return std::make_unique<XlsSheetReader>(aFileName, aColsCount);
+    case Container::Other: break;
+    }
+    RaiseReadError(aFileName, QStringLiteral("файл не является книгой Excel (xlsx, xlsm или xls)."));
+}
+
+// Spreadsheets take 1900 for a leap year: their serials 1..60 lie one day off ours.
+double DateFromSheetSerial(double serial, bool date1904) {
+    if (date1904) return serial + 1462;
+    return serial < 61 && serial >= 1 ? serial + 1 : serial;
+}
+
+double SheetSerialFromDate(double serial) {
+    return serial < 61 && serial >= 2 ? serial - 1 : serial;
+}
+
+void RaiseReadError(const QString& fileName, const QString& reason) {
+    mErrorHandling::Raise(kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"),
+                          QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(fileName, reason));
+}
+
+}  // namespace excel

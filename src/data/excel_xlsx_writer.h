@@ -1,0 +1,52 @@
+#pragma once
+// One-sheet .xlsx workbook written row by row in constant memory. The workbook goes to a
+// temporary file beside the target and replaces the target only when it is complete.
+#include <QHash>
+#include <QString>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+class XlsxFileWriter {
+public:
+    static constexpr double kDefaultColumnWidth = 8.43;
+
+    XlsxFileWriter() = default;
+    // Without Commit the temporary file is removed and the target stays as it was.
+    ~XlsxFileWriter();
+    XlsxFileWriter(const XlsxFileWriter&) = delete;
+    XlsxFileWriter& operator=(const XlsxFileWriter&) = delete;
+
+    // Reserves the temporary file in the target's folder. False with rErrorMessage when the target
+    // cannot be replaced (a read-only file or folder, a folder in its place).
+    bool Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage);
+    bool IsOpen() const { return m_workbook != nullptr; }
+
+    // Cell formats, made once per number format ("@", "0.00", ...; empty for the general format).
+    lxw_format* NumberFormat(const QString& numFormat);
+    lxw_format* HeaderFormat();
+    // Columns 0-based; width in characters.
+    void SetColumns(int firstCol, int lastCol, double width, lxw_format* format);
+
+    // Rows and columns 0-based, rows in ascending order. Failures raise the program error.
+    void WriteText(int row, int col, const QString& text, lxw_format* format);
+    void WriteNumber(int row, int col, double number, lxw_format* format);
+    void WriteBoolean(int row, int col, bool flag, lxw_format* format);
+
+    // Completes the workbook and puts it in the target's place; raises on failure, leaving the target as it was.
+    void Commit();
+    // Drops what was written.
+    void Discard();
+
+private:
+    [[noreturn]] void Fail(const QString& reason);
+    void Check(int lxwError);
+
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    QString m_target;
+    QString m_tempPath;
+    QHash<QString, lxw_format*> m_formats;
+    lxw_format* m_header = nullptr;
+};

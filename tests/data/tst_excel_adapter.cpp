@@ -1,0 +1,438 @@
+#include "data/excel_adapter.h"
+#include "data/raw_row.h"
+#include "shared/program_error.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <unistd.h>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+QString Fixture(const QString& name) { return QStringLiteral(VELMORA_TEST_DATA "/") + name; }
+
+// Every row the adapter delivers, each cut after its last non-empty cell.
+Rows ReadAll(const QString& fileName, int colsCount = RawRow::kColsCount, QList<double>* progress = nullptr) {
+    AdapterForExcel adapter;
+    Rows rows;
+    if (!adapter.OpenFileForReading(fileName, colsCount)) return rows;
+    RawRow row;
+    int rc = 0;
+    while ((rc = adapter.ReadRow(row)) == IFileAdapter::RowRead) {
+        QStringList cells;
+        for (int c = 1; c <= RawRow::kColsCount; ++c) cells << row.Cell(c);
+        while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+        rows << cells;
+        if (progress) *progress << adapter.ProgressRate();
+    }
+    if (rc != IFileAdapter::NoMoreRows) qWarning() << "read ended with" << rc << mxGlobals::LastAdapterError();
+    if (adapter.ReadRow(row) != IFileAdapter::NoMoreRows) qWarning() << "the end is not kept";
+    return rows;
+}
+
+// The type codes the document hands over when saving.
+QStringList DocumentColumnTypes() {
+    QStringList t;
+    auto add = [&](int from, int to, const char* code) {
+        for (int c = from; c <= to; ++c) t << QString::fromLatin1(code);
+    };
+    add(1, 2, "s"), add(3, 12, "l"), add(13, 20, "s"), add(21, 30, "l"), add(31, 31, "s"), add(32, 35, "im");
+    add(36, 36, "l"), add(37, 42, "s"), add(43, 43, "d"), add(44, 54, "s"), add(55, 55, "id"), add(56, 57, "im");
+    add(58, 58, "d"), add(59, 59, "l"), add(60, 71, "s"), add(72, 72, "d"), add(73, 73, "s"), add(74, 74, "l");
+    add(75, 78, "s"), add(79, 79, "d"), add(80, 80, "l"), add(81, 91, "s");
+    return t;
+}
+
+void WriteAll(const QString& fileName, const Rows& rows, const QStringList& types = DocumentColumnTypes()) {
+    AdapterForExcel adapter;
+    QVERIFY2(adapter.OpenFileForWriting(fileName, RawRow::kColsCount), qPrintable(mxGlobals::LastAdapterError()));
+    adapter.SetDataTypeOfColumns(types);
+    for (const QStringList& cells : rows) {
+        adapter.StartNewRow();
+        QCOMPARE(adapter.ProgressRate(), 0.0);
+        for (int c = 0; c < RawRow::kColsCount; ++c) adapter.WriteCell(c < cells.size() ? Value(cells[c]) : Value(QString()));
+    }
+    adapter.CloseFile();
+}
+
+QByteArray PartOf(const QString& xlsx, const char* part) {
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &error);
+    if (!z) return {};
+    QByteArray data;
+    zip_stat_t st;
+    if (zip_stat(z, part, 0, &st) == 0) {
+        data.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen(z, part, 0);
+        if (f) {
+            data.resize(qsizetype(zip_fread(f, data.data(), st.size)));
+            zip_fclose(f);
+        }
+    }
+    zip_discard(z);
+    return data;
+}
+
+QByteArray Head(const QString& fileName) {
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
+}
+
+QStringList LeftoversIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QStringList Row(std::initializer_list<const char*> cells) {
+    QStringList r;
+    for (const char* c : cells) r << QString::fromUtf8(c);
+    return r;
+}
+
+}  // namespace
+
+class TestExcelAdapter : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    // The format is told by content: either workbook reads under any of the three extensions.
+    void readsTheFirstSheetOfEitherFormat_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("extension");
+        for (const char* ext : {"xlsx", "xlsm", "xls"}) {
+            QTest::newRow(qPrintable(QStringLiteral("xlsx as .%1").arg(QLatin1String(ext)))) << "excel_mixed.xlsx" << ext;
+            QTest::newRow(qPrintable(QStringLiteral("xls as .%1").arg(QLatin1String(ext)))) << "excel_mixed.xls" << ext;
+        }
+    }
+    void readsTheFirstSheetOfEitherFormat() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, extension);
+        const QString file = Path(QStringLiteral("copy.") + extension);
+        QFile::remove(file);
+        QVERIFY(QFile::copy(Fixture(fixture), file));
+
+        const Rows rows = ReadAll(file);
+        QCOMPARE(rows.size(), 5);  // the gap row 2 and the row of a formatted empty cell come as empty rows
+        const QStringList& r1 = rows[0];
+        QCOMPARE(r1.size(), 96);  // column 97 is not read
+        QCOMPARE(r1[0], QStringLiteral("Сделка"));
+        QCOMPARE(r1[1], QStringLiteral("встроенная строка"));
+        QCOMPARE(r1[2], QStringLiteral("1234,5"));
+        QCOMPARE(r1[3], QStringLiteral("0,0000001"));  // never in exponent form
+        QCOMPARE(r1[4], QStringLiteral("31.12.2019"));  // built-in date format
+        QCOMPARE(r1[6], QStringLiteral("01.01.2020"));  // custom date format with a time of day
+        QCOMPARE(r1[7], QStringLiteral("1500"));        // a money format is no date
+        QCOMPARE(r1[9], QStringLiteral("жирный и простой"));
+        const bool xlsx = fixture.endsWith(QLatin1String(".xlsx"));
+        QCOMPARE(r1[11], xlsx ? QStringLiteral("строка\r\nдва _x0041_") : QStringLiteral("строка\nдва _x0041_"));
+        QCOMPARE(r1[12], QStringLiteral("漢字"));
+        QCOMPARE(r1[13], QStringLiteral("5"));  // "day" in quotes does not make a date format
+        QCOMPARE(r1[95], QStringLiteral("96-й"));
+        QVERIFY(rows[1].isEmpty());
+        QCOMPARE(rows[2], Row({" пробелы ", "7"}));
+        QVERIFY(rows[3].isEmpty());
+        QCOMPARE(rows[4].mid(0, 3), Row({"-0,5", "3", "&<>A"}));
+        if (xlsx) {
+            QCOMPARE(r1[5], QStringLiteral("???"));  // error cell
+            QCOMPARE(r1[8], QStringLiteral("True"));
+            QCOMPARE(r1[10], QStringLiteral("итог"));
+            QCOMPARE(rows[4][3], QStringLiteral("???"));
+        }
+    }
+
+    void readsOnlyTheColumnCount() {
+        const Rows rows = ReadAll(Fixture(QStringLiteral("excel_mixed.xlsx")), 3);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0], Row({"Сделка", "встроенная строка", "1234,5"}));
+    }
+
+    void readRowBeforeOpeningFails() {
+        AdapterForExcel adapter;
+        RawRow row;
+        row.SetCell(5, QStringLiteral("old"));
+        mxGlobals::LastAdapterError().clear();
+        QCOMPARE(adapter.ReadRow(row), int(IFileAdapter::ReadFailed));
+        QCOMPARE(mxGlobals::LastAdapterError(), QStringLiteral("Файл не был открыт для чтения."));
+        QVERIFY(row.IsRowEmpty());
+        QCOMPARE(adapter.ProgressRate(), 0.0);
+    }
+
+    // 300 rows travel as blocks of 128, 128 and 44, in both directions.
+    void moreRowsThanOneBlock() {
+        Rows rows;
+        for (int i = 1; i <= 300; ++i) rows << QStringList{QStringLiteral("строка %1").arg(i), QString::number(i)};
+        const QString file = Path(QStringLiteral("blocks.xlsx"));
+        WriteAll(file, rows);
+        QList<double> progress;
+        QCOMPARE(ReadAll(file, RawRow::kColsCount, &progress), rows);
+        QCOMPARE(progress.last(), 1.0);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QVERIFY(progress.first() > 0);
+    }
+
+    void skipRowsStopsAtTheEnd() {
+        const QString file = Path(QStringLiteral("skip.xlsx"));
+        Rows rows;
+        for (int i = 1; i <= 200; ++i) rows << QStringList{QString::number(i)};
+        WriteAll(file, rows);
+        AdapterForExcel adapter;
+        QVERIFY(adapter.OpenFileForReading(file, 96));
+        adapter.SkipRows(130);
+        RawRow row;
+        QCOMPARE(adapter.ReadRow(row), int(IFileAdapter::RowRead));
+        QCOMPARE(row.Cell(1), QStringLiteral("131"));
+        adapter.SkipRows(1000);
+        QCOMPARE(adapter.ReadRow(row), int(IFileAdapter::NoMoreRows));
+    }
+
+    void emptySheetGivesOneEmptyRow() {
+        const QString file = Path(QStringLiteral("empty.xlsx"));
+        WriteAll(file, {});
+        const Rows rows = ReadAll(file);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0].isEmpty());
+    }
+
+    // Texts come back as they were written, whatever the column's type.
+    void roundTripKeepsEveryText_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("money") << 32 << "1234,5";
+        QTest::newRow("money with a zero") << 32 << "1234,50";
+        QTest::newRow("whole") << 3 << "7707083893";
+        QTest::newRow("leading zero") << 3 << "0123456789";
+        QTest::newRow("twenty digits") << 3 << "40702810900000000001";
+        QTest::newRow("negative") << 55 << "-12,75";
+        QTest::newRow("minus zero") << 55 << "-0";
+        QTest::newRow("point") << 32 << "1.5";
+        QTest::newRow("not a number") << 21 << "абв";
+        QTest::newRow("date") << 43 << "31.12.2019";
+        QTest::newRow("impossible date") << 43 << "31.02.2019";
+        QTest::newRow("short date") << 58 << "1.2.2019";
+        QTest::newRow("early date") << 72 << "15.01.1900";
+        QTest::newRow("number in a date column") << 79 << "43830";
+        QTest::newRow("number in a text column") << 1 << "1234,5";
+        QTest::newRow("date in a text column") << 2 << "31.12.2019";
+        QTest::newRow("user column") << 96 << "0,1";
+        QTest::newRow("blanks") << 13 << "  a  ";
+        QTest::newRow("line breaks") << 14 << "a\r\nb\nc\rd";
+        QTest::newRow("control characters") << 15 << QString::fromUtf8("a\x01\x1f\tb");
+        QTest::newRow("escape look-alike") << 16 << "_x0041_ и _x005F_";
+        QTest::newRow("markup") << 17 << "<a href=\"x\">&amp;</a>;\"";
+        QTest::newRow("letters") << 18 << "ООО «Ромашка» ёЁ 漢字 😀";
+    }
+    void roundTripKeepsEveryText() {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QStringList cells(96);
+        cells[column - 1] = text;
+        const QString file = Path(QStringLiteral("cell.xlsx"));
+        WriteAll(file, {cells});
+        const Rows rows = ReadAll(file);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(column - 1), text);
+    }
+
+    // Number and date columns hold numbers a spreadsheet can sum; the type codes give the formats.
+    void columnTypesBecomeNumberFormats() {
+        QStringList cells(96);
+        cells[31] = QStringLiteral("1234,5");    // "im"
+        cells[42] = QStringLiteral("31.12.2019");  // "d"
+        cells[0] = QStringLiteral("1234,5");     // "s"
+        cells[2] = QStringLiteral("5");          // "D": codes are compared with case, so text
+        const QString file = Path(QStringLiteral("formats.xlsx"));
+        WriteAll(file, {cells}, QStringList{QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("D")} + DocumentColumnTypes().mid(3));
+        const QByteArray styles = PartOf(file, "xl/styles.xml");
+        const QByteArray sheet = PartOf(file, "xl/worksheets/sheet1.xml");
+        QVERIFY(styles.contains("formatCode=\"0.00\""));
+        QVERIFY(styles.contains("formatCode=\"0\""));
+        QVERIFY(styles.contains("formatCode=\"dd/mm/yyyy\""));
+        QVERIFY(sheet.contains("<c r=\"AF1\" s=\""));
+        QVERIFY(sheet.contains("><v>1234.5</v></c>"));   // AF1 is a number
+        QVERIFY(sheet.contains("><v>43830</v></c>"));    // AQ1 is a date serial
+        QVERIFY(sheet.contains("<c r=\"A1\" s=\"") && sheet.contains("t=\"inlineStr\"><is><t>1234,5</t>"));
+        QVERIFY(sheet.contains("<c r=\"C1\" s=\"") && sheet.contains("t=\"inlineStr\"><is><t>5</t>"));
+        QCOMPARE(sheet.count("<col "), 96);
+    }
+
+    void cellsBeyondTheColumnCountAreDropped() {
+        const QString file = Path(QStringLiteral("narrow.xlsx"));
+        AdapterForExcel adapter;
+        QVERIFY(adapter.OpenFileForWriting(file, 2));
+        adapter.StartNewRow();
+        for (const char* v : {"a", "b", "c"}) adapter.WriteCell(Value(v));
+        adapter.StartNewRow();
+        adapter.WriteCell(Value(2.5));
+        adapter.WriteCell(Value::date(43830));
+        adapter.CloseFile();
+        QCOMPARE(ReadAll(file), (Rows{Row({"a", "b"}), Row({"2,5", "31.12.2019"})}));
+    }
+
+    // .xls and .xlsm targets get .xlsx content, which reads back under the same name.
+    void everyTargetHoldsXlsx_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "target.xls";
+        QTest::newRow("xlsm") << "target.XLSM";
+    }
+    void everyTargetHoldsXlsx() {
+        QFETCH(QString, name);
+        const Rows rows{Row({"a", "1"})};
+        WriteAll(Path(name), rows);
+        QCOMPARE(Head(Path(name)), QByteArray("PK\x03\x04"));
+        QCOMPARE(ReadAll(Path(name)), rows);
+    }
+
+    void saveReplacesTheOldFileAndLeavesNothingBehind() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.xlsx"));
+        WriteAll(file, {Row({"old"})});
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        WriteAll(file, {Row({"new"})});
+        QCOMPARE(ReadAll(file), Rows{Row({"new"})});
+        QCOMPARE(LeftoversIn(dir.path()), QStringList{QStringLiteral("t.xlsx")});
+        const auto mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                          QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(file) & mask, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+
+    // An adapter dropped in the middle of writing (a failure up the stack) leaves the old file as it was.
+    void droppedWriterLeavesTheOldFile() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.xlsx"));
+        WriteAll(file, {Row({"old"})});
+        {
+            AdapterForExcel adapter;
+            QVERIFY(adapter.OpenFileForWriting(file, 96));
+            for (int i = 0; i < 200; ++i) {
+                adapter.StartNewRow();
+                adapter.WriteCell(Value(QStringLiteral("new")));
+            }
+        }
+        QCOMPARE(ReadAll(file), Rows{Row({"old"})});
+        QCOMPARE(LeftoversIn(dir.path()), QStringList{QStringLiteral("t.xlsx")});
+    }
+
+    void targetThatCannotBeReplaced_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        // A folder nobody may write into (for root, a folder of the kernel's read-only file system).
+        const QString locked = geteuid() == 0 ? QStringLiteral("/proc/velmora.xlsx") : Path(QStringLiteral("locked/t.xlsx"));
+        QTest::newRow("read-only folder") << locked << QStringLiteral("Ошибка при попытке создания файла %1:\r\n").arg(locked);
+        const QString folder = Path(QStringLiteral("folder.xlsx"));
+        QTest::newRow("a folder in its place")
+            << folder << QStringLiteral("Файл %1 уже существует, и его невозможно очистить для повторной записи.").arg(folder);
+    }
+    void targetThatCannotBeReplaced() {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QDir(m_dir.path()).mkpath(QStringLiteral("folder.xlsx"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("locked"));
+        QFile::setPermissions(Path(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner);
+        AdapterForExcel adapter;
+        mxGlobals::LastAdapterError().clear();
+        QVERIFY(!adapter.OpenFileForWriting(file, 96));
+        QVERIFY2(mxGlobals::LastAdapterError().startsWith(message), qPrintable(mxGlobals::LastAdapterError()));
+        adapter.StartNewRow();  // nothing is open: nothing happens
+        adapter.WriteCell(Value(1));
+        adapter.CloseFile();
+        QVERIFY(!QFileInfo(file).isFile());
+        QFile::setPermissions(Path(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void readOnlyOldFileIsNotReplaced() {
+        if (geteuid() == 0) QSKIP("root may write into any file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.xlsx"));
+        WriteAll(file, {Row({"old"})});
+        QFile::setPermissions(file, QFile::ReadOwner);
+        AdapterForExcel adapter;
+        QVERIFY(!adapter.OpenFileForWriting(file, 96));
+        QCOMPARE(mxGlobals::LastAdapterError(),
+                 QStringLiteral("Файл %1 уже существует, и его невозможно очистить для повторной записи.").arg(file));
+        QCOMPARE(ReadAll(file), Rows{Row({"old"})});
+    }
+
+    // A workbook that cannot be completed raises the program error and leaves no temporary file.
+    void failedCompletionRaises() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.xlsx"));
+        AdapterForExcel adapter;
+        QVERIFY(adapter.OpenFileForWriting(file, 96));
+        adapter.StartNewRow();
+        adapter.WriteCell(Value(QStringLiteral("x")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("t.xlsx/inside")));  // the target became a non-empty folder
+        try {
+            adapter.CloseFile();
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), 1004);
+            QVERIFY2(e.description().contains(QStringLiteral("AdapterForExcel.CloseFile")), qPrintable(e.description()));
+        }
+        QCOMPARE(LeftoversIn(dir.path()), QStringList());
+        RawRow row;
+        QCOMPARE(adapter.ReadRow(row), int(IFileAdapter::ReadFailed));
+    }
+
+    void unreadableFilesRaise_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("text") << QByteArray("a;b;c\r\n") << "не является книгой Excel";
+        QTest::newRow("broken zip") << QByteArray("PK\x03\x04garbage") << "повреждённый архив";
+        QTest::newRow("broken ole2") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0') << "повреждён";
+        QTest::newRow("empty") << QByteArray() << "не является книгой Excel";
+    }
+    void unreadableFilesRaise() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString file = Path(QStringLiteral("bad.xlsx"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        AdapterForExcel adapter;
+        try {
+            adapter.OpenFileForReading(file, 96);
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("AdapterForExcel.OpenFileForReading")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
+        }
+    }
+
+    // A sheet cut in the middle opens, then fails while its rows are read.
+    void brokenSheetRaisesWhileReading() {
+        const QString file = Path(QStringLiteral("cut.xlsx"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(Fixture(QStringLiteral("excel_mixed.xlsx")), file));
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &error);
+        QVERIFY(z);
+        static const char kCut[] = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"200\"><c r=\"A200\"><v>2";
+        zip_source_t* src = zip_source_buffer(z, kCut, sizeof kCut - 1, 0);
+        QVERIFY(zip_file_add(z, "xl/worksheets/sheet2.xml", src, ZIP_FL_OVERWRITE) >= 0);
+        QVERIFY(zip_close(z) == 0);
+
+        AdapterForExcel adapter;
+        QVERIFY(adapter.OpenFileForReading(file, 96));
+        RawRow row;
+        try {
+            while (adapter.ReadRow(row) == IFileAdapter::RowRead) {}
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("AdapterForExcel.ReadRow")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("sheet2.xml")), qPrintable(e.description()));
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TestExcelAdapter)
+#include "tst_excel_adapter.moc"

@@ -37,6 +37,25 @@ bool TextAsDate(const QString& text, double& rSerial) {
 
 }  // namespace
 
+const QStringList& excel::TableColumnTypeCodes() {
+    static const QStringList codes = [] {
+        struct Span {
+            int from, to;
+            const char* code;
+        };
+        static constexpr Span kSpans[] = {{1, 2, "s"},   {3, 12, "l"},   {13, 20, "s"}, {21, 30, "l"}, {31, 31, "s"},
+                                          {32, 35, "im"}, {36, 36, "l"},  {37, 42, "s"}, {43, 43, "d"}, {44, 54, "s"},
+                                          {55, 55, "id"}, {56, 57, "im"}, {58, 58, "d"}, {59, 59, "l"}, {60, 71, "s"},
+                                          {72, 72, "d"},  {73, 73, "s"},  {74, 74, "l"}, {75, 78, "s"}, {79, 79, "d"},
+                                          {80, 80, "l"},  {81, 91, "s"}};
+        QStringList list;
+        for (const Span& s : kSpans)
+            for (int c = s.from; c <= s.to; ++c) list << QString::fromLatin1(s.code);
+        return list;
+    }();
+    return codes;
+}
+
 AdapterForExcel::AdapterForExcel() = default;
 
 AdapterForExcel::~AdapterForExcel() { ResetState(); }

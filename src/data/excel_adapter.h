@@ -11,6 +11,11 @@
 
 class ExcelSheetReader;
 
+namespace excel {
+// The type codes of the document's columns 1..91 that a save hands to the adapter (92..96 have none).
+const QStringList& TableColumnTypeCodes();
+}  // namespace excel
+
 class AdapterForExcel : public IFileAdapter {
 public:
     static constexpr int kBlockRows = 128;

@@ -36,20 +36,7 @@ Rows ReadAll(const QString& fileName, int colsCount = RawRow::kColsCount, QList<
     return rows;
 }
 
-// The type codes the document hands over when saving.
-QStringList DocumentColumnTypes() {
-    QStringList t;
-    auto add = [&](int from, int to, const char* code) {
-        for (int c = from; c <= to; ++c) t << QString::fromLatin1(code);
-    };
-    add(1, 2, "s"), add(3, 12, "l"), add(13, 20, "s"), add(21, 30, "l"), add(31, 31, "s"), add(32, 35, "im");
-    add(36, 36, "l"), add(37, 42, "s"), add(43, 43, "d"), add(44, 54, "s"), add(55, 55, "id"), add(56, 57, "im");
-    add(58, 58, "d"), add(59, 59, "l"), add(60, 71, "s"), add(72, 72, "d"), add(73, 73, "s"), add(74, 74, "l");
-    add(75, 78, "s"), add(79, 79, "d"), add(80, 80, "l"), add(81, 91, "s");
-    return t;
-}
-
-void WriteAll(const QString& fileName, const Rows& rows, const QStringList& types = DocumentColumnTypes()) {
+void WriteAll(const QString& fileName, const Rows& rows, const QStringList& types = excel::TableColumnTypeCodes()) {
     AdapterForExcel adapter;
     QVERIFY2(adapter.OpenFileForWriting(fileName, RawRow::kColsCount), qPrintable(mxGlobals::LastAdapterError()));
     adapter.SetDataTypeOfColumns(types);
@@ -249,7 +236,7 @@ private slots:
         cells[0] = QStringLiteral("1234,5");     // "s"
         cells[2] = QStringLiteral("5");          // "D": codes are compared with case, so text
         const QString file = Path(QStringLiteral("formats.xlsx"));
-        WriteAll(file, {cells}, QStringList{QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("D")} + DocumentColumnTypes().mid(3));
+        WriteAll(file, {cells}, QStringList{QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("D")} + excel::TableColumnTypeCodes().mid(3));
         const QByteArray styles = PartOf(file, "xl/styles.xml");
         const QByteArray sheet = PartOf(file, "xl/worksheets/sheet1.xml");
         QVERIFY(styles.contains("formatCode=\"0.00\""));

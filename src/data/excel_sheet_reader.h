@@ -37,6 +37,10 @@ double DateFromSheetSerial(double serial, bool date1904);
 // The spreadsheet serial of a date of the program (the inverse of the above, 1900 system).
 double SheetSerialFromDate(double serial);
 
+// Number formats (custom codes and built-in numbers) that show a date or a time.
+bool IsDateFormatCode(const QString& code);
+bool IsBuiltInDateFormat(int id);
+
 [[noreturn]] void RaiseReadError(const QString& fileName, const QString& reason);
 
 }  // namespace excel

@@ -51,6 +51,7 @@ XlsSheetReader::XlsSheetReader(const QString& fileName, int colsCount) : m_fileN
         freexl_close(m_handle);  // also after a failed opening
         excel::RaiseReadError(fileName, ReasonOf(rc));
     }
+    m_formulaResults = excel::ReadXlsFormulaResults(fileName);
 }
 
 XlsSheetReader::~XlsSheetReader() { freexl_close(m_handle); }
@@ -80,6 +81,12 @@ bool XlsSheetReader::NextRow(int& rRowNum, std::vector<Value>& rCells) {
             Value v = CellValue(row, c);
             if (v.isEmpty()) continue;
             rCells[c] = std::move(v);
+            hasValue = true;
+        }
+        for (; m_nextResult < m_formulaResults.size() && m_formulaResults[m_nextResult].row <= row; ++m_nextResult) {
+            excel::XlsCell& cell = m_formulaResults[m_nextResult];
+            if (cell.row < row || cell.col >= unsigned(m_colsCount) || cell.value.isEmpty()) continue;
+            rCells[cell.col] = std::move(cell.value);
             hasValue = true;
         }
         if (hasValue) {

@@ -1,6 +1,7 @@
 #pragma once
 // The first worksheet of an .xls workbook (BIFF in an OLE2 file).
 #include "data/excel_sheet_reader.h"
+#include "data/excel_xls_formulas.h"
 
 class XlsSheetReader final : public ExcelSheetReader {
 public:
@@ -23,4 +24,6 @@ private:
     unsigned m_rows = 0;
     unsigned short m_cols = 0;
     unsigned m_nextRow = 0;  // 0-based
+    std::vector<excel::XlsCell> m_formulaResults;  // what the library does not read
+    size_t m_nextResult = 0;
 };

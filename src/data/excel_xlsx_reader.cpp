@@ -72,42 +72,6 @@ void ParseCellRef(const char* ref, int& rCol, int& rRow) {
     std::from_chars(p, p + std::strlen(p), rRow);
 }
 
-// A number format shows a date or time when, outside quoted text, escapes and bracketed
-// sections (other than elapsed time), it uses one of the letters d, m, y, h, s, e.
-bool IsDateFormatCode(const QString& code) {
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar ch = code[i];
-        if (ch == QLatin1Char('"')) {
-            i = code.indexOf(QLatin1Char('"'), i + 1);
-            if (i < 0) return false;
-        } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
-            ++i;
-        } else if (ch == QLatin1Char('[')) {
-            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
-            if (end < 0) return false;
-            const QString inner = code.mid(i + 1, end - i - 1).toLower();
-            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m") ||
-                inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
-                return true;
-            i = end;
-        } else if (QStringLiteral("dDmMyYhHsSeE").contains(ch)) {
-            // "General" is the one name made of such letters that is no date.
-            if (code.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
-                i += 6;
-                continue;
-            }
-            return true;
-        } else if (ch == QLatin1Char(';')) {
-            return false;  // the first section decides
-        }
-    }
-    return false;
-}
-
-bool IsBuiltInDateFormat(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
-
 int ReadInt(const xmlChar* s, int fallback) {
     if (!s) return fallback;
     int v = fallback;
@@ -362,7 +326,7 @@ void XlsxSheetReader::LoadStyles(const QString& partName) {
                 if (Is(n, "numFmtId")) id = ReadInt(v, -1);
                 else if (Is(n, "formatCode")) code = QString::fromUtf8(Str(v));
             });
-            customDate.insert(id, IsDateFormatCode(code));
+            customDate.insert(id, excel::IsDateFormatCode(code));
         } else if (p->IsStart("cellXfs")) {
             inCellXfs = !p->IsEmptyElement();
         } else if (p->IsEnd("cellXfs")) {
@@ -370,7 +334,7 @@ void XlsxSheetReader::LoadStyles(const QString& partName) {
         } else if (inCellXfs && p->IsStart("xf")) {
             const int id = ReadInt(BAD_CAST p->Attribute("numFmtId").toLatin1().constData(), 0);
             const auto custom = customDate.constFind(id);
-            m_dateStyles.push_back(custom != customDate.constEnd() ? *custom : IsBuiltInDateFormat(id));
+            m_dateStyles.push_back(custom != customDate.constEnd() ? *custom : excel::IsBuiltInDateFormat(id));
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "data/excel_adapter.h"
+#include "data/excel_sheet_reader.h"
 #include "data/raw_row.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
@@ -127,12 +128,41 @@ private slots:
         QCOMPARE(rows[2], Row({" пробелы ", "7"}));
         QVERIFY(rows[3].isEmpty());
         QCOMPARE(rows[4].mid(0, 3), Row({"-0,5", "3", "&<>A"}));
-        if (xlsx) {
-            QCOMPARE(r1[5], QStringLiteral("???"));  // error cell
-            QCOMPARE(r1[8], QStringLiteral("True"));
-            QCOMPARE(r1[10], QStringLiteral("итог"));
-            QCOMPARE(rows[4][3], QStringLiteral("???"));
-        }
+        QCOMPARE(r1[5], QStringLiteral("???"));  // error cell
+        QCOMPARE(r1[8], QStringLiteral("True"));
+        QCOMPARE(r1[10], QStringLiteral("итог"));  // the result of a formula
+        QCOMPARE(rows[4][3], QStringLiteral("???"));
+    }
+
+    // Formula results of an .xls: numbers, dates, a text longer than one record, an error, a flag.
+    void readsFormulaResultsOfXls() {
+        const Rows rows = ReadAll(Fixture(QStringLiteral("excel_formulas.xls")));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].mid(0, 4), Row({"21", "42", "31.12.2019", "01.01.2020"}));
+        QCOMPARE(rows[0][4], QString(5000, QChar(u'я')));
+        QCOMPARE(rows[0].mid(5), Row({"???", "True", "", "конец"}));
+        QCOMPARE(rows[1], Row({"2,625"}));
+    }
+
+    // Whether a number cell reads as a date depends on its format alone.
+    void dateFormatCodes_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("isDate");
+        QTest::newRow("general") << "General" << false;
+        QTest::newRow("scientific") << "0.00E+00" << false;
+        QTest::newRow("money") << "#,##0.00\\ \"руб.\"" << false;
+        QTest::newRow("quoted letters") << "\"day\" 0" << false;
+        QTest::newRow("colour") << "[Red]0.00;[Blue]-0.00" << false;
+        QTest::newRow("text") << "@" << false;
+        QTest::newRow("date") << "dd/mm/yyyy" << true;
+        QTest::newRow("with locale") << "[$-419]d mmmm yyyy" << true;
+        QTest::newRow("elapsed hours") << "[h]:mm" << true;
+        QTest::newRow("minutes") << "mm:ss" << true;
+    }
+    void dateFormatCodes() {
+        QFETCH(QString, code);
+        QFETCH(bool, isDate);
+        QCOMPARE(excel::IsDateFormatCode(code), isDate);
     }
 
     void readsOnlyTheColumnCount() {

@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +99,11 @@ lxw_format* XlsxFileWriter::HeaderFormat() {
 
 void XlsxFileWriter::SetColumns(int firstCol, int lastCol, double width, lxw_format* format) {
     Check(worksheet_set_column(m_sheet, lxw_col_t(firstCol), lxw_col_t(lastCol), width, format));
+}
+
+void XlsxFileWriter::FreezeHeader(int lastRow, int lastCol) {
+    worksheet_freeze_panes(m_sheet, 1, 0);
+    Check(worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(std::max(lastRow, 0)), lxw_col_t(lastCol)));
 }
 
 void XlsxFileWriter::WriteText(int row, int col, const QString& text, lxw_format* format) {

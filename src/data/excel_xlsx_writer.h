@@ -28,6 +28,8 @@ public:
     lxw_format* HeaderFormat();
     // Columns 0-based; width in characters.
     void SetColumns(int firstCol, int lastCol, double width, lxw_format* format);
+    // The first row stays in view and offers a filter over columns 0..lastCol down to lastRow.
+    void FreezeHeader(int lastRow, int lastCol);
 
     // Rows and columns 0-based, rows in ascending order. Failures raise the program error.
     void WriteText(int row, int col, const QString& text, lxw_format* format);

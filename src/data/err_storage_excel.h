@@ -1,0 +1,22 @@
+#pragma once
+// The document's error list as a workbook of our own layout (sheet "Ошибки": number, row, column,
+// column name, message), saved into the user's temporary folder and shown by the desktop's program.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class ErrStorage;
+
+namespace errstorage {
+
+// The row number the user sees for a row identifier; 0 when the row is no longer in the table.
+using RowNumberOf = std::function<int32_t(int32_t aRowID)>;
+
+// Writes the workbook and gives its path; empty, with rErrorMessage, when it cannot be saved.
+QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf, QString& rErrorMessage);
+
+// Writes the workbook and opens it; what goes wrong is told in a warning box.
+void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf);
+
+}  // namespace errstorage

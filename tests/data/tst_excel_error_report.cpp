@@ -1,0 +1,133 @@
+#include "data/column_catalog.h"
+#include "data/err_storage.h"
+#include "data/err_storage_excel.h"
+#include "data/excel_adapter.h"
+#include "data/raw_row.h"
+#include "data/working_database.h"
+#include "shared/files.h"
+#include "shared/processes.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include <zip.h>
+
+namespace {
+
+struct RecordingOpener : DesktopOpener {
+    QList<QUrl> opened;
+    bool answer = true;
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return answer;
+    }
+};
+
+QList<QStringList> ReadAll(const QString& fileName) {
+    AdapterForExcel adapter;
+    QList<QStringList> rows;
+    if (!adapter.OpenFileForReading(fileName, 5)) return rows;
+    RawRow row;
+    while (adapter.ReadRow(row) == IFileAdapter::RowRead) {
+        QStringList cells;
+        for (int c = 1; c <= 5; ++c) cells << row.Cell(c);
+        rows << cells;
+    }
+    return rows;
+}
+
+QByteArray WorkbookPart(const QString& xlsx) {
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &error);
+    if (!z) return {};
+    QByteArray data(65536, '\0');
+    zip_file_t* f = zip_fopen(z, "xl/workbook.xml", 0);
+    data.resize(f ? qsizetype(zip_fread(f, data.data(), zip_uint64_t(data.size()))) : 0);
+    if (f) zip_fclose(f);
+    zip_discard(z);
+    return data;
+}
+
+const QStringList kHeader{QStringLiteral("№"), QStringLiteral("Строка"), QStringLiteral("Столбец"),
+                          QStringLiteral("Наименование столбца"), QStringLiteral("Описание ошибки")};
+
+}  // namespace
+
+class TestExcelErrorReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<WorkingDataBase> m_wdb;
+    std::unique_ptr<ErrStorage> m_store;
+    RecordingOpener m_opener;
+    // Row identifiers 7, 5 and 9 stand as rows 1 and 2; row 9 was deleted.
+    const errstorage::RowNumberOf m_rowNumberOf = [](int32_t id) { return id == 7 ? 1 : id == 5 ? 2 : 0; };
+
+    QString reportPath() const { return mZvFilesOld::GetTempPath() + QStringLiteral("Результаты проверки.xlsx"); }
+
+private slots:
+    void initTestCase() {
+        m_wdb = std::make_unique<WorkingDataBase>();
+        m_wdb->Initialize();
+        DesktopOpener::install(&m_opener);
+    }
+    void init() {
+        m_store = std::make_unique<ErrStorage>(m_wdb.get());
+        m_store->Initialize();
+        m_opener.opened.clear();
+        m_opener.answer = true;
+        testsupport::Ui().shown.clear();
+        QFile::remove(reportPath());
+    }
+    void cleanupTestCase() {
+        DesktopOpener::install(nullptr);
+        m_store.reset();
+        m_wdb.reset();
+    }
+
+    // Rows in the store's order, each with the row number the user sees.
+    void listsEveryErrorAndOpensTheWorkbook() {
+        m_store->AddTableError(QStringLiteral("В таблице нет строк сделок."));
+        m_store->AddRowError(7, QStringLiteral("Строка не заполнена."));
+        m_store->AddCellError(5, 95, QStringLiteral("Лишнее значение."));
+        m_store->AddCellError(5, 3, QStringLiteral("Неверный код."));
+        m_store->AddCellError(9, 1, QStringLiteral("Удалённая строка."));
+        errstorage::ExportToExcel(*m_store, m_rowNumberOf);
+
+        QCOMPARE(testsupport::Ui().shown.size(), 0);
+        QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
+        QVERIFY(reportPath().startsWith(testsupport::SandboxDir()));
+        const QList<QStringList> rows = ReadAll(reportPath());
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[0], kHeader);
+        QCOMPARE(rows[1], (QStringList{"1", "2", "3", mxBigData::GetInputColumnName(3), "Неверный код."}));
+        QCOMPARE(rows[2], (QStringList{"2", "2", "95", mxBigData::GetInputColumnName(95), "Лишнее значение."}));
+        QCOMPARE(rows[3], (QStringList{"3", "", "1", mxBigData::GetInputColumnName(1), "Удалённая строка."}));
+        QCOMPARE(rows[4], (QStringList{"4", "1", "", "", "Строка не заполнена."}));
+        QCOMPARE(rows[5], (QStringList{"5", "0", "", "", "В таблице нет строк сделок."}));
+        QVERIFY(WorkbookPart(reportPath()).contains("<sheet name=\"Ошибки\""));
+    }
+
+    void noErrorsGiveTheHeaderOnly() {
+        errstorage::ExportToExcel(*m_store, m_rowNumberOf);
+        QCOMPARE(ReadAll(reportPath()), QList<QStringList>{kHeader});
+        QCOMPARE(m_opener.opened.size(), 1);
+    }
+
+    void failuresAreTold() {
+        QVERIFY(QDir().mkpath(reportPath() + QStringLiteral("/x")));  // a folder where the workbook goes
+        errstorage::ExportToExcel(*m_store, m_rowNumberOf);
+        QCOMPARE(m_opener.opened.size(), 0);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Ошибка"));
+        QVERIFY(testsupport::Ui().shown[0].text.startsWith(QStringLiteral("Невозможно сохранить список ошибок")));
+        QDir(reportPath()).removeRecursively();
+
+        m_opener.answer = false;
+        errstorage::ExportToExcel(*m_store, m_rowNumberOf);
+        QCOMPARE(testsupport::Ui().shown.size(), 2);
+        QVERIFY(testsupport::Ui().shown[1].text.contains(reportPath()));
+    }
+};
+
+VELMORA_TEST_MAIN(TestExcelErrorReport)
+#include "tst_excel_error_report.moc"

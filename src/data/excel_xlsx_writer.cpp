@@ -121,19 +121,34 @@ void XlsxFileWriter::WriteBoolean(int row, int col, bool flag, lxw_format* forma
     Check(worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), flag ? 1 : 0, format));
 }
 
-void XlsxFileWriter::Commit() {
-    if (!m_workbook) return;
+bool XlsxFileWriter::TryCommit(QString& rErrorMessage) {
+    if (!m_workbook) return true;
     const lxw_error rc = workbook_close(m_workbook);  // frees the workbook in any case
     m_workbook = nullptr;
     m_sheet = nullptr;
-    if (rc != LXW_NO_ERROR) Fail(QString::fromUtf8(lxw_strerror(rc)));
+    QString reason;
+    if (rc != LXW_NO_ERROR) {
+        reason = QString::fromUtf8(lxw_strerror(rc));
+    } else {
+        const QByteArray temp = QFile::encodeName(m_tempPath);
+        const QByteArray target = QFile::encodeName(m_target);
+        struct stat old {};
+        ::chmod(temp.constData(), ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode());
+        if (std::rename(temp.constData(), target.constData()) == 0) {
+            m_tempPath.clear();
+            return true;
+        }
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    rErrorMessage = FailureText(reason);
+    Discard();
+    return false;
+}
 
-    const QByteArray temp = QFile::encodeName(m_tempPath);
-    const QByteArray target = QFile::encodeName(m_target);
-    struct stat old {};
-    ::chmod(temp.constData(), ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode());
-    if (std::rename(temp.constData(), target.constData()) != 0) Fail(QString::fromLocal8Bit(std::strerror(errno)));
-    m_tempPath.clear();
+void XlsxFileWriter::Commit() {
+    QString message;
+    if (!TryCommit(message))
+        mErrorHandling::Raise(excel::kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"), message);
 }
 
 void XlsxFileWriter::Discard() {
@@ -150,9 +165,12 @@ void XlsxFileWriter::Check(int lxwError) {
     if (lxwError != LXW_NO_ERROR) Fail(QString::fromUtf8(lxw_strerror(lxw_error(lxwError))));
 }
 
+QString XlsxFileWriter::FailureText(const QString& reason) const {
+    return QStringLiteral("Не удалось записать файл \"%1\": %2").arg(m_target, reason);
+}
+
 void XlsxFileWriter::Fail(const QString& reason) {
-    const QString target = m_target;
+    const QString message = FailureText(reason);
     Discard();
-    mErrorHandling::Raise(excel::kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"),
-                          QStringLiteral("Не удалось записать файл \"%1\": %2").arg(target, reason));
+    mErrorHandling::Raise(excel::kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"), message);
 }

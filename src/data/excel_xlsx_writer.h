@@ -36,12 +36,15 @@ public:
     void WriteNumber(int row, int col, double number, lxw_format* format);
     void WriteBoolean(int row, int col, bool flag, lxw_format* format);
 
-    // Completes the workbook and puts it in the target's place; raises on failure, leaving the target as it was.
+    // Completes the workbook and puts it in the target's place. On failure the target stays as it
+    // was: TryCommit gives false with rErrorMessage, Commit raises the program error.
+    bool TryCommit(QString& rErrorMessage);
     void Commit();
     // Drops what was written.
     void Discard();
 
 private:
+    QString FailureText(const QString& reason) const;
     [[noreturn]] void Fail(const QString& reason);
     void Check(int lxwError);
 

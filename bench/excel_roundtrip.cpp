@@ -1,14 +1,17 @@
-// Saves a generated table of 100,000 rows as .xlsx through the Excel adapter, loads it back, and
-// converts the same workbook with xlsx2csv for comparison. Prints the times, their ratio and the
+// Saves a generated table of 100,000 rows (the shared table generator) as .xlsx through the Excel
+// adapter, loads it back, and converts the same workbook with xlsx2csv for comparison. Prints the times, their ratio and the
 // peak memory of each of our passes (the sheet is streamed both ways, so it stays flat).
 //
 //     bench_excel_roundtrip [rows]
+#include "bench_tools.h"
+#include "table_generator.h"
+
 #include "data/excel_adapter.h"
+#include "data/file_adapter_factory.h"
 #include "data/raw_row.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -19,50 +22,15 @@
 
 namespace {
 
-// Peak resident memory of the process in MiB, and a fresh start for the next measurement.
-double PeakMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-void ResetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-// A row of an accountant's table: texts, codes, whole amounts and dates, many columns blank.
-void MakeRow(int i, RawRow& row) {
-    row.Clear();
-    const int deal = i / 3 + 1;
-    row.SetCell(1, QString::number(deal));
-    row.SetCell(2, QStringLiteral("Поставка товаров по договору № %1-П от 15.03.2019").arg(deal));
-    row.SetCell(3, QStringLiteral("1"));
-    row.SetCell(5, QString::number(770000000 + deal % 9973));
-    row.SetCell(13, QStringLiteral("643"));
-    row.SetCell(21, QString::number(1000 + (deal * 7919) % 900000));
-    row.SetCell(32, QString::number((deal * 104729) % 10000000));
-    row.SetCell(36, QStringLiteral("2"));
-    row.SetCell(37, QStringLiteral("Товар номер %1, упаковка картонная").arg(i % 500));
-    row.SetCell(38, QStringLiteral("8471300000"));
-    row.SetCell(43, QStringLiteral("%1.%2.2019").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0')));
-    row.SetCell(55, QString::number(1 + i % 40));
-    row.SetCell(56, QString::number((i * 31) % 500000));
-    row.SetCell(59, QString::number(7700000000LL + (i % 99991)));
-    row.SetCell(60, QStringLiteral("ООО «Контрагент %1»").arg(i % 2000));
-    row.SetCell(61, QStringLiteral("770101001"));
-    row.SetCell(64, QStringLiteral("г. Москва, ул. Тверская, д. %1").arg(i % 200));
-    row.SetCell(72, QStringLiteral("01.01.2019"));
-}
-
 struct Pass {
     double seconds = 0;
     double peakMiB = 0;
 };
 
+double PeakMiB() { return benchtools::PeakMemoryKiB() / 1024.0; }
+
 Pass Save(const QString& file, int rows) {
-    ResetPeak();
+    benchtools::ResetPeakMemory();
     QElapsedTimer timer;
     timer.start();
     AdapterForExcel adapter;
@@ -70,10 +38,11 @@ Pass Save(const QString& file, int rows) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(mxGlobals::LastAdapterError()));
         std::exit(1);
     }
-    adapter.SetDataTypeOfColumns(excel::TableColumnTypeCodes());
+    adapter.SetDataTypeOfColumns(mxFileAdapters::ExcelColumnTypes());
+    benchgen::TableGenerator generator;
     RawRow row;
     for (int i = 0; i < rows; ++i) {
-        MakeRow(i, row);
+        generator.NextRow(row);
         adapter.StartNewRow();
         for (int c = 1; c <= RawRow::kColsCount; ++c) adapter.WriteCell(Value(row.Cell(c)));
     }
@@ -82,7 +51,7 @@ Pass Save(const QString& file, int rows) {
 }
 
 Pass Load(const QString& file, int& rRows, qint64& rChars) {
-    ResetPeak();
+    benchtools::ResetPeakMemory();
     QElapsedTimer timer;
     timer.start();
     AdapterForExcel adapter;

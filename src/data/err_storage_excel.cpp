@@ -3,11 +3,13 @@
 #include "data/column_catalog.h"
 #include "data/err_storage.h"
 #include "data/excel_xlsx_writer.h"
+#include "data/raw_table.h"
 #include "shared/common_calc.h"
 #include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 
+#include <QHash>
 #include <QUrl>
 
 namespace errstorage {
@@ -56,8 +58,7 @@ QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf
     book.FreezeHeader(row, 4);
 
     VM_STEP(130);
-    book.Commit();
-    return path;
+    return book.Commit(rErrorMessage) ? path : QString();
     VM_PROC_END(kModule, QStringLiteral("ExportBigErrorsToExcel"))
 }
 
@@ -78,6 +79,13 @@ void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf) {
                                        .arg(path),
                                    QStringLiteral("Ошибка"));
     VM_PROC_END(kModule, QStringLiteral("ExportToExcel"))
+}
+
+void ExportToExcel(RawTable& aTable) {
+    QHash<int32_t, int32_t> rowOfId;
+    rowOfId.reserve(aTable.RowsCount());
+    for (int r = 1; r <= aTable.RowsCount(); ++r) rowOfId.insert(aTable.RowNumToRowID(r), r);
+    ExportToExcel(*aTable.errStorage(), [&](int32_t id) { return rowOfId.value(id, 0); });
 }
 
 }  // namespace errstorage

@@ -7,6 +7,7 @@
 #include <functional>
 
 class ErrStorage;
+class RawTable;
 
 namespace errstorage {
 
@@ -18,5 +19,7 @@ QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf
 
 // Writes the workbook and opens it; what goes wrong is told in a warning box.
 void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf);
+// The same for the document's own error store and rows.
+void ExportToExcel(RawTable& aTable);
 
 }  // namespace errstorage

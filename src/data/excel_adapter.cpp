@@ -37,25 +37,6 @@ bool TextAsDate(const QString& text, double& rSerial) {
 
 }  // namespace
 
-const QStringList& excel::TableColumnTypeCodes() {
-    static const QStringList codes = [] {
-        struct Span {
-            int from, to;
-            const char* code;
-        };
-        static constexpr Span kSpans[] = {{1, 2, "s"},   {3, 12, "l"},   {13, 20, "s"}, {21, 30, "l"}, {31, 31, "s"},
-                                          {32, 35, "im"}, {36, 36, "l"},  {37, 42, "s"}, {43, 43, "d"}, {44, 54, "s"},
-                                          {55, 55, "id"}, {56, 57, "im"}, {58, 58, "d"}, {59, 59, "l"}, {60, 71, "s"},
-                                          {72, 72, "d"},  {73, 73, "s"},  {74, 74, "l"}, {75, 78, "s"}, {79, 79, "d"},
-                                          {80, 80, "l"},  {81, 91, "s"}};
-        QStringList list;
-        for (const Span& s : kSpans)
-            for (int c = s.from; c <= s.to; ++c) list << QString::fromLatin1(s.code);
-        return list;
-    }();
-    return codes;
-}
-
 AdapterForExcel::AdapterForExcel() = default;
 
 AdapterForExcel::~AdapterForExcel() { ResetState(); }
@@ -111,18 +92,31 @@ bool AdapterForExcel::OpenFileForWriting(const QString& aFileName, int aColsCoun
 
 void AdapterForExcel::CloseFile() {
     VM_PROC_BEGIN
+    VM_STEP(100);
+    QString message;
+    if (!FinishFile(message)) mErrorHandling::Raise(excel::kWorkbookErrorNumber, kModule, message);
+    VM_PROC_END(kModule, QStringLiteral("CloseFile"))
+}
+
+bool AdapterForExcel::CommitFile() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString message;
+    if (FinishFile(message)) return true;
+    mxGlobals::LastAdapterError() = message;
+    return false;
+    VM_PROC_END(kModule, QStringLiteral("CommitFile"))
+}
+
+bool AdapterForExcel::FinishFile(QString& rMessage) {
     // Whatever happens below, the adapter ends up closed; an unfinished workbook is dropped.
     struct Reset {
         AdapterForExcel& adapter;
         ~Reset() { adapter.ResetState(); }
     } reset{*this};
-    if (m_mode == Writing) {
-        VM_STEP(100);
-        FlushWritingBuffer();
-        VM_STEP(110);
-        m_writer.Commit();
-    }
-    VM_PROC_END(kModule, QStringLiteral("CloseFile"))
+    if (m_mode != Writing) return true;
+    FlushWritingBuffer();
+    return m_writer.Commit(rMessage);
 }
 
 void AdapterForExcel::ResetState() {

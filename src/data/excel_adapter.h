@@ -11,11 +11,6 @@
 
 class ExcelSheetReader;
 
-namespace excel {
-// The type codes of the document's columns 1..91 that a save hands to the adapter (92..96 have none).
-const QStringList& TableColumnTypeCodes();
-}  // namespace excel
-
 class AdapterForExcel : public IFileAdapter {
 public:
     static constexpr int kBlockRows = 128;
@@ -34,8 +29,10 @@ public:
     void SkipRows(int aCount);
     void StartNewRowForWriting();
 
-    // Writing: the block goes out, then the workbook replaces the target.
+    // Writing: the block goes out, then the workbook replaces the target; a failure raises.
     void CloseFile() override;
+    // The same, but a workbook that cannot be completed gives false with LastAdapterError.
+    bool CommitFile() override;
     int ReadRow(RawRow& aRow) override;
     double ProgressRate() override;
     void StartNewRow() override { StartNewRowForWriting(); }
@@ -46,6 +43,8 @@ private:
     // How texts written into a column are stored.
     enum class ColumnKind { General, Text, Number, Date };
 
+    // Writes out the rest and puts the workbook in place; false with rMessage when that fails.
+    bool FinishFile(QString& rMessage);
     void ResetState();
     bool NeedNextRowForReading();
     void FlushWritingBuffer();

@@ -4,16 +4,14 @@
 #include <QFile>
 #include <QHash>
 
-#include <libxml/xmlreader.h>
-#include <zip.h>
 
 #include <charconv>
 #include <cstring>
 
 namespace {
 
-const char* Str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
-bool Is(const xmlChar* name, const char* expected) { return name && std::strcmp(Str(name), expected) == 0; }
+using excel::Is;
+using excel::Str;
 
 // Spreadsheet texts escape characters XML cannot carry as _xHHHH_ (and a literal "_x" as _x005F_).
 QString DecodeEscapes(const std::string& utf8) {
@@ -84,99 +82,6 @@ bool IsTrue(const xmlChar* s) { return Is(s, "1") || Is(s, "true"); }
 
 }  // namespace
 
-struct XlsxSheetReader::Part {
-    zip_file_t* file = nullptr;
-    xmlTextReaderPtr reader = nullptr;
-    zip_uint64_t size = 0;
-    zip_uint64_t consumed = 0;
-    QString name;
-    QString firstError;
-
-    static int Read(void* ctx, char* buffer, int len) {
-        auto* part = static_cast<Part*>(ctx);
-        const zip_int64_t n = zip_fread(part->file, buffer, zip_uint64_t(len));
-        if (n < 0) {
-            if (part->firstError.isEmpty()) part->firstError = QString::fromUtf8(zip_file_strerror(part->file));
-            return -1;
-        }
-        part->consumed += zip_uint64_t(n);
-        return int(n);
-    }
-    static void OnError(void* ctx, const xmlError* error) {
-        auto* part = static_cast<Part*>(ctx);
-        if (part->firstError.isEmpty() && error && error->message)
-            part->firstError = QStringLiteral("%1 (строка %2)").arg(QString::fromUtf8(error->message).trimmed()).arg(error->line);
-    }
-
-    ~Part() {
-        if (reader) xmlFreeTextReader(reader);  // closes through the callbacks below
-        if (file) zip_fclose(file);
-    }
-
-    // Next node; false at the end of the part. A broken part raises.
-    bool Next(const XlsxSheetReader& owner) {
-        const int r = xmlTextReaderRead(reader);
-        if (r == 1) return true;
-        if (r == 0) return false;
-        owner.Fail(QStringLiteral("ошибка в части \"%1\" книги: %2")
-                       .arg(name, firstError.isEmpty() ? QStringLiteral("неверный XML") : firstError));
-    }
-    int Type() const { return xmlTextReaderNodeType(reader); }
-    const xmlChar* LocalName() const { return xmlTextReaderConstLocalName(reader); }
-    bool IsStart(const char* local) const { return Type() == XML_READER_TYPE_ELEMENT && Is(LocalName(), local); }
-    bool IsEnd(const char* local) const { return Type() == XML_READER_TYPE_END_ELEMENT && Is(LocalName(), local); }
-    bool IsEmptyElement() const { return xmlTextReaderIsEmptyElement(reader) == 1; }
-
-    // Calls f(localName, value) for every attribute of the element the reader stands on.
-    template <typename F>
-    void Attributes(F f) {
-        if (xmlTextReaderMoveToFirstAttribute(reader) != 1) return;
-        do {
-            f(xmlTextReaderConstLocalName(reader), xmlTextReaderConstValue(reader));
-        } while (xmlTextReaderMoveToNextAttribute(reader) == 1);
-        xmlTextReaderMoveToElement(reader);
-    }
-    QString Attribute(const char* local) {
-        QString value;
-        Attributes([&](const xmlChar* n, const xmlChar* v) {
-            if (Is(n, local)) value = QString::fromUtf8(Str(v));
-        });
-        return value;
-    }
-
-    // The text content of the element the reader stands on, up to its end (nested elements' text included).
-    void ReadText(const XlsxSheetReader& owner, std::string& rText) {
-        rText.clear();
-        if (IsEmptyElement()) return;
-        const int depth = xmlTextReaderDepth(reader);
-        while (Next(owner)) {
-            const int type = Type();
-            if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == depth) return;
-            if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-                type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
-                if (const xmlChar* v = xmlTextReaderConstValue(reader)) rText.append(Str(v));
-            }
-        }
-    }
-
-    // The text of a string item (<si> or <is>): its <t> elements, directly or in runs, without phonetic runs.
-    void ReadStringItem(const XlsxSheetReader& owner, std::string& rText) {
-        rText.clear();
-        if (IsEmptyElement()) return;
-        const int depth = xmlTextReaderDepth(reader);
-        std::string piece;
-        while (Next(owner)) {
-            if (Type() == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == depth) return;
-            if (IsStart("rPh")) {
-                ReadText(owner, piece);  // skipped
-            } else if (IsStart("t")) {
-                ReadText(owner, piece);
-                rText += piece;
-            }
-        }
-    }
-};
-
 namespace {
 
 struct Relationship {
@@ -186,59 +91,21 @@ struct Relationship {
 
 }  // namespace
 
-// Names in a package are compared without case; nullptr when the part is missing.
-std::unique_ptr<XlsxSheetReader::Part> XlsxSheetReader::OpenPart(const QString& name) const {
-    const QByteArray n = name.toUtf8();
-    const zip_int64_t index = zip_name_locate(m_zip, n.constData(), ZIP_FL_NOCASE);
-    if (index < 0) return nullptr;
-    auto part = std::make_unique<XlsxSheetReader::Part>();
-    part->name = name;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) part->size = st.size;
-    part->file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-    if (!part->file)
-        Fail(QStringLiteral("часть \"%1\" книги не читается (%2).").arg(name, QString::fromUtf8(zip_strerror(m_zip))));
-    // Outside XML: no network, no entity substitution, no DTD loading.
-    part->reader = xmlReaderForIO(&Part::Read, nullptr, part.get(), n.constData(), nullptr, XML_PARSE_NONET);
-    if (!part->reader) Fail(QStringLiteral("часть \"%1\" книги не читается.").arg(name));
-    xmlTextReaderSetStructuredErrorHandler(
-        part->reader, [](void* ctx, xmlErrorPtr e) { Part::OnError(ctx, e); }, part.get());
-    return part;
+XlsxSheetReader::XlsxSheetReader(const QString& fileName, int colsCount)
+    : m_fileName(fileName), m_colsCount(colsCount), m_package(fileName) {
+    LoadStructure();
 }
 
-XlsxSheetReader::XlsxSheetReader(const QString& fileName, int colsCount) : m_fileName(fileName), m_colsCount(colsCount) {
-    int error = 0;
-    m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
-    if (!m_zip) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        Fail(QStringLiteral("повреждённый архив книги (%1).").arg(reason));
-    }
-    try {
-        LoadStructure();
-    } catch (...) {
-        delete m_sheet;
-        zip_discard(m_zip);
-        throw;
-    }
-}
+XlsxSheetReader::~XlsxSheetReader() = default;
 
-XlsxSheetReader::~XlsxSheetReader() {
-    delete m_sheet;
-    if (m_zip) zip_discard(m_zip);
-}
-
-void XlsxSheetReader::Fail(const QString& reason) const { excel::RaiseReadError(m_fileName, reason); }
+void XlsxSheetReader::Fail(const QString& reason) const { m_package.Fail(reason); }
 
 void XlsxSheetReader::LoadStructure() {
     auto readRels = [&](const QString& part) {
         QHash<QString, Relationship> rels;
-        auto p = OpenPart(RelsPartOf(part));
+        auto p = m_package.OpenPart(RelsPartOf(part));
         if (!p) return rels;
-        while (p->Next(*this)) {
+        while (p->Next()) {
             if (!p->IsStart("Relationship")) continue;
             QString id, type, target;
             p->Attributes([&](const xmlChar* n, const xmlChar* v) {
@@ -255,11 +122,11 @@ void XlsxSheetReader::LoadStructure() {
     for (const Relationship& r : readRels(QString()))
         if (r.type == QLatin1String("officeDocument")) workbookPart = r.target;
 
-    auto wb = OpenPart(workbookPart);
+    auto wb = m_package.OpenPart(workbookPart);
     if (!wb) Fail(QStringLiteral("в архиве нет книги Excel."));
     QString firstSheetId;
     bool sheetSeen = false;
-    while (wb->Next(*this)) {
+    while (wb->Next()) {
         if (wb->IsStart("workbookPr")) {
             m_date1904 = IsTrue(BAD_CAST wb->Attribute("date1904").toUtf8().constData());
         } else if (wb->IsStart("sheet") && !sheetSeen) {
@@ -280,10 +147,10 @@ void XlsxSheetReader::LoadStructure() {
     }
 
     m_sheetPartName = sheet->target;
-    m_sheet = OpenPart(m_sheetPartName).release();
+    m_sheet = m_package.OpenPart(m_sheetPartName);
     if (!m_sheet) Fail(QStringLiteral("в архиве нет части \"%1\".").arg(m_sheetPartName));
     // Up to the cells: the announced size of the sheet.
-    while (m_sheet->Next(*this)) {
+    while (m_sheet->Next()) {
         if (m_sheet->IsStart("dimension")) {
             const QByteArray ref = m_sheet->Attribute("ref").toLatin1();
             const qsizetype colon = ref.indexOf(':');
@@ -299,26 +166,26 @@ void XlsxSheetReader::LoadStructure() {
 }
 
 void XlsxSheetReader::LoadSharedStrings(const QString& partName) {
-    auto p = OpenPart(partName);
+    auto p = m_package.OpenPart(partName);
     if (!p) return;
     std::string text;
-    while (p->Next(*this)) {
+    while (p->Next()) {
         if (p->IsStart("sst")) {
             const int count = p->Attribute("uniqueCount").toInt();
             if (count > 0 && count < 10'000'000) m_sharedStrings.reserve(size_t(count));
         } else if (p->IsStart("si")) {
-            p->ReadStringItem(*this, text);
+            p->ReadStringItem(text);
             m_sharedStrings.push_back(DecodeEscapes(text));
         }
     }
 }
 
 void XlsxSheetReader::LoadStyles(const QString& partName) {
-    auto p = OpenPart(partName);
+    auto p = m_package.OpenPart(partName);
     if (!p) return;
     QHash<int, bool> customDate;
     bool inCellXfs = false;
-    while (p->Next(*this)) {
+    while (p->Next()) {
         if (p->IsStart("numFmt")) {
             int id = -1;
             QString code;
@@ -340,8 +207,7 @@ void XlsxSheetReader::LoadStyles(const QString& partName) {
 }
 
 double XlsxSheetReader::ConsumedShare() const {
-    if (m_finished || !m_sheet || m_sheet->size == 0) return 1.0;
-    return std::min(1.0, double(m_sheet->consumed) / double(m_sheet->size));
+    return m_finished || !m_sheet ? 1.0 : m_sheet->ConsumedShare();
 }
 
 Value XlsxSheetReader::CellValue(const std::string& type, int style, const std::string& text) const {
@@ -387,20 +253,20 @@ void XlsxSheetReader::ReadCell(int& rPrevCol, std::vector<Value>& rCells, bool& 
 
     m_text.clear();
     bool hasContent = false;
-    const int depth = xmlTextReaderDepth(m_sheet->reader);
-    while (m_sheet->Next(*this)) {
-        if (m_sheet->Type() == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_sheet->reader) == depth) break;
+    const int depth = m_sheet->Depth();
+    while (m_sheet->Next()) {
+        if (m_sheet->Type() == XML_READER_TYPE_END_ELEMENT && m_sheet->Depth() == depth) break;
         if (m_sheet->Type() != XML_READER_TYPE_ELEMENT) continue;
         const xmlChar* name = m_sheet->LocalName();
         if (Is(name, "v")) {
-            m_sheet->ReadText(*this, m_text);
+            m_sheet->ReadText(m_text);
             hasContent = true;
         } else if (Is(name, "is")) {
-            m_sheet->ReadStringItem(*this, m_text);
+            m_sheet->ReadStringItem(m_text);
             hasContent = true;
         } else if (!m_sheet->IsEmptyElement()) {
             std::string skipped;  // a formula or an extension: not a value
-            m_sheet->ReadText(*this, skipped);
+            m_sheet->ReadText(skipped);
         }
     }
     if (!hasContent || col > m_colsCount) return;
@@ -413,7 +279,7 @@ void XlsxSheetReader::ReadCell(int& rPrevCol, std::vector<Value>& rCells, bool& 
 bool XlsxSheetReader::NextRow(int& rRowNum, std::vector<Value>& rCells) {
     rCells.assign(size_t(m_colsCount), Value());
     while (!m_finished) {
-        if (!m_sheet->Next(*this) || m_sheet->IsEnd("sheetData")) {
+        if (!m_sheet->Next() || m_sheet->IsEnd("sheetData")) {
             m_finished = true;
             break;
         }
@@ -424,9 +290,9 @@ bool XlsxSheetReader::NextRow(int& rRowNum, std::vector<Value>& rCells) {
         if (m_sheet->IsEmptyElement()) continue;
         bool hasValue = false;
         int prevCol = 0;
-        const int depth = xmlTextReaderDepth(m_sheet->reader);
-        while (m_sheet->Next(*this)) {
-            if (m_sheet->Type() == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_sheet->reader) == depth) break;
+        const int depth = m_sheet->Depth();
+        while (m_sheet->Next()) {
+            if (m_sheet->Type() == XML_READER_TYPE_END_ELEMENT && m_sheet->Depth() == depth) break;
             if (m_sheet->IsStart("c")) ReadCell(prevCol, rCells, hasValue);
         }
         if (hasValue) {

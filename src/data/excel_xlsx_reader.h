@@ -2,16 +2,13 @@
 // The first worksheet of an .xlsx/.xlsm package, streamed: only the shared strings and the
 // styles are held whole, the sheet itself is read node by node.
 #include "data/excel_sheet_reader.h"
+#include "data/excel_zip_package.h"
 
 #include <QString>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-struct zip;
-struct zip_file;
-struct _xmlTextReader;
 
 class XlsxSheetReader final : public ExcelSheetReader {
 public:
@@ -25,11 +22,7 @@ public:
     int AnnouncedLastRow() const override { return m_announcedLastRow; }
     double ConsumedShare() const override;
 
-    // One open part of the package with its XML reader (public for the helpers of the .cpp).
-    struct Part;
-
 private:
-    std::unique_ptr<Part> OpenPart(const QString& name) const;
     void LoadStructure();
     void LoadSharedStrings(const QString& partName);
     void LoadStyles(const QString& partName);
@@ -40,8 +33,8 @@ private:
 
     QString m_fileName;
     int m_colsCount;
-    zip* m_zip = nullptr;
-    Part* m_sheet = nullptr;
+    excel::ZipPackage m_package;
+    std::unique_ptr<excel::ZipPackage::Part> m_sheet;
     QString m_sheetPartName;
     std::vector<QString> m_sharedStrings;
     std::vector<bool> m_dateStyles;  // by cell format index

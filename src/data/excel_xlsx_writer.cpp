@@ -1,6 +1,7 @@
 #include "data/excel_xlsx_writer.h"
 
 #include "data/excel_sheet_reader.h"
+#include "data/excel_zip_package.h"
 #include "shared/program_error.h"
 
 #include <QDir>
@@ -9,12 +10,14 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <libxml/parser.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -109,19 +112,22 @@ void XlsxFileWriter::FreezeHeader(int lastRow, int lastCol) {
 void XlsxFileWriter::WriteText(int row, int col, const QString& text, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), CellText(text).constData(), format));
+    ++m_cellsWritten;
 }
 
 void XlsxFileWriter::WriteNumber(int row, int col, double number, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     Check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), number, format));
+    ++m_cellsWritten;
 }
 
 void XlsxFileWriter::WriteBoolean(int row, int col, bool flag, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     Check(worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), flag ? 1 : 0, format));
+    ++m_cellsWritten;
 }
 
-bool XlsxFileWriter::TryCommit(QString& rErrorMessage) {
+bool XlsxFileWriter::Commit(QString& rErrorMessage) {
     if (!m_workbook) return true;
     const lxw_error rc = workbook_close(m_workbook);  // frees the workbook in any case
     m_workbook = nullptr;
@@ -129,7 +135,7 @@ bool XlsxFileWriter::TryCommit(QString& rErrorMessage) {
     QString reason;
     if (rc != LXW_NO_ERROR) {
         reason = QString::fromUtf8(lxw_strerror(rc));
-    } else {
+    } else if (VerifyPackage(reason)) {
         const QByteArray temp = QFile::encodeName(m_tempPath);
         const QByteArray target = QFile::encodeName(m_target);
         struct stat old {};
@@ -145,10 +151,41 @@ bool XlsxFileWriter::TryCommit(QString& rErrorMessage) {
     return false;
 }
 
-void XlsxFileWriter::Commit() {
-    QString message;
-    if (!TryCommit(message))
-        mErrorHandling::Raise(excel::kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"), message);
+bool XlsxFileWriter::VerifyPackage(QString& rReason) const {
+    const QString sheetName = QStringLiteral("xl/worksheets/sheet1.xml");
+    try {
+        const excel::ZipPackage package(m_tempPath);
+        for (const QString& name : package.PartNames()) {
+            if (name == sheetName || !(name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))))
+                continue;
+            const auto part = package.OpenPart(name);
+            while (part->Next()) {}
+        }
+        // The sheet, the bulk of the package, goes through the faster push parser, counting cells.
+        struct Count {
+            qint64 cells = 0;
+        } count;
+        xmlSAXHandler sax{};
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = [](void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                                int, const xmlChar**) {
+            if (local[0] == 'c' && local[1] == 0) ++static_cast<Count*>(ctx)->cells;
+        };
+        sax.serror = [](void*, xmlErrorPtr) {};
+        const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(
+            xmlCreatePushParserCtxt(&sax, &count, nullptr, 0, nullptr), xmlFreeParserCtxt);
+        xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
+        bool wellFormed = true;
+        package.ReadPartBytes(sheetName, [&](const char* data, int size) {
+            wellFormed = wellFormed && xmlParseChunk(parser.get(), data, size, 0) == 0;
+        });
+        wellFormed = wellFormed && xmlParseChunk(parser.get(), nullptr, 0, 1) == 0 && parser->wellFormed;
+        if (wellFormed && count.cells == m_cellsWritten) return true;
+        rReason = QStringLiteral("лист записан не полностью (возможно, на диске нет места).");
+    } catch (const ProgramError& e) {
+        rReason = QStringLiteral("записанная книга повреждена (возможно, на диске нет места). ") + e.description();
+    }
+    return false;
 }
 
 void XlsxFileWriter::Discard() {
@@ -157,6 +194,7 @@ void XlsxFileWriter::Discard() {
     m_sheet = nullptr;
     m_header = nullptr;
     m_formats.clear();
+    m_cellsWritten = 0;
     if (!m_tempPath.isEmpty()) QFile::remove(m_tempPath);
     m_tempPath.clear();
 }

@@ -36,15 +36,17 @@ public:
     void WriteNumber(int row, int col, double number, lxw_format* format);
     void WriteBoolean(int row, int col, bool flag, lxw_format* format);
 
-    // Completes the workbook and puts it in the target's place. On failure the target stays as it
-    // was: TryCommit gives false with rErrorMessage, Commit raises the program error.
-    bool TryCommit(QString& rErrorMessage);
-    void Commit();
+    // Completes the workbook and puts it in the target's place; on failure false with rErrorMessage,
+    // and the target stays as it was.
+    bool Commit(QString& rErrorMessage);
     // Drops what was written.
     void Discard();
 
 private:
     QString FailureText(const QString& reason) const;
+    // The library does not notice a failed write of its temporary files (a full disk) and would
+    // pack a cut sheet: the finished package is read through before it replaces anything.
+    bool VerifyPackage(QString& rReason) const;
     [[noreturn]] void Fail(const QString& reason);
     void Check(int lxwError);
 
@@ -53,5 +55,6 @@ private:
     QString m_target;
     QString m_tempPath;
     QHash<QString, lxw_format*> m_formats;
+    qint64 m_cellsWritten = 0;
     lxw_format* m_header = nullptr;
 };

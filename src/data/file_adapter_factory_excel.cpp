@@ -1,18 +1,25 @@
-// Placeholder until the Excel adapter exists: workbooks are refused like an unknown format.
-// The Excel adapter replaces this file with its own opening of the two functions.
+// Excel workbooks: one adapter for .xls, .xlsx and .xlsm, which tells the format by content.
+#include "data/excel_adapter.h"
 #include "data/file_adapter_factory.h"
 
 namespace mxFileAdapters {
 
 std::unique_ptr<IFileAdapter> OpenExcelReader(const QString& aFileName, int aColsCount, QString& rErrorMessage) {
-    rErrorMessage = UnknownFormatForLoading(aFileName);
+    auto excel = std::make_unique<AdapterForExcel>();
+    if (excel->OpenFileForReading(aFileName, aColsCount)) return excel;
+    rErrorMessage = mxGlobals::LastAdapterError();
     return nullptr;
 }
 
 std::unique_ptr<IFileAdapter> OpenExcelWriter(const QString& aFileName, int aColsCount,
                                               const QStringList& aColumnTypes, QString& rErrorMessage) {
-    rErrorMessage = UnknownExtensionForSaving(aFileName);
-    return nullptr;
+    auto excel = std::make_unique<AdapterForExcel>();
+    if (!excel->OpenFileForWriting(aFileName, aColsCount)) {
+        rErrorMessage = mxGlobals::LastAdapterError();
+        return nullptr;
+    }
+    excel->SetDataTypeOfColumns(aColumnTypes);
+    return excel;
 }
 
 }  // namespace mxFileAdapters

@@ -1,4 +1,5 @@
 #include "data/excel_adapter.h"
+#include "data/file_adapter_factory.h"
 #include "data/excel_sheet_reader.h"
 #include "data/raw_row.h"
 #include "shared/program_error.h"
@@ -37,7 +38,7 @@ Rows ReadAll(const QString& fileName, int colsCount = RawRow::kColsCount, QList<
     return rows;
 }
 
-void WriteAll(const QString& fileName, const Rows& rows, const QStringList& types = excel::TableColumnTypeCodes()) {
+void WriteAll(const QString& fileName, const Rows& rows, const QStringList& types = mxFileAdapters::ExcelColumnTypes()) {
     AdapterForExcel adapter;
     QVERIFY2(adapter.OpenFileForWriting(fileName, RawRow::kColsCount), qPrintable(mxGlobals::LastAdapterError()));
     adapter.SetDataTypeOfColumns(types);
@@ -266,7 +267,7 @@ private slots:
         cells[0] = QStringLiteral("1234,5");     // "s"
         cells[2] = QStringLiteral("5");          // "D": codes are compared with case, so text
         const QString file = Path(QStringLiteral("formats.xlsx"));
-        WriteAll(file, {cells}, QStringList{QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("D")} + excel::TableColumnTypeCodes().mid(3));
+        WriteAll(file, {cells}, QStringList{QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("D")} + mxFileAdapters::ExcelColumnTypes().mid(3));
         const QByteArray styles = PartOf(file, "xl/styles.xml");
         const QByteArray sheet = PartOf(file, "xl/worksheets/sheet1.xml");
         QVERIFY(styles.contains("formatCode=\"0.00\""));
@@ -377,8 +378,15 @@ private slots:
         QCOMPARE(ReadAll(file), Rows{Row({"old"})});
     }
 
-    // A workbook that cannot be completed raises the program error and leaves no temporary file.
-    void failedCompletionRaises() {
+    // A workbook that cannot be completed leaves no temporary file: CloseFile raises the program
+    // error, CommitFile (the document's save) reports it.
+    void failedCompletion_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("CloseFile") << false;
+        QTest::newRow("CommitFile") << true;
+    }
+    void failedCompletion() {
+        QFETCH(bool, commit);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("t.xlsx"));
         AdapterForExcel adapter;
@@ -386,14 +394,22 @@ private slots:
         adapter.StartNewRow();
         adapter.WriteCell(Value(QStringLiteral("x")));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("t.xlsx/inside")));  // the target became a non-empty folder
-        try {
-            adapter.CloseFile();
-            QFAIL("no error");
-        } catch (const ProgramError& e) {
-            QCOMPARE(e.number(), 1004);
-            QVERIFY2(e.description().contains(QStringLiteral("AdapterForExcel.CloseFile")), qPrintable(e.description()));
+        if (commit) {
+            mxGlobals::LastAdapterError().clear();
+            QVERIFY(!adapter.CommitFile());
+            QVERIFY2(mxGlobals::LastAdapterError().startsWith(QStringLiteral("Не удалось записать файл \"%1\": ").arg(file)),
+                     qPrintable(mxGlobals::LastAdapterError()));
+        } else {
+            try {
+                adapter.CloseFile();
+                QFAIL("no error");
+            } catch (const ProgramError& e) {
+                QCOMPARE(e.number(), 1004);
+                QVERIFY2(e.description().contains(QStringLiteral("AdapterForExcel.CloseFile")), qPrintable(e.description()));
+            }
         }
         QCOMPARE(LeftoversIn(dir.path()), QStringList());
+        QVERIFY(QFileInfo(file).isDir());
         RawRow row;
         QCOMPARE(adapter.ReadRow(row), int(IFileAdapter::ReadFailed));
     }

@@ -3,7 +3,7 @@
 #include "data/err_storage_excel.h"
 #include "data/excel_adapter.h"
 #include "data/raw_row.h"
-#include "data/working_database.h"
+#include "data/raw_table.h"
 #include "shared/files.h"
 #include "shared/processes.h"
 #include "test_sandbox.h"
@@ -56,7 +56,6 @@ const QStringList kHeader{QStringLiteral("№"), QStringLiteral("Строка"),
 
 class TestExcelErrorReport : public QObject {
     Q_OBJECT
-    std::unique_ptr<WorkingDataBase> m_wdb;
     std::unique_ptr<ErrStorage> m_store;
     RecordingOpener m_opener;
     // Row identifiers 7, 5 and 9 stand as rows 1 and 2; row 9 was deleted.
@@ -66,12 +65,10 @@ class TestExcelErrorReport : public QObject {
 
 private slots:
     void initTestCase() {
-        m_wdb = std::make_unique<WorkingDataBase>();
-        m_wdb->Initialize();
         DesktopOpener::install(&m_opener);
     }
     void init() {
-        m_store = std::make_unique<ErrStorage>(m_wdb.get());
+        m_store = std::make_unique<ErrStorage>();  // on the program's working database
         m_store->Initialize();
         m_opener.opened.clear();
         m_opener.answer = true;
@@ -81,7 +78,6 @@ private slots:
     void cleanupTestCase() {
         DesktopOpener::install(nullptr);
         m_store.reset();
-        m_wdb.reset();
     }
 
     // Rows in the store's order, each with the row number the user sees.
@@ -105,6 +101,19 @@ private slots:
         QCOMPARE(rows[4], (QStringList{"4", "1", "", "", "Строка не заполнена."}));
         QCOMPARE(rows[5], (QStringList{"5", "0", "", "", "В таблице нет строк сделок."}));
         QVERIFY(WorkbookPart(reportPath()).contains("<sheet name=\"Ошибки\""));
+    }
+
+    // The document's own rows: a row moved up by a deletion shows its new number.
+    void rowNumbersFollowTheDocument() {
+        RawTable table;
+        table.Initialize();
+        table.AddNewLines(3);
+        table.errStorage()->AddCellError(table.RowNumToRowID(3), 2, QStringLiteral("Ошибка."));
+        table.DeleteRows(1, 1);
+        errstorage::ExportToExcel(table);
+        const QList<QStringList> rows = ReadAll(reportPath());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1], (QStringList{"1", "2", "2", mxBigData::GetInputColumnName(2), "Ошибка."}));
     }
 
     void noErrorsGiveTheHeaderOnly() {

@@ -1,0 +1,88 @@
+#pragma once
+// A zip package (.xlsx, .xlsm) and its XML parts, read node by node. The parts are outside XML:
+// no network, no entity substitution, no DTD loading.
+#include <libxml/xmlreader.h>
+#include <zip.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace excel {
+
+inline const char* Str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+inline bool Is(const xmlChar* name, const char* expected) { return name && std::strcmp(Str(name), expected) == 0; }
+
+class ZipPackage {
+public:
+    // Raises the read error of the file when it is no zip archive.
+    explicit ZipPackage(const QString& fileName);
+    ~ZipPackage();
+    ZipPackage(const ZipPackage&) = delete;
+    ZipPackage& operator=(const ZipPackage&) = delete;
+
+    class Part;
+    // The part of that name (compared without case), nullptr when there is none; raises when it cannot be read.
+    std::unique_ptr<Part> OpenPart(const QString& name) const;
+    QStringList PartNames() const;
+    // Hands the bytes of a part to aSink block by block; raises when the part is missing or broken.
+    void ReadPartBytes(const QString& name, const std::function<void(const char* data, int size)>& aSink) const;
+    [[noreturn]] void Fail(const QString& reason) const;
+
+private:
+    QString m_fileName;
+    zip_t* m_zip = nullptr;
+};
+
+class ZipPackage::Part {
+public:
+    Part(const ZipPackage& package, const QString& name) : m_package(package), m_name(name) {}
+    ~Part();
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    // Next node; false at the end of the part. A broken part raises.
+    bool Next();
+    int Type() const { return xmlTextReaderNodeType(m_reader); }
+    int Depth() const { return xmlTextReaderDepth(m_reader); }
+    const xmlChar* LocalName() const { return xmlTextReaderConstLocalName(m_reader); }
+    bool IsStart(const char* local) const { return Type() == XML_READER_TYPE_ELEMENT && Is(LocalName(), local); }
+    bool IsEnd(const char* local) const { return Type() == XML_READER_TYPE_END_ELEMENT && Is(LocalName(), local); }
+    bool IsEmptyElement() const { return xmlTextReaderIsEmptyElement(m_reader) == 1; }
+    // Share of the part read so far, 0..1.
+    double ConsumedShare() const;
+
+    // Calls f(localName, value) for every attribute of the element the reader stands on.
+    template <typename F>
+    void Attributes(F f) {
+        if (xmlTextReaderMoveToFirstAttribute(m_reader) != 1) return;
+        do {
+            f(xmlTextReaderConstLocalName(m_reader), xmlTextReaderConstValue(m_reader));
+        } while (xmlTextReaderMoveToNextAttribute(m_reader) == 1);
+        xmlTextReaderMoveToElement(m_reader);
+    }
+    QString Attribute(const char* local);
+    // The text content of the element the reader stands on, up to its end.
+    void ReadText(std::string& rText);
+    // The text of a string item (<si> or <is>): its <t> elements, directly or in runs, without phonetic runs.
+    void ReadStringItem(std::string& rText);
+
+private:
+    friend class ZipPackage;
+    static int Read(void* ctx, char* buffer, int len);
+    static void OnError(void* ctx, xmlErrorPtr error);
+
+    const ZipPackage& m_package;
+    QString m_name;
+    zip_file_t* m_file = nullptr;
+    xmlTextReaderPtr m_reader = nullptr;
+    zip_uint64_t m_size = 0;
+    zip_uint64_t m_consumed = 0;
+    QString m_firstError;
+};
+
+}  // namespace excel

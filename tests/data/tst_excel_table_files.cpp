@@ -1,0 +1,130 @@
+#include "data/raw_table.h"
+#include "test_sandbox.h"
+#include "tst_raw_table_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace rawtabletest;
+
+namespace {
+
+// 150 rows of windows-1251 CSV with what the number and date columns meet: canonical numbers,
+// numbers that must stay texts, dates real and impossible, quoted texts.
+QByteArray MixedCsv() {
+    QByteArray bytes;
+    for (int r = 1; r <= 150; ++r) {
+        QList<QByteArray> cells(96);
+        cells[0] = "\xCE\xCE\xCE \"\"\xD0\xEE\xEC\xE0\xF8\xEA\xE0\"\"";  // ООО "Ромашка"
+        cells[0] = "\"" + cells[0] + "; " + QByteArray::number(r) + "\"";
+        cells[2] = r % 2 ? "7707083893" : "0123456789";
+        cells[20] = QByteArray::number(r * 1000);
+        cells[31] = r % 3 ? "1234,5" : "1234,50";
+        cells[42] = r % 4 ? "31.12.2019" : "31.02.2019";
+        cells[54] = "-" + QByteArray::number(r) + ",25";
+        cells[57] = "01.0" + QByteArray::number(1 + r % 9) + ".2020";
+        cells[71] = r % 5 ? "" : "1.2.2019";
+        cells[95] = "\xEA\xEE\xEB\xEE\xED\xEA\xE0 96";  // колонка 96
+        bytes += cells.toList().join(';') + "\r\n";
+    }
+    return bytes;
+}
+
+}  // namespace
+
+class TestExcelTableFiles : public QObject {
+    Q_OBJECT
+    RawTable t;
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init() { t.Initialize(); }
+
+    // CSV -> workbook -> CSV gives the same bytes: no cell changes on the way.
+    void roundTripThroughAWorkbook_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xlsx") << "t.xlsx";
+        QTest::newRow("xlsm") << "t.XLSM";
+        QTest::newRow("xls") << "t.xls";
+    }
+    void roundTripThroughAWorkbook() {
+        QFETCH(QString, name);
+        const QByteArray csv = MixedCsv();
+        WriteFile(path("in.csv"), csv);
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("in.csv"), msg));
+        EventLog log(t);
+        QVERIFY2(t.SaveToFile(path(name), msg), qPrintable(msg));
+        QCOMPARE(log.withoutCounts(), (QStringList{"5:Сохранение файла...", "6", "6", "6", "7"}));
+        QVERIFY(ReadFile(path(name)).startsWith("PK\x03\x04"));  // .xlsx content under every name
+
+        t.Initialize();
+        log.clear();
+        QVERIFY2(t.LoadFromFile(path(name), msg), qPrintable(msg));
+        QCOMPARE(log.withoutCounts(), (QStringList{"5:Загрузка файла ...", "8", "2", "6", "6", "6", "7", "1", "2"}));
+        QCOMPARE(log.rates.last(), 1.0);
+        QCOMPARE(t.RowsCount(), 150);
+        QCOMPARE(t.FileName, path(name));
+        QVERIFY(t.SaveToFile(path("out.csv"), msg));
+        QCOMPARE(ReadFile(path("out.csv")), csv);
+    }
+
+    // A workbook made by a spreadsheet program loads like any table file; its empty rows are skipped.
+    void loadsAnXlsFile() {
+        QString msg;
+        QVERIFY2(t.LoadFromFile(QStringLiteral(VELMORA_TEST_DATA "/excel_formulas.xls"), msg), qPrintable(msg));
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(RowText(t, 1, 4), QStringLiteral("21|42|31.12.2019|01.01.2020"));
+        QCOMPARE(t.GetCell(2, 1), QStringLiteral("2,625"));
+    }
+
+    // A target that cannot be replaced fails the save with a message; the old file stays.
+    void lockedTarget() {
+        t.AddNewLines(1);
+        t.SetCell(1, 1, "x");
+        QString msg;
+        // A folder nobody may write into (for root, one of the kernel's read-only file system).
+        const bool root = geteuid() == 0;
+        const QString folder = root ? QStringLiteral("/proc") : path("locked");
+        if (!root) {
+            QDir().mkpath(folder);
+            QVERIFY(t.SaveToFile(folder + "/t.xlsx", msg));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const QByteArray old = ReadFile(folder + "/t.xlsx");
+        EventLog log(t);
+        QVERIFY(!t.SaveToFile(folder + "/t.xlsx", msg));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(msg.contains(folder + "/t.xlsx"), qPrintable(msg));
+        QCOMPARE(log.events, (QStringList{"5:Сохранение файла...", "7"}));
+        QCOMPARE(ReadFile(folder + "/t.xlsx"), old);
+    }
+
+    // A disk that fills up while the workbook is completed: the save fails, the old file stays whole.
+    void fullDiskKeepsTheOldFile() {
+        t.AddNewLines(1);
+        t.SetCell(1, 1, "old");
+        QString msg;
+        QDir().mkpath(path("full"));
+        const QString file = path("full/t.xlsx");
+        QVERIFY(t.SaveToFile(file, msg));
+        const QByteArray old = ReadFile(file);
+        t.AddNewLines(3000);
+        for (int r = 1; r <= t.RowsCount(); ++r) t.SetCell(r, 2, QStringLiteral("строка %1 с длинным текстом для объёма").arg(r * 7919));
+        {
+            FileSizeLimit limit(old.size() + 4096);
+            QVERIFY(limit.isSet());
+            QVERIFY(!t.SaveToFile(file, msg));
+        }
+        QVERIFY2(msg.startsWith(QStringLiteral("Не удалось записать файл \"%1\"").arg(file)), qPrintable(msg));
+        QCOMPARE(ReadFile(file), old);
+        QVERIFY(msg.contains(QStringLiteral("нет места")));
+        QVERIFY(QDir(path("full")).entryList(QStringList{".*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+};
+
+VELMORA_TEST_MAIN(TestExcelTableFiles)
+#include "tst_excel_table_files.moc"

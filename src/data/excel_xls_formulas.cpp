@@ -80,6 +80,8 @@ private:
 
     bool ReadFat() {
         const quint32 fatSectors = U32(m_data, 0x2C);
+        // The table cannot have more sectors than the file; a looping DIFAT chain would repeat ids without end.
+        if (fatSectors > quint32(m_data.size() / m_sectorSize)) return false;
         std::vector<quint32> ids;
         for (quint32 i = 0; i < 109 && ids.size() < fatSectors; ++i) ids.push_back(U32(m_data, 0x4C + qsizetype(i) * 4));
         quint32 difat = U32(m_data, 0x44);

@@ -1,6 +1,7 @@
 #include "data/excel_adapter.h"
 #include "data/file_adapter_factory.h"
 #include "data/excel_sheet_reader.h"
+#include "data/excel_xls_formulas.h"
 #include "data/raw_row.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
@@ -143,6 +144,20 @@ private slots:
         QCOMPARE(rows[0][4], QString(5000, QChar(u'я')));
         QCOMPARE(rows[0].mid(5), Row({"???", "True", "", "конец"}));
         QCOMPARE(rows[1], Row({"2,625"}));
+    }
+
+    // An .xls whose allocation table claims every possible sector, listed by a chain that loops on
+    // itself, gives no formula results instead of gigabytes of repeated sectors.
+    void loopingXlsStructureReadsNothing() {
+        QByteArray data = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1024 - 8, '\0');
+        data[0x1E] = 9;  // 512-byte sectors
+        for (int i = 0; i < 4; ++i) data[0x2C + i] = char(0xFF);
+        const QString file = Path(QStringLiteral("loop.xls"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+        f.close();
+        QVERIFY(excel::ReadXlsFormulaResults(file).empty());
     }
 
     // Whether a number cell reads as a date depends on its format alone.

@@ -5,6 +5,7 @@
 #include <QHash>
 
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -12,6 +13,11 @@ namespace {
 
 using excel::Is;
 using excel::Str;
+
+bool IsHexDigit(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
 
 // Spreadsheet texts escape characters XML cannot carry as _xHHHH_ (and a literal "_x" as _x005F_).
 QString DecodeEscapes(const std::string& utf8) {
@@ -21,8 +27,10 @@ QString DecodeEscapes(const std::string& utf8) {
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('_') && i + 6 < s.size() && s[i + 1] == QLatin1Char('x') && s[i + 6] == QLatin1Char('_')) {
-            bool ok = false;
-            const uint code = QStringView(s).mid(i + 2, 4).toUInt(&ok, 16);
+            // Exactly four hex digits: toUInt alone would also take blanks, a sign or "0x".
+            const QStringView digits = QStringView(s).mid(i + 2, 4);
+            bool ok = std::all_of(digits.begin(), digits.end(), [](QChar c) { return IsHexDigit(c); });
+            const uint code = ok ? digits.toUInt(&ok, 16) : 0;
             if (ok) {
                 out.append(QChar(char16_t(code)));
                 i += 6;

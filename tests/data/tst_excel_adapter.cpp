@@ -259,6 +259,7 @@ private slots:
         QTest::newRow("line breaks") << 14 << "a\r\nb\nc\rd";
         QTest::newRow("control characters") << 15 << QString::fromUtf8("a\x01\x1f\tb");
         QTest::newRow("escape look-alike") << 16 << "_x0041_ и _x005F_";
+        QTest::newRow("escape look-alike, not hex") << 16 << "_x 41 _ _x0x41_ _x+041_";
         QTest::newRow("markup") << 17 << "<a href=\"x\">&amp;</a>;\"";
         QTest::newRow("letters") << 18 << "ООО «Ромашка» ёЁ 漢字 😀";
     }

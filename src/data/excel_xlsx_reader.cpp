@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kMaxSheetRows = 1 << 20;
+
 using excel::Is;
 using excel::Str;
 
@@ -294,6 +296,9 @@ bool XlsxSheetReader::NextRow(int& rRowNum, std::vector<Value>& rCells) {
         if (!m_sheet->IsStart("row")) continue;
         int row = ReadInt(BAD_CAST m_sheet->Attribute("r").toLatin1().constData(), 0);
         if (row <= m_prevRow) row = m_prevRow + 1;  // rows without a number, or out of order, follow on
+        // Every row up to this one is delivered: a number no sheet can have would flood the table.
+        if (row > kMaxSheetRows)
+            Fail(QStringLiteral("номер строки %1 больше, чем строк в листе Excel (%2).").arg(row).arg(kMaxSheetRows));
         m_prevRow = row;
         if (m_sheet->IsEmptyElement()) continue;
         bool hasValue = false;

@@ -456,17 +456,30 @@ private slots:
         }
     }
 
-    // A sheet cut in the middle opens, then fails while its rows are read.
+    // A broken sheet opens, then fails while its rows are read: cut in the middle, or with a row
+    // number past the end of any sheet (every row before it would be delivered).
+    void brokenSheetRaisesWhileReading_data() {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                                "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+        QTest::newRow("cut") << head + "<row r=\"200\"><c r=\"A200\"><v>2" << "sheet2.xml";
+        QTest::newRow("row past the sheet")
+            << head + "<row r=\"1048577\"><c r=\"A1048577\"><v>2</v></c></row></sheetData></worksheet>" << "1048577";
+        QTest::newRow("row past int")
+            << head + "<row r=\"2147483647\"><c><v>2</v></c></row><row><c><v>3</v></c></row></sheetData></worksheet>"
+            << "2147483647";
+    }
     void brokenSheetRaisesWhileReading() {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, reason);
         const QString file = Path(QStringLiteral("cut.xlsx"));
         QFile::remove(file);
         QVERIFY(QFile::copy(Fixture(QStringLiteral("excel_mixed.xlsx")), file));
         int error = 0;
         zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &error);
         QVERIFY(z);
-        static const char kCut[] = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"200\"><c r=\"A200\"><v>2";
-        zip_source_t* src = zip_source_buffer(z, kCut, sizeof kCut - 1, 0);
+        zip_source_t* src = zip_source_buffer(z, sheet.constData(), zip_uint64_t(sheet.size()), 0);
         QVERIFY(zip_file_add(z, "xl/worksheets/sheet2.xml", src, ZIP_FL_OVERWRITE) >= 0);
         QVERIFY(zip_close(z) == 0);
 
@@ -474,11 +487,11 @@ private slots:
         QVERIFY(adapter.OpenFileForReading(file, 96));
         RawRow row;
         try {
-            while (adapter.ReadRow(row) == IFileAdapter::RowRead) {}
+            for (int i = 0; i < 1000 && adapter.ReadRow(row) == IFileAdapter::RowRead; ++i) {}
             QFAIL("no error");
         } catch (const ProgramError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("AdapterForExcel.ReadRow")), qPrintable(e.description()));
-            QVERIFY2(e.description().contains(QStringLiteral("sheet2.xml")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
         }
     }
 };

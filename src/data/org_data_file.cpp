@@ -50,12 +50,13 @@ QString TaxpayerFilePath(const QString& folder) {
     return mZvCommonCalc::ConcatenatePaths(folder, kFileName);
 }
 
-// XML 1.0 cannot hold most control characters; they are written as a blank so that the file
-// always reads back.
+// XML 1.0 cannot hold most control characters, nor U+FFFE and U+FFFF; they are written as a blank
+// so that the file always reads back.
 QByteArray XmlSafeUtf8(const QString& text) {
     QString t = text;
     for (QChar& c : t)
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) ||
+            c.unicode() >= 0xFFFE)
             c = QLatin1Char(' ');
     return t.toUtf8();
 }

@@ -98,11 +98,11 @@ private slots:
         OrgData r = SampleOrgData();
         r.OrgName = QStringLiteral("A\x01"
                                    "B\x1f"
-                                   "C\tD");
+                                   "C\tD\uFFFEE\uFFFF");
         r.WriteToXML(m_dir.path());
         OrgData read;
         QVERIFY(read.ReadFromXML(m_dir.path()));
-        QCOMPARE(read.OrgName, QStringLiteral("A B C\tD"));
+        QCOMPARE(read.OrgName, QStringLiteral("A B C\tD E "));
     }
 
     void rewriteReplacesTheFileWholly() {

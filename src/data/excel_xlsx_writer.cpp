@@ -31,6 +31,8 @@ QByteArray CellText(const QString& text) {
     QString s = text.size() > kMaxCellChars ? text.left(kMaxCellChars) : text;
     if (s.size() == kMaxCellChars && s.back().isHighSurrogate()) s.chop(1);
     if (s.contains(QLatin1String("_x"))) s.replace(escapeLike, QStringLiteral("_x005F_\\1"));
+    // Nor does it escape U+FFFE and U+FFFF, which XML cannot carry: the sheet would not read back.
+    s.replace(QChar(0xFFFE), QLatin1String("_xFFFE_")).replace(QChar(0xFFFF), QLatin1String("_xFFFF_"));
     return s.toUtf8();
 }
 

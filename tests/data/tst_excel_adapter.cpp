@@ -262,6 +262,7 @@ private slots:
         QTest::newRow("escape look-alike, not hex") << 16 << "_x 41 _ _x0x41_ _x+041_";
         QTest::newRow("markup") << 17 << "<a href=\"x\">&amp;</a>;\"";
         QTest::newRow("letters") << 18 << "ООО «Ромашка» ёЁ 漢字 😀";
+        QTest::newRow("noncharacters") << 19 << QStringLiteral("a\uFFFFb\uFFFEc");
     }
     void roundTripKeepsEveryText() {
         QFETCH(int, column);

@@ -102,8 +102,10 @@ private:
 
     std::optional<QByteArray> Chain(quint32 start) const {
         QByteArray out;
+        // A chain visits each sector of the file at most once; a longer one loops.
+        const size_t sectors = size_t(m_data.size() / m_sectorSize);
         for (size_t guard = 0; start < kEndOfChain; ++guard) {
-            if (guard > m_fat.size() || start >= m_fat.size() || !Sector(start, out)) return {};
+            if (guard > sectors || start >= m_fat.size() || !Sector(start, out)) return {};
             start = m_fat[start];
         }
         return out;
@@ -115,7 +117,7 @@ private:
         const qsizetype entries = miniFat.size() / 4;
         for (qsizetype guard = 0; start < kEndOfChain; ++guard) {
             const qsizetype at = qsizetype(start) * 64;
-            if (guard > entries || qsizetype(start) >= entries || at + 64 > miniStream.size() || quint64(at) >= miniSize)
+            if (guard > miniStream.size() / 64 || qsizetype(start) >= entries || at + 64 > miniStream.size() || quint64(at) >= miniSize)
                 return {};
             out.append(miniStream.constData() + at, 64);
             start = U32(miniFat, qsizetype(start) * 4);

@@ -146,16 +146,40 @@ private slots:
         QCOMPARE(rows[1], Row({"2,625"}));
     }
 
-    // An .xls whose allocation table claims every possible sector, listed by a chain that loops on
-    // itself, gives no formula results instead of gigabytes of repeated sectors.
+    // An .xls whose compound structure loops on itself gives no formula results instead of
+    // gigabytes of repeated sectors: an allocation table that claims every possible sector listed by
+    // a chain of ids that names itself, or a directory chain that follows itself behind a table
+    // listed many times over.
+    void loopingXlsStructureReadsNothing_data() {
+        QTest::addColumn<QByteArray>("content");
+        const auto compound = [](int sectors) {
+            QByteArray data = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray((sectors + 1) * 512 - 8, '\0');
+            data[0x1E] = 9;  // 512-byte sectors
+            return data;
+        };
+        const auto put = [](QByteArray& data, qsizetype at, quint32 v) {
+            for (int i = 0; i < 4; ++i) data[at + i] = char((v >> (8 * i)) & 0xFF);
+        };
+        QByteArray table = compound(1);
+        put(table, 0x2C, 0xFFFFFFFF);
+        QTest::newRow("table past the file") << table;
+
+        constexpr int kSectors = 16384;
+        QByteArray chain = compound(kSectors);
+        put(chain, 0x2C, kSectors);  // allocation table sectors, all of them sector 1
+        put(chain, 0x30, 2);         // the directory starts at sector 2
+        put(chain, 0x44, 0);         // more table sector ids in sector 0, which names itself as the next one
+        for (int i = 0; i < 109; ++i) put(chain, 0x4C + i * 4, 1);
+        for (int i = 0; i < 127; ++i) put(chain, 512 + i * 4, 1);
+        put(chain, 512 * 2 + 2 * 4, 2);  // sector 2 follows itself
+        QTest::newRow("directory chain") << chain;
+    }
     void loopingXlsStructureReadsNothing() {
-        QByteArray data = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1024 - 8, '\0');
-        data[0x1E] = 9;  // 512-byte sectors
-        for (int i = 0; i < 4; ++i) data[0x2C + i] = char(0xFF);
+        QFETCH(QByteArray, content);
         const QString file = Path(QStringLiteral("loop.xls"));
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(data);
+        f.write(content);
         f.close();
         QVERIFY(excel::ReadXlsFormulaResults(file).empty());
     }

@@ -123,6 +123,8 @@ std::vector<int32_t> RawTable::CreateRecordForRow(int aCount) {
         m_store->InsertEmptyRow(++m_lastRowId);
         ids.push_back(m_lastRowId);
     }
+    VM_STEP(120);
+    batch.Commit();
     return ids;
     VM_PROC_END("RawTable", "CreateRecordForRow")
 }

@@ -73,6 +73,16 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
                 break;
             }
         }
+        VM_STEP(145);
+        try {
+            batch.Commit();
+        } catch (const ProgramError&) {
+            // The rows of a commit that failed are gone with it.
+            m_rowsCount = rowsBefore;
+            DropCurrentRow();
+            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId);
+            storeFailed = true;
+        }
     }
     VM_STEP(150);
     if (!readFailed) emit OnProgressChange(reader->ProgressRate());

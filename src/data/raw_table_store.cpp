@@ -133,7 +133,17 @@ int RawRowsStore::Begin() {
 }
 
 void RawRowsStore::Commit(int aLevel) {
-    if (InTransaction(aLevel)) d->db.CommitTrans();
+    if (!InTransaction(aLevel)) return;
+    try {
+        d->db.CommitTrans();
+    } catch (...) {
+        // Never leave the level open behind a failed commit: later work would nest in it unseen.
+        try {
+            while (InTransaction(aLevel)) d->db.Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 bool RawRowsStore::InTransaction(int aLevel) const { return aLevel > 0 && d->db.TransactionDepth() >= aLevel; }

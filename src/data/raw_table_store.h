@@ -34,24 +34,31 @@ public:
 
     // Bulk work: one transaction (a savepoint inside an outer one). Begin gives its level.
     int Begin();
+    // A commit that fails raises, with the level rolled back when the database left it open.
     void Commit(int aLevel);
     // The transaction of that level is still open (a refused write may have ended it).
     bool InTransaction(int aLevel) const;
 
     // One transaction for a scope; ended with a commit also when the scope is left by an
-    // exception, so the records match the rows the table already counts.
+    // exception, so the records match the rows the table already counts. Code that goes on
+    // counting on the writes calls Commit, which raises when they did not last.
     class Batch {
     public:
         explicit Batch(RawRowsStore& s) : m_s(s), m_level(s.Begin()) {}
         ~Batch() {
             try {
-                m_s.Commit(m_level);
+                Commit();
             } catch (...) {
             }
         }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
         bool IsOpen() const { return m_s.InTransaction(m_level); }
+        void Commit() {
+            const int level = m_level;
+            m_level = 0;
+            m_s.Commit(level);
+        }
 
     private:
         RawRowsStore& m_s;

@@ -56,7 +56,18 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
         if (started) endHalfWay();
         throw;
     }
-    batch.reset();
+    if (batch) {
+        try {
+            batch->Commit();
+        } catch (const ProgramError&) {
+            // The rows of a commit that failed are gone with it.
+            m_rowsCount = 0;
+            DropCurrentRow();
+            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId);
+            storeFailed = true;
+        }
+        batch.reset();
+    }
     VM_STEP(130);
     if (!read || storeFailed) {
         emit OnProgressStop();

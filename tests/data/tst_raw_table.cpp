@@ -1,8 +1,11 @@
 #include "data/err_storage.h"
 #include "data/raw_table.h"
+#include "data/working_database.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
+
+#include <QFileInfo>
 
 using namespace rawtabletest;
 
@@ -227,6 +230,27 @@ private slots:
         t.DeleteColumn(0);
         t.InsertColumn(97);
         QVERIFY(log.events.isEmpty());
+    }
+
+    void newRowsWhoseCommitFailsAreNotCounted() {
+        fillRows(t, 2);
+        bool raised = false;
+        {
+            // More new records than the disk takes, all in the page cache until the commit.
+            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + 64 * 1024);
+            QVERIFY(limit.isSet());
+            try {
+                t.InsertNewLines(2, 40000);
+            } catch (const ProgramError&) {
+                raised = true;
+            }
+        }
+        QVERIFY(raised);
+        QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
+        QCOMPARE(firstCells(t), QStringLiteral("r1,r2"));
+        t.AddNewLines(1);
+        t.SetCell(3, 1, "r3");
+        QCOMPARE(firstCells(t), QStringLiteral("r1,r2,r3"));
     }
 
     void errorCountIsRelayed() {

@@ -199,6 +199,26 @@ private slots:
         QCOMPARE(t.GetCell(t.RowsCount(), 1), QStringLiteral("after"));
     }
 
+    void loadWhoseCommitFailsKeepsNoPhantomRows() {
+        // Few enough rows to stay in the page cache: the full disk shows only when they are committed.
+        QByteArray bytes;
+        const QByteArray filler(900, 'x');
+        for (int i = 1; i <= 5000; ++i) bytes += QByteArray::number(i) + ";" + filler + "\r\n";
+        WriteFile(path("mid.csv"), bytes);
+        QString msg;
+        bool loaded = false;
+        {
+            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + 64 * 1024);
+            QVERIFY(limit.isSet());
+            loaded = t.LoadFromFile(path("mid.csv"), msg);
+        }
+        QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
+        QVERIFY(!loaded);
+        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
+        // The rows the table counts are the rows it holds.
+        for (int r = 1; r <= t.RowsCount(); ++r) QCOMPARE(t.GetCell(r, 1), QString::number(r));
+    }
+
     void failedSaveLeavesTheOldFile() {
         t.AddNewLines(3000);
         for (int r = 1; r <= 3000; ++r) t.SetCell(r, 37, QStringLiteral("Прокат плоский горячекатаный %1").arg(r));

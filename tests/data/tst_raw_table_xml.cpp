@@ -26,6 +26,21 @@ std::vector<RawRow> ReaderRows(const QString& file) {
     return rows;
 }
 
+// A notification of aDeals deals with ten subjects of long names each (rows of about 9 KB a deal).
+bool WriteLongDeals(const QString& path, int aDeals) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл><Документ ОтчетГод=\"2014\"><УвКонтрСд>");
+    const QByteArray name(900, 'x');
+    for (int d = 1; d <= aDeals; ++d) {
+        f.write("<СвКонтрСд НомПорСд=\"" + QByteArray::number(d) + "\"><СвПредмСд ТипПредСд=\"1\">");
+        for (int s = 0; s < 10; ++s) f.write("<ПерПредСд НаимПредСд=\"" + name + "\"/>");
+        f.write("</СвПредмСд></СвКонтрСд>");
+    }
+    f.write("</УвКонтрСд></Документ></Файл>");
+    return true;
+}
+
 }  // namespace
 
 class TestRawTableXml : public QObject {
@@ -155,18 +170,7 @@ private slots:
     void rowThatCannotBeStoredStopsTheLoad() {
         // Thousands of deals with long subject names: the working database meets a full disk.
         const QString path = testsupport::SandboxDir() + QStringLiteral("/big.xml");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл><Документ ОтчетГод=\"2014\"><УвКонтрСд>");
-            const QByteArray name(900, 'x');
-            for (int d = 1; d <= 3000; ++d) {
-                f.write("<СвКонтрСд НомПорСд=\"" + QByteArray::number(d) + "\"><СвПредмСд ТипПредСд=\"1\">");
-                for (int s = 0; s < 10; ++s) f.write("<ПерПредСд НаимПредСд=\"" + name + "\"/>");
-                f.write("</СвПредмСд></СвКонтрСд>");
-            }
-            f.write("</УвКонтрСд></Документ></Файл>");
-        }
+        QVERIFY(WriteLongDeals(path, 3000));
         prepareEarlierDocument();
         QString msg;
         {
@@ -179,6 +183,22 @@ private slots:
         // The rows the table counts are the rows it holds.
         for (int r = 1; r <= t.RowsCount(); r += 97) QCOMPARE(t.GetCell(r, 1), QString::number((r - 1) / 10 + 1));
         QVERIFY(t.Modified());
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
+    }
+    void loadWhoseCommitFailsKeepsNoPhantomRows() {
+        // Few enough rows to stay in the page cache: the full disk shows only when they are committed.
+        const QString path = testsupport::SandboxDir() + QStringLiteral("/mid.xml");
+        QVERIFY(WriteLongDeals(path, 500));
+        prepareEarlierDocument();
+        QString msg;
+        {
+            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + 64 * 1024);
+            QVERIFY(limit.isSet());
+            QVERIFY(!t.LoadFromXMLFile(path, msg));
+        }
+        QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
+        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
+        for (int r = 1; r <= t.RowsCount(); ++r) QCOMPARE(t.GetCell(r, 1), QString::number((r - 1) / 10 + 1));
         QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
     }
 };

@@ -49,16 +49,10 @@ bool AdapterForExcel::OpenFileForReading(const QString& aFileName, int aColsCoun
     m_colsCount = std::max(aColsCount, 0);
     m_reader = excel::OpenSheetReader(aFileName, m_colsCount);
     VM_STEP(120);
+    // CloseFile left every counter at its closed state; reading starts at sheet row 1.
     m_fileName = aFileName;
     m_blockFirstRow = 1;
     m_nextRow = 1;
-    m_blockRows = 0;
-    m_rowIndex = 0;
-    m_progress = 0;
-    m_lastRow = 0;
-    m_pendingRow = 0;
-    m_highestRow = 0;
-    m_sheetEnded = false;
     m_block.assign(size_t(kBlockRows * m_colsCount), Value());
     m_mode = Reading;
     return true;

@@ -2,8 +2,8 @@
 // five-character filter is typed (each stroke refilters the whole list and repaints the grid).
 //
 //   bench_dict_picker [ZvDealDicts.mdb]     (default: the program folder's database)
-#include "data/dicts.h"
-#include "data/ui/dict_select_form.h"
+#include "data/dicts/dicts.h"
+#include "data/dicts/ui/dict_select_form.h"
 
 #include <QApplication>
 #include <QDir>

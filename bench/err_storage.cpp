@@ -1,9 +1,9 @@
 // Error store: storing 10,000 errors in one transaction, then asking RowHasErrors for each of
 // 100,000 rows, and a full grid paint. Each is shown beside its reference: the same stores
 // without a transaction, and the answer by one index seek per row.
-#include "data/db_engine_cursor.h"
-#include "data/err_storage.h"
-#include "data/working_database.h"
+#include "data/engine/db_engine_cursor.h"
+#include "data/document/err_storage.h"
+#include "data/engine/working_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

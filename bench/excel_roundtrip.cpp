@@ -6,9 +6,9 @@
 #include "bench_tools.h"
 #include "table_generator.h"
 
-#include "data/excel_adapter.h"
-#include "data/file_adapter_factory.h"
-#include "data/raw_row.h"
+#include "data/files/excel_adapter.h"
+#include "data/files/file_adapter_factory.h"
+#include "data/document/raw_row.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "bench_tools.h"
 #include "table_generator.h"
 
-#include "data/raw_table.h"
+#include "data/document/raw_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

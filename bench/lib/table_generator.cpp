@@ -1,6 +1,6 @@
 #include "table_generator.h"
 
-#include "data/csv_adapter.h"
+#include "data/files/csv_adapter.h"
 #include "shared/cp1251.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // deal columns, goods and services with codes of the right form, Russian and foreign
 // organisations and natural persons with Cyrillic names and addresses, whole-rouble amounts,
 // DD.MM.YYYY dates, and the columns the form leaves blank left blank. Deterministic per seed.
-#include "data/raw_row.h"
+#include "data/document/raw_row.h"
 
 #include <QString>
 

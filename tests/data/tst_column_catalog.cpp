@@ -1,4 +1,4 @@
-#include "data/column_catalog.h"
+#include "data/document/column_catalog.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 

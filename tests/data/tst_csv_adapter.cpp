@@ -1,5 +1,5 @@
-#include "data/csv_adapter.h"
-#include "data/raw_row.h"
+#include "data/files/csv_adapter.h"
+#include "data/document/raw_row.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 

@@ -1,5 +1,5 @@
-#include "data/db_engine.h"
-#include "data/db_engine_cursor.h"
+#include "data/engine/db_engine.h"
+#include "data/engine/db_engine_cursor.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"

@@ -1,6 +1,6 @@
-#include "data/column_catalog.h"
-#include "data/column_oper_vocabulary.h"
-#include "data/deal_codes.h"
+#include "data/document/column_catalog.h"
+#include "data/document/column_oper_vocabulary.h"
+#include "data/document/deal_codes.h"
 #include "test_sandbox.h"
 
 class TestDealCodes : public QObject {

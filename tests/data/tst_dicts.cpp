@@ -1,6 +1,6 @@
 // Classifier checks and name lookups against the tests' small classifier database, which the build
 // makes from tests/data/data/dicts_fixture with the same tool as the program's own.
-#include "data/dicts.h"
+#include "data/dicts/dicts.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 

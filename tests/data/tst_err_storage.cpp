@@ -1,6 +1,6 @@
-#include "data/db_engine_cursor.h"
-#include "data/err_storage.h"
-#include "data/working_database.h"
+#include "data/engine/db_engine_cursor.h"
+#include "data/document/err_storage.h"
+#include "data/engine/working_database.h"
 #include "test_sandbox.h"
 
 #include <QRandomGenerator>

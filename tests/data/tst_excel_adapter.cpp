@@ -1,8 +1,8 @@
-#include "data/excel_adapter.h"
-#include "data/file_adapter_factory.h"
-#include "data/excel_sheet_reader.h"
-#include "data/excel_xls_formulas.h"
-#include "data/raw_row.h"
+#include "data/files/excel_adapter.h"
+#include "data/files/file_adapter_factory.h"
+#include "data/files/excel_sheet_reader.h"
+#include "data/files/excel_xls_formulas.h"
+#include "data/document/raw_row.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "data/raw_table.h"
+#include "data/document/raw_table.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 

@@ -1,4 +1,4 @@
-#include "data/notification_xml_reader.h"
+#include "data/files/notification_xml_reader.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 

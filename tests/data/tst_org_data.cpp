@@ -1,5 +1,5 @@
-#include "data/org_data.h"
-#include "data/org_data_check.h"
+#include "data/taxpayer/org_data.h"
+#include "data/taxpayer/org_data_check.h"
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 #include "tst_org_data_sample.h"

@@ -1,4 +1,4 @@
-#include "data/org_data_check.h"
+#include "data/taxpayer/org_data_check.h"
 #include "test_sandbox.h"
 #include "tst_org_data_sample.h"
 

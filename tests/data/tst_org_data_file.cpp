@@ -1,4 +1,4 @@
-#include "data/org_data.h"
+#include "data/taxpayer/org_data.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 #include "tst_org_data_sample.h"

@@ -2,7 +2,7 @@
 // A taxpayer record that passes every export check, with Cyrillic, quotes, markup characters,
 // a line break and a character that windows-1251 cannot hold. tests/data/data/orgdata_golden.xml
 // is this record's taxpayer file.
-#include "data/org_data.h"
+#include "data/taxpayer/org_data.h"
 
 inline OrgData SampleOrgData() {
     OrgData r;

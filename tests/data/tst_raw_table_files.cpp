@@ -1,7 +1,7 @@
-#include "data/err_storage.h"
-#include "data/org_data.h"
-#include "data/raw_table.h"
-#include "data/working_database.h"
+#include "data/document/err_storage.h"
+#include "data/taxpayer/org_data.h"
+#include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 

@@ -1,5 +1,5 @@
-#include "data/err_storage.h"
-#include "data/raw_table.h"
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
 #include "test_sandbox.h"
 
 class TestRawTableFind : public QObject {

@@ -1,5 +1,5 @@
 // The document on a working database of sized text fields.
-#include "data/raw_table.h"
+#include "data/document/raw_table.h"
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the raw table tests share: an event log and small file helpers.
-#include "data/raw_table.h"
+#include "data/document/raw_table.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "data/err_storage.h"
-#include "data/notification_xml_reader.h"
-#include "data/org_data.h"
-#include "data/raw_table.h"
-#include "data/working_database.h"
+#include "data/document/err_storage.h"
+#include "data/files/notification_xml_reader.h"
+#include "data/taxpayer/org_data.h"
+#include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 

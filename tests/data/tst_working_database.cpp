@@ -1,5 +1,5 @@
-#include "data/column_catalog.h"
-#include "data/working_database.h"
+#include "data/document/column_catalog.h"
+#include "data/engine/working_database.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
 #include "shared/files.h"

@@ -7,7 +7,7 @@
 #include "csv_list.h"
 #include "iso_countries.h"
 
-#include "data/dicts_schema.h"
+#include "data/dicts/dicts_schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

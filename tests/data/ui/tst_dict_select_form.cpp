@@ -1,6 +1,6 @@
 // The dictionary picker driven by keys and the mouse, headless, on the tests' classifier database.
-#include "data/dicts.h"
-#include "data/ui/dict_select_form.h"
+#include "data/dicts/dicts.h"
+#include "data/dicts/ui/dict_select_form.h"
 #include "test_sandbox.h"
 
 #include <QApplication>

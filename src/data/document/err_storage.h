@@ -1,0 +1,105 @@
+#pragma once
+// The error store of the document: errors of one cell, of a whole row, or of the table, kept in
+// the table ErrStorage of the working database and keyed by row identifier and column.
+//
+// The grid asks RowHasErrors/CellHasErrors for every cell it paints: both answer from an index in
+// memory that every change of the store keeps in step with the table (also after a rollback of
+// the working database), never with a query. OnErrorsCountChanged follows every change of the
+// count, synchronously, unless LockNotifications is set; a bulk check sets it for its length and
+// announces the result itself.
+#include "data/document/err_item.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class WorkingDataBase;
+namespace dbe {
+class TableCursor;
+}
+
+class ErrStorage : public QObject {
+    Q_OBJECT
+public:
+    enum SrcType : int32_t { kCellError = 1, kRowError = 2, kTableError = 3 };
+
+    // Works on the given working database, or on mxUtils::WDB() when there is none.
+    explicit ErrStorage(WorkingDataBase* workingDataBase = nullptr, QObject* parent = nullptr);
+    ~ErrStorage() override;
+
+    // While set, changes of the count raise no event.
+    bool LockNotifications = false;
+
+    // Opens the store's recordset and empties the table; raises no event.
+    void Initialize();
+
+    void AddCellError(int32_t aRowID, int32_t aColNum, const QString& aErrText);
+    void AddRowError(int32_t aRowID, const QString& aErrText);
+    void AddTableError(const QString& aErrText);
+
+    // The cell has at least one cell error (row and table errors do not count).
+    bool CellHasErrors(int32_t aRowID, int32_t aColNum) const;
+    // The row has a cell error or a row error.
+    bool RowHasErrors(int32_t aRowID);
+    bool HasAnyErrors() const;
+    int32_t ErrorsCount() const { return m_count; }
+    void InvalidateCache();
+
+    // The cell's errors, then (when asked) the row's errors.
+    ErrItems GetCellErrors(int32_t aRowID, int32_t aColNum, bool aIncludeRowErrors);
+    // When asked, all cell errors of the row in ascending column order, then the row's errors.
+    ErrItems GetRowErrors(int32_t aRowID, bool aIncludeAllCellErrors);
+
+    void ClearAllArrors();
+    // Removes the cell and row errors of one row; each removed error changes the count by one.
+    void ClearErrorsInRow(int32_t aRowID);
+    // The same for many rows (deleted rows), in one transaction and with one count change.
+    void ClearErrorsInRows(const QList<int32_t>& aRowIDs);
+
+    // Every stored error in index order: cell errors by row and column, then row errors, then
+    // table errors.
+    void ForEachError(const std::function<void(int32_t srcType, int32_t rowId, int32_t colNum, const QString& text)>& fn);
+
+signals:
+    void OnErrorsCountChanged();
+
+private:
+    // What the table holds for one row: the number of row errors, and per column the number of
+    // cell errors (few columns per row, so a short list).
+    struct RowMarks {
+        int32_t rowErrors = 0;
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        bool empty() const { return rowErrors == 0 && cells.empty(); }
+    };
+
+    WorkingDataBase& wdb();
+    dbe::TableCursor& rs();
+    void AddError(int32_t srcType, int32_t rowId, int32_t colNum, const QString& text);
+    // Deletes the cell and row errors of a row from the table and the index; gives how many went.
+    int32_t DeleteErrorsOfRow(int32_t rowId);
+    // Appends the stored errors of one kind of a row (of one column when colNum > 0), in index order.
+    void CollectErrors(int32_t srcType, int32_t rowId, int32_t colNum, ErrItems& rItems);
+    // The cell errors of one column (or of all columns), then the row errors, as asked.
+    ErrItems RowErrorsOf(int32_t rowId, std::optional<int32_t> colNum, bool cellErrors, bool rowErrors);
+    void Mark(int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta);
+    void ReloadMarks();
+    void ChangeErrorsCountBy(int32_t delta);
+    void SetErrorsCount(int32_t count);
+
+    WorkingDataBase* m_wdb;
+    std::unique_ptr<dbe::TableCursor> m_rs;
+    std::shared_ptr<void> m_rollbackSubscription;
+    int32_t m_count = 0;
+    int32_t m_lastId = 0;
+    QHash<int32_t, RowMarks> m_rows;  // rows with cell or row errors
+    bool m_cacheValid = false;
+    int32_t m_cacheRowId = 0;
+    bool m_cacheResult = false;
+};

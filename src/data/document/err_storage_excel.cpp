@@ -1,0 +1,91 @@
+#include "data/document/err_storage_excel.h"
+
+#include "data/document/column_catalog.h"
+#include "data/document/err_storage.h"
+#include "data/files/excel_xlsx_writer.h"
+#include "data/document/raw_table.h"
+#include "shared/common_calc.h"
+#include "shared/files.h"
+#include "shared/processes.h"
+#include "shared/program_error.h"
+
+#include <QHash>
+#include <QUrl>
+
+namespace errstorage {
+
+namespace {
+const QString kModule = QStringLiteral("ErrStorage");
+const QString kFileName = QStringLiteral("Результаты проверки.xlsx");
+}  // namespace
+
+QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf, QString& rErrorMessage) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString folder = mZvFilesOld::GetTempPath();
+    if (folder.isEmpty()) {
+        rErrorMessage = QStringLiteral("Не удалось подготовить временную папку пользователя.");
+        return QString();
+    }
+    const QString path = folder + kFileName;
+    XlsxFileWriter book;
+    if (!book.Open(path, QStringLiteral("Ошибки"), rErrorMessage)) return QString();
+
+    VM_STEP(110);
+    static const struct {
+        const char* title;
+        double width;
+    } kColumns[] = {{"№", 7}, {"Строка", 9}, {"Столбец", 9}, {"Наименование столбца", 45}, {"Описание ошибки", 90}};
+    for (int c = 0; c < 5; ++c) {
+        book.SetColumns(c, c, kColumns[c].width, nullptr);
+        book.WriteText(0, c, QString::fromUtf8(kColumns[c].title), book.HeaderFormat());
+    }
+
+    VM_STEP(120);
+    int row = 0;
+    aErrors.ForEachError([&](int32_t srcType, int32_t rowId, int32_t colNum, const QString& text) {
+        ++row;
+        book.WriteNumber(row, 0, row, nullptr);
+        // The row the user sees, not the identifier the store keeps; a table error has none.
+        const int32_t rowNum = srcType == ErrStorage::kTableError ? 0 : aRowNumberOf(rowId);
+        if (rowNum > 0 || srcType == ErrStorage::kTableError) book.WriteNumber(row, 1, rowNum, nullptr);
+        if (colNum >= 1) {
+            book.WriteNumber(row, 2, colNum, nullptr);
+            book.WriteText(row, 3, mxBigData::GetInputColumnName(colNum), nullptr);
+        }
+        book.WriteText(row, 4, text, nullptr);
+    });
+    book.FreezeHeader(row, 4);
+
+    VM_STEP(130);
+    return book.Commit(rErrorMessage) ? path : QString();
+    VM_PROC_END(kModule, QStringLiteral("ExportBigErrorsToExcel"))
+}
+
+void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString message;
+    const QString path = WriteErrorsWorkbook(aErrors, aRowNumberOf, message);
+    if (path.isEmpty()) {
+        mZvCommonCalc::ShowWarning(QStringLiteral("Невозможно сохранить список ошибок в файл Excel.\r\n") + message,
+                                   QStringLiteral("Ошибка"));
+        return;
+    }
+    VM_STEP(110);
+    if (!DesktopOpener::instance().openUrl(QUrl::fromLocalFile(path)))
+        mZvCommonCalc::ShowWarning(QStringLiteral("Список ошибок сохранён в файл \"%1\", но открыть его не удалось: "
+                                                  "не найдена программа для просмотра книг Excel.")
+                                       .arg(path),
+                                   QStringLiteral("Ошибка"));
+    VM_PROC_END(kModule, QStringLiteral("ExportToExcel"))
+}
+
+void ExportToExcel(RawTable& aTable) {
+    QHash<int32_t, int32_t> rowOfId;
+    rowOfId.reserve(aTable.RowsCount());
+    for (int r = 1; r <= aTable.RowsCount(); ++r) rowOfId.insert(aTable.RowNumToRowID(r), r);
+    ExportToExcel(*aTable.errStorage(), [&](int32_t id) { return rowOfId.value(id, 0); });
+}
+
+}  // namespace errstorage

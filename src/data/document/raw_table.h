@@ -1,0 +1,109 @@
+#pragma once
+// The document: rows of 96 text cells kept in the working database's RawRows table, addressed by
+// 1-based row number. The visible order lives here as an array of row identifiers; the record of one
+// row at a time is cached, so the 96 cells of a row cost one read.
+#include "data/document/raw_row.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ErrStorage;
+class RawRowsStore;
+
+class RawTable : public QObject {
+    Q_OBJECT
+public:
+    explicit RawTable(QObject* parent = nullptr);
+    ~RawTable() override;
+
+    // Empties the rows table, resets identifiers and the error store; raises OnModifiedChanged.
+    void Initialize();
+
+    int RowsCount() const { return m_rowsCount; }
+    int ColsCount() const { return m_colsCount; }
+
+    // Column 0 reads as the row number; a row or column out of range reads as "".
+    QString GetCell(int aRow, int aCol);
+    // Out of range: nothing. Otherwise one keyed write; sets Modified.
+    void SetCell(int aRow, int aCol, const QString& aValue);
+    // The whole row in one read (false when out of range).
+    bool GetRow(int aRow, RawRow& rRow);
+    int RowNumToRowID(int aRow) const;
+
+    void DeleteColumn(int aColNum);
+    void InsertColumn(int aBeforeColNum);
+
+    bool Modified() const { return m_modified; }
+    void SetModified(bool aValue);
+
+    void AddNewLines(int aCount);
+    void InsertNewLines(int aBeforeRowNum, int aCount);
+    void DeleteRows(int aRowNum, int aCount, bool aDontNotify = false);
+    // Inclusive (first, last) row ranges, overlapping and in any order.
+    void DeleteRowRanges(const QList<QPair<int, int>>& aRanges);
+    // Element r nonzero deletes row r (element 0 is not used).
+    void DeleteRowsByFlags(const QByteArray& aFlags);
+
+    // Loading, saving and finding (raw_table_files.cpp, raw_table_find.cpp).
+    bool LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows = false);
+    bool SaveToFile(const QString& aFileName, QString& rErrorMessage);
+    bool LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage);  // raw_table_xml.cpp
+    // aDir: 1 first, 2 up, 3 down. The row number, or 0 with a message.
+    int FindErrorRow(int aDir, int aCurrentRowNum, QString& rErrorMessage);
+    // From the cell after (rRowNum, rColNum) by aStep (+1, -1); never wraps.
+    bool Find(const QString& aText, int aStep, int& rRowNum, int& rColNum);
+
+    ErrStorage* errStorage() const { return m_errStorage.get(); }
+
+    // The table file last loaded; the main window sets it after a successful save.
+    QString FileName;
+
+signals:
+    void OnModifiedChanged();
+    void OnRebind();
+    void OnRowsCountChanged();
+    void OnRowsContentChanged();
+    void OnProgressStart(const QString& aText);
+    void OnProgressChange(double aRate);
+    void OnProgressStop();
+    void OnClearErrors();
+    void OnErrorsCountChanged();
+
+private:
+    void ErrStorage_OnErrorsCountChanged();
+    void ClearRows();
+    void ClearErrors();
+    // The start every load shares: false with the message when the file is missing, else progress begins.
+    bool BeginLoad(const QString& aFileName, QString& rErrorMessage);
+    void Grow();
+    void GrowBy(int64_t aCount);
+    bool MoveToRow(int aRow);
+    void DropCurrentRow() { m_currentRow = 0; }
+    std::vector<int32_t> CreateRecordForRow(int aCount);
+    void DestroyRecords(const std::vector<int32_t>& aIds);
+    // Removes the listed rows' errors; one announcement for the lot.
+    void ClearErrorsOfRows(const std::vector<int32_t>& aIds);
+    // Keeps the rows whose flag is 0 in their order from aFrom on; removes the others' records.
+    void CompactRows(int aFrom, const std::vector<uint8_t>& aDelete);
+    void ShiftColumns(int aColNum, bool aInsert);
+    bool AppendRow(const RawRow& aRow);
+    // Why row aRowId could not be stored, for the caller's message box.
+    QString StoreFailureMessage(int32_t aRowId);
+
+    std::unique_ptr<RawRowsStore> m_store;
+    std::unique_ptr<ErrStorage> m_errStorage;
+    std::vector<int32_t> m_ids;  // element r-1: identifier of row r; size() is the capacity
+    int m_rowsCount = 0;
+    int32_t m_lastRowId = 0;
+    int m_colsCount = RawRow::kColsCount;
+    int m_currentRow = 0;
+    RawRow m_rowCache;  // the cells of m_currentRow
+    bool m_modified = false;
+};

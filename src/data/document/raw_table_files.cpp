@@ -1,0 +1,176 @@
+// Loading the document from a table file and saving it to one.
+#include "data/files/file_adapter_factory.h"
+#include "data/document/raw_table.h"
+#include "data/document/raw_table_store.h"
+#include "data/engine/working_database.h"
+#include "shared/files.h"
+#include "shared/mx_utils.h"
+#include "data/taxpayer/org_data.h"
+#include "shared/program_error.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kProgressEvery = 64;
+}
+
+bool RawTable::BeginLoad(const QString& aFileName, QString& rErrorMessage) {
+    if (!mZvFilesOld::IsFileExists(aFileName)) {
+        rErrorMessage = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
+        return false;
+    }
+    emit OnProgressStart(QStringLiteral("Загрузка файла ..."));
+    return true;
+}
+
+bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!BeginLoad(aFileName, rErrorMessage)) return false;
+    VM_STEP(110);
+    QString openMessage;
+    std::unique_ptr<IFileAdapter> reader = mxFileAdapters::OpenReader(aFileName, RawRow::kColsCount, openMessage);
+    if (!reader) {
+        emit OnProgressStop();
+        rErrorMessage = openMessage;
+        return false;
+    }
+    VM_STEP(120);
+    // An appended file becomes part of this document, which keeps its own name.
+    if (!aOnlyAppendRows) {
+        FileName = aFileName;
+        ClearRows();
+    }
+    ClearErrors();
+    emit OnClearErrors();
+    emit OnRebind();
+
+    VM_STEP(130);
+    bool readFailed = false, storeFailed = false;
+    const int rowsBefore = m_rowsCount;
+    {
+        RawRowsStore::Batch batch(*m_store);
+        RawRow row;
+        for (int count = 1;; ++count) {
+            const int result = reader->ReadRow(row);
+            if (result == IFileAdapter::NoMoreRows) break;
+            if (result != IFileAdapter::RowRead) {
+                rErrorMessage = mxGlobals::LastAdapterError();
+                readFailed = true;
+                break;
+            }
+            if (count % kProgressEvery == 0) emit OnProgressChange(reader->ProgressRate());
+            if (row.IsRowEmpty()) continue;
+            VM_STEP(140);
+            if (!AppendRow(row)) {
+                // A refused write may have undone the whole batch: keep only the rows still stored.
+                if (!batch.IsOpen()) {
+                    m_rowsCount = rowsBefore;
+                    DropCurrentRow();
+                }
+                rErrorMessage = StoreFailureMessage(m_lastRowId);
+                storeFailed = true;
+                break;
+            }
+        }
+        VM_STEP(145);
+        try {
+            batch.Commit();
+        } catch (const ProgramError&) {
+            // The rows of a commit that failed are gone with it.
+            m_rowsCount = rowsBefore;
+            DropCurrentRow();
+            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId);
+            storeFailed = true;
+        }
+    }
+    VM_STEP(150);
+    if (!readFailed) emit OnProgressChange(reader->ProgressRate());
+    if (!aOnlyAppendRows && !readFailed && !storeFailed) {
+        VM_STEP(160);
+        // The taxpayer file of the table's folder, when it reads well, becomes the stored record.
+        ::OrgData taxpayer = mxUtils::LoadOrgData();
+        if (taxpayer.ReadFromXML(QFileInfo(aFileName).absolutePath())) mxUtils::SaveOrgData(taxpayer);
+    }
+    VM_STEP(170);
+    reader.reset();
+    emit OnProgressStop();
+    m_modified = aOnlyAppendRows;
+    emit OnModifiedChanged();
+    emit OnRebind();
+    return !readFailed && !storeFailed;
+    VM_PROC_END("RawTable", "LoadFromFile")
+}
+
+bool RawTable::AppendRow(const RawRow& aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const int32_t id = ++m_lastRowId;
+    if (!m_store->InsertRow(id, aRow)) return false;
+    VM_STEP(110);
+    Grow();
+    m_ids[size_t(m_rowsCount - 1)] = id;
+    return true;
+    VM_PROC_END("RawTable", "AppendRow")
+}
+
+bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString folderMessage;
+    if (!mxUtils::PrepareFolderForFileSaving(aFileName, folderMessage)) {
+        rErrorMessage = folderMessage;
+        return false;
+    }
+    VM_STEP(110);
+    emit OnProgressStart(QStringLiteral("Сохранение файла..."));
+    QString openMessage;
+    std::unique_ptr<IFileAdapter> writer = mxFileAdapters::OpenWriter(aFileName, m_colsCount, openMessage);
+    if (!writer) {
+        emit OnProgressStop();
+        rErrorMessage = openMessage;
+        return false;
+    }
+    VM_STEP(120);
+    {
+        RawRowsStore::Batch batch(*m_store);
+        for (int r = 1; r <= m_rowsCount; ++r) {
+            if (MoveToRow(r)) {
+                writer->StartNewRow();
+                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCell(Value(m_rowCache.Cell(c)));
+            }
+            if (r % kProgressEvery == 0) emit OnProgressChange(double(r) / m_rowsCount);
+        }
+    }
+    VM_STEP(130);
+    emit OnProgressChange(1.0);
+    if (!writer->CommitFile()) {
+        emit OnProgressStop();
+        rErrorMessage = mxGlobals::LastAdapterError();
+        return false;
+    }
+    VM_STEP(140);
+    mxUtils::LoadOrgData().WriteToXML(QFileInfo(aFileName).absolutePath());
+    VM_STEP(150);
+    emit OnProgressStop();
+    return true;
+    VM_PROC_END("RawTable", "SaveToFile")
+}
+
+QString RawTable::StoreFailureMessage(int32_t aRowId) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString text = QStringLiteral("Сохранение данных в строку с номером ") + QString::number(aRowId) +
+                   QStringLiteral(" таблицы \"") + RawRowsStore::TableName() +
+                   QStringLiteral("\" завершилось с ошибкой.\r\nВсего в таблице строк - ") +
+                   QString::number(m_store->RecordCount()) +
+                   QStringLiteral(".\r\nДальнейшая корректная работа программы не гарантируется.\r\n"
+                                  "Желательно (необходимо) завершить работу с программой.");
+    VM_STEP(110);
+    if (mxUtils::WDB().GetDataBaseUseMemoMode() != 2)
+        text += QStringLiteral("\r\n\r\nВы сможете обрабатывать больше строк, если в \"Настройке\" программы (в меню "
+                               "\"Сервис\") на вкладе \"Прочие параметры\" укажете параметр \"Использовать короткие "
+                               "поля...\" и перезапустите программу.");
+    return text;
+    VM_PROC_END("RawTable", "StoreFailureMessage")
+}

@@ -1,0 +1,149 @@
+#include "data/document/raw_table_store.h"
+
+#include "data/engine/db_engine_cursor.h"
+#include "data/engine/working_database.h"
+#include "shared/program_error.h"
+
+#include <QStringList>
+
+namespace {
+
+// Records are added with their identifier as SQLite's own row key as well, so every keyed write
+// reaches its record in one lookup.
+QString insertSql() {
+    QStringList names{QStringLiteral("rowid"), QStringLiteral("ID")}, params{QStringLiteral("?1"), QStringLiteral("?1")};
+    for (int c = 1; c <= RawRow::kColsCount; ++c) {
+        names << QStringLiteral("F%1").arg(c);
+        params << QStringLiteral("?%1").arg(c + 1);
+    }
+    return QStringLiteral("INSERT INTO RawRows (%1) VALUES (%2)").arg(names.join(','), params.join(','));
+}
+
+QString updateRowSql() {
+    QStringList sets;
+    for (int c = 1; c <= RawRow::kColsCount; ++c) sets << QStringLiteral("F%1 = ?%2").arg(c).arg(c + 1);
+    return QStringLiteral("UPDATE RawRows SET %1 WHERE rowid = ?1").arg(sets.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+struct RawRowsStore::Impl {
+    dbe::Database& db;
+    std::unique_ptr<dbe::TableCursor> cursor;  // on index ID: the equality seek of a row
+    std::array<int, RawRow::kColsCount> ordinals{};
+    std::array<int, RawRow::kColsCount> sizes{};  // 0: long text
+    const QString insert = insertSql();
+    const QString updateRow = updateRowSql();
+    const QString insertEmpty = QStringLiteral("INSERT INTO RawRows (rowid, ID) VALUES (?1, ?1)");
+    const QString deleteRow = QStringLiteral("DELETE FROM RawRows WHERE rowid = ?1");
+    std::array<QString, RawRow::kColsCount> updateCell;
+    QList<Value> rowValues;  // reused parameter list of a whole row
+    int idOrdinal = 0;
+    int32_t walkId = 0;  // the record the cursor stands on, 0 when none
+
+    explicit Impl(dbe::Database& d) : db(d) {}
+};
+
+RawRowsStore::RawRowsStore() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    WorkingDataBase& wdb = mxUtils::WDB();
+    d = std::make_unique<Impl>(wdb.RowsDataBase());
+    d->cursor = wdb.OpenRs_RawRows_ByID();
+    d->idOrdinal = d->cursor->FieldIndex(QStringLiteral("ID"));
+    // Bulk passes stream through the rows once; a page cache beyond a few megabytes only costs
+    // memory (and the page faults of filling it), measured on a 100,000-row table.
+    d->db.Execute(QStringLiteral("PRAGMA cache_size = -8192"));
+    VM_STEP(110);
+    for (int c = 1; c <= RawRow::kColsCount; ++c) {
+        const QString name = QStringLiteral("F%1").arg(c);
+        d->ordinals[size_t(c - 1)] = d->cursor->FieldIndex(name);
+        const dbe::FieldDef& f = d->cursor->Field(name);
+        d->sizes[size_t(c - 1)] = f.Type == dbe::FieldType::Text ? f.Size : 0;
+        d->updateCell[size_t(c - 1)] = QStringLiteral("UPDATE RawRows SET %1 = ?2 WHERE rowid = ?1").arg(name);
+    }
+    d->rowValues.resize(RawRow::kColsCount + 1);
+    VM_PROC_END("RawTable", "OpenRawRows")
+}
+
+RawRowsStore::~RawRowsStore() = default;
+
+void RawRowsStore::Clear() {
+    d->walkId = 0;
+    mxUtils::WDB().ClearRawRows();
+}
+
+QString RawRowsStore::Fit(int aCol, const QString& aValue) const {
+    const int size = d->sizes[size_t(aCol - 1)];
+    return size > 0 && aValue.size() > size ? aValue.left(size) : aValue;
+}
+
+bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
+    dbe::TableCursor& rs = *d->cursor;
+    // Rows read in ascending identifiers (a pass over a loaded table, a grid scrolling down) are
+    // the next record of the cursor's walk; anything else costs one seek.
+    bool positioned = false;
+    if (d->walkId > 0 && aId > d->walkId) {
+        rs.MoveNext();
+        positioned = !rs.Eof() && rs.GetValue(d->idOrdinal).number() == aId;
+    }
+    if (!positioned) {
+        d->walkId = 0;
+        rs.Seek(QStringLiteral("="), {Value(int(aId))});
+        if (rs.NoMatch()) return false;
+    }
+    d->walkId = aId;
+    for (int c = 1; c <= RawRow::kColsCount; ++c) {
+        const Value v = rs.GetValue(d->ordinals[size_t(c - 1)]);
+        rRow.SetCell(c, v.isText() ? v.text() : QString());
+    }
+    return true;
+}
+
+bool RawRowsStore::InsertRow(int32_t aId, const RawRow& aRow) {
+    d->rowValues[0] = Value(int(aId));
+    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
+    try {
+        d->db.Execute(d->insert, d->rowValues);
+    } catch (const ProgramError&) {
+        return false;
+    }
+    return true;
+}
+
+void RawRowsStore::InsertEmptyRow(int32_t aId) { d->db.Execute(d->insertEmpty, {Value(int(aId))}); }
+
+bool RawRowsStore::WriteCell(int32_t aId, int aCol, const QString& aValue) {
+    return d->db.Execute(d->updateCell[size_t(aCol - 1)], {Value(int(aId)), Value(Fit(aCol, aValue))}) > 0;
+}
+
+void RawRowsStore::WriteRow(int32_t aId, const RawRow& aRow) {
+    d->rowValues[0] = Value(int(aId));
+    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
+    d->db.Execute(d->updateRow, d->rowValues);
+}
+
+void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }
+
+int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }
+
+int RawRowsStore::Begin() {
+    d->db.BeginTrans();
+    return d->db.TransactionDepth();
+}
+
+void RawRowsStore::Commit(int aLevel) {
+    if (!InTransaction(aLevel)) return;
+    try {
+        d->db.CommitTrans();
+    } catch (...) {
+        // Never leave the level open behind a failed commit: later work would nest in it unseen.
+        try {
+            while (InTransaction(aLevel)) d->db.Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+bool RawRowsStore::InTransaction(int aLevel) const { return aLevel > 0 && d->db.TransactionDepth() >= aLevel; }

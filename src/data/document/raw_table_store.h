@@ -1,0 +1,71 @@
+#pragma once
+// The records of the document's rows in the working table RawRows (ID, F1..F96): prepared
+// statements for the keyed reads and writes the document needs, and one transaction for bulk work.
+#include "data/document/raw_row.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class RawRowsStore {
+public:
+    RawRowsStore();
+    ~RawRowsStore();
+
+    // Deletes every record.
+    void Clear();
+    // The whole record of aId; false when there is none.
+    bool ReadRow(int32_t aId, RawRow& rRow);
+    // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the
+    // database refused it.
+    bool InsertRow(int32_t aId, const RawRow& aRow);
+    void InsertEmptyRow(int32_t aId);
+    // Field F<aCol> of aId, cut to the field's size, in one keyed write; false when there is no such record.
+    bool WriteCell(int32_t aId, int aCol, const QString& aValue);
+    // All 96 fields of aId, each cut to its size.
+    void WriteRow(int32_t aId, const RawRow& aRow);
+    void DeleteRow(int32_t aId);
+    // The value as field aCol keeps it (its first FieldSize characters, or whole for long text).
+    QString Fit(int aCol, const QString& aValue) const;
+    int RecordCount();
+    static QString TableName() { return QStringLiteral("RawRows"); }
+
+    // Bulk work: one transaction (a savepoint inside an outer one). Begin gives its level.
+    int Begin();
+    // A commit that fails raises, with the level rolled back when the database left it open.
+    void Commit(int aLevel);
+    // The transaction of that level is still open (a refused write may have ended it).
+    bool InTransaction(int aLevel) const;
+
+    // One transaction for a scope; ended with a commit also when the scope is left by an
+    // exception, so the records match the rows the table already counts. Code that goes on
+    // counting on the writes calls Commit, which raises when they did not last.
+    class Batch {
+    public:
+        explicit Batch(RawRowsStore& s) : m_s(s), m_level(s.Begin()) {}
+        ~Batch() {
+            try {
+                Commit();
+            } catch (...) {
+            }
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        bool IsOpen() const { return m_s.InTransaction(m_level); }
+        void Commit() {
+            const int level = m_level;
+            m_level = 0;
+            m_s.Commit(level);
+        }
+
+    private:
+        RawRowsStore& m_s;
+        int m_level;
+    };
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

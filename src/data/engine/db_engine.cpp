@@ -1,0 +1,297 @@
+#include "data/engine/db_engine.h"
+
+#include "data/engine/db_engine_connection.h"
+#include "data/engine/db_engine_cursor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace dbe {
+
+using detail::Quote;
+using detail::RaiseEngine;
+
+namespace {
+
+const QString kCollationRussian = QStringLiteral("RUSSIAN_CI");
+constexpr int kLangIdRussian = 0x0419;
+// The declared type of a text field that refuses the empty text starts with this word.
+const QString kNonEmptyPrefix = QStringLiteral("NONEMPTY ");
+
+[[noreturn]] void RaiseDefinition(const QString& description) {
+    RaiseEngine(kErrBadDefinition, QStringLiteral("TableDef"), description);
+}
+
+int LangIdOf(const QString& locale) {
+    for (const QString& part : locale.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0 || part.left(eq).trimmed().compare(QLatin1String("LANGID"), Qt::CaseInsensitive) != 0) continue;
+        bool ok = false;
+        const int id = part.mid(eq + 1).trimmed().toInt(&ok, 0);
+        return ok ? id : 0;
+    }
+    return 0;
+}
+
+QString Literal(const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Text: return QLatin1Char('\'') + QString(v.text()).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    case Value::Kind::Number:
+    case Value::Kind::Date:
+    case Value::Kind::Flag: return QString::number(v.number(), 'g', 17);
+    default: return QString();
+    }
+}
+
+QString FieldSql(const FieldDef& f, const QString& collation) {
+    QString type;
+    switch (f.Type) {
+    case FieldType::Byte: type = QStringLiteral("TINYINT"); break;
+    case FieldType::Long: type = QStringLiteral("INT"); break;
+    case FieldType::Text: type = QStringLiteral("VARCHAR(%1)").arg(f.Size); break;
+    case FieldType::Memo: type = QStringLiteral("LONGTEXT"); break;
+    }
+    const bool isText = f.Type == FieldType::Text || f.Type == FieldType::Memo;
+    if (isText && !f.AllowZeroLength) type.prepend(kNonEmptyPrefix);
+    QString sql = Quote(f.Name) + QLatin1Char(' ') + type;
+    if (f.Required) sql += QStringLiteral(" NOT NULL");
+    const QString def = Literal(f.DefaultValue);
+    if (!def.isEmpty()) sql += QStringLiteral(" DEFAULT ") + def;
+    if (isText && !collation.isEmpty()) sql += QStringLiteral(" COLLATE ") + collation;
+    if (f.Type == FieldType::Text)
+        sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(Quote(f.Name)).arg(f.Size);
+    if (isText && !f.AllowZeroLength) sql += QStringLiteral(" CHECK (%1 <> '')").arg(Quote(f.Name));
+    return sql;
+}
+
+void Validate(const TableDef& def) {
+    if (def.Name().trimmed().isEmpty()) RaiseDefinition(QStringLiteral("У таблицы нет имени."));
+    if (def.Fields().isEmpty()) RaiseDefinition(QStringLiteral("В таблице \"%1\" нет полей.").arg(def.Name()));
+    QHash<QString, FieldType> types;
+    for (const FieldDef& f : def.Fields()) {
+        const QString key = f.Name.toLower();
+        if (f.Name.trimmed().isEmpty() || types.contains(key))
+            RaiseDefinition(QStringLiteral("Имя поля \"%1\" пусто или повторяется.").arg(f.Name));
+        if (f.Type == FieldType::Text && (f.Size < 1 || f.Size > 255))
+            RaiseDefinition(QStringLiteral("Размер текстового поля \"%1\" должен быть от 1 до 255.").arg(f.Name));
+        types.insert(key, f.Type);
+    }
+    QSet<QString> indexNames;
+    int primaries = 0;
+    for (const IndexDef& ix : def.Indexes()) {
+        const QString key = ix.Name.toLower();
+        if (ix.Name.trimmed().isEmpty() || indexNames.contains(key) || ix.Fields.isEmpty())
+            RaiseDefinition(QStringLiteral("Индекс \"%1\" задан неверно.").arg(ix.Name));
+        indexNames.insert(key);
+        if (ix.Primary) ++primaries;
+        for (const QString& name : ix.Fields) {
+            const auto it = types.constFind(name.toLower());
+            if (it == types.constEnd())
+                RaiseDefinition(QStringLiteral("В индексе \"%1\" указано неизвестное поле \"%2\".").arg(ix.Name, name));
+            if (*it == FieldType::Memo)
+                RaiseDefinition(QStringLiteral("Поле \"%1\" типа Memo нельзя индексировать.").arg(name));
+        }
+    }
+    if (primaries > 1) RaiseDefinition(QStringLiteral("У таблицы \"%1\" больше одного первичного индекса.").arg(def.Name()));
+}
+
+std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags) {
+    // Before SQLite starts up: no allocation statistics (a global lock on every allocation).
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto conn = std::make_shared<detail::Connection>(h, path);
+    if (rc != SQLITE_OK) conn->raise(rc);  // the connection closes the handle when it goes
+    return conn;
+}
+
+void ApplyMode(detail::Connection& conn, OpenMode mode, bool readOnly) {
+    if (mode == OpenMode::Scratch && !readOnly) {
+        // A throw-away file: the rollback journal stays in memory (rollback still works) and
+        // nothing waits for the disk.
+        conn.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        conn.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        conn.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        conn.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
+}
+
+void TakeExclusiveLock(detail::Connection& conn, bool readOnly) {
+    conn.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    // The lock is taken by the first access and kept from then on.
+    conn.exec(readOnly ? QStringLiteral("SELECT count(*) FROM sqlite_master") : QStringLiteral("BEGIN EXCLUSIVE"));
+    if (!readOnly) conn.exec(QStringLiteral("COMMIT"));
+}
+
+void ReadLocale(detail::Connection& conn) {
+    detail::Stmt st(conn.shared_from_this(), QStringLiteral("PRAGMA user_version"));
+    const bool russian = st.step() && st.columnInt(0) == kLangIdRussian;
+    conn.textCollation = russian ? kCollationRussian : QString();
+}
+
+}  // namespace
+
+FieldDef FieldDef::Number(const QString& name, FieldType type) {
+    FieldDef f;
+    f.Name = name;
+    f.Type = type;
+    f.Required = true;
+    f.DefaultValue = Value(0);
+    return f;
+}
+
+FieldDef FieldDef::Text(const QString& name, int32_t size) {
+    FieldDef f;
+    f.Name = name;
+    f.Type = FieldType::Text;
+    f.Size = size;
+    f.Required = true;
+    f.AllowZeroLength = true;
+    f.DefaultValue = Value(QString());
+    return f;
+}
+
+FieldDef FieldDef::Memo(const QString& name) {
+    FieldDef f = Text(name, 0);
+    f.Type = FieldType::Memo;
+    return f;
+}
+
+Database::Database(std::shared_ptr<detail::Connection> connection) : m_conn(std::move(connection)) {}
+
+Database::~Database() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<Database> Database::CreateDatabase(const QString& path, const QString& locale, OpenMode mode) {
+    if (QFileInfo::exists(path))
+        RaiseEngine(kErrDatabaseExists, QStringLiteral("Database"),
+                    QStringLiteral("База данных \"%1\" уже существует.").arg(path));
+    auto conn = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ApplyMode(*conn, mode, false);
+    const int langId = LangIdOf(locale);
+    // Writing the locale into the header also puts the file on disk.
+    conn->exec(QStringLiteral("PRAGMA user_version = %1").arg(langId));
+    TakeExclusiveLock(*conn, false);
+    ReadLocale(*conn);
+    return std::unique_ptr<Database>(new Database(conn));
+}
+
+std::unique_ptr<Database> Database::OpenDatabase(const QString& path, bool exclusive, bool readOnly, OpenMode mode) {
+    auto conn = OpenHandle(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    ApplyMode(*conn, mode, readOnly);
+    if (exclusive) TakeExclusiveLock(*conn, readOnly);
+    conn->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // not a database: fails here
+    ReadLocale(*conn);
+    return std::unique_ptr<Database>(new Database(conn));
+}
+
+const QString& Database::Name() const { return m_conn->path(); }
+
+bool Database::IsOpen() const { return m_conn->isOpen(); }
+
+void Database::Close() { m_conn->close(); }
+
+void Database::AppendTableDef(const TableDef& def) {
+    m_conn->requireOpen();
+    Validate(def);
+    if (TableExists(def.Name()))
+        RaiseDefinition(QStringLiteral("Таблица \"%1\" уже существует.").arg(def.Name()));
+    QStringList lines;
+    for (const FieldDef& f : def.Fields()) lines << QStringLiteral("    ") + FieldSql(f, m_conn->textCollation);
+    QStringList statements;
+    statements << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(Quote(def.Name()), lines.join(QStringLiteral(",\n")));
+    for (const IndexDef& ix : def.Indexes()) {
+        QStringList cols;
+        for (const QString& c : ix.Fields) cols << Quote(c);
+        statements << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                          .arg(ix.Primary || ix.Unique ? QStringLiteral("UNIQUE ") : QString(),
+                               Quote(def.Name() + QLatin1Char('.') + ix.Name),
+                               ix.Primary ? QStringLiteral(" /* primary */") : QString(), Quote(def.Name()),
+                               cols.join(QStringLiteral(", ")));
+    }
+    Transaction tx(*this);
+    for (const QString& sql : statements) {
+        // Each definition is prepared once only: keep it out of the statement pool.
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        int rc = sqlite3_prepare_v2(m_conn->handle(), text.constData(), int(text.size()), &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) m_conn->raise(rc);
+    }
+    tx.Commit();
+    m_conn->forgetSchema();
+    m_conn->changed();
+}
+
+bool Database::TableExists(const QString& table) const {
+    detail::Stmt st(m_conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    st.bind(1, Value(table));
+    return st.step();
+}
+
+FieldDef Database::GetField(const QString& table, const QString& field) const {
+    for (const FieldDef& f : m_conn->fields(table))
+        if (f.Name.compare(field, Qt::CaseInsensitive) == 0) return f;
+    RaiseEngine(kErrItemNotFound, QStringLiteral("Database"),
+                QStringLiteral("Поле \"%1\" не найдено в таблице \"%2\".").arg(field, table));
+}
+
+int64_t Database::Execute(const QString& sql, const QList<Value>& values) {
+    detail::Stmt st(m_conn, sql);
+    st.bindAll(values);
+    m_conn->changed();
+    st.run();
+    m_conn->forgetSchema();
+    return sqlite3_changes64(m_conn->handle());
+}
+
+std::unique_ptr<TableCursor> Database::OpenTable(const QString& table, const QString& index) {
+    m_conn->requireOpen();
+    return std::unique_ptr<TableCursor>(new TableCursor(m_conn, table, index));
+}
+
+std::unique_ptr<SelectCursor> Database::OpenSelect(const QString& sql, const QList<Value>& values) {
+    m_conn->requireOpen();
+    return std::unique_ptr<SelectCursor>(new SelectCursor(m_conn, sql, values));
+}
+
+void Database::BeginTrans() { m_conn->begin(); }
+void Database::CommitTrans() { m_conn->commit(); }
+void Database::Rollback() { m_conn->rollback(); }
+int Database::TransactionDepth() const { return m_conn->depth(); }
+
+std::shared_ptr<void> Database::OnRollback(std::function<void()> fn) { return m_conn->onRollback(std::move(fn)); }
+
+Transaction::Transaction(Database& db) : m_db(&db) {
+    db.BeginTrans();
+    m_level = db.TransactionDepth();
+}
+
+Transaction::~Transaction() {
+    if (!m_open) return;
+    try {
+        while (m_db->IsOpen() && m_db->TransactionDepth() >= m_level) m_db->Rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::Commit() {
+    if (!m_open) return;
+    m_db->CommitTrans();
+    m_open = false;
+}
+
+void Transaction::Rollback() {
+    if (!m_open) return;
+    m_open = false;
+    while (m_db->IsOpen() && m_db->TransactionDepth() >= m_level) m_db->Rollback();
+}
+
+}  // namespace dbe

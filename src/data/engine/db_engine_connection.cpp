@@ -1,0 +1,433 @@
+#include "data/engine/db_engine_connection.h"
+
+#include "shared/conversions.h"
+#include "shared/program_error.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace dbe::detail {
+
+namespace {
+
+const QString kSource = QStringLiteral("SQLite");
+
+int ErrorNumberOf(int extendedCode) {
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return kErrDuplicateKey;
+    case SQLITE_CONSTRAINT_NOTNULL: return kErrRequired;
+    default: return kErrSqliteBase + (extendedCode & 0xff);
+    }
+}
+
+QString DescriptionOf(int extendedCode, const QString& fileName, const QString& sqliteText) {
+    QString what;
+    switch (extendedCode & 0xff) {
+    case SQLITE_CONSTRAINT:
+        what = ErrorNumberOf(extendedCode) == kErrDuplicateKey
+                   ? QStringLiteral("Изменения не внесены: значение ключа индекса повторяется")
+                   : QStringLiteral("Значение не допускается ограничениями таблицы");
+        break;
+    case SQLITE_FULL: what = QStringLiteral("Недостаточно места на диске"); break;
+    case SQLITE_IOERR: what = QStringLiteral("Ошибка чтения или записи файла базы данных"); break;
+    case SQLITE_CANTOPEN: what = QStringLiteral("Не удаётся открыть файл базы данных"); break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: what = QStringLiteral("База данных занята другим процессом"); break;
+    case SQLITE_READONLY: what = QStringLiteral("База данных открыта только для чтения"); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: what = QStringLiteral("Файл повреждён или не является базой данных"); break;
+    case SQLITE_NOMEM: what = QStringLiteral("Недостаточно памяти"); break;
+    default: what = QStringLiteral("Ошибка базы данных"); break;
+    }
+    return what + QStringLiteral(" \"") + fileName + QStringLiteral("\" (") + sqliteText + QStringLiteral(").");
+}
+
+// Text comparison of the Russian locale: letter case ignored, Ё right after Е.
+int WeightOf(char16_t c) {
+    const char16_t folded = QChar(c).toCaseFolded().unicode();
+    if (folded == u'ё') return int(u'е') * 2 + 1;
+    return int(folded) * 2;
+}
+
+int CompareRussian(void*, int lenA, const void* a, int lenB, const void* b) {
+    const auto* pa = static_cast<const char16_t*>(a);
+    const auto* pb = static_cast<const char16_t*>(b);
+    const int na = lenA / 2, nb = lenB / 2;
+    const int n = std::min(na, nb);
+    for (int i = 0; i < n; ++i) {
+        if (pa[i] == pb[i]) continue;
+        const int wa = WeightOf(pa[i]), wb = WeightOf(pb[i]);
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+FieldDef FieldFromDeclaration(const QString& name, const QString& declared) {
+    static const QRegularExpression sized(QStringLiteral("^VARCHAR\\((\\d+)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    FieldDef f;
+    f.Name = name;
+    QString t = declared.trimmed().toUpper();
+    f.AllowZeroLength = !t.startsWith(QLatin1String("NONEMPTY "));
+    if (!f.AllowZeroLength) t = t.mid(9);
+    const auto m = sized.match(t);
+    if (m.hasMatch()) {
+        f.Type = FieldType::Text;
+        f.Size = m.captured(1).toInt();
+    } else if (t == QLatin1String("TINYINT")) {
+        f.Type = FieldType::Byte;
+    } else if (t.contains(QLatin1String("INT"))) {
+        f.Type = FieldType::Long;
+    } else {
+        f.Type = FieldType::Memo;  // LONGTEXT, and texts of tables made by other tools
+    }
+    return f;
+}
+
+Value DefaultFromLiteral(const QString& literal) {
+    if (literal.isEmpty() || literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return Value();
+    if (literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\'')) && literal.size() >= 2)
+        return Value(literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
+    bool ok = false;
+    const qlonglong n = literal.toLongLong(&ok);
+    if (ok) return Value(n);
+    return Value(literal);
+}
+
+// UTF-16 to UTF-8 into a buffer that keeps its capacity from one row to the next.
+void EncodeUtf8(const QString& text, std::string& out) {
+    out.clear();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* end = p + text.size();
+    for (; p < end; ++p) {
+        char32_t c = *p;
+        if (c < 0x80) {
+            out.push_back(char(c));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        }
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace
+
+void RaiseEngine(int number, const QString& source, const QString& description) {
+    mErrorHandling::Raise(number, source, description);
+}
+
+QString Quote(const QString& identifier) {
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+Connection::Connection(sqlite3* handle, QString path) : m_db(handle), m_path(std::move(path)) {
+    sqlite3_extended_result_codes(m_db, 1);
+    // A double-quoted word is a name, never a text value.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_create_collation_v2(m_db, "RUSSIAN_CI", SQLITE_UTF16, nullptr, &CompareRussian, nullptr);
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::requireOpen() const {
+    if (!m_db) RaiseEngine(kErrObjectClosed, QStringLiteral("Database"), QStringLiteral("База данных закрыта."));
+}
+
+void Connection::close() {
+    if (!m_db) return;
+    for (sqlite3_stmt* st : m_all) sqlite3_finalize(st);
+    m_all.clear();
+    m_idle.clear();
+    m_sqlOf.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+    ++m_generation;
+}
+
+sqlite3_stmt* Connection::acquire(const QString& sql) {
+    requireOpen();
+    auto it = m_idle.find(sql);
+    if (it != m_idle.end() && !it->empty()) {
+        sqlite3_stmt* st = it->back();
+        it->pop_back();
+        return st;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                      nullptr);
+    if (rc != SQLITE_OK) raise(rc);
+    m_all.push_back(st);
+    m_sqlOf.insert(st, sql);
+    return st;
+}
+
+void Connection::release(sqlite3_stmt* st) {
+    if (!m_db || !st) return;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    m_idle[m_sqlOf.value(st)].push_back(st);
+}
+
+void Connection::raise(int rc) {
+    int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+    if ((code & 0xff) == SQLITE_OK) {  // the handle no longer holds it (a failed open)
+        code = rc;
+        text = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {
+        // SQLite gave the transaction up after this failure: every level of it is gone.
+        m_depth = 0;
+        changed();
+        notifyRollback();
+    }
+    RaiseEngine(ErrorNumberOf(code), kSource, DescriptionOf(code, QFileInfo(m_path).fileName(), text));
+}
+
+void Connection::exec(const QString& sql) {
+    Stmt st(shared_from_this(), sql);
+    st.run();
+}
+
+void Connection::begin() {
+    requireOpen();
+    exec(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT level%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::commit() {
+    requireOpen();
+    if (m_depth == 0)
+        RaiseEngine(kErrNoTransaction, QStringLiteral("Database"), QStringLiteral("Транзакция не начата."));
+    exec(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE level%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Connection::rollback() {
+    requireOpen();
+    if (m_depth == 0)
+        RaiseEngine(kErrNoTransaction, QStringLiteral("Database"), QStringLiteral("Транзакция не начата."));
+    if (m_depth == 1) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO level%1").arg(m_depth - 1));
+        exec(QStringLiteral("RELEASE level%1").arg(m_depth - 1));
+    }
+    --m_depth;
+    changed();
+    forgetSchema();
+    notifyRollback();
+}
+
+std::shared_ptr<void> Connection::onRollback(std::function<void()> fn) {
+    auto holder = std::make_shared<std::function<void()>>(std::move(fn));
+    m_rollbackListeners.push_back(holder);
+    return holder;
+}
+
+void Connection::notifyRollback() {
+    std::vector<std::shared_ptr<std::function<void()>>> alive;
+    for (const auto& weak : m_rollbackListeners)
+        if (auto fn = weak.lock()) alive.push_back(fn);
+    m_rollbackListeners.assign(alive.begin(), alive.end());
+    for (const auto& fn : alive) {
+        try {
+            (*fn)();
+        } catch (...) {
+            // A listener that cannot catch up must not stop the rollback being reported.
+        }
+    }
+}
+
+const std::vector<FieldDef>& Connection::fields(const QString& table) {
+    const QString key = table.toLower();
+    auto it = m_fieldCache.find(key);
+    if (it != m_fieldCache.end()) return *it;
+    std::vector<FieldDef> result;
+    Stmt st(shared_from_this(),
+            QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1) ORDER BY cid"));
+    st.bind(1, Value(table));
+    while (st.step()) {
+        FieldDef f = FieldFromDeclaration(st.columnText(0), st.columnText(1));
+        f.Required = st.columnInt(2) != 0;
+        f.DefaultValue = DefaultFromLiteral(st.columnText(3));
+        result.push_back(f);
+    }
+    return *m_fieldCache.insert(key, std::move(result));
+}
+
+Stmt::Stmt(std::shared_ptr<Connection> conn, const QString& sql)
+    : m_conn(std::move(conn)), m_st(m_conn->acquire(sql)) {
+    // One buffer per parameter from the start: growing the list later would move the short texts
+    // (kept inside the string itself) that earlier parameters are bound to.
+    m_text.resize(size_t(sqlite3_bind_parameter_count(m_st)));
+}
+
+Stmt::~Stmt() { m_conn->release(m_st); }
+
+void Stmt::bind(int index, const Value& value) {
+    m_conn->requireOpen();
+    int rc = SQLITE_OK;
+    switch (value.kind()) {
+    case Value::Kind::Empty:
+    case Value::Kind::Null: rc = sqlite3_bind_null(m_st, index); break;
+    case Value::Kind::Text: {
+        // Encoded into this statement's own buffer for the parameter, kept until it is bound again.
+        if (size_t(index) > m_text.size()) m_text.resize(size_t(index));
+        std::string& buf = m_text[size_t(index) - 1];
+        EncodeUtf8(value.text(), buf);
+        rc = sqlite3_bind_text(m_st, index, buf.data(), int(buf.size()), SQLITE_STATIC);
+        break;
+    }
+    case Value::Kind::Number:
+    case Value::Kind::Date:
+    case Value::Kind::Flag: {
+        const double d = value.number();
+        if (std::nearbyint(d) == d && std::fabs(d) < 9.0e18)
+            rc = sqlite3_bind_int64(m_st, index, sqlite3_int64(d));
+        else
+            rc = sqlite3_bind_double(m_st, index, d);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK) m_conn->raise(rc);
+}
+
+void Stmt::bindInt(int index, int64_t value) {
+    m_conn->requireOpen();
+    const int rc = sqlite3_bind_int64(m_st, index, value);
+    if (rc != SQLITE_OK) m_conn->raise(rc);
+}
+
+void Stmt::bindAll(const QList<Value>& values, int first) {
+    for (int i = 0; i < values.size(); ++i) bind(first + i, values[i]);
+}
+
+bool Stmt::step() {
+    m_conn->requireOpen();
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(m_st);
+    m_conn->raise(rc);
+}
+
+void Stmt::run() {
+    while (step()) {
+    }
+}
+
+void Stmt::reset() {
+    if (m_conn->isOpen()) sqlite3_reset(m_st);
+}
+
+int Stmt::columnCount() const { return sqlite3_column_count(m_st); }
+
+QString Stmt::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
+
+int64_t Stmt::columnInt(int i) const { return sqlite3_column_int64(m_st, i); }
+
+QString Stmt::columnText(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, i)) : QString();
+}
+
+void RawRecord::load(sqlite3_stmt* st, int firstColumn, int count) {
+    m_cells.resize(size_t(count));
+    m_bytes.clear();
+    for (int i = 0; i < count; ++i) {
+        Cell& c = m_cells[size_t(i)];
+        const int col = firstColumn + i;
+        c.type = sqlite3_column_type(st, col);
+        switch (c.type) {
+        case SQLITE_INTEGER: c.number = sqlite3_column_int64(st, col); break;
+        case SQLITE_FLOAT: c.real = sqlite3_column_double(st, col); break;
+        case SQLITE_NULL: break;
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            c.offset = uint32_t(m_bytes.size());
+            c.length = uint32_t(sqlite3_column_bytes(st, col));
+            if (p) m_bytes.insert(m_bytes.end(), p, p + c.length);
+            c.type = SQLITE_TEXT;
+        }
+        }
+    }
+}
+
+Value RawRecord::value(int i) const {
+    const Cell& c = m_cells[size_t(i)];
+    switch (c.type) {
+    case SQLITE_INTEGER: return Value(static_cast<long long>(c.number));
+    case SQLITE_FLOAT: return Value(c.real);
+    case SQLITE_NULL: return Value::null();
+    default: return Value(QString::fromUtf8(m_bytes.data() + c.offset, qsizetype(c.length)));
+    }
+}
+
+namespace {
+[[noreturn]] void RaiseConversion(const FieldDef& field) {
+    RaiseEngine(kErrConversion, QStringLiteral("Field"),
+                QStringLiteral("Значение не может быть преобразовано к типу поля \"%1\".").arg(field.Name));
+}
+}  // namespace
+
+Value Coerce(const FieldDef& field, const Value& value) {
+    if (value.isEmpty() || value.isNull()) return Value::null();
+    switch (field.Type) {
+    case FieldType::Byte:
+    case FieldType::Long: {
+        double d = 0;
+        if (value.isText()) {
+            if (!conv::ReadRegionalNumber(value.text(), d)) RaiseConversion(field);
+        } else {
+            d = value.number();
+        }
+        const double r = std::nearbyint(d);
+        const bool isByte = field.Type == FieldType::Byte;
+        const double lo = isByte ? 0 : double(std::numeric_limits<int32_t>::min());
+        const double hi = isByte ? 255 : double(std::numeric_limits<int32_t>::max());
+        if (!std::isfinite(r) || r < lo || r > hi) RaiseConversion(field);
+        return Value(static_cast<long long>(r));
+    }
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString text = value.isText() ? value.text() : mErrorHandling::ToStringOrDefault(value, QString());
+        if (field.Type == FieldType::Text && field.Size > 0 && text.size() > field.Size)
+            RaiseEngine(kErrFieldTooSmall, QStringLiteral("Field"),
+                        QStringLiteral("Значение длиннее поля \"%1\" (не более %2 символов).")
+                            .arg(field.Name)
+                            .arg(field.Size));
+        if (text.isEmpty() && !field.AllowZeroLength)
+            RaiseEngine(kErrZeroLength, QStringLiteral("Field"),
+                        QStringLiteral("Поле \"%1\" не может содержать пустую строку.").arg(field.Name));
+        return Value(text);
+    }
+    }
+    return value;
+}
+
+}  // namespace dbe::detail

@@ -1,0 +1,126 @@
+#pragma once
+// Inside the database engine: one open SQLite handle, its pool of prepared statements, the
+// transaction levels and the conversions between SQLite values and the program's values.
+#include "data/engine/db_engine.h"
+
+#include <QHash>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dbe::detail {
+
+[[noreturn]] void RaiseEngine(int number, const QString& source, const QString& description);
+QString Quote(const QString& identifier);
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(sqlite3* handle, QString path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+    bool isOpen() const { return m_db != nullptr; }
+    void requireOpen() const;
+    // Finalizes every statement and closes the handle; failures are ignored.
+    void close();
+
+    // A prepared statement for sql, from the pool when an idle one is there.
+    sqlite3_stmt* acquire(const QString& sql);
+    void release(sqlite3_stmt* st);
+
+    // Counts the writes made through this connection: a cursor that walks with an open
+    // statement starts its walk anew from its position once this has moved.
+    uint64_t generation() const { return m_generation; }
+    void changed() { ++m_generation; }
+
+    // Raises the handle's last failure; notices when SQLite rolled the transaction back itself.
+    [[noreturn]] void raise(int rc);
+    void exec(const QString& sql);
+
+    void begin();
+    void commit();
+    void rollback();
+    int depth() const { return m_depth; }
+    std::shared_ptr<void> onRollback(std::function<void()> fn);
+
+    // Collation of the text fields of new tables (empty: binary).
+    QString textCollation;
+    // The fields of a table as stored, in order (cached).
+    const std::vector<FieldDef>& fields(const QString& table);
+    void forgetSchema() { m_fieldCache.clear(); }
+
+private:
+    void notifyRollback();
+
+    sqlite3* m_db;
+    QString m_path;
+    QHash<QString, std::vector<sqlite3_stmt*>> m_idle;
+    std::vector<sqlite3_stmt*> m_all;
+    QHash<sqlite3_stmt*, QString> m_sqlOf;
+    uint64_t m_generation = 0;
+    int m_depth = 0;
+    std::vector<std::weak_ptr<std::function<void()>>> m_rollbackListeners;
+    QHash<QString, std::vector<FieldDef>> m_fieldCache;
+};
+
+// A statement checked out of the pool for the life of this object.
+class Stmt {
+public:
+    Stmt(std::shared_ptr<Connection> conn, const QString& sql);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    void bind(int index, const Value& value);
+    void bindInt(int index, int64_t value);
+    void bindAll(const QList<Value>& values, int first = 1);
+    // True while a row is available; raises on failure.
+    bool step();
+    // Steps to the end.
+    void run();
+    void reset();
+    sqlite3_stmt* get() const { return m_st; }
+    int columnCount() const;
+    QString columnName(int i) const;
+    int64_t columnInt(int i) const;
+    QString columnText(int i) const;
+
+private:
+    std::shared_ptr<Connection> m_conn;
+    sqlite3_stmt* m_st;
+    std::vector<std::string> m_text;  // UTF-8 of the text parameters
+};
+
+// One record as a statement delivered it: numbers as they are, texts as their bytes, turned into
+// values only when asked for (most positionings read a few fields, not all of them).
+class RawRecord {
+public:
+    void load(sqlite3_stmt* st, int firstColumn, int count);
+    Value value(int i) const;
+    int size() const { return int(m_cells.size()); }
+
+private:
+    struct Cell {
+        int type = SQLITE_NULL;
+        int64_t number = 0;
+        double real = 0;
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    std::vector<Cell> m_cells;
+    std::vector<char> m_bytes;
+};
+
+// The value as the field's type stores it (null stays null); raises 3421 when it does not convert.
+Value Coerce(const FieldDef& field, const Value& value);
+
+}  // namespace dbe::detail

@@ -1,0 +1,336 @@
+#include "data/engine/working_database.h"
+
+#include "data/document/column_catalog.h"
+#include "shared/common_calc.h"
+#include "shared/common_helper.h"
+#include "shared/files.h"
+#include "shared/program_error.h"
+
+#include <vector>
+
+const QString WorkingDataBase::kRowsFileName = QStringLiteral("Velmora.tmp.mdb");
+const QString WorkingDataBase::kSecondFileName = QStringLiteral("Velmora.tmp0.mdb");
+const QString WorkingDataBase::kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
+const QString WorkingDataBase::kMemoModeValue = QStringLiteral("DataBaseUseMemoMode");
+
+namespace {
+
+const QString kModule = QStringLiteral("WorkingDataBase");
+const QString kQueryExtra = QStringLiteral("Запрос, вызвавший ошибку: ");
+constexpr int32_t kSizedTextMode = 2;
+
+// How a field of a working table is made. Sized text becomes long text in long-text mode,
+// except KeptText, which an index needs in both modes.
+enum class Kind { Whole, Small, Text, LongText, KeptText };
+struct FieldSpec {
+    const char* name;
+    Kind kind;
+    int32_t size;
+};
+struct TableSpec {
+    const char* name;
+    std::vector<FieldSpec> fields;
+    const char* secondIndex;  // nullptr: only the primary index "ID"
+    std::vector<const char*> secondIndexFields;
+};
+
+constexpr Kind W = Kind::Whole;
+constexpr Kind T = Kind::Text;
+constexpr Kind M = Kind::LongText;
+
+const TableSpec kErrStorage{"ErrStorage",
+                            {{"ID", W, 0}, {"SrcType", Kind::Small, 0}, {"RowID", W, 0}, {"ColNum", W, 0}, {"ErrText", M, 0}},
+                            "ErrPos",
+                            {"SrcType", "RowID", "ColNum"}};
+
+const TableSpec kDeals{"Deals",
+                       {{"ID", W, 0},          {"ImpNumber", T, 6},      {"ExpNumber", W, 0},    {"FirstRowNum", W, 0},
+                        {"Dependent", T, 1},   {"Basis1", T, 1},         {"Basis2", T, 1},       {"Basis3", T, 1},
+                        {"Basis4", T, 1},      {"Feature1", T, 1},       {"Feature2", T, 1},     {"Feature3", T, 1},
+                        {"Feature4", T, 1},    {"Feature5", T, 1},       {"GroupReg", T, 1},     {"NameCode", T, 3},
+                        {"MainSideCode", T, 3}, {"PriceFlag3", T, 1},    {"PriceComm3", T, 255}, {"PriceFlag4", T, 1},
+                        {"PriceComm4", T, 255}, {"PriceFlag5", T, 2},    {"PriceComm5", T, 255}, {"InfoSrc1", T, 1},
+                        {"InfoSrc2", T, 1},    {"InfoSrc3", T, 1},       {"InfoSrc4", T, 1},     {"InfoSrc5", T, 1},
+                        {"InfoSrc6", T, 1},    {"InfoSrc7", T, 1},       {"InfoSrc8", T, 1},     {"InfoSrc9", T, 1},
+                        {"PartCount", T, 3},   {"PartCountComm", T, 255}, {"Summ300", T, 15},    {"Summ301", T, 15},
+                        {"Summ310", T, 15},    {"Summ311", T, 15},       {"XmlSize", W, 0}},
+                       nullptr,
+                       {}};
+
+const TableSpec kDObjs{"DObjs",
+                       {{"ID", W, 0},         {"DealID", W, 0},       {"PartID", W, 0},      {"ObjType", T, 1},
+                        {"ObjTypeForIndexing", Kind::KeptText, 255},  {"Name", M, 0},        {"Tnved", T, 10},
+                        {"Okp", T, 6},        {"Okved", T, 8},        {"ActNumber", T, 128}, {"ActDate", T, 10},
+                        {"SrcOksm", T, 3},    {"LoadOksm", T, 3},     {"LoadReg", T, 2},     {"LoadCity", T, 50},
+                        {"LoadPoint", T, 50}, {"DealOksm", T, 3},     {"DealReg", T, 2},     {"DealCity", T, 50},
+                        {"DealPoint", T, 50}, {"CondCode", T, 3},     {"Okei", T, 3},        {"Quantity", T, 15},
+                        {"UnitPrice", T, 15}, {"TotalPrice", T, 15},  {"DealDate", T, 10}},
+                       "Deal",
+                       {"DealID", "ObjTypeForIndexing"}};
+
+const TableSpec kParts{"Parts",
+                       {{"ID", W, 0},                {"ImpNumber", T, 6},          {"ExpNumber", W, 0},
+                        {"FirstRowNum", W, 0},       {"PersonType", W, 0},         {"LpResident", T, 1},
+                        {"LpOksm", T, 3},            {"LpName", M, 0},             {"LpInn", T, 10},
+                        {"LpKpp", T, 9},             {"LpForeignNum", T, 50},      {"LpForeignCode", T, 50},
+                        {"LpForeignAddr", T, 255},   {"NpActivityCode", T, 1},     {"NpInn", T, 12},
+                        {"NpSurname", T, 60},        {"NpName", T, 60},            {"NpPatronymic", T, 60},
+                        {"NpBirthDate", T, 10},      {"NpBirthPlace", T, 255},     {"NpIsCitiz", T, 1},
+                        {"NpOksm", T, 3},            {"NpPassportCode", T, 2},     {"NpPassportNumber", T, 25},
+                        {"NpPassportDate", T, 10},   {"NpPassportSource", T, 255}, {"NpAddrType", T, 1},
+                        {"NpAddrIndex", T, 6},       {"NpAddrRegion", T, 2},       {"NpAddrArea", T, 50},
+                        {"NpAddrCity", T, 50},       {"NpAddrPoint", T, 50},       {"NpAddrStreet", T, 50},
+                        {"NpAddrHouse", T, 20},      {"NpAddrBuild", T, 20},       {"NpAddrFlat", T, 20},
+                        {"NpForeignOksm", T, 3},     {"NpForeignAddr", T, 255}},
+                       nullptr,
+                       {}};
+
+dbe::FieldDef MakeField(const QString& name, Kind kind, int32_t size, bool longText) {
+    switch (kind) {
+    case Kind::Whole: return dbe::FieldDef::Number(name, dbe::FieldType::Long);
+    case Kind::Small: return dbe::FieldDef::Number(name, dbe::FieldType::Byte);
+    case Kind::LongText: return dbe::FieldDef::Memo(name);
+    case Kind::Text: return longText ? dbe::FieldDef::Memo(name) : dbe::FieldDef::Text(name, size);
+    case Kind::KeptText: return dbe::FieldDef::Text(name, size);
+    }
+    return dbe::FieldDef::Memo(name);
+}
+
+void AddIndexes(dbe::TableDef& td, const char* secondIndex, const std::vector<const char*>& fields) {
+    td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+    if (!secondIndex) return;
+    QStringList names;
+    for (const char* f : fields) names << QString::fromLatin1(f);
+    td.AppendIndex({QString::fromLatin1(secondIndex), names, false, false});
+}
+
+dbe::TableDef MakeTable(const TableSpec& spec, bool longText) {
+    dbe::TableDef td(QString::fromLatin1(spec.name));
+    for (const FieldSpec& f : spec.fields) td.AppendField(MakeField(QString::fromLatin1(f.name), f.kind, f.size, longText));
+    AddIndexes(td, spec.secondIndex, spec.secondIndexFields);
+    return td;
+}
+
+// RawRows: the row identifier and one field per column, sized by the column catalog.
+dbe::TableDef MakeRawRows(bool longText) {
+    dbe::TableDef td(QStringLiteral("RawRows"));
+    td.AppendField(dbe::FieldDef::Long(QStringLiteral("ID")));
+    for (int32_t col = 1; col <= mxBigData::kColumnsCount; ++col) {
+        const int32_t width = mxBigData::GetColumnProps(col)->DataWidth;
+        const QString name = QStringLiteral("F") + QString::number(col);
+        td.AppendField(width > 255 ? dbe::FieldDef::Memo(name) : MakeField(name, Kind::Text, width, longText));
+    }
+    AddIndexes(td, nullptr, {});
+    return td;
+}
+
+[[noreturn]] void RaiseNotOpen() {
+    mErrorHandling::Raise(dbe::kErrObjectClosed, QString(), QStringLiteral("Рабочая база данных не открыта."));
+}
+
+}  // namespace
+
+WorkingDataBase::WorkingDataBase() = default;
+
+WorkingDataBase::~WorkingDataBase() {
+    const QString rows = m_rowsPath, second = m_secondPath;
+    try {
+        CloseDataBase();
+        if (!rows.isEmpty()) mZvFilesOld::DeleteFile(rows, true);
+        if (!second.isEmpty()) mZvFilesOld::DeleteFile(second, true);
+    } catch (...) {
+    }
+}
+
+void WorkingDataBase::Initialize() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    CloseDataBase();
+    VM_STEP(110);
+    // Only the user's private folder will do: bare names would put the files wherever the program
+    // was started, maybe a folder that others can read.
+    const QString folder = mZvFilesOld::GetTempPath();
+    if (folder.isEmpty())
+        mErrorHandling::Raise(76, QString(), QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных."));
+    VM_STEP(120);
+    m_rowsDb = CreateTempDataBase(folder, kRowsFileName, m_rowsPath);
+    VM_STEP(130);
+    m_secondDb = CreateTempDataBase(folder, kSecondFileName, m_secondPath);
+    VM_STEP(140);
+    CreateTables();
+    VM_PROC_END("WorkingDataBase", "Initialize")
+}
+
+void WorkingDataBase::CloseDataBase() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (m_rowsDb) m_rowsDb->Close();
+    m_rowsDb.reset();
+    m_rowsPath.clear();
+    VM_STEP(110);
+    if (m_secondDb) m_secondDb->Close();
+    m_secondDb.reset();
+    m_secondPath.clear();
+    VM_PROC_END("WorkingDataBase", "CloseDataBase")
+}
+
+std::unique_ptr<dbe::Database> WorkingDataBase::CreateTempDataBase(const QString& folder, const QString& fileName,
+                                                                    QString& rPath) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString path = mZvCommonCalc::ConcatenatePaths(folder, fileName);
+    // The previous run's file; a failure shows when the new database cannot be made in its place.
+    mZvFilesOld::DeleteFile(path, true);
+    VM_STEP(110);
+    auto db = dbe::Database::CreateDatabase(path, dbe::kLocaleRussian, dbe::OpenMode::Scratch);
+    rPath = path;
+    return db;
+    VM_PROC_END("WorkingDataBase", "CreateTempDataBase")
+}
+
+void WorkingDataBase::CreateTables() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const bool longText = GetDataBaseUseMemoMode() != kSizedTextMode;
+    VM_STEP(110);
+    RowsDataBase().AppendTableDef(MakeRawRows(longText));
+    VM_STEP(120);
+    for (const TableSpec* spec : {&kErrStorage, &kDeals, &kDObjs, &kParts})
+        SecondDataBase().AppendTableDef(MakeTable(*spec, longText));
+    VM_PROC_END("WorkingDataBase", "CreateTables")
+}
+
+dbe::Database& WorkingDataBase::RowsDataBase() {
+    if (!m_rowsDb) RaiseNotOpen();
+    return *m_rowsDb;
+}
+
+dbe::Database& WorkingDataBase::SecondDataBase() {
+    if (!m_secondDb) RaiseNotOpen();
+    return *m_secondDb;
+}
+
+void WorkingDataBase::ExecuteSql(const QString& sql) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    RowsDataBase().Execute(sql);
+    VM_PROC_END_EXTRA("WorkingDataBase", "ExecuteSql", kQueryExtra + sql)
+}
+
+void WorkingDataBase::ExecuteSql0(const QString& sql) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    SecondDataBase().Execute(sql);
+    VM_PROC_END_EXTRA("WorkingDataBase", "ExecuteSql0", kQueryExtra + sql)
+}
+
+std::unique_ptr<dbe::TableCursor> WorkingDataBase::OpenRs_RawRows_ByID() {
+    VM_PROC_BEGIN
+    return RowsDataBase().OpenTable(QStringLiteral("RawRows"), QStringLiteral("ID"));
+    VM_PROC_END("WorkingDataBase", "OpenRs_RawRows_ByID")
+}
+
+void WorkingDataBase::ClearRawRows() {
+    VM_PROC_BEGIN
+    ExecuteSql(QStringLiteral("delete from RawRows"));
+    VM_PROC_END("WorkingDataBase", "ClearRawRows")
+}
+
+std::unique_ptr<dbe::TableCursor> WorkingDataBase::OpenRs_ErrStorage_ByErrPos() {
+    VM_PROC_BEGIN
+    return SecondDataBase().OpenTable(QStringLiteral("ErrStorage"), QStringLiteral("ErrPos"));
+    VM_PROC_END("WorkingDataBase", "OpenRs_ErrStorage_ByErrPos")
+}
+
+void WorkingDataBase::ClearErrStorage() {
+    VM_PROC_BEGIN
+    ExecuteSql0(QStringLiteral("delete from ErrStorage"));
+    VM_PROC_END("WorkingDataBase", "ClearErrStorage")
+}
+
+void WorkingDataBase::ClearExportingTables() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    ExecuteSql0(QStringLiteral("delete from Deals"));
+    VM_STEP(110);
+    ExecuteSql0(QStringLiteral("delete from DObjs"));
+    VM_STEP(120);
+    ExecuteSql0(QStringLiteral("delete from Parts"));
+    VM_PROC_END("WorkingDataBase", "ClearExportingTables")
+}
+
+std::unique_ptr<dbe::TableCursor> WorkingDataBase::OpenRs_Deals() {
+    VM_PROC_BEGIN
+    return SecondDataBase().OpenTable(QStringLiteral("Deals"), QStringLiteral("ID"));
+    VM_PROC_END("WorkingDataBase", "OpenRs_Deals")
+}
+
+std::unique_ptr<dbe::TableCursor> WorkingDataBase::OpenRs_DObjs() {
+    VM_PROC_BEGIN
+    return SecondDataBase().OpenTable(QStringLiteral("DObjs"), QStringLiteral("ID"));
+    VM_PROC_END("WorkingDataBase", "OpenRs_DObjs")
+}
+
+std::unique_ptr<dbe::TableCursor> WorkingDataBase::OpenRs_DObjs_ByDeal() {
+    VM_PROC_BEGIN
+    return SecondDataBase().OpenTable(QStringLiteral("DObjs"), QStringLiteral("Deal"));
+    VM_PROC_END("WorkingDataBase", "OpenRs_DObjs_ByDeal")
+}
+
+std::unique_ptr<dbe::TableCursor> WorkingDataBase::OpenRs_Parts() {
+    VM_PROC_BEGIN
+    return SecondDataBase().OpenTable(QStringLiteral("Parts"), QStringLiteral("ID"));
+    VM_PROC_END("WorkingDataBase", "OpenRs_Parts")
+}
+
+namespace {
+std::unique_ptr<dbe::SelectCursor> OpenCounted(dbe::Database& db, const QString& sql, const QList<Value>& values) {
+    auto rs = db.OpenSelect(sql, values);
+    try {
+        rs->MoveLast();  // makes RecordCount exact; an empty result has no last record
+    } catch (const ProgramError&) {
+    }
+    return rs;
+}
+}  // namespace
+
+std::unique_ptr<dbe::SelectCursor> WorkingDataBase::OpenRs_Parts_For_Deal(int32_t aDeal, int32_t aPersonType) {
+    VM_PROC_BEGIN
+    return OpenCounted(SecondDataBase(),
+                       QStringLiteral("SELECT DISTINCT o.PartID, p.FirstRowNum, p.PersonType"
+                                      " FROM DObjs o LEFT JOIN Parts p ON p.ID = o.PartID"
+                                      " WHERE (p.PersonType = ?1) and (o.DealID = ?2)"),
+                       {Value(aPersonType), Value(aDeal)});
+    VM_PROC_END("WorkingDataBase", "OpenRs_Parts_For_Deal")
+}
+
+std::unique_ptr<dbe::SelectCursor> WorkingDataBase::OpenRs_Objs_For_DealAndPart(int32_t aIdDeal, int32_t aIdPart) {
+    VM_PROC_BEGIN
+    return OpenCounted(SecondDataBase(),
+                       QStringLiteral("SELECT o.ID FROM DObjs o WHERE (o.DealID = ?1) and (o.PartID = ?2) ORDER BY o.ID"),
+                       {Value(aIdDeal), Value(aIdPart)});
+    VM_PROC_END("WorkingDataBase", "OpenRs_Objs_For_DealAndPart")
+}
+
+int32_t WorkingDataBase::GetDataBaseUseMemoMode() {
+    if (m_memoMode == 0) m_memoMode = CommonHelper::instance().ReadSettingLong(kSettingsKey, kMemoModeValue, Value(1));
+    return m_memoMode;
+}
+
+namespace mxUtils {
+
+WorkingDataBase& WDB() {
+    static std::unique_ptr<WorkingDataBase> instance;
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!instance) {
+        auto created = std::make_unique<WorkingDataBase>();
+        VM_STEP(110);
+        created->Initialize();
+        instance = std::move(created);
+    }
+    return *instance;
+    VM_PROC_END("mxUtils", "WDB")
+}
+
+}  // namespace mxUtils

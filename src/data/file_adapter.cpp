@@ -1,8 +1,0 @@
-#include "data/file_adapter.h"
-
-namespace mxGlobals {
-QString& LastAdapterError() {
-    static QString text;
-    return text;
-}
-}  // namespace mxGlobals

@@ -1,0 +1,63 @@
+#pragma once
+// Table files as semicolon-separated text in windows-1251: no header row, line k is row k.
+#include "data/files/file_adapter.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+class AdapterForCsv : public IFileAdapter {
+public:
+    static constexpr int kBlockSize = 262144;
+
+    AdapterForCsv();
+    // Closes a file being read; a file being written and not closed is discarded, the old file stays.
+    ~AdapterForCsv() override;
+
+    bool OpenFileForReading(const QString& aFileName, int aColsCount);
+    // Writes into a temporary file beside aFileName; CloseFile puts it in place.
+    bool OpenFileForWriting(const QString& aFileName, int aColsCount);
+    bool IsEOF() const { return m_eof; }
+    void StartNewRowForWriting();
+
+    void CloseFile() override;
+    bool CommitFile() override;
+    int ReadRow(RawRow& aRow) override;
+    double ProgressRate() override;
+    void StartNewRow() override { StartNewRowForWriting(); }
+    void WriteCell(const Value& aData) override;
+
+private:
+    enum Mode { Closed = 0, Reading = 1, Writing = 2 };
+
+    bool FillBuffer();
+    void SkipLineEnds();
+    void CommitDatum(RawRow& aRow);
+    void CloseRow();
+    bool FlushOutput();
+    bool FinishWriting();
+
+    Mode m_mode = Closed;
+    QString m_fileName;
+
+    // Reading.
+    QFile m_in;
+    qint64 m_fileSize = 0;
+    QByteArray m_buffer;
+    qsizetype m_fill = 0;
+    qsizetype m_pos = 0;
+    qint64 m_bytesBefore = 0;
+    bool m_eof = true;
+    QByteArray m_cell;
+
+    // Writing.
+    std::unique_ptr<QSaveFile> m_out;
+    QByteArray m_rowText;
+    int m_cellsInRow = 0;
+    QByteArray m_outBuffer;
+    bool m_writeFailed = false;
+};

@@ -1,0 +1,293 @@
+#include "data/files/excel_adapter.h"
+
+#include "data/files/excel_sheet_reader.h"
+#include "data/document/raw_row.h"
+#include "shared/conversions.h"
+#include "shared/program_error.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace {
+
+const QString kModule = QStringLiteral("AdapterForExcel");
+const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
+
+QString FormatOfTypeCode(const QString& code) {
+    if (code == QLatin1String("m")) return QStringLiteral("0.00");
+    if (code == QLatin1String("im") || code == QLatin1String("id") || code == QLatin1String("l"))
+        return QStringLiteral("0");
+    if (code == QLatin1String("d")) return kDateFormat;
+    return QStringLiteral("@");
+}
+
+// A text goes into a number or date column as a number only when reading it back gives the
+// same text, so "007", "1234,50" or "31.02.2019" stay texts and nothing typed is lost.
+bool TextAsNumber(const QString& text, double& rNumber) {
+    return conv::ReadRegionalNumber(text, rNumber) && conv::NumberToText(rNumber) == text;
+}
+
+bool TextAsDate(const QString& text, double& rSerial) {
+    const QDate date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid() || date < QDate(1900, 3, 1)) return false;
+    rSerial = double(QDate(1899, 12, 30).daysTo(date));
+    return conv::DateSerialToText(rSerial) == text;
+}
+
+}  // namespace
+
+AdapterForExcel::AdapterForExcel() = default;
+
+AdapterForExcel::~AdapterForExcel() { ResetState(); }
+
+bool AdapterForExcel::OpenFileForReading(const QString& aFileName, int aColsCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    CloseFile();
+    VM_STEP(110);
+    m_colsCount = std::max(aColsCount, 0);
+    m_reader = excel::OpenSheetReader(aFileName, m_colsCount);
+    VM_STEP(120);
+    // CloseFile left every counter at its closed state; reading starts at sheet row 1.
+    m_fileName = aFileName;
+    m_blockFirstRow = 1;
+    m_nextRow = 1;
+    m_block.assign(size_t(kBlockRows * m_colsCount), Value());
+    m_mode = Reading;
+    return true;
+    VM_PROC_END(kModule, QStringLiteral("OpenFileForReading"))
+}
+
+bool AdapterForExcel::OpenFileForWriting(const QString& aFileName, int aColsCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    CloseFile();
+    VM_STEP(110);
+    QString message;
+    if (!m_writer.Open(aFileName, QStringLiteral("Лист1"), message)) {
+        mxGlobals::LastAdapterError() = message;
+        return false;
+    }
+    VM_STEP(120);
+    m_fileName = aFileName;
+    m_colsCount = std::max(aColsCount, 0);
+    m_blockFirstRow = 1;
+    m_blockRows = kBlockRows;
+    m_rowIndex = 0;
+    m_colIndex = 0;
+    m_block.assign(size_t(kBlockRows * m_colsCount), Value());
+    m_kinds.assign(size_t(m_colsCount), ColumnKind::General);
+    m_formats.assign(size_t(m_colsCount), nullptr);
+    m_mode = Writing;
+    return true;
+    VM_PROC_END(kModule, QStringLiteral("OpenFileForWriting"))
+}
+
+void AdapterForExcel::CloseFile() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString message;
+    if (!FinishFile(message)) mErrorHandling::Raise(excel::kWorkbookErrorNumber, kModule, message);
+    VM_PROC_END(kModule, QStringLiteral("CloseFile"))
+}
+
+bool AdapterForExcel::CommitFile() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString message;
+    if (FinishFile(message)) return true;
+    mxGlobals::LastAdapterError() = message;
+    return false;
+    VM_PROC_END(kModule, QStringLiteral("CommitFile"))
+}
+
+bool AdapterForExcel::FinishFile(QString& rMessage) {
+    // Whatever happens below, the adapter ends up closed; an unfinished workbook is dropped.
+    struct Reset {
+        AdapterForExcel& adapter;
+        ~Reset() { adapter.ResetState(); }
+    } reset{*this};
+    if (m_mode != Writing) return true;
+    FlushWritingBuffer();
+    return m_writer.Commit(rMessage);
+}
+
+void AdapterForExcel::ResetState() {
+    m_mode = Closed;
+    m_reader.reset();
+    m_writer.Discard();
+    m_colsCount = 0;
+    m_blockFirstRow = 0;
+    m_nextRow = 0;
+    m_blockRows = 0;
+    m_rowIndex = 0;
+    m_colIndex = 0;
+    m_lastRow = 0;
+    m_progress = 0;
+    m_pendingRow = 0;
+    m_highestRow = 0;
+    m_sheetEnded = false;
+    m_pendingCells.clear();
+    m_block.clear();
+    m_block.shrink_to_fit();
+}
+
+bool AdapterForExcel::NeedNextRowForReading() {
+    VM_PROC_BEGIN
+    if (m_rowIndex < m_blockRows) {
+        ++m_rowIndex;
+        return true;
+    }
+    VM_STEP(100);
+    const int first = m_nextRow;
+    const int blockEnd = first + kBlockRows - 1;
+    std::fill(m_block.begin(), m_block.end(), Value());
+    for (;;) {
+        if (m_pendingRow == 0 && !m_sheetEnded) {
+            VM_STEP(110);
+            int row = 0;
+            if (m_reader->NextRow(row, m_pendingCells)) {
+                m_pendingRow = row;
+                m_highestRow = row;
+            } else {
+                m_sheetEnded = true;
+                m_lastRow = std::max(1, m_highestRow);  // an empty sheet still has its first row
+            }
+        }
+        if (m_pendingRow == 0 || m_pendingRow > blockEnd) break;
+        VM_STEP(120);
+        const int blockRow = m_pendingRow - first + 1;
+        for (int c = 1; c <= m_colsCount; ++c) BlockCell(blockRow, c) = std::move(m_pendingCells[size_t(c - 1)]);
+        m_pendingRow = 0;
+    }
+    const int last = m_sheetEnded ? std::min(blockEnd, m_lastRow) : blockEnd;
+    if (first > last) {
+        m_blockRows = 0;
+        m_rowIndex = 0;
+        return false;
+    }
+    m_blockFirstRow = first;
+    m_nextRow = last + 1;
+    m_blockRows = last - first + 1;
+    m_rowIndex = 1;
+    return true;
+    VM_PROC_END(kModule, QStringLiteral("NeedNextRowForReading"))
+}
+
+int AdapterForExcel::ReadRow(RawRow& aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    aRow.Clear();
+    aRow.CurrColNum = 1;
+    if (m_mode != Reading || !m_reader) {
+        mxGlobals::LastAdapterError() = QStringLiteral("Файл не был открыт для чтения.");
+        return ReadFailed;
+    }
+    if (m_lastRow > 0 && m_blockFirstRow + m_rowIndex - 1 >= m_lastRow) return NoMoreRows;
+    VM_STEP(110);
+    if (!NeedNextRowForReading()) return NoMoreRows;
+    VM_STEP(120);
+    const int current = m_blockFirstRow + m_rowIndex - 1;
+    if (m_lastRow > 0) {
+        m_progress = double(current) / m_lastRow;
+    } else {
+        const int announced = m_reader->AnnouncedLastRow();
+        m_progress = announced >= current ? double(current) / announced : m_reader->ConsumedShare();
+    }
+    VM_STEP(130);
+    for (int c = 1; c <= m_colsCount; ++c) aRow.PushCell(mErrorHandling::ToStringOrDefault(BlockCell(m_rowIndex, c), QString()));
+    return RowRead;
+    VM_PROC_END(kModule, QStringLiteral("ReadRow"))
+}
+
+void AdapterForExcel::SkipRows(int aCount) {
+    VM_PROC_BEGIN
+    for (int i = 0; i < aCount && m_mode == Reading; ++i) {
+        if (m_lastRow > 0 && m_blockFirstRow + m_rowIndex - 1 >= m_lastRow) break;
+        if (!NeedNextRowForReading()) break;
+    }
+    VM_PROC_END(kModule, QStringLiteral("SkipRows"))
+}
+
+double AdapterForExcel::ProgressRate() { return m_mode == Reading ? m_progress : 0.0; }
+
+void AdapterForExcel::SetDataTypeOfColumns(const QStringList& aTypes) {
+    VM_PROC_BEGIN
+    if (m_mode != Writing) return;
+    for (int i = 1; i <= m_colsCount; ++i)
+        SetFormatOfColumn(i, FormatOfTypeCode(i - 1 < aTypes.size() ? aTypes[i - 1] : QString()));
+    VM_PROC_END(kModule, QStringLiteral("SetDataTypeOfColumns"))
+}
+
+void AdapterForExcel::SetFormatOfColumn(int aColNum, const QString& aFormat) {
+    VM_PROC_BEGIN
+    ColumnKind kind = ColumnKind::Number;
+    if (aFormat == QLatin1String("@")) kind = ColumnKind::Text;
+    else if (aFormat == kDateFormat) kind = ColumnKind::Date;
+    lxw_format* format = m_writer.NumberFormat(aFormat);
+    m_writer.SetColumns(aColNum - 1, aColNum - 1, XlsxFileWriter::kDefaultColumnWidth, format);
+    m_kinds[size_t(aColNum - 1)] = kind;
+    m_formats[size_t(aColNum - 1)] = format;
+    VM_PROC_END(kModule, QStringLiteral("SetFormatOfColumn"))
+}
+
+void AdapterForExcel::StartNewRowForWriting() {
+    VM_PROC_BEGIN
+    if (m_mode != Writing) return;
+    VM_STEP(100);
+    if (m_blockRows > 0 && m_rowIndex >= m_blockRows) FlushWritingBuffer();
+    VM_STEP(110);
+    if (m_blockRows <= 0) {
+        std::fill(m_block.begin(), m_block.end(), Value());
+        m_blockRows = kBlockRows;
+        m_rowIndex = 0;
+    }
+    ++m_rowIndex;
+    m_colIndex = 0;
+    VM_PROC_END(kModule, QStringLiteral("StartNewRowForWriting"))
+}
+
+void AdapterForExcel::WriteCell(const Value& aData) {
+    ++m_colIndex;
+    if (m_mode != Writing || m_colIndex > m_colsCount || m_rowIndex < 1) return;
+    BlockCell(m_rowIndex, m_colIndex) = aData.isNull() ? Value() : aData;
+}
+
+void AdapterForExcel::FlushWritingBuffer() {
+    VM_PROC_BEGIN
+    if (m_rowIndex <= 0) return;
+    const int rows = m_rowIndex;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= m_colsCount; ++c) WriteBlockCell(m_blockFirstRow + r - 1, c, BlockCell(r, c));
+    m_blockFirstRow += rows;
+    m_blockRows = 0;
+    m_rowIndex = 0;
+    m_colIndex = 0;
+    VM_PROC_END(kModule, QStringLiteral("FlushWritingBuffer"))
+}
+
+void AdapterForExcel::WriteBlockCell(int sheetRow, int col, const Value& v) {
+    const int row0 = sheetRow - 1;
+    const int col0 = col - 1;
+    const ColumnKind kind = m_kinds[size_t(col0)];
+    lxw_format* format = m_formats[size_t(col0)];
+    double number = 0;
+    switch (v.kind()) {
+    case Value::Kind::Empty:
+    case Value::Kind::Null: return;
+    case Value::Kind::Number: m_writer.WriteNumber(row0, col0, v.number(), format); return;
+    case Value::Kind::Date:
+        m_writer.WriteNumber(row0, col0, excel::SheetSerialFromDate(v.number()),
+                             kind == ColumnKind::Date ? format : m_writer.NumberFormat(kDateFormat));
+        return;
+    case Value::Kind::Flag: m_writer.WriteBoolean(row0, col0, v.number() != 0, format); return;
+    case Value::Kind::Text: break;
+    }
+    const QString& text = v.text();
+    if (text.isEmpty()) return;
+    if ((kind == ColumnKind::Number && TextAsNumber(text, number)) || (kind == ColumnKind::Date && TextAsDate(text, number)))
+        m_writer.WriteNumber(row0, col0, number, format);
+    else
+        m_writer.WriteText(row0, col0, text, format);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Table files as Excel workbooks: the first sheet, no header row, sheet row k = table row k,
+// sheet column k = table column k. Rows travel in blocks of 128.
+#include "data/files/file_adapter.h"
+#include "data/files/excel_xlsx_writer.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class ExcelSheetReader;
+
+class AdapterForExcel : public IFileAdapter {
+public:
+    static constexpr int kBlockRows = 128;
+
+    AdapterForExcel();
+    // Without CloseFile a workbook being written is dropped and its target stays as it was.
+    ~AdapterForExcel() override;
+
+    // Any of .xlsx, .xlsm, .xls, told by content. Failures to read the workbook raise.
+    bool OpenFileForReading(const QString& aFileName, int aColsCount);
+    // Always writes .xlsx content, whatever the extension. False (with LastAdapterError) when the
+    // target cannot be replaced.
+    bool OpenFileForWriting(const QString& aFileName, int aColsCount);
+    // One code per column from column 1: "m", "im", "id", "l", "d"; others (and missing ones) text.
+    void SetDataTypeOfColumns(const QStringList& aTypes);
+    void SkipRows(int aCount);
+    void StartNewRowForWriting();
+
+    // Writing: the block goes out, then the workbook replaces the target; a failure raises.
+    void CloseFile() override;
+    // The same, but a workbook that cannot be completed gives false with LastAdapterError.
+    bool CommitFile() override;
+    int ReadRow(RawRow& aRow) override;
+    double ProgressRate() override;
+    void StartNewRow() override { StartNewRowForWriting(); }
+    void WriteCell(const Value& aData) override;
+
+private:
+    enum Mode { Closed = 0, Reading = 1, Writing = 2 };
+    // How texts written into a column are stored.
+    enum class ColumnKind { General, Text, Number, Date };
+
+    // Writes out the rest and puts the workbook in place; false with rMessage when that fails.
+    bool FinishFile(QString& rMessage);
+    void ResetState();
+    bool NeedNextRowForReading();
+    void FlushWritingBuffer();
+    void SetFormatOfColumn(int aColNum, const QString& aFormat);
+    void WriteBlockCell(int sheetRow, int col, const Value& v);
+    Value& BlockCell(int row, int col) { return m_block[size_t((row - 1) * m_colsCount + (col - 1))]; }
+
+    Mode m_mode = Closed;
+    QString m_fileName;
+    int m_colsCount = 0;
+    int m_blockFirstRow = 0;
+    int m_nextRow = 0;
+    int m_blockRows = 0;
+    int m_rowIndex = 0;
+    int m_colIndex = 0;
+    int m_lastRow = 0;  // reading: 0 until the end of the sheet was met
+    double m_progress = 0;
+    std::vector<Value> m_block;  // rows 1..128 by columns 1..column count
+
+    std::unique_ptr<ExcelSheetReader> m_reader;
+    int m_pendingRow = 0;  // a row already read from the sheet that belongs to a later block
+    std::vector<Value> m_pendingCells;
+    bool m_sheetEnded = false;
+    int m_highestRow = 0;
+
+    XlsxFileWriter m_writer;
+    std::vector<ColumnKind> m_kinds;
+    std::vector<lxw_format*> m_formats;
+};

@@ -1,0 +1,194 @@
+// The taxpayer file "Velmora.xml": one element under Velmora/Налогоплательщики whose 24
+// attributes carry the record, in windows-1251.
+#include "data/taxpayer/org_data.h"
+
+#include "data/taxpayer/org_data_fields.h"
+#include "shared/common_calc.h"
+#include "shared/program_error.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kFileName = QStringLiteral("Velmora.xml");
+const char* const kEncoding = "windows-1251";
+const char* const kRootName = "Velmora";
+const char* const kListName = "Налогоплательщики";
+const char* const kItemName = "Налогоплательщик";
+const char* const kIdName = "Id";
+const char* const kIdValue = "1";
+
+// The attributes in the order the file holds them; Id comes last.
+const char* const kAttributes[] = {
+    "Ocato",      "Ocved",        "Phone",      "Email",       "ReorgForm",     "ReorgInn",
+    "ReorgKpp",   "MiddleImns",   "EndImns",    "EndImnsName", "InPlace",       "RepYear",
+    "CorrNumber", "SignerType",   "SigSurname", "SigName",     "SigPatronymic", "AgentOrg",
+    "AgentDoc",   "UnionDateAlg", "Kpp",        "Inn",         "OrgName",
+};
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+const xmlChar* X(const char* utf8) {
+    return reinterpret_cast<const xmlChar*>(utf8);
+}
+
+QString FromXml(const xmlChar* s) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(s));
+}
+
+QString TaxpayerFilePath(const QString& folder) {
+    return mZvCommonCalc::ConcatenatePaths(folder, kFileName);
+}
+
+// XML 1.0 cannot hold most control characters, nor U+FFFE and U+FFFF; they are written as a blank
+// so that the file always reads back.
+QByteArray XmlSafeUtf8(const QString& text) {
+    QString t = text;
+    for (QChar& c : t)
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) ||
+            c.unicode() >= 0xFFFE)
+            c = QLatin1Char(' ');
+    return t.toUtf8();
+}
+
+// Sets an attribute and gives its previous value (empty when it had none).
+QString SetElementAttribute(xmlNode* element, const char* name, const QString& value) {
+    QString previous;
+    if (xmlChar* old = xmlGetNoNsProp(element, X(name))) {
+        previous = FromXml(old);
+        xmlFree(old);
+    }
+    if (!xmlSetProp(element, X(name), X(XmlSafeUtf8(value).constData())))
+        mErrorHandling::Raise(7, QString(), QStringLiteral("Out of memory"));
+    return previous;
+}
+
+bool IsElement(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && node->ns == nullptr && xmlStrEqual(node->name, X(name));
+}
+
+// The first Velmora/Налогоплательщики/Налогоплательщик element whose Id is "1".
+xmlNode* FindTaxpayer(xmlDoc* doc) {
+    xmlNode* root = xmlDocGetRootElement(doc);
+    if (!root || !IsElement(root, kRootName)) return nullptr;
+    for (xmlNode* list = root->children; list; list = list->next) {
+        if (!IsElement(list, kListName)) continue;
+        for (xmlNode* item = list->children; item; item = item->next) {
+            if (!IsElement(item, kItemName)) continue;
+            xmlChar* id = xmlGetNoNsProp(item, X(kIdName));
+            const bool match = id && xmlStrEqual(id, X(kIdValue));
+            xmlFree(id);
+            if (match) return item;
+        }
+    }
+    return nullptr;
+}
+
+bool ReadAttribute(xmlNode* element, const char* name, QString& rText) {
+    xmlChar* value = xmlGetNoNsProp(element, X(name));
+    if (!value) return false;
+    rText = FromXml(value);
+    xmlFree(value);
+    return true;
+}
+
+} // namespace
+
+QByteArray OrgData::DOMXMLGenerate() const {
+    QByteArray result;
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    DocPtr doc(xmlNewDoc(X("1.0")));
+    xmlNode* root = doc ? xmlNewDocNode(doc.get(), nullptr, X(kRootName), nullptr) : nullptr;
+    if (!root) mErrorHandling::Raise(7, QString(), QStringLiteral("Out of memory"));
+    xmlDocSetRootElement(doc.get(), root);
+    VM_STEP(110);
+    xmlNode* list = xmlNewChild(root, nullptr, X(kListName), nullptr);
+    xmlNode* item = list ? xmlNewChild(list, nullptr, X(kItemName), nullptr) : nullptr;
+    if (!item) mErrorHandling::Raise(7, QString(), QStringLiteral("Out of memory"));
+    VM_STEP(120);
+    for (const char* name : kAttributes) {
+        const OrgDataField& f = OrgDataFieldNamed(name);
+        SetElementAttribute(item, name, f.text ? this->*f.text : QString::number(this->*f.number));
+    }
+    SetElementAttribute(item, kIdName, QString::fromLatin1(kIdValue));
+    VM_STEP(130);
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc.get(), &bytes, &size, kEncoding, 1);
+    if (!bytes || size < 0) {
+        xmlFree(bytes);
+        mErrorHandling::Raise(
+            5, QString(),
+            QStringLiteral("Не удалось перевести сведения о налогоплательщике в кодировку windows-1251."));
+    }
+    result = QByteArray(reinterpret_cast<const char*>(bytes), size);
+    xmlFree(bytes);
+    VM_PROC_END("OrgData", "DOMXMLGenerate")
+    return result;
+}
+
+void OrgData::WriteToXML(const QString& folder) const {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QByteArray content = DOMXMLGenerate();
+    VM_STEP(110);
+    const QString path = TaxpayerFilePath(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        mErrorHandling::Raise(
+            75, QString(),
+            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
+    VM_PROC_END("OrgData", "WriteToXML")
+}
+
+bool OrgData::ReadFromXML(const QString& folder) {
+    bool result = false;
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QFile file(TaxpayerFilePath(folder));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError || content.size() > std::numeric_limits<int>::max())
+        return false;
+    VM_STEP(110);
+    // No network, no entity substitution, no DTD loading; a document type declaration is not
+    // part of this file at all, so a file with one is refused before any entity is looked at.
+    DocPtr doc(xmlReadMemory(content.constData(), int(content.size()), nullptr, nullptr,
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc || doc->intSubset || doc->extSubset) return false;
+    VM_STEP(120);
+    xmlNode* item = FindTaxpayer(doc.get());
+    if (!item) return false;
+    VM_STEP(130);
+    // Read into a copy: the record changes only when the whole file was read.
+    OrgData read = *this;
+    for (const char* name : kAttributes) {
+        const OrgDataField& f = OrgDataFieldNamed(name);
+        QString text;
+        if (!ReadAttribute(item, name, text)) return false;
+        if (f.text) {
+            read.*f.text = text;
+        } else {
+            bool ok = false;
+            const int value = text.trimmed().toInt(&ok);
+            if (!ok) return false;
+            read.*f.number = value;
+        }
+    }
+    VM_STEP(140);
+    *this = read;
+    result = true;
+    VM_PROC_END("OrgData", "ReadFromXML")
+    return result;
+}

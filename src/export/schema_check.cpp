@@ -297,6 +297,19 @@ void CheckOneFile(const QString& path, const xmlSchemaPtr schema, bool extended,
 
 }  // namespace
 
+namespace {
+QString& SchemaPathOverride() {
+    static QString path;
+    return path;
+}
+}  // namespace
+
+QString SchemaPath() {
+    return SchemaPathOverride().isEmpty() ? DefaultSchemaPath() : SchemaPathOverride();
+}
+
+void SetSchemaPath(const QString& aPath) { SchemaPathOverride() = aPath; }
+
 QString DefaultSchemaPath() {
     return mZvCommonCalc::ConcatenatePaths(mProcesses::GetModulePathName(), QString::fromLatin1(kSchemaFileName));
 }
@@ -321,10 +334,7 @@ void DoXsdChecking(const QStringList& aFiles, int32_t aMode, const QString& aSep
 }
 
 void CheckFileBySchema(const QString& aFileName, SchemaCheckOutput& rOut, const QString& aSchemaPath) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
     DoXsdChecking(QStringList{aFileName}, kExtended, QString(), rOut, aSchemaPath);
-    VM_PROC_END("DataProcessor", "CheckFileBySchema")
 }
 
 }  // namespace mxSchemaCheck

@@ -41,16 +41,19 @@ enum Mode : int32_t { kNone = 0, kExtended = 1, kStandard = 2 };
 
 // The schema file in the program folder.
 QString DefaultSchemaPath();
+// The schema checked against: the program folder's, unless another was set (empty text goes back).
+QString SchemaPath();
+void SetSchemaPath(const QString& aPath);
 
 // Checks each file in turn: a heading, the findings, a blank line and the progress 0.9 + 0.1 n/N.
 // Extended keeps every message (up to the cap), standard the first error. The schema is read
 // once; a missing or broken schema is one severe line and nothing else. A non-empty separator is
 // logged first. Any other mode does nothing.
 void DoXsdChecking(const QStringList& aFiles, int32_t aMode, const QString& aSeparator, SchemaCheckOutput& rOut,
-                   const QString& aSchemaPath = DefaultSchemaPath());
+                   const QString& aSchemaPath = SchemaPath());
 
 // The extended check of one file, without a leading separator.
 void CheckFileBySchema(const QString& aFileName, SchemaCheckOutput& rOut,
-                       const QString& aSchemaPath = DefaultSchemaPath());
+                       const QString& aSchemaPath = SchemaPath());
 
 }  // namespace mxSchemaCheck

@@ -1,6 +1,7 @@
 // Schema checks of written files: the lines of both routes, the caps, the size limit and the
 // files and schemas that cannot be had.
 #include "export/schema_check.h"
+#include "processing/data_processor.h"
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 
@@ -299,6 +300,47 @@ private slots:
         Recorder out;
         mxSchemaCheck::CheckFileBySchema(file, out, kSchema);
         QCOMPARE(out.lines[1].kind, ExportLogKind::Success);
+    }
+
+    // Through the table processor the lines are its export log, silent while it suppresses the log,
+    // and the progress is its change event; no progress start or stop.
+    void processorEvents_data() {
+        QTest::addColumn<bool>("suppress");
+        QTest::newRow("logged") << false;
+        QTest::newRow("suppressed") << true;
+    }
+    void processorEvents() {
+        QFETCH(bool, suppress);
+        mxSchemaCheck::SetSchemaPath(kSchema);
+        const QString file = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("absent.xml"));
+        DataProcessor p;
+        p.fSuppressLog = suppress;
+        QStringList events;
+        connect(&p, &DataProcessor::OnProgressStart, this, [&] { events << QStringLiteral("start"); });
+        connect(&p, &DataProcessor::OnProgressStop, this, [&] { events << QStringLiteral("stop"); });
+        connect(&p, &DataProcessor::OnProgressChange, this,
+                [&](double r) { events << QStringLiteral("change %1").arg(r); });
+        connect(&p, &DataProcessor::OnExportLog, this,
+                [&](int32_t k, const QString& m) { events << QString::number(k) + QLatin1Char(' ') + m; });
+        p.CheckFileBySchema(file);
+        mxSchemaCheck::SetSchemaPath(QString());
+        QStringList expected;
+        if (!suppress)
+            expected << QStringLiteral("5 ") + Heading(true, file)
+                     << QStringLiteral("2 Сформированный файл ") + file +
+                            QStringLiteral(" не найден. Проверка по схеме невозможна.\r\n")
+                     << QStringLiteral("0 \r\n");
+        expected << QStringLiteral("change 1");
+        QCOMPARE(events, expected);
+    }
+
+    void schemaPathSetting() {
+        QCOMPARE(mxSchemaCheck::SchemaPath(), mxSchemaCheck::DefaultSchemaPath());
+        QVERIFY(mxSchemaCheck::DefaultSchemaPath().endsWith(QStringLiteral("/UT_UVKNRSD_1_531_00_05_01_04.xsd")));
+        mxSchemaCheck::SetSchemaPath(kSchema);
+        QCOMPARE(mxSchemaCheck::SchemaPath(), kSchema);
+        mxSchemaCheck::SetSchemaPath(QString());
+        QCOMPARE(mxSchemaCheck::SchemaPath(), mxSchemaCheck::DefaultSchemaPath());
     }
 };
 

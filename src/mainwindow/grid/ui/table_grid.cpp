@@ -96,7 +96,6 @@ TableGrid::TableGrid(QWidget* parent)
     : QTableView(parent), m_model(new GridModel(this)), m_selection(std::make_unique<GridSelection>(*this)),
       m_unbound(std::make_unique<UnboundAdapter>(*this)), m_widths(gridcols::kGridColumnsCount, 0) {
     setObjectName(QStringLiteral("theTable"));
-    m_delegate = new GridCellDelegate(*this);
     auto* style = new GridStyle;
     style->setParent(this);
     setStyle(style);
@@ -140,7 +139,8 @@ QTableView* TableGrid::Frozen() const { return m_frozen; }
 mZvTrueDBGrid::IUnboundGrid& TableGrid::Unbound() { return *m_unbound; }
 
 void TableGrid::SetUpView(QTableView& view) {
-    view.setItemDelegate(m_delegate);
+    // One delegate per pane: a delegate's editor signals reach every view that uses it.
+    view.setItemDelegate(new GridCellDelegate(*this));
     view.setSelectionMode(QAbstractItemView::NoSelection);
     view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     view.setTabKeyNavigation(true);
@@ -290,8 +290,9 @@ void TableGrid::CloseCellEditor() {
     const QModelIndex i = currentIndex();
     for (QTableView* view : std::initializer_list<QTableView*>{this, m_frozen}) {
         if (QWidget* editor = view->indexWidget(i)) {
-            emit m_delegate->commitData(editor);
-            emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QAbstractItemDelegate* d = view->itemDelegate();
+            emit d->commitData(editor);
+            emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
     }
 }
@@ -349,7 +350,8 @@ GridGeometry TableGrid::Geometry() const {
     g.topY = vp.top() + (g.firstRow > 0 ? rowViewportPosition(g.firstRow - 1) : 0);
     g.rowHeight = m_rowHeight;
     g.leftCol = LeftmostShownColumn();
-    g.leftX = vp.left() + std::max(0, columnViewportPosition(g.leftCol));
+    // At the end of the scroll range the leftmost column may be cut at its left.
+    g.leftX = vp.left() + columnViewportPosition(g.leftCol);
     g.frozenCols = kFrozen;
     g.frozenX = m_frozen->viewport()->mapTo(this, QPoint(0, 0)).x();
     g.widths = &m_widths;

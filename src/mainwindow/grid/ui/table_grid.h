@@ -119,7 +119,6 @@ private:
     void NoteFocus();
 
     GridModel* m_model = nullptr;
-    GridCellDelegate* m_delegate = nullptr;
     FrozenPane* m_frozen = nullptr;
     std::unique_ptr<GridSelection> m_selection;
     std::unique_ptr<UnboundAdapter> m_unbound;

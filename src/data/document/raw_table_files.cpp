@@ -1,5 +1,6 @@
 // Loading the document from a table file and saving it to one.
 #include "data/document/raw_table.h"
+#include "data/document/raw_table_progress.h"
 #include "data/document/raw_table_store.h"
 #include "data/engine/working_database.h"
 #include "data/files/file_adapter_factory.h"
@@ -28,6 +29,7 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
     VM_STEP(100);
     if (!aOnlyAppendRows) m_taxpayerFileMessage.clear();
     if (!BeginLoad(aFileName, rErrorMessage)) return false;
+    ProgressStopOnError stopOnError(*this);
     VM_STEP(110);
     QString openMessage;
     std::unique_ptr<IFileAdapter> reader =
@@ -128,6 +130,7 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     }
     VM_STEP(110);
     emit OnProgressStart(QStringLiteral("Сохранение файла..."));
+    ProgressStopOnError stopOnError(*this);
     QString openMessage;
     std::unique_ptr<IFileAdapter> writer = mxFileAdapters::OpenWriter(aFileName, m_colsCount, openMessage);
     if (!writer) {

@@ -4,6 +4,7 @@
 
 #include "data/dicts/dicts.h"
 #include "processing/cell_text.h"
+#include "processing/checks/rule_texts.h"
 #include "shared/common_calc.h"
 #include "shared/mx_utils.h"
 
@@ -11,9 +12,9 @@ namespace {
 
 const QString kNotInteger = QStringLiteral("Значение должно быть целым числом.");
 
-QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
 }  // namespace
+
+using ruleTexts::Quoted;
 
 QString DataProcessor::RequiredMessage(const QString& aAbsentErrorPrefix) {
     if (aAbsentErrorPrefix.isEmpty()) return QStringLiteral("Это поле должно быть заполнено.");

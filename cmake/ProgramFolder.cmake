@@ -90,3 +90,20 @@ function(velmora_dicts_fixture_users)
   endforeach()
 endfunction()
 cmake_language(DEFER CALL velmora_dicts_fixture_users)
+
+# --- The notification's XML schema --------------------------------------------------------------------------
+# Written by the project from the export's file layout; the program and the tests find it in their folder.
+set(VELMORA_SCHEMA_NAME UT_UVKNRSD_1_531_00_05_01_04.xsd)
+set(_schema_src ${CMAKE_SOURCE_DIR}/data/schema/${VELMORA_SCHEMA_NAME})
+set(_schema_outputs ${VELMORA_BIN_DIR}/${VELMORA_SCHEMA_NAME} ${CMAKE_BINARY_DIR}/tests/bin/${VELMORA_SCHEMA_NAME})
+add_custom_command(
+  OUTPUT ${_schema_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${_schema_src} ${VELMORA_BIN_DIR}/${VELMORA_SCHEMA_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_schema_src} ${CMAKE_BINARY_DIR}/tests/bin/${VELMORA_SCHEMA_NAME}
+  DEPENDS ${_schema_src}
+  COMMENT "Copying the notification schema into the program folders"
+  VERBATIM)
+add_custom_target(velmora_schema ALL DEPENDS ${_schema_outputs})
+# Whatever links the core (the program, the tests, the benchmarks) finds the schema in place.
+add_dependencies(velmora_core velmora_schema)

@@ -180,28 +180,21 @@ int main(int argc, char* argv[]) {
     const qint64 loadPeak = PeakMemoryKiB();
     say(QStringLiteral("load CSV            %1   peak memory %2 KiB").arg(Ms(loadMs)).arg(loadPeak));
 
-    const CheckRun generated = runCheck(table);
-    say(QStringLiteral("check, as generated %1   ratio to load %2   errors %3   peak memory %4 KiB")
-            .arg(Ms(generated.ms), Ratio(generated.ms, loadMs))
-            .arg(generated.errors)
-            .arg(generated.peakKiB));
-    printTopFindings(table);
-
+    // One check of the table as it stands, reported beside the load.
+    const auto check = [&](const char* label) {
+        const CheckRun run = runCheck(table);
+        say(QStringLiteral("check, %1 %2   ratio to load %3   errors %4   peak memory %5 KiB%6")
+                .arg(QString::fromLatin1(label).leftJustified(12), Ms(run.ms), Ratio(run.ms, loadMs))
+                .arg(run.errors)
+                .arg(run.peakKiB)
+                .arg(run.errors > 10000 ? QStringLiteral("   (stopped at the error limit)") : QString()));
+        printTopFindings(table);
+    };
+    check("as generated");
     makeClean(table);
-    const CheckRun clean = runCheck(table);
-    say(QStringLiteral("check, clean        %1   ratio to load %2   errors %3   peak memory %4 KiB")
-            .arg(Ms(clean.ms), Ratio(clean.ms, loadMs))
-            .arg(clean.errors)
-            .arg(clean.peakKiB));
-    printTopFindings(table);
-
+    check("clean");
     plantFaults(table);
-    const CheckRun faulty = runCheck(table);
-    say(QStringLiteral("check, faults       %1   ratio to load %2   errors %3   peak memory %4 KiB%5")
-            .arg(Ms(faulty.ms), Ratio(faulty.ms, loadMs))
-            .arg(faulty.errors)
-            .arg(faulty.peakKiB)
-            .arg(faulty.errors > 10000 ? QStringLiteral("   (stopped at the error limit)") : QString()));
+    check("faults");
     mxDicts::CloseDictsDataBase();
     return 0;
 }

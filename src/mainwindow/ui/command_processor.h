@@ -1,6 +1,7 @@
 #pragma once
 // The processor of one main-window command, its events wired to the window's handlers; fProcessor
-// names it while it lives, and it is released when the command ends, also after an error.
+// names it while it lives, and it is released when the command ends, also after an error. The
+// command sets its Table.
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/data_processor.h"
 
@@ -21,7 +22,6 @@ public:
                          [w](const QString& f) { w->fProcessor_OnAddExportedFile(f); });
         QObject::connect(p, &DataProcessor::OnRefresh, w, [w] { w->fProcessor_OnRefresh(); });
         QObject::connect(p, &DataProcessor::OnErrorsChanged, w, [w] { w->fProcessor_OnErrorsChanged(); });
-        m_processor.Table = rWindow.Table();
         m_window.fProcessor = p;
     }
     ~CommandProcessor() { m_window.fProcessor = nullptr; }

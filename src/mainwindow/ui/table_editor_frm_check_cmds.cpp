@@ -34,6 +34,7 @@ void TableEditorFrm::DoCheckData() {
         DataStorageNeed();
         vmStatement_ = 110;
         CommandProcessor processor(*this);
+        processor->Table = fTable.get();
         processor->CheckData();
         vmStatement_ = 120;
         ErrStorage& store = *fTable->errStorage();
@@ -63,6 +64,7 @@ void TableEditorFrm::DoReCheckRow(int aRowNum) {
     VM_STEP(100);
     if (!fTable) return;
     CommandProcessor processor(*this);
+    processor->Table = fTable.get();
     processor->RecheckRow(aRowNum);
     VM_STEP(110);
     if (fTable->errStorage()->HasAnyErrors()) {

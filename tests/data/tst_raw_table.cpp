@@ -67,6 +67,39 @@ private slots:
         QCOMPARE(t.GetCell(1, 1), QStringLiteral("r1"));
     }
 
+    // Pushing fills from CurrColNum on and drops what lies past column 96; a row whose filler forgot
+    // to start at column 1 fails instead of losing its first value unseen.
+    void pushCell_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("pushes");
+        QTest::addColumn<bool>("raises");
+        QTest::newRow("100 from 1") << 1 << 100 << false;
+        QTest::newRow("from 96") << 96 << 2 << false;
+        QTest::newRow("from 0") << 0 << 1 << true;
+        QTest::newRow("from -5") << -5 << 1 << true;
+    }
+    void pushCell() {
+        QFETCH(int, start);
+        QFETCH(int, pushes);
+        QFETCH(bool, raises);
+        RawRow row;
+        QCOMPARE(row.CurrColNum, 0);
+        row.CurrColNum = start;
+        try {
+            for (int i = 0; i < pushes; ++i) row.PushCell(QString::number(start + i));
+            QVERIFY(!raises);
+        } catch (const ProgramError& e) {
+            QVERIFY(raises);
+            QCOMPARE(e.number(), 9);
+            QCOMPARE(row.CurrColNum, start);
+            QVERIFY(row.IsRowEmpty());
+            return;
+        }
+        QCOMPARE(row.CurrColNum, start + pushes);
+        QCOMPARE(row.Cell(96), QStringLiteral("96"));
+        QCOMPARE(row.Cell(start), QString::number(start));
+    }
+
     void cellsKeepTheirValues() {
         fillRows(t, 3);
         const QString longText(5000, QChar(0x0429));

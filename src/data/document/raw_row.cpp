@@ -19,7 +19,9 @@ void RawRow::SetCell(int colNum, const QString& value) {
 }
 
 void RawRow::PushCell(const QString& value) {
-    if (CurrColNum >= 1 && CurrColNum <= kColsCount) m_cells[CurrColNum - 1] = value;
+    // Past the last column values are dropped; before the first there is no cell to fill.
+    if (CurrColNum < 1) subscriptOutOfRange();
+    if (CurrColNum <= kColsCount) m_cells[CurrColNum - 1] = value;
     ++CurrColNum;
 }
 

@@ -6,7 +6,7 @@ namespace {
 [[noreturn]] void subscriptOutOfRange() {
     mErrorHandling::Raise(9, QString(), QStringLiteral("Subscript out of range"));
 }
-}  // namespace
+} // namespace
 
 const QString& RawRow::Cell(int colNum) const {
     if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
@@ -26,7 +26,8 @@ void RawRow::PushCell(const QString& value) {
 }
 
 void RawRow::Clear() {
-    for (QString& c : m_cells) c.clear();
+    for (QString& c : m_cells)
+        c.clear();
 }
 
 bool RawRow::IsRowEmpty() const {

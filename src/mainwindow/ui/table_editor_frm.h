@@ -25,6 +25,8 @@ class QWidget;
 
 class RawTable;
 class DataProcessor;       // src/processing/data_processor.h
+class DealStatusBar;       // src/mainwindow/statusbar/ui/deal_status_bar.h
+class ErrorsList;          // src/mainwindow/errors/ui/errors_list.h
 class ClipboardProcessor;  // src/mainwindow/clipboard_processor.h
 
 class TableEditorFrm : public QMainWindow {
@@ -219,7 +221,8 @@ public:
     // Controls.
     QSplitter* theSplitter = nullptr;
     QWidget* theTable = nullptr;                // the grid (top pane)
-    QWidget* theErrors = nullptr;               // the errors and export-log panel (bottom pane)
+    ErrorsList* theErrors = nullptr;            // the errors and export-log panel (bottom pane)
+    DealStatusBar* theStatusBar = nullptr;
     QTimer* theStartingActionsTimer = nullptr;
 
     // Test seam: sees every command the dispatcher accepts; false skips the command's procedure.

@@ -2,6 +2,7 @@
 // the enabling of tools, the keys it handles first, the close question and the caption.
 #include "data/document/raw_table.h"
 #include "mainwindow/command_table.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "test_sandbox.h"
 

@@ -1,6 +1,7 @@
 // Progress of long work in the status bar; pending window messages run at most once a second.
 #include "mainwindow/ui/table_editor_frm.h"
 
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/progress_pump.h"
 #include "mainwindow/grid/status_bar_stats.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"

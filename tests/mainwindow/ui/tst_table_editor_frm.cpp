@@ -3,6 +3,7 @@
 #include "data/document/raw_table.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
+#include "mainwindow/statusbar/ui/d_frame.h"
 #include "mainwindow/statusbar/ui/d_progress_bar.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "mainwindow/ui/table_editor_frm.h"

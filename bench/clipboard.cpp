@@ -85,22 +85,19 @@ int main(int argc, char* argv[]) {
     QString text;
     clip.ReadText(text);
 
-    RawTable empty;
-    empty.Initialize();
-    timer.start();
-    p.PasteFromClipboard(empty, nullptr);
-    const double pasteNewMs = timer.nsecsElapsed() / 1e6;
-
     // Over existing rows: the same block one column to the right.
     const TSelectionInfo target = block(1, 2, rows, kCols + 1, rows);
     timer.start();
     p.PasteFromClipboard(table, &target);
     const double pasteOverMs = timer.nsecsElapsed() / 1e6;
+    bool same = ClipboardProcessor::BlockText(table, target) == text;
 
-    bool same = empty.RowsCount() == rows;
-    for (int r = 1; same && r <= rows; r += 997)
-        for (int c = 1; c <= kCols; ++c)
-            if (empty.GetCell(r, c) != table.GetCell(r, c + 1)) same = false;
+    // Into an empty document (the program has one document: the same table emptied).
+    table.Initialize();
+    timer.start();
+    p.PasteFromClipboard(table, nullptr);
+    const double pasteNewMs = timer.nsecsElapsed() / 1e6;
+    same = same && table.RowsCount() == rows && ClipboardProcessor::BlockText(table, block(1, 1, rows, kCols, rows)) == text;
 
     say(QStringLiteral("block: %1 rows x %2 columns, %3 KiB of clipboard text").arg(rows).arg(kCols).arg(text.size() * 2 / 1024));
     say(QStringLiteral("CSV load            %1").arg(Ms(loadMs)));

@@ -69,14 +69,10 @@ int main(int argc, char* argv[]) {
     t.DeleteRows(rows + 1, 100000);
     line(QStringLiteral("insert 1 row before the middle"), timed([&] { t.InsertNewLines(rows / 2, 1); }));
     t.DeleteRows(rows / 2, 1);
-    line(QStringLiteral("insert column 40 (with error marks)"), timed([&] {
-             t.InsertColumn(40);
-             ColumnErrorMarks::ShiftForInsert(t, 40);
-         }));
-    line(QStringLiteral("delete column 40 (with error marks)"), timed([&] {
-             t.DeleteColumn(40);
-             ColumnErrorMarks::ShiftForDelete(t, 40);
-         }));
+    line(QStringLiteral("insert column 40"), timed([&] { t.InsertColumn(40); }));
+    line(QStringLiteral("  its %1 error marks moved").arg(rows / 10), timed([&] { ColumnErrorMarks::ShiftForInsert(t, 40); }));
+    line(QStringLiteral("delete column 40"), timed([&] { t.DeleteColumn(40); }));
+    line(QStringLiteral("  its %1 error marks moved").arg(rows / 10), timed([&] { ColumnErrorMarks::ShiftForDelete(t, 40); }));
 
     // Finding an absent text, and the sqlite3 shell doing the same over the same rows.
     int row = 1, col = 0;

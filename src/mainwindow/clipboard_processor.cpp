@@ -5,6 +5,8 @@
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
 
+#include <algorithm>
+
 using mZvCommonCalc::MinLong;
 
 namespace {
@@ -35,23 +37,23 @@ private:
     int m_level;
 };
 
-// Cells of one row by column, then one write of the row.
-class RowEdit {
-public:
-    RowEdit(RawTable& t, int32_t aRow) : m_t(t), m_rowNum(aRow), m_ok(t.GetRow(aRow, m_row)) {}
-    void Set(int32_t aCol, const QString& aValue) {
-        if (aCol >= 1 && aCol <= RawRow::kColsCount) m_row.SetCell(aCol, aValue);
+// Values in order over a row's column ranges (the k-th value to the k-th column), one write per range;
+// a column beyond the table or the values running out ends the row.
+void WriteOverRanges(RawTable& t, int32_t aRow, const SelRanges& aCols, const QString* aValues, int32_t aCount) {
+    int32_t k = 0;
+    for (const SelRange& cr : aCols) {
+        if (k >= aCount || cr.first > t.ColsCount()) break;
+        const int32_t len = MinLong(MinLong(cr.second - cr.first + 1, aCount - k), t.ColsCount() - cr.first + 1);
+        t.SetCells(aRow, cr.first, aValues + k, len);
+        k += len;
     }
-    void Write() {
-        if (m_ok) m_t.SetRow(m_rowNum, m_row);
-    }
+}
 
-private:
-    RawTable& m_t;
-    int32_t m_rowNum;
-    RawRow m_row;
-    bool m_ok;
-};
+int32_t RangesLength(const SelRanges& aRanges) {
+    int32_t n = 0;
+    for (const SelRange& r : aRanges) n += r.second - r.first + 1;
+    return n;
+}
 
 }  // namespace
 
@@ -241,12 +243,7 @@ void ClipboardProcessor::Paste_EqualRegions() {
                     done = true;
                     break;
                 }
-                RowEdit edit(*m_table, row);
-                int32_t k = 0;
-                for (const SelRange& cr : cols)
-                    for (int32_t col = cr.first; col <= cr.second && k < n && col <= m_table->ColsCount(); ++col)
-                        edit.Set(col, m_cells[size_t(k++)]);
-                edit.Write();
+                WriteOverRanges(*m_table, row, cols, m_cells.data(), n);
             }
             if (done) break;
         }
@@ -262,16 +259,12 @@ void ClipboardProcessor::Paste_DuplicateCell() {
     if (m_R != 1 || m_C != 1) return;
     SelRanges rows, cols;
     if (!m_dest->GetRangesTo(rows, cols)) return;
-    const QString value = m_block.FirstCell();
+    const std::vector<QString> values(size_t(RangesLength(cols)), m_block.FirstCell());
     {
         TableBatch batch(*m_table);
         for (const SelRange& rr : rows)
-            for (int32_t row = rr.first; row <= rr.second && row <= m_table->RowsCount(); ++row) {
-                RowEdit edit(*m_table, row);
-                for (const SelRange& cr : cols)
-                    for (int32_t col = cr.first; col <= cr.second; ++col) edit.Set(col, value);
-                edit.Write();
-            }
+            for (int32_t row = rr.first; row <= rr.second && row <= m_table->RowsCount(); ++row)
+                WriteOverRanges(*m_table, row, cols, values.data(), int32_t(values.size()));
         batch.Commit();
     }
     emit OnRefreshVisible();
@@ -297,11 +290,8 @@ void ClipboardProcessor::Paste_DuplicateRow() {
     {
         TableBatch batch(*m_table);
         for (const SelRange& rr : rows)
-            for (int32_t row = rr.first; row <= rr.second && row <= m_table->RowsCount(); ++row) {
-                RowEdit edit(*m_table, row);
-                for (int32_t k = 0; k < n; ++k) edit.Set(left + k, m_cells[size_t(k)]);
-                edit.Write();
-            }
+            for (int32_t row = rr.first; row <= rr.second && row <= m_table->RowsCount(); ++row)
+                m_table->SetCells(row, left, m_cells.data(), n);
         batch.Commit();
     }
     emit OnRefreshVisible();
@@ -325,14 +315,13 @@ void ClipboardProcessor::Paste_DuplicateCol() {
     VM_STEP(110);
     {
         TableBatch batch(*m_table);
+        std::vector<QString> line(size_t(RangesLength(cols)));
         int32_t k = 0;
         for (const SelRange& rr : rows)
             for (int32_t row = rr.first; row <= rr.second && k < n; ++row, ++k) {
                 if (row > m_table->RowsCount()) continue;
-                RowEdit edit(*m_table, row);
-                for (const SelRange& cr : cols)
-                    for (int32_t col = cr.first; col <= cr.second; ++col) edit.Set(col, values[size_t(k)]);
-                edit.Write();
+                std::fill(line.begin(), line.end(), values[size_t(k)]);
+                WriteOverRanges(*m_table, row, cols, line.data(), int32_t(line.size()));
             }
         batch.Commit();
     }
@@ -418,9 +407,7 @@ bool ClipboardProcessor::IntPasteToPreparedTable(int32_t aTop, int32_t aLeft, in
     int32_t n = 0;
     for (int32_t i = 1; i <= rows; ++i) {
         if (!m_block.ReadRow(m_cells, n, cols)) break;
-        RowEdit edit(t, aTop + i - 1);
-        for (int32_t k = 0; k < n; ++k) edit.Set(aLeft + k, m_cells[size_t(k)]);
-        edit.Write();
+        t.SetCells(aTop + i - 1, aLeft, m_cells.data(), n);
         ++rRows;
     }
     batch.Commit();
@@ -477,6 +464,7 @@ void ClipboardProcessor::ClearSelectedCells(RawTable& aData, const TSelectionInf
     VM_STEP(110);
     {
         TableBatch batch(aData);
+        const std::vector<QString> empty(size_t(RangesLength(cols)));
         bool done = false;
         for (const SelRange& rr : rows) {
             for (int32_t row = rr.first; row <= rr.second; ++row) {
@@ -484,11 +472,7 @@ void ClipboardProcessor::ClearSelectedCells(RawTable& aData, const TSelectionInf
                     done = true;
                     break;
                 }
-                RowEdit edit(aData, row);
-                for (const SelRange& cr : cols)
-                    for (int32_t col = cr.first; col <= cr.second && col <= aData.ColsCount(); ++col)
-                        edit.Set(col, QString());
-                edit.Write();
+                WriteOverRanges(aData, row, cols, empty.data(), int32_t(empty.size()));
             }
             if (done) break;
         }

@@ -244,11 +244,10 @@ private slots:
         QCOMPARE(cells(t, 7, 10, 10, 12), before);
         QCOMPARE(t.RowsCount(), 10);
         // Into an empty document.
-        RawTable other;
-        other.Initialize();
-        p.PasteFromClipboard(other, nullptr);
-        QCOMPARE(other.RowsCount(), 4);
-        QCOMPARE(cells(other, 1, 1, 4, 3), before);
+        t.Initialize();
+        p.PasteFromClipboard(t, nullptr);
+        QCOMPARE(t.RowsCount(), 4);
+        QCOMPARE(cells(t, 1, 1, 4, 3), before);
         QVERIFY(testsupport::Ui().shown.isEmpty());
     }
 

@@ -82,10 +82,28 @@ add_custom_target(velmora_dicts_fixture ALL DEPENDS ${_fixture_db})
 
 # The tests that open it are defined later (tests/); tie them to it once they exist.
 function(velmora_dicts_fixture_users)
-  foreach(test data_tst_dicts data_ui_tst_dict_select_form)
+  foreach(test data_tst_dicts data_ui_tst_dict_select_form processing_tst_value_validators processing_tst_check_data
+               processing_tst_column_rules)
     if(TARGET ${test})
       add_dependencies(${test} velmora_dicts_fixture)
     endif()
   endforeach()
 endfunction()
 cmake_language(DEFER CALL velmora_dicts_fixture_users)
+
+# --- The notification's XML schema --------------------------------------------------------------------------
+# Written by the project from the export's file layout; the program and the tests find it in their folder.
+set(VELMORA_SCHEMA_NAME UT_UVKNRSD_1_531_00_05_01_04.xsd)
+set(_schema_src ${CMAKE_SOURCE_DIR}/data/schema/${VELMORA_SCHEMA_NAME})
+set(_schema_outputs ${VELMORA_BIN_DIR}/${VELMORA_SCHEMA_NAME} ${CMAKE_BINARY_DIR}/tests/bin/${VELMORA_SCHEMA_NAME})
+add_custom_command(
+  OUTPUT ${_schema_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${_schema_src} ${VELMORA_BIN_DIR}/${VELMORA_SCHEMA_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_schema_src} ${CMAKE_BINARY_DIR}/tests/bin/${VELMORA_SCHEMA_NAME}
+  DEPENDS ${_schema_src}
+  COMMENT "Copying the notification schema into the program folders"
+  VERBATIM)
+add_custom_target(velmora_schema ALL DEPENDS ${_schema_outputs})
+# Whatever links the core (the program, the tests, the benchmarks) finds the schema in place.
+add_dependencies(velmora_core velmora_schema)

@@ -58,7 +58,7 @@ QString FieldSql(const FieldDef& f, const QString& collation) {
     if (f.Required) sql += QStringLiteral(" NOT NULL");
     const QString def = Literal(f.DefaultValue);
     if (!def.isEmpty()) sql += QStringLiteral(" DEFAULT ") + def;
-    if (isText && !collation.isEmpty()) sql += QStringLiteral(" COLLATE ") + collation;
+    if (isText && !collation.isEmpty() && !f.Binary) sql += QStringLiteral(" COLLATE ") + collation;
     if (f.Type == FieldType::Text)
         sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(Quote(f.Name)).arg(f.Size);
     if (isText && !f.AllowZeroLength) sql += QStringLiteral(" CHECK (%1 <> '')").arg(Quote(f.Name));

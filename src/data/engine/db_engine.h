@@ -71,6 +71,8 @@ struct FieldDef {
     bool Required = false;
     bool AllowZeroLength = false;
     Value DefaultValue;  // empty: no default
+    // Text compared character by character, letter case significant, whatever the database's locale.
+    bool Binary = false;
 
     // Required number with the default 0 (Byte or Long).
     static FieldDef Number(const QString& name, FieldType type);

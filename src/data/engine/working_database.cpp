@@ -20,7 +20,8 @@ const QString kQueryExtra = QStringLiteral("Запрос, вызвавший о�
 constexpr int32_t kSizedTextMode = 2;
 
 // How a field of a working table is made. Sized text becomes long text in long-text mode,
-// except KeptText, which an index needs in both modes.
+// except KeptText, which an index needs in both modes; it is compared exactly (letter case
+// significant), as the readers of that index group by it.
 enum class Kind { Whole, Small, Text, LongText, KeptText };
 struct FieldSpec {
     const char* name;
@@ -91,7 +92,11 @@ dbe::FieldDef MakeField(const QString& name, Kind kind, int32_t size, bool longT
     case Kind::Small: return dbe::FieldDef::Number(name, dbe::FieldType::Byte);
     case Kind::LongText: return dbe::FieldDef::Memo(name);
     case Kind::Text: return longText ? dbe::FieldDef::Memo(name) : dbe::FieldDef::Text(name, size);
-    case Kind::KeptText: return dbe::FieldDef::Text(name, size);
+    case Kind::KeptText: {
+        dbe::FieldDef f = dbe::FieldDef::Text(name, size);
+        f.Binary = true;
+        return f;
+    }
     }
     return dbe::FieldDef::Memo(name);
 }

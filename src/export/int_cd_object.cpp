@@ -1,0 +1,55 @@
+#include "export/int_cd_object.h"
+
+#include "shared/program_error.h"
+
+#include <array>
+
+namespace {
+
+using Column = TextColumn<IntCdObject>;
+#define OBJ_COLUMN(field) Column{QStringLiteral(#field), &IntCdObject::field}
+
+// Name .. DealDate, after ObjType and ObjTypeForIndexing.
+const std::array<Column, 21>& Details() {
+    static const std::array<Column, 21> columns = {
+        OBJ_COLUMN(Name),      OBJ_COLUMN(Tnved),     OBJ_COLUMN(Okp),       OBJ_COLUMN(Okved),
+        OBJ_COLUMN(ActNumber), OBJ_COLUMN(ActDate),   OBJ_COLUMN(SrcOksm),   OBJ_COLUMN(LoadOksm),
+        OBJ_COLUMN(LoadReg),   OBJ_COLUMN(LoadCity),  OBJ_COLUMN(LoadPoint), OBJ_COLUMN(DealOksm),
+        OBJ_COLUMN(DealReg),   OBJ_COLUMN(DealCity),  OBJ_COLUMN(DealPoint), OBJ_COLUMN(CondCode),
+        OBJ_COLUMN(Okei),      OBJ_COLUMN(Quantity),  OBJ_COLUMN(UnitPrice), OBJ_COLUMN(TotalPrice),
+        OBJ_COLUMN(DealDate)};
+    return columns;
+}
+#undef OBJ_COLUMN
+
+const QString kID = QStringLiteral("ID");
+const QString kDealID = QStringLiteral("DealID");
+const QString kPartID = QStringLiteral("PartID");
+const QString kObjType = QStringLiteral("ObjType");
+const QString kObjTypeForIndexing = QStringLiteral("ObjTypeForIndexing");
+
+}  // namespace
+
+void IntCdObject::ReadFromRs(dbe::TableCursor& rs) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    ID = recordfields::ReadLong(rs, kID);
+    DealID = recordfields::ReadLong(rs, kDealID);
+    PartID = recordfields::ReadLong(rs, kPartID);
+    ObjType = rs.GetText(kObjType);
+    VM_STEP(110);
+    recordfields::Read<IntCdObject>(rs, *this, Details());
+    VM_PROC_END("IntCdObject", "ReadFromRs")
+}
+
+void IntCdObject::WriteToRs(dbe::TableCursor& rs) const {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    rs.SetValue(kDealID, Value(DealID));
+    rs.SetValue(kPartID, Value(PartID));
+    rs.SetValue(kObjType, Value(ObjType));
+    rs.SetValue(kObjTypeForIndexing, Value(TypeIndexKey(ObjType)));
+    VM_STEP(110);
+    recordfields::Write<IntCdObject>(rs, *this, Details());
+    VM_PROC_END("IntCdObject", "WriteToRs")
+}

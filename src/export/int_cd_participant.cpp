@@ -1,0 +1,89 @@
+#include "export/int_cd_participant.h"
+
+#include "shared/program_error.h"
+
+#include <array>
+
+namespace {
+
+using Column = TextColumn<IntCdParticipant>;
+#define PART_COLUMN(field) Column{QStringLiteral(#field), &IntCdParticipant::field}
+
+const std::array<Column, 8>& Organisation() {
+    static const std::array<Column, 8> columns = {
+        PART_COLUMN(LpResident), PART_COLUMN(LpOksm),       PART_COLUMN(LpName),        PART_COLUMN(LpInn),
+        PART_COLUMN(LpKpp),      PART_COLUMN(LpForeignNum), PART_COLUMN(LpForeignCode), PART_COLUMN(LpForeignAddr)};
+    return columns;
+}
+
+const std::array<Column, 25>& Person() {
+    static const std::array<Column, 25> columns = {
+        PART_COLUMN(NpActivityCode),   PART_COLUMN(NpInn),          PART_COLUMN(NpSurname),
+        PART_COLUMN(NpName),           PART_COLUMN(NpPatronymic),   PART_COLUMN(NpBirthDate),
+        PART_COLUMN(NpBirthPlace),     PART_COLUMN(NpIsCitiz),      PART_COLUMN(NpOksm),
+        PART_COLUMN(NpPassportCode),   PART_COLUMN(NpPassportNumber), PART_COLUMN(NpPassportDate),
+        PART_COLUMN(NpPassportSource), PART_COLUMN(NpAddrType),     PART_COLUMN(NpAddrIndex),
+        PART_COLUMN(NpAddrRegion),     PART_COLUMN(NpAddrArea),     PART_COLUMN(NpAddrCity),
+        PART_COLUMN(NpAddrPoint),      PART_COLUMN(NpAddrStreet),   PART_COLUMN(NpAddrHouse),
+        PART_COLUMN(NpAddrBuild),      PART_COLUMN(NpAddrFlat),     PART_COLUMN(NpForeignOksm),
+        PART_COLUMN(NpForeignAddr)};
+    return columns;
+}
+#undef PART_COLUMN
+
+const QString kID = QStringLiteral("ID");
+const QString kImpNumber = QStringLiteral("ImpNumber");
+const QString kExpNumber = QStringLiteral("ExpNumber");
+const QString kFirstRowNum = QStringLiteral("FirstRowNum");
+const QString kPersonType = QStringLiteral("PersonType");
+
+}  // namespace
+
+std::span<const TextColumn<IntCdParticipant>> IntCdParticipant::OrganisationColumns() { return Organisation(); }
+std::span<const TextColumn<IntCdParticipant>> IntCdParticipant::PersonColumns() { return Person(); }
+
+bool IntCdParticipant::IsContentEqualTo(const IntCdParticipant& aOther) const {
+    if (PersonType != aOther.PersonType) return false;
+    switch (PersonType) {
+    case kOrganisation: return recordfields::Equal<IntCdParticipant>(*this, aOther, Organisation());
+    case kPerson: return recordfields::Equal<IntCdParticipant>(*this, aOther, Person());
+    default: return true;
+    }
+}
+
+void IntCdParticipant::ReadFromRs(dbe::TableCursor& rs) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    ID = recordfields::ReadLong(rs, kID);
+    ImpNumber = rs.GetText(kImpNumber);
+    ExpNumber = QString::number(recordfields::ReadLong(rs, kExpNumber));
+    FirstRowNum = recordfields::ReadLong(rs, kFirstRowNum);
+    PersonType = recordfields::ReadLong(rs, kPersonType);
+    VM_STEP(110);
+    if (PersonType == kPerson)
+        recordfields::Read<IntCdParticipant>(rs, *this, Person());
+    else if (PersonType == kOrganisation)
+        recordfields::Read<IntCdParticipant>(rs, *this, Organisation());
+    VM_PROC_END("IntCdParticipant", "ReadFromRs")
+}
+
+void IntCdParticipant::WriteToRs(dbe::TableCursor& rs) const {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    rs.SetValue(kImpNumber, Value(ImpNumber));
+    rs.SetValue(kFirstRowNum, Value(FirstRowNum));
+    rs.SetValue(kPersonType, Value(PersonType));
+    rs.SetValue(kExpNumber, Value(ExpNumber));
+    VM_STEP(110);
+    if (PersonType == kPerson) {
+        recordfields::WriteEmpty<IntCdParticipant>(rs, Organisation());
+        recordfields::Write<IntCdParticipant>(rs, *this, Person());
+    } else if (PersonType == kOrganisation) {
+        recordfields::Write<IntCdParticipant>(rs, *this, Organisation());
+        recordfields::WriteEmpty<IntCdParticipant>(rs, Person());
+    } else {
+        recordfields::WriteEmpty<IntCdParticipant>(rs, Organisation());
+        recordfields::WriteEmpty<IntCdParticipant>(rs, Person());
+    }
+    VM_PROC_END("IntCdParticipant", "WriteToRs")
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The text fields of an export record matched with the columns of its working table, so that
+// copying, blanking and comparing walk one list in column order.
+#include "data/engine/db_engine_cursor.h"
+
+#include <QString>
+
+#include <span>
+
+template <class Record>
+struct TextColumn {
+    QString Name;
+    QString Record::*Member;
+};
+
+namespace recordfields {
+
+// Exact comparison, letter case significant; stops at the first difference.
+template <class Record>
+bool Equal(const Record& a, const Record& b, std::span<const TextColumn<Record>> columns) {
+    for (const TextColumn<Record>& c : columns)
+        if (a.*c.Member != b.*c.Member) return false;
+    return true;
+}
+
+template <class Record>
+void Read(dbe::TableCursor& rs, Record& r, std::span<const TextColumn<Record>> columns) {
+    for (const TextColumn<Record>& c : columns) r.*c.Member = rs.GetText(c.Name);
+}
+
+template <class Record>
+void Write(dbe::TableCursor& rs, const Record& r, std::span<const TextColumn<Record>> columns) {
+    for (const TextColumn<Record>& c : columns) rs.SetValue(c.Name, Value(r.*c.Member));
+}
+
+template <class Record>
+void WriteEmpty(dbe::TableCursor& rs, std::span<const TextColumn<Record>> columns) {
+    for (const TextColumn<Record>& c : columns) rs.SetValue(c.Name, Value(QString()));
+}
+
+inline int32_t ReadLong(const dbe::TableCursor& rs, const QString& name) {
+    return int32_t(rs.GetValue(name).number());
+}
+
+}  // namespace recordfields

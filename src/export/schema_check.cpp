@@ -1,0 +1,340 @@
+#include "export/schema_check.h"
+
+#include "shared/common_calc.h"
+#include "shared/files.h"
+#include "shared/processes.h"
+#include "shared/program_error.h"
+#include "shared/registry_tools.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
+#include <memory>
+#include <unistd.h>
+
+SchemaCheckOutput::~SchemaCheckOutput() = default;
+
+namespace mxSchemaCheck {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// While a check runs, nothing libxml2 reads may come from the network, and every message it
+// raises, also those without a parser at hand, comes to the check instead of standard error.
+class LibxmlScope {
+public:
+    LibxmlScope(xmlStructuredErrorFunc handler, void* data)
+        : m_loader(xmlGetExternalEntityLoader()), m_handler(xmlStructuredError),
+          m_handlerData(xmlStructuredErrorContext) {
+        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+        xmlSetStructuredErrorFunc(data, handler);
+    }
+    ~LibxmlScope() {
+        xmlSetStructuredErrorFunc(m_handlerData, m_handler);
+        xmlSetExternalEntityLoader(m_loader);
+    }
+    LibxmlScope(const LibxmlScope&) = delete;
+    LibxmlScope& operator=(const LibxmlScope&) = delete;
+
+private:
+    xmlExternalEntityLoader m_loader;
+    xmlStructuredErrorFunc m_handler;
+    void* m_handlerData;
+};
+
+QString MessageText(const xmlError* e) {
+    return e->message ? QString::fromUtf8(e->message).trimmed() : QString();
+}
+
+// The first message of the schema's own reading.
+struct SchemaLoadError {
+    bool any = false;
+    QString message;
+    int code = 0;
+};
+
+void OnSchemaLoadError(void* data, xmlErrorPtr e) {
+    auto* s = static_cast<SchemaLoadError*>(data);
+    if (!e || e->level < XML_ERR_ERROR || s->any) return;
+    s->any = true;
+    s->code = e->code;
+    s->message = e->line > 0 ? QStringLiteral("Строка %1: %2").arg(e->line).arg(MessageText(e)) : MessageText(e);
+}
+
+struct SchemaDeleter {
+    void operator()(xmlSchema* p) const { xmlSchemaFree(p); }
+};
+struct DocDeleter {
+    void operator()(xmlDoc* p) const { xmlFreeDoc(p); }
+};
+
+// The compiled schema; its document stays alive as long as the schema.
+struct LoadedSchema {
+    std::unique_ptr<xmlSchema, SchemaDeleter> schema;
+    std::unique_ptr<xmlDoc, DocDeleter> doc;
+    ~LoadedSchema() { schema.reset(); }
+};
+
+void LogMissingSchema(const QString& path, SchemaCheckOutput& rOut) {
+    rOut.WriteExportLog(ExportLogKind::Severe,
+                        QStringLiteral("Отсутствует xsd-файл, необходимый для проведения проверки сформированных "
+                                       "файлов по xsd-схеме:") +
+                            kCrLf + path + kCrLf + QStringLiteral("Проверка по xsd-схеме не производилась.") + kCrLf);
+}
+
+void LogBrokenSchema(const QString& path, const SchemaLoadError& err, SchemaCheckOutput& rOut) {
+    const QString description =
+        err.any ? err.message : QStringLiteral("Файл не является схемой XML или не может быть прочитан.");
+    rOut.WriteExportLog(ExportLogKind::Severe,
+                        QStringLiteral("Ошибка при загрузке файла со схемой для проверки:") + kCrLf + description +
+                            QStringLiteral(" (") + QString::number(err.code) + QStringLiteral(").") + kCrLf +
+                            QStringLiteral("Файл со схемой: ") + path + kCrLf + kCrLf +
+                            QStringLiteral("Проверка по xsd-схеме не производилась.") + kCrLf);
+}
+
+// Reads and compiles the schema; logs why when it cannot.
+bool LoadXsdSchema(const QString& path, LoadedSchema& rLoaded, SchemaCheckOutput& rOut) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!mZvFilesOld::IsFileExists(path)) {
+        LogMissingSchema(path, rOut);
+        return false;
+    }
+    VM_STEP(110);
+    SchemaLoadError err;
+    LibxmlScope scope(OnSchemaLoadError, &err);
+    QFile f(path);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    const QByteArray url = QFile::encodeName(path);
+    if (!bytes.isEmpty())
+        rLoaded.doc.reset(xmlReadMemory(bytes.constData(), int(bytes.size()), url.constData(), nullptr,
+                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!rLoaded.doc) {
+        if (!err.any) {
+            if (const xmlError* last = xmlGetLastError()) OnSchemaLoadError(&err, const_cast<xmlError*>(last));
+        }
+        LogBrokenSchema(path, err, rOut);
+        return false;
+    }
+    VM_STEP(120);
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewDocParserCtxt(rLoaded.doc.get());
+    if (pctxt) {
+        xmlSchemaSetParserStructuredErrors(pctxt, OnSchemaLoadError, &err);
+        rLoaded.schema.reset(xmlSchemaParse(pctxt));
+        xmlSchemaFreeParserCtxt(pctxt);
+    }
+    if (!rLoaded.schema) {
+        LogBrokenSchema(path, err, rOut);
+        return false;
+    }
+    return true;
+    VM_PROC_END("DataProcessor", "LoadXsdSchema")
+}
+
+// What one file's check has found so far.
+struct FileCheck {
+    SchemaCheckOutput* out = nullptr;
+    bool extended = false;
+    int32_t count = 0;
+    bool overflow = false;
+    bool hasAnyError = false;
+    // The standard route keeps the first error only.
+    bool firstKept = false;
+    QString firstReason;
+    int firstLine = 0;
+    int firstColumn = 0;
+};
+
+QString CodeText(int code) {
+    return QString::number(code) + QStringLiteral(" (0x") + QString::number(uint32_t(code), 16).toUpper();
+}
+
+void WriteExtendedLine(FileCheck& c, const xmlError* e) {
+    c.count += 1;
+    if (c.overflow) return;
+    if (c.count > kMaxMessages) {
+        c.overflow = true;
+        c.out->WriteExportLog(ExportLogKind::Warning, QStringLiteral("Количество ошибок превысило ") +
+                                                          QString::number(kMaxMessages) +
+                                                          QStringLiteral(". Дальнейшие ошибки не будут фиксироваться "
+                                                                         "в протоколе.") +
+                                                          kCrLf);
+        return;
+    }
+    QString prefix;
+    if (e->line > 0) {
+        prefix = QStringLiteral("Строка ") + QString::number(e->line) + QStringLiteral(", позиция в строке ") +
+                 QString::number(e->int2) + QStringLiteral(", код ") + CodeText(e->code) + QStringLiteral("): ");
+    } else if (e->code != 0) {
+        prefix = QStringLiteral("Код ошибки ") + CodeText(e->code) + QStringLiteral("). ");
+    }
+    const int32_t kind = e->level == XML_ERR_WARNING ? ExportLogKind::Warning
+                         : e->level == XML_ERR_ERROR ? ExportLogKind::Error
+                                                     : ExportLogKind::Severe;
+    c.out->WriteExportLog(kind, prefix + MessageText(e) + kCrLf);
+}
+
+void OnFileError(void* data, xmlErrorPtr e) {
+    auto* c = static_cast<FileCheck*>(data);
+    if (!c || !e || e->level == XML_ERR_NONE) return;
+    if (e->level >= XML_ERR_ERROR) c->hasAnyError = true;
+    if (c->extended) {
+        WriteExtendedLine(*c, e);
+    } else if (e->level >= XML_ERR_ERROR && !c->firstKept) {
+        c->firstKept = true;
+        c->firstReason = MessageText(e);
+        c->firstLine = e->line;
+        c->firstColumn = e->int2;
+    }
+}
+
+// Parser messages reach the check through the global handler of the scope: the parser hands its
+// own handler the schema plug's data, not ours.
+thread_local FileCheck* tCurrentFile = nullptr;
+void OnParserError(void*, xmlErrorPtr e) { OnFileError(tCurrentFile, e); }
+
+// Streams the file through the parser into the validator; no tree is built.
+void ValidateFile(const QString& path, const xmlSchemaPtr schema, FileCheck& c) {
+    LibxmlScope scope(OnParserError, nullptr);
+    tCurrentFile = &c;
+    int ret = -1;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        // Owns the descriptor from here on.
+        xmlParserInputBufferPtr input = xmlParserInputBufferCreateFd(fd, XML_CHAR_ENCODING_NONE);
+        xmlSchemaValidCtxtPtr vctxt = input ? xmlSchemaNewValidCtxt(schema) : nullptr;
+        if (vctxt) {
+            xmlSchemaSetValidStructuredErrors(vctxt, OnFileError, &c);
+            // Without element callbacks nothing is built, no DTD is read and no entity expanded.
+            xmlSAXHandler sax{};
+            sax.initialized = XML_SAX2_MAGIC;
+            sax.serror = OnParserError;
+            ret = xmlSchemaValidateStream(vctxt, input, XML_CHAR_ENCODING_NONE, &sax, nullptr);
+            xmlSchemaFreeValidCtxt(vctxt);
+        } else if (input) {
+            xmlFreeParserInputBuffer(input);
+        } else {
+            ::close(fd);
+        }
+    }
+    tCurrentFile = nullptr;
+    // A file that could not be read to its end is never reported as clean.
+    if (ret != 0 && !c.hasAnyError) {
+        c.hasAnyError = true;
+        const QString text = QStringLiteral("Файл ") + path +
+                             QStringLiteral(" не удалось прочитать до конца. Проверка по схеме не завершена.") + kCrLf;
+        if (c.extended) {
+            c.out->WriteExportLog(ExportLogKind::Severe, text);
+        } else {
+            c.firstKept = true;
+            c.firstReason = text.trimmed();
+        }
+    }
+}
+
+QString TesterAdvice() {
+    QString address = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, QString::fromLatin1(kSettingsKey),
+                                                              QString::fromLatin1(kTesterAddressValue), QString());
+    if (address.isEmpty())
+        address = mRegistryTools::GetRegistryValue_String(HKEY_LOCAL_MACHINE, QString::fromLatin1(kSettingsKey),
+                                                          QString::fromLatin1(kTesterAddressValue), QString());
+    QString text = QStringLiteral("Проверку по xsd-схеме файлов размером больше 256 Мбайт следует производить "
+                                  "программой Tester, разработанной ФГУП ГНИВЦ ФНС России.");
+    if (!address.isEmpty()) text += kCrLf + QStringLiteral("Скачать данную программу можно на ") + address;
+    return text;
+}
+
+// One file of either route: heading, findings, closing blank line.
+void CheckOneFile(const QString& path, const xmlSchemaPtr schema, bool extended, SchemaCheckOutput& rOut) {
+    rOut.WriteExportLog(ExportLogKind::Heading,
+                        (extended ? QStringLiteral("Расширенная проверка по xsd-схеме файла ")
+                                  : QStringLiteral("Проверка по xsd-схеме файла ")) +
+                            path + QStringLiteral(":") + kCrLf);
+    if (!mZvFilesOld::IsFileExists(path)) {
+        rOut.WriteExportLog(ExportLogKind::Error, QStringLiteral("Сформированный файл ") + path +
+                                                      QStringLiteral(" не найден. Проверка по схеме невозможна.") +
+                                                      kCrLf);
+        return;
+    }
+    const Value size = mLongSizeFile::GetFileSizeDouble(path);
+    if (size.isText()) {
+        rOut.WriteExportLog(ExportLogKind::Text, size.text());
+        return;
+    }
+    if (size.number() > kMaxFileSize) {
+        if (extended) {
+            rOut.WriteExportLog(ExportLogKind::Text, QStringLiteral("Размер выбранного файла равен ") +
+                                                         QString::number(size.number(), 'f', 0) +
+                                                         QStringLiteral(" байт (это больше 256 Мбайт).") + kCrLf +
+                                                         TesterAdvice());
+        } else {
+            rOut.WriteExportLog(ExportLogKind::Text,
+                                QStringLiteral("Проверку по xsd-схеме файлов размером больше 256 Мбайт следует "
+                                               "производить программой Tester при разбиении файла на части.") +
+                                    kCrLf);
+        }
+        return;
+    }
+    FileCheck c;
+    c.out = &rOut;
+    c.extended = extended;
+    ValidateFile(path, schema, c);
+    if (!extended && c.firstKept) {
+        rOut.WriteExportLog(ExportLogKind::Error, QStringLiteral("Ошибка: ") + c.firstReason + kCrLf);
+        rOut.WriteExportLog(ExportLogKind::Error, QStringLiteral("Строка: ") + QString::number(c.firstLine) +
+                                                      QStringLiteral(", позиция в строке: ") +
+                                                      QString::number(c.firstColumn) + kCrLf);
+    } else if (!c.hasAnyError) {
+        rOut.WriteExportLog(ExportLogKind::Success, QStringLiteral("Ошибок не найдено.") + kCrLf);
+    }
+}
+
+}  // namespace
+
+namespace {
+QString& SchemaPathOverride() {
+    static QString path;
+    return path;
+}
+}  // namespace
+
+QString SchemaPath() {
+    return SchemaPathOverride().isEmpty() ? DefaultSchemaPath() : SchemaPathOverride();
+}
+
+void SetSchemaPath(const QString& aPath) { SchemaPathOverride() = aPath; }
+
+QString DefaultSchemaPath() {
+    return mZvCommonCalc::ConcatenatePaths(mProcesses::GetModulePathName(), QString::fromLatin1(kSchemaFileName));
+}
+
+void DoXsdChecking(const QStringList& aFiles, int32_t aMode, const QString& aSeparator, SchemaCheckOutput& rOut,
+                   const QString& aSchemaPath) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!aSeparator.isEmpty()) rOut.WriteExportLog(ExportLogKind::Text, aSeparator);
+    if (aMode != kExtended && aMode != kStandard) return;
+    VM_STEP(110);
+    LoadedSchema loaded;
+    if (!LoadXsdSchema(aSchemaPath, loaded, rOut)) return;
+    VM_STEP(120);
+    const qsizetype total = aFiles.size();
+    for (qsizetype n = 0; n < total; ++n) {
+        CheckOneFile(aFiles.at(n), loaded.schema.get(), aMode == kExtended, rOut);
+        rOut.WriteExportLog(ExportLogKind::Text, kCrLf);
+        rOut.SchemaProgressChange(0.9 + 0.1 * double(n + 1) / double(total));
+    }
+    VM_PROC_END("DataProcessor", "DoXsdChecking")
+}
+
+void CheckFileBySchema(const QString& aFileName, SchemaCheckOutput& rOut, const QString& aSchemaPath) {
+    DoXsdChecking(QStringList{aFileName}, kExtended, QString(), rOut, aSchemaPath);
+}
+
+}  // namespace mxSchemaCheck

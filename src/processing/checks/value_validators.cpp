@@ -1,0 +1,218 @@
+// The validators of the column rules: each reads the current cell, records a cell error with its
+// message when the value is not acceptable and hands an accepted value back.
+#include "processing/data_processor.h"
+
+#include "data/dicts/dicts.h"
+#include "processing/cell_text.h"
+#include "processing/checks/rule_texts.h"
+#include "shared/common_calc.h"
+#include "shared/mx_utils.h"
+
+namespace {
+
+const QString kNotInteger = QStringLiteral("Значение должно быть целым числом.");
+
+}  // namespace
+
+using ruleTexts::Quoted;
+
+QString DataProcessor::RequiredMessage(const QString& aAbsentErrorPrefix) {
+    if (aAbsentErrorPrefix.isEmpty()) return QStringLiteral("Это поле должно быть заполнено.");
+    return aAbsentErrorPrefix + QStringLiteral(", поле ") + Quoted(CurrentColumnName()) +
+           QStringLiteral(" должно быть заполнено.");
+}
+
+bool DataProcessor::NeedString(bool aRequired, int32_t aMaxLength, const QString& aAbsentErrorPrefix,
+                               QString& rValue) {
+    const QString v = GetCurrent();
+    if (v.isEmpty() && aRequired) {
+        LogCellError(RequiredMessage(aAbsentErrorPrefix));
+        return false;
+    }
+    if (aMaxLength >= 1 && v.size() > aMaxLength) {
+        LogCellError(QStringLiteral("Максимально допустимая длина этого значения составляет ") +
+                     mxUtils::DeclineNumber_Chars(aMaxLength) + QStringLiteral(" (длина имеющегося значения: ") +
+                     QString::number(v.size()) + QStringLiteral(")."));
+        return false;
+    }
+    rValue = v;
+    return true;
+}
+
+bool DataProcessor::NeedNumericCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, int32_t aMinValue,
+                                    int32_t aMaxValue, const QString& aAbsentErrorPrefix, QString& rValue,
+                                    const QString& aHint) {
+    const QString v = GetCurrent();
+    if (v.isEmpty()) {
+        if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
+        return false;
+    }
+    bool bad = v.size() < aMinLength || v.size() > aMaxLength || !mZvCommonCalc::IsAllDigits(v);
+    if (!bad && (aMinValue > 0 || aMaxValue > 0)) {
+        // Long codes are never squeezed into 32 bits; bounds only ever apply to short ones.
+        const double n = v.toDouble();
+        bad = (aMinValue > 0 && n < aMinValue) || (aMaxValue > 0 && n > aMaxValue);
+    }
+    if (!bad) {
+        rValue = v;
+        return true;
+    }
+    const int32_t len = aMinLength;
+    const bool minStated = aMinValue >= 0;
+    const bool maxStated = aMaxValue >= 0;
+    const auto pad = [len](int32_t x) { return mxUtils::ZeroPadNumber(x, len); };
+    QString msg = QStringLiteral("Значение должно быть числовым кодом");
+    if (aMinLength != aMaxLength) {
+        msg += QStringLiteral(" длиной от %1 до %2 цифр").arg(aMinLength).arg(aMaxLength);
+    } else if (len <= 1) {
+        if (minStated && maxStated)
+            msg += QStringLiteral(" в диапазоне от ") + pad(aMinValue) + QStringLiteral(" до ") + pad(aMaxValue);
+        else if (minStated)
+            msg += QStringLiteral(" не меньше ") + pad(aMinValue);
+        else if (maxStated)
+            msg += QStringLiteral(", не превышающим ") + pad(aMaxValue);
+        else
+            msg += QStringLiteral(" длиной ") + mxUtils::DeclineNumber_Digits(1);
+    } else {
+        msg += QStringLiteral(" длиной ") + mxUtils::DeclineNumber_Digits(len);
+        if (minStated && maxStated)
+            msg += QStringLiteral(", в диапазоне от ") + pad(aMinValue) + QStringLiteral(" до ") + pad(aMaxValue);
+        else if (minStated)
+            msg += QStringLiteral(" и не меньше ") + pad(aMinValue);
+        else if (maxStated)
+            msg += QStringLiteral(" и не превышать ") + pad(aMaxValue);
+    }
+    if (!aHint.isEmpty()) msg += QStringLiteral(". ") + aHint;
+    LogCellError(msg + QLatin1Char('.'));
+    return false;
+}
+
+bool DataProcessor::NeedStringCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength,
+                                   const QString& aAbsentErrorPrefix, QString& rValue) {
+    const QString v = GetCurrent();
+    if (v.isEmpty()) {
+        if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
+        return false;
+    }
+    if (v.size() < aMinLength || v.size() > aMaxLength) {
+        if (aMinLength == aMaxLength)
+            LogCellError(QStringLiteral("Длина должна составлять ровно ") + mxUtils::DeclineNumber_Chars(aMinLength) +
+                         QLatin1Char('.'));
+        else
+            LogCellError(QStringLiteral("Длина должна составлять от %1 до %2 символов.").arg(aMinLength).arg(aMaxLength));
+        return false;
+    }
+    rValue = v;
+    return true;
+}
+
+bool DataProcessor::NeedLong(bool aRequired, const QString& aAbsentErrorPrefix, int32_t& rValue) {
+    QString v = GetCurrent();
+    if (v.isEmpty()) {
+        if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
+        return false;
+    }
+    v.remove(QLatin1Char(' '));
+    bool ok = mZvCommonCalc::IsAllDigits(v);
+    const int32_t n = ok ? v.toInt(&ok) : 0;  // no sign; too large for 32 bits is no whole number
+    if (!ok) {
+        LogCellError(kNotInteger);
+        return false;
+    }
+    rValue = n;
+    return true;
+}
+
+bool DataProcessor::NeedLongRanged(bool aRequired, int32_t aMin, int32_t aMax, const QString& aAbsentErrorPrefix,
+                                   int32_t& rValue) {
+    int32_t n = 0;
+    if (!NeedLong(aRequired, aAbsentErrorPrefix, n)) return false;
+    if (aMax == -1 && aMin > aMax) {
+        if (n < aMin) {
+            LogCellError(aMin == 1 ? QStringLiteral("Значение должно быть положительным числом.")
+                                   : QStringLiteral("Значение должно быть числом, не менее %1.").arg(aMin));
+            return false;
+        }
+    } else if (n < aMin || n > aMax) {
+        LogCellError(aMax - aMin == 1 ? QStringLiteral("Значение должно быть числом %1 или %2.").arg(aMin).arg(aMax)
+                                      : QStringLiteral("Значение должно быть числом в диапазоне от %1 до %2.")
+                                            .arg(aMin)
+                                            .arg(aMax));
+        return false;
+    }
+    rValue = n;
+    return true;
+}
+
+bool DataProcessor::NeedInteger(bool aRequired, int32_t aMaxDigits, int32_t aKind, const QString& aAbsentErrorPrefix,
+                                double& rValue) {
+    QString v;
+    if (!NeedString(aRequired, 0, aAbsentErrorPrefix, v)) return false;
+    if (v.isEmpty()) {
+        rValue = 0;
+        return true;
+    }
+    const QString digits = aKind == 1 && v.startsWith(QLatin1Char('-')) ? v.mid(1) : v;
+    bool ok = !digits.isEmpty() && mZvCommonCalc::IsAllDigits(digits) && (aMaxDigits < 0 || digits.size() <= aMaxDigits);
+    const double n = ok ? v.toDouble(&ok) : 0;
+    if (ok && aKind == 1 && n < 1) ok = false;
+    if (!ok) {
+        QString msg = QStringLiteral("Значение должно быть ");
+        msg += aKind == 1 ? QStringLiteral("целым положительным числом ") : QStringLiteral("целым числом ");
+        if (aMaxDigits >= 0) msg += QStringLiteral("не более чем из %1 цифр ").arg(aMaxDigits);
+        LogCellError(msg + QLatin1Char('.'));
+        return false;
+    }
+    rValue = n;
+    return true;
+}
+
+bool DataProcessor::NeedFlag(bool aRequired, const QString& aAbsentErrorPrefix, int32_t& rValue) {
+    const QString v = GetCurrent();
+    if (v.isEmpty()) {
+        if (aRequired) {
+            LogCellError(RequiredMessage(aAbsentErrorPrefix));
+            return false;
+        }
+        rValue = 0;
+        return true;
+    }
+    if (v == QLatin1String("0") || v == QLatin1String("1")) {
+        rValue = v == QLatin1String("1") ? 1 : 0;
+        return true;
+    }
+    LogCellError(QStringLiteral("Значение должно быть 0 или 1."));
+    return false;
+}
+
+bool DataProcessor::NeedDate(bool aRequired, const QString& aAbsentErrorPrefix, double& rValue) {
+    const QString v = GetCurrent();
+    if (v.isEmpty()) {
+        if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
+        return false;
+    }
+    // Impossible dates (31.02.2019) are no dates.
+    const Value date = mZvCommonCalc::StringToDate(cellText::WithDatePoints(v), Value());
+    if (date.kind() != Value::Kind::Date) {
+        LogCellError(QStringLiteral("Значение должно быть датой в формате ДД.ММ.ГГГГ."));
+        return false;
+    }
+    rValue = date.number();
+    return true;
+}
+
+bool DataProcessor::NeedToBeEmptyIf(bool aCondition, const QString& aPrefix) {
+    if (!aCondition) return false;
+    if (GetCurrent().isEmpty()) return true;
+    LogCellError(aPrefix + QStringLiteral(", поле ") + Quoted(CurrentColumnName()) +
+                 QStringLiteral(" должно быть пустым."));
+    return false;
+}
+
+bool DataProcessor::CheckOksm(const QString& aCode) {
+    if (aCode.isEmpty()) return true;
+    QString err;
+    if (mxDicts::CheckOksmByDict(aCode, err)) return true;
+    LogCellError(err);
+    return false;
+}

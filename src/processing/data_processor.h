@@ -1,0 +1,167 @@
+#pragma once
+// The table processor: runs one long operation on the document (the data check, the bulk edits,
+// the XML export and its normalisation) and tells its one holder, the main window, about progress,
+// the export log and changes through its events.
+//
+// The frame every operation shares lives here: the current cell (fCurrRow, fCurrCol) with its
+// readers, the silent parsers and the recording of findings into the document's error store. The
+// readers trim the text and read a lone "-" as empty; the document keeps the text as typed.
+//
+// A processor lives for one command: the main window creates it, sets Table, runs one operation and
+// drops it.
+#include "shared/value.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class RawTable;
+struct ExportOptions;
+
+class DataProcessor : public QObject {
+    Q_OBJECT
+public:
+    explicit DataProcessor(QObject* parent = nullptr);
+    ~DataProcessor() override;
+
+    // The document worked on; set by the creator before any operation.
+    RawTable* Table = nullptr;
+    // Full paths of the XML files the last export wrote; empty before the first export.
+    QStringList ExportedFiles;
+
+    // --- The data check (check_data.cpp).
+    void CheckData();
+    // Clears the row's errors and applies the column rules to it; no events, no link checks.
+    void RecheckRow(int32_t aRowNum);
+
+    // --- Validators (value_validators.cpp): each reads the current cell, records a cell error with
+    // its message when the value is not acceptable and hands an accepted value back.
+    bool NeedString(bool aRequired, int32_t aMaxLength, const QString& aAbsentErrorPrefix, QString& rValue);
+    bool NeedNumericCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, int32_t aMinValue,
+                         int32_t aMaxValue, const QString& aAbsentErrorPrefix, QString& rValue,
+                         const QString& aHint = QString());
+    bool NeedStringCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, const QString& aAbsentErrorPrefix,
+                        QString& rValue);
+    bool NeedLong(bool aRequired, const QString& aAbsentErrorPrefix, int32_t& rValue);
+    bool NeedLongRanged(bool aRequired, int32_t aMin, int32_t aMax, const QString& aAbsentErrorPrefix,
+                        int32_t& rValue);
+    bool NeedInteger(bool aRequired, int32_t aMaxDigits, int32_t aKind, const QString& aAbsentErrorPrefix,
+                     double& rValue);
+    bool NeedFlag(bool aRequired, const QString& aAbsentErrorPrefix, int32_t& rValue);
+    // rValue: the date's serial (days since 30.12.1899).
+    bool NeedDate(bool aRequired, const QString& aAbsentErrorPrefix, double& rValue);
+    bool NeedToBeEmptyIf(bool aCondition, const QString& aPrefix);
+    bool CheckOksm(const QString& aCode);
+
+    // --- The XML export (defined by the export subsystem, src/export/).
+    void ExportToXml(const ExportOptions& aOptions);
+    void ParseTableForExport();
+    void ParseTableForViewExplorer();
+    void CheckFileBySchema(const QString& aFileName);
+
+    // Raises OnExportLog unless the log is suppressed.
+    void WriteExportLog(int32_t aType, const QString& aMessage);
+    // Raises OnSetExportFolder unless the log is suppressed.
+    void AnnounceExportFolder(const QString& aFolder);
+    // The XML writer's events, passed on: progress as 0.5, 0.5 + 0.4 x rate and 0.9 of the export;
+    // its log lines and written files unless the log is suppressed.
+    void fExporter_OnAddExportedFile(const QString& aFileName);
+    void fExporter_OnExportLog(int32_t aType, const QString& aMessage);
+    void fExporter_OnProgressChange(double aRate);
+    void fExporter_OnProgressStart();
+    void fExporter_OnProgressStop();
+
+    // --- The frame the operations share. The current cell is (fCurrRow, fCurrCol); callers set both
+    // directly before reading. A row outside the table or a column outside 1..96 is the caller's fault.
+    int32_t fCurrRow = 0;
+    int32_t fCurrCol = 0;
+
+    // The current cell, trimmed; a lone "-" reads as empty.
+    QString GetCurrent();
+    // The cell of the current row in column aCol.
+    QString GetCell(int32_t aCol);
+    // The cell at (aRow, aCol); the current row is neither used nor changed.
+    QString GetCellEx(int32_t aCol, int32_t aRow);
+    // The display name of the current column ("Количество (120)").
+    QString CurrentColumnName();
+    // GetCurrent, then the next column becomes current.
+    QString GetNextCell();
+    // As GetNextCell, without blanks and with "," turned into "." ("1 000,50" gives "1000.50").
+    QString GetNextNumberCell();
+    // As GetNextCell; a date (also with "/" or "-") comes back as DD.MM.YYYY, anything else as read.
+    QString GetNextDateCell();
+
+    // Silent parsers of the current cell: they record nothing and report through rOk and rErrText.
+    void ParseIntegerCell(bool& rOk, QString& rErrText, bool aEmptyAllowed, double aDefault, double& rValue);
+    void ParseNumberCell(bool& rOk, QString& rErrText, bool aEmptyAllowed, double aDefault, double& rValue);
+    // rValue: a date, or null.
+    void ParseDateCell(bool& rOk, QString& rErrText, bool aEmptyAllowed, Value& rValue);
+
+    // Findings of the current row: at the current cell, at column aColNum (-1: the current column),
+    // of the whole row.
+    void LogCellError(const QString& aErrText);
+    void LogCellErrorAt(const QString& aErrText, int32_t aColNum);
+    void LogRowError(const QString& aErrText);
+
+    // The participant of the current row: 1 natural person, 2 organisation, 0 not recognised.
+    int32_t RecognizePartPersonType();
+
+    // One step of the data check done; progress every 128 steps and at the last.
+    void StepIsDone();
+    int32_t fProgressTotal = 0;
+    int32_t fProgressDone = 0;
+
+    // Running identifiers and export numbers of the normalisation, reset at its start.
+    struct ExportCounters {
+        int32_t DealId = 0;
+        int32_t ObjId = 0;
+        int32_t PartId = 0;
+        int32_t DealNumber = 0;
+        int32_t PartNumber = 0;
+    };
+    ExportCounters fExportCounters;
+    // The date rule of the running union of deals (1 or 2) and, for rule 2, 31 December of the
+    // reporting year (empty until set).
+    int32_t fUnionDateAlg = 0;
+    Value fPeriodEndDate;
+    // The options of the running export.
+    std::shared_ptr<ExportOptions> fExportOptions;
+    // True only inside an export run: no export log, folder or file events.
+    bool fSuppressLog = false;
+    // The data check stopped on its error limit and has said so.
+    bool fErrorLimitReached = false;
+
+signals:
+    // In this order: progress start, change (0..1), stop, text (never raised), export log line, export
+    // folder, exported file, refresh (the table's content changed), errors changed (the store was rebuilt).
+    void OnProgressStart(const QString& aText);
+    void OnProgressChange(double aRate);
+    void OnProgressStop();
+    void OnProgressText(const QString& aText);
+    void OnExportLog(int32_t aType, const QString& aMessage);
+    void OnSetExportFolder(const QString& aFolder);
+    void OnAddExportedFile(const QString& aFileName);
+    void OnRefresh();
+    void OnErrorsChanged();
+
+private:
+    // --- The check (check_data.cpp and the rule files).
+    void IntCheckRow(int32_t aRowNum);
+    bool ExceededLimitOfNumberErrors();
+    void CheckLinks();
+    void CheckDealLinks();
+    void CheckPartLinks();
+    void CheckDealColumns();
+    void CheckObjectColumns();
+    void CheckParticipantColumns();
+    void CheckOrganisationColumns();
+    void CheckPersonColumns();
+
+    // The current cell as stored, without trimming.
+    QString RawCell(int32_t aCol, int32_t aRow);
+    // The required message for an empty value of the current column.
+    QString RequiredMessage(const QString& aAbsentErrorPrefix);
+};

@@ -1,0 +1,66 @@
+// The result box of the data check: its text, its two buttons, Escape and the close box.
+#include "processing/ui/checking_err_frm.h"
+#include "test_sandbox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Runs aAct on the box once Execute has opened it.
+void WhenOpen(const std::function<void(CheckingErrFrm&)>& aAct, QString* rText = nullptr) {
+    QTimer::singleShot(0, [=] {
+        CheckingErrFrm* f = CheckingErrFrm::Current();
+        QVERIFY(f && f->isVisible());
+        if (rText) *rText = f->theMessage->text();
+        aAct(*f);
+    });
+}
+
+}  // namespace
+
+class TestCheckingErrFrm : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("result");
+        QTest::newRow("first error") << "move" << 1;
+        QTest::newRow("close") << "close" << 0;
+        QTest::newRow("escape") << "escape" << 0;
+        QTest::newRow("close box") << "closebox" << 0;
+    }
+    void answers() {
+        QFETCH(QString, action);
+        QFETCH(int, result);
+        QString text;
+        WhenOpen(
+            [action](CheckingErrFrm& f) {
+                if (action == QLatin1String("move"))
+                    f.theMoveToFirstError->click();
+                else if (action == QLatin1String("close"))
+                    f.theClose->click();
+                else if (action == QLatin1String("escape"))
+                    QTest::keyClick(&f, Qt::Key_Escape);
+                else
+                    f.close();
+            },
+            &text);
+        QCOMPARE(CheckingErrFrm::Execute(10234), result);
+        QCOMPARE(text, QStringLiteral("Проверка проведена.\r\n\r\nНайдено ошибок: 10234"));
+        QVERIFY(CheckingErrFrm::Current() == nullptr);
+    }
+
+    void layout() {
+        CheckingErrFrm f;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Проверка данных"));
+        QCOMPARE(f.theMoveToFirstError->text(), QStringLiteral("Перейти к первой ошибочной строке"));
+        QCOMPARE(f.theClose->text(), QStringLiteral("Закрыть"));
+        f.show();
+        QVERIFY(f.theMoveToFirstError->x() < f.theClose->x());
+    }
+};
+
+VELMORA_TEST_MAIN(TestCheckingErrFrm)
+#include "tst_checking_err_frm.moc"

@@ -1,0 +1,62 @@
+#pragma once
+// The main grid's model: an unbound view of the document. It keeps no cell data; every cell it is
+// asked for is read from the document (whose row cache serves the 96 cells of a row in one read),
+// and every edit is written back through the document. The row count it offers changes only when
+// told (SetRowCount, Rebind), so views always see a consistent count while the document changes.
+#include "mainwindow/grid/grid_columns.h"
+#include "shared/value.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include <vector>
+
+class RawTable;
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    // The document shown (may be null: the grid then shows no rows). Rebinds.
+    void SetDocument(RawTable* aTable);
+    RawTable* Document() const { return m_table; }
+    void SetColumns(std::vector<gridcols::GridColumn> aColumns);
+    const gridcols::GridColumn& Column(int aCol) const { return m_columns[size_t(aCol)]; }
+
+    // Offers n rows, keeping what views hold of the rows that stay (rows come and go at the end).
+    void SetRowCount(int aCount);
+    // Drops everything views hold and offers the document's rows afresh.
+    void Rebind();
+    // Views read the given rows (all columns) again.
+    void RowsChanged(int aFirstRow, int aLastRow);
+
+    // The cell text as the grid shows it (row 1-based, grid column 0..96): the row number in column 0,
+    // the stored text elsewhere; empty without a document, outside the rows or when the read fails
+    // (the failure is logged, never shown in a box: this runs inside painting).
+    QString CellText(int aRow, int aCol) const;
+    // Writes an edited cell; false (nothing written) without a document or outside the rows.
+    bool WriteCell(int aRow, int aCol, const Value& aValue);
+
+    // The text of a value an editor hands over: numbers with a point whatever the locale, dates as
+    // DD.MM.YYYY, null and empty as "".
+    static QString ValueToString(const Value& aValue);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // A cell was written by an editor (the follow-ups of an edit hang on this).
+    void CellEdited(int aRow, int aCol);
+
+private:
+    int DocumentRows() const;
+
+    QPointer<RawTable> m_table;
+    std::vector<gridcols::GridColumn> m_columns;
+    int m_rows = 0;
+};

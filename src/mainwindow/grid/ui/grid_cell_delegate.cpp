@@ -1,0 +1,83 @@
+#include "mainwindow/grid/ui/grid_cell_delegate.h"
+
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "mainwindow/grid/grid_model.h"
+#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "shared/program_error.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QtDebug>
+
+GridCellDelegate::GridCellDelegate(TableGrid& aGrid) : QStyledItemDelegate(&aGrid), m_grid(aGrid) {}
+
+void GridCellDelegate::PaintRowNumber(QPainter& p, const QRect& r, int aRow) const {
+    const QPalette& pal = m_grid.palette();
+    p.fillRect(r, pal.color(QPalette::Button));
+    p.setPen(pal.color(QPalette::ButtonText));
+    p.setFont(mForDrawCells::GetCellsFont());
+    p.drawText(r.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, QString::number(aRow));
+}
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int row = index.row() + 1;
+    const int col = index.column();
+    const GridModel& model = *m_grid.Model();
+    RawTable* table = model.Document();
+    const bool inRows = table && row >= 1 && row <= table->RowsCount();
+    painter->save();
+    if (col == gridcols::kRowNumberColumn) {
+        if (inRows) PaintRowNumber(*painter, option.rect, row);
+        painter->restore();
+        return;
+    }
+    try {
+        // Errors come from the store's index in memory; the cell's own errors only matter when the row has some.
+        bool rowErrors = false, cellErrors = false;
+        if (inRows) {
+            ErrStorage* errors = table->errStorage();
+            const int id = table->RowNumToRowID(row);
+            if (errors && errors->RowHasErrors(id)) {
+                rowErrors = true;
+                cellErrors = errors->CellHasErrors(id, gridcols::GridColToDataCol(col));
+            }
+        }
+        const QModelIndex current = m_grid.currentIndex();
+        mForDrawCells::DrawCell(*painter, option.rect, col, m_grid.Selection().IsCellSelected(row, col),
+                                current.row() == index.row() && current.column() == col,
+                                model.Column(col).hasButton(), m_grid.RowHeight(),
+                                inRows ? model.CellText(row, col) : QString(), rowErrors, cellErrors);
+    } catch (...) {
+        // Painting never opens a box: the failure is logged and the cell stays empty.
+        qWarning().noquote() << "grid: cell" << row << col << "not painted:"
+                             << mErrorHandling::CurrentError().description();
+    }
+    painter->restore();
+}
+
+QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(mForDrawCells::GetCellsFont());
+    const int limit = m_grid.Model()->Column(index.column()).maxLength;
+    if (limit > 0) editor->setMaxLength(limit);
+    return editor;
+}
+
+void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = static_cast<QLineEdit*>(editor);
+    // A key that opened the editor has already been typed into it: keep what is there then.
+    if (!line->isModified()) line->setText(index.data(Qt::EditRole).toString());
+}
+
+void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+}
+
+void GridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+    const int b = mForDrawCells::ButtonSize(m_grid.Model()->Column(index.column()).hasButton(), m_grid.RowHeight());
+    editor->setGeometry(option.rect.adjusted(0, 0, -b, 0));
+}

@@ -1,0 +1,505 @@
+#include "mainwindow/grid/ui/table_grid.h"
+
+#include "data/document/raw_table.h"
+#include "mainwindow/grid/grid_model.h"
+#include "mainwindow/grid/grid_view_plan.h"
+#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "mainwindow/grid/ui/grid_cell_delegate.h"
+#include "shared/conversions.h"
+#include "shared/ui/screen_units.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kLastCol = gridcols::kGridColumnsCount - 1;
+constexpr int kFrozen = gridcols::kFrozenColumnsCount;
+
+// Rows are divided by light grey lines.
+class GridStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Table_GridLineColor) return int(qRgb(211, 211, 211));
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+int32_t ShiftBits(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? GridSelection::kShift : 0) | ((m & Qt::ControlModifier) ? GridSelection::kCtrl : 0);
+}
+
+int32_t ButtonBit(Qt::MouseButton b) {
+    if (b == Qt::LeftButton) return GridSelection::kLeft;
+    if (b == Qt::RightButton) return GridSelection::kRight;
+    return 0;
+}
+
+}  // namespace
+
+// The pane of the row-number and deal-number columns.
+class TableGrid::FrozenPane : public QTableView {
+public:
+    explicit FrozenPane(TableGrid& grid) : QTableView(&grid), m_grid(grid) {}
+    void Commit(QWidget* editor) { commitData(editor); }
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        return m_grid.MoveAcross(*this, action, modifiers);
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        m_grid.FollowCurrent(*this, current);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QTableView::focusInEvent(event);
+        m_grid.NoteFocus();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QTableView::focusOutEvent(event);
+        m_grid.NoteFocus();
+    }
+
+private:
+    TableGrid& m_grid;
+};
+
+// The grid as the shared scrolling operations see it.
+class TableGrid::UnboundAdapter : public mZvTrueDBGrid::IUnboundGrid {
+public:
+    explicit UnboundAdapter(TableGrid& grid) : m_grid(grid) {}
+    Value firstVisibleRow() const override {
+        const int32_t first = m_grid.FirstShownRow();
+        return first > 0 ? Value(first) : Value::null();
+    }
+    void setFirstVisibleRow(int32_t bookmark) override { m_grid.SetFirstShownRow(bookmark); }
+    int16_t visibleRowCount() const override { return int16_t(std::min<int32_t>(m_grid.ShownRowsCount(), 32767)); }
+    void setCurrentBookmark(int32_t bookmark) override { m_grid.SetCurrentRow(bookmark); }
+    int32_t multiSelect() const override { return 0; }
+    int32_t selectedBookmarkCount() const override { return 0; }
+    void addSelectedBookmark(int32_t) override {}
+    void removeSelectedBookmarkAt(int32_t) override {}
+    void refetchRow(int32_t bookmark) override { m_grid.RepaintRow(bookmark); }
+    void refreshRow(int32_t bookmark) override { m_grid.RepaintRow(bookmark); }
+    void reopen(const Value& bookmark) override { m_grid.Reopen(mErrorHandling::ToLongOrDefault(bookmark, 1)); }
+
+private:
+    TableGrid& m_grid;
+};
+
+TableGrid::TableGrid(QWidget* parent)
+    : QTableView(parent), m_model(new GridModel(this)), m_selection(std::make_unique<GridSelection>(*this)),
+      m_unbound(std::make_unique<UnboundAdapter>(*this)), m_widths(gridcols::kGridColumnsCount, 0) {
+    setObjectName(QStringLiteral("theTable"));
+    auto* style = new GridStyle;
+    style->setParent(this);
+    setStyle(style);
+    setModel(m_model);
+    SetUpView(*this);
+
+    m_frozen = new FrozenPane(*this);
+    m_frozen->setObjectName(QStringLiteral("theTableFrozen"));
+    m_frozen->setStyle(style);
+    m_frozen->setModel(m_model);
+    QItemSelectionModel* own = m_frozen->selectionModel();
+    m_frozen->setSelectionModel(selectionModel());
+    delete own;
+    SetUpView(*m_frozen);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = kFrozen; c <= kLastCol; ++c) m_frozen->setColumnHidden(c, true);
+    for (int c = 0; c < kFrozen; ++c) setColumnHidden(c, true);
+
+    // One vertical position for both panes.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CacheWidths(); });
+    connect(m_model, &GridModel::CellEdited, this, &TableGrid::CellEdited);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{viewport(), m_frozen->viewport(), horizontalHeader()->viewport(),
+                       m_frozen->horizontalHeader()->viewport()})
+        w->installEventFilter(this);
+    m_watchdog.setInterval(500);
+    connect(&m_watchdog, &QTimer::timeout, this, [this] { m_selection->WatchdogTick(); });
+    m_watchdog.start();
+    BuildTableLayout(1);
+}
+
+TableGrid::~TableGrid() = default;
+
+QTableView* TableGrid::Frozen() const { return m_frozen; }
+mZvTrueDBGrid::IUnboundGrid& TableGrid::Unbound() { return *m_unbound; }
+
+void TableGrid::SetUpView(QTableView& view) {
+    // One delegate per pane: a delegate's editor signals reach every view that uses it.
+    view.setItemDelegate(new GridCellDelegate(*this));
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    view.setTabKeyNavigation(true);
+    view.setWordWrap(false);
+    view.setCornerButtonEnabled(false);
+    view.setMouseTracking(false);
+    QHeaderView* v = view.verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setMinimumSectionSize(1);
+    QHeaderView* h = view.horizontalHeader();
+    h->setSectionsClickable(false);
+    h->setHighlightSections(false);
+    h->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    h->setTextElideMode(Qt::ElideNone);
+    h->setFont(mForDrawCells::HeaderFont());
+    h->setMinimumSectionSize(4);
+}
+
+void TableGrid::BuildTableLayout(int32_t aMemoMode) {
+    m_model->SetColumns(gridcols::BuildColumns(aMemoMode));
+    const QFontMetrics cells(mForDrawCells::GetCellsFont());
+    m_rowHeight = cells.height() + 4;
+    const int headerHeight = QFontMetrics(mForDrawCells::HeaderFont()).lineSpacing() * 3 + 6;
+    for (QTableView* view : std::initializer_list<QTableView*>{this, m_frozen}) {
+        view->verticalHeader()->setDefaultSectionSize(m_rowHeight);
+        view->horizontalHeader()->setFixedHeight(headerHeight);
+        for (int c = 0; c <= kLastCol; ++c)
+            view->setColumnWidth(c, screenunits::TwipsToPixelsX(m_model->Column(c).widthTwips));
+    }
+    int frozenWidth = 0;
+    for (int c = 0; c < kFrozen; ++c) frozenWidth += m_frozen->columnWidth(c);
+    // The row-header area of this view is exactly as wide as the pane laid over it.
+    verticalHeader()->setFixedWidth(frozenWidth + (m_frozen->showGrid() ? 1 : 0));
+    CacheWidths();
+    updateGeometries();
+}
+
+void TableGrid::SetDocument(RawTable* aTable) {
+    m_selection->ResetSelection(false);
+    m_model->SetDocument(aTable);
+    Reopen(1);
+}
+
+void TableGrid::CacheWidths() {
+    for (int c = 0; c <= kLastCol; ++c)
+        m_widths[size_t(c)] = c < kFrozen ? m_frozen->columnWidth(c) : columnWidth(c);
+}
+
+void TableGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    PlaceFrozenPane();
+}
+
+void TableGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    PlaceFrozenPane();
+}
+
+void TableGrid::PlaceFrozenPane() {
+    if (!m_frozen) return;
+    const QRect vp = viewport()->geometry();
+    m_frozen->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(),
+                          horizontalHeader()->height() + vp.height());
+}
+
+// Grid operations ----------------------------------------------------------------------------------
+
+int32_t TableGrid::GetCurrentRow() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+int32_t TableGrid::GetCurrentCol() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : 0;
+}
+
+void TableGrid::SetCurrentCell(int32_t aRow, int32_t aCol) {
+    if (aRow < 1 || aRow > GridRowsCount() || aCol < 0 || aCol > kLastCol) return;
+    selectionModel()->setCurrentIndex(m_model->index(aRow - 1, aCol), QItemSelectionModel::NoUpdate);
+}
+
+void TableGrid::SetCurrentRow(int32_t aRow) {
+    const QModelIndex i = currentIndex();
+    SetCurrentCell(aRow, i.isValid() ? i.column() : 1);
+}
+
+void TableGrid::SetCurrentCol(int32_t aCol) {
+    const QModelIndex i = currentIndex();
+    SetCurrentCell(i.isValid() ? i.row() + 1 : FirstShownRow(), aCol);
+}
+
+int32_t TableGrid::FirstShownRow() const {
+    return GridRowsCount() > 0 ? verticalScrollBar()->value() + 1 : 0;
+}
+
+void TableGrid::SetFirstShownRow(int32_t aRow) { verticalScrollBar()->setValue(aRow - 1); }
+
+int32_t TableGrid::ShownRowsCount() const { return std::max(1, viewport()->height() / std::max(1, m_rowHeight)); }
+
+int32_t TableGrid::LeftmostShownColumn() const {
+    const int c = columnAt(0);
+    return c < 0 ? kFrozen : c;
+}
+
+void TableGrid::SetLeftmostShownColumn(int32_t aCol) {
+    if (aCol >= kFrozen) horizontalScrollBar()->setValue(aCol - kFrozen);
+}
+
+int32_t TableGrid::GridRowsCount() const { return m_model->rowCount(); }
+
+void TableGrid::SetGridRowsCount(int32_t aCount) { m_model->SetRowCount(aCount); }
+
+void TableGrid::Reopen(int32_t aFirstRow) {
+    const int32_t col = std::max(GetCurrentCol(), 1);
+    m_model->Rebind();
+    SetFirstShownRow(aFirstRow);
+    if (GridRowsCount() > 0) SetCurrentCell(std::clamp(aFirstRow, 1, GridRowsCount()), col);
+    RepaintShownRows();
+}
+
+void TableGrid::RepaintRow(int32_t aRow) {
+    if (aRow < 1 || aRow > GridRowsCount()) return;
+    const int y = rowViewportPosition(aRow - 1);
+    viewport()->update(QRect(0, y, viewport()->width(), m_rowHeight));
+    m_frozen->viewport()->update(QRect(0, y, m_frozen->viewport()->width(), m_rowHeight));
+}
+
+void TableGrid::RepaintShownRows() {
+    viewport()->update();
+    m_frozen->viewport()->update();
+}
+
+void TableGrid::RepaintTable() { mZvTrueDBGrid::TDBGridArrayed_RepaintVisible(*m_unbound, RowsCount()); }
+
+bool TableGrid::CellEditorOpen() const {
+    return state() == QAbstractItemView::EditingState || m_frozen->Editing();
+}
+
+void TableGrid::CommitEdit() {
+    const QModelIndex i = currentIndex();
+    if (QWidget* editor = indexWidget(i)) commitData(editor);
+    else if (QWidget* frozenEditor = m_frozen->indexWidget(i)) m_frozen->Commit(frozenEditor);
+}
+
+void TableGrid::CloseCellEditor() {
+    const QModelIndex i = currentIndex();
+    for (QTableView* view : std::initializer_list<QTableView*>{this, m_frozen}) {
+        if (QWidget* editor = view->indexWidget(i)) {
+            QAbstractItemDelegate* d = view->itemDelegate();
+            emit d->commitData(editor);
+            emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
+bool TableGrid::GridHasFocus() const {
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == this || isAncestorOf(f));
+}
+
+void TableGrid::CentrumEnsureVisible(int32_t aRow) {
+    const int32_t rows = RowsCount();
+    if (aRow < 1 || aRow > rows) return;
+    const int32_t first = FirstShownRow();
+    if (first < 1 || first > rows) {
+        mZvTrueDBGrid::TDBGridArrayed_EnsureVisible(aRow, *m_unbound, rows, mZvTrueDBGrid::kEnsureRefetch);
+        return;
+    }
+    SetFirstShownRow(gridplan::CentredFirstRow(aRow, ShownRowsCount(), rows));
+    SetCurrentRow(aRow);
+}
+
+QRect TableGrid::CellRect(int32_t aRow, int32_t aCol) const {
+    const QTableView* view = aCol < kFrozen ? static_cast<const QTableView*>(m_frozen) : this;
+    const QRect r = view->visualRect(m_model->index(aRow - 1, aCol));
+    return QRect(view->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+// Selection host -------------------------------------------------------------------------------------
+
+int32_t TableGrid::RowsCount() const {
+    const RawTable* t = m_model->Document();
+    return t ? std::min(t->RowsCount(), GridRowsCount()) : 0;
+}
+
+int32_t TableGrid::ColumnsCount() const { return gridcols::kGridColumnsCount; }
+
+int32_t TableGrid::HitTest(int32_t x, int32_t y) const {
+    const QPoint p(x, y);
+    auto inside = [this, p](const QWidget* w) { return QRect(w->mapTo(this, QPoint(0, 0)), w->size()).contains(p); };
+    if (inside(m_frozen->viewport()) || inside(viewport())) return kHitData;
+    if (inside(m_frozen->horizontalHeader()) || inside(horizontalHeader())) return kHitHeader;
+    return kHitNone;
+}
+
+bool TableGrid::CellTest(int32_t x, int32_t y) const {
+    if (HitTest(x, y) != kHitData) return false;
+    int32_t row = 0, col = -1;
+    return m_selection->CoordsToCell(x, y, row, col) && row >= 1 && row <= RowsCount() && col >= 0;
+}
+
+GridGeometry TableGrid::Geometry() const {
+    GridGeometry g;
+    g.firstRow = FirstShownRow();
+    const QRect vp = viewport()->geometry();
+    g.topY = vp.top() + (g.firstRow > 0 ? rowViewportPosition(g.firstRow - 1) : 0);
+    g.rowHeight = m_rowHeight;
+    g.leftCol = LeftmostShownColumn();
+    // At the end of the scroll range the leftmost column may be cut at its left.
+    g.leftX = vp.left() + columnViewportPosition(g.leftCol);
+    g.frozenCols = kFrozen;
+    g.frozenX = m_frozen->viewport()->mapTo(this, QPoint(0, 0)).x();
+    g.widths = &m_widths;
+    return g;
+}
+
+bool TableGrid::LeftButtonDown() const { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
+
+// Keys and focus -------------------------------------------------------------------------------------
+
+QModelIndex TableGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    return MoveAcross(*this, cursorAction, modifiers);
+}
+
+QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const int rows = GridRowsCount();
+    if (rows == 0) return QModelIndex();
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid()) return m_model->index(std::max(FirstShownRow(), 1) - 1, 1);
+    int r = cur.row(), c = cur.column();
+    const int page = ShownRowsCount();
+    switch (action) {
+    case MoveLeft: c = std::max(c - 1, 0); break;
+    case MoveRight: c = std::min(c + 1, kLastCol); break;
+    case MoveUp: r = std::max(r - 1, 0); break;
+    case MoveDown: r = std::min(r + 1, rows - 1); break;
+    case MovePageUp: r = std::max(r - page, 0); break;
+    case MovePageDown: r = std::min(r + page, rows - 1); break;
+    case MoveHome:
+        if (modifiers & Qt::ControlModifier) r = 0;
+        else c = 1;
+        break;
+    case MoveEnd:
+        if (modifiers & Qt::ControlModifier) r = rows - 1;
+        else c = kLastCol;
+        break;
+    case MoveNext:
+        if (c < kLastCol) ++c;
+        else if (r + 1 < rows) r += 1, c = 1;
+        break;
+    case MovePrevious:
+        if (c > 1) --c;
+        else if (r > 0) r -= 1, c = kLastCol;
+        break;
+    }
+    return m_model->index(r, c);
+}
+
+void TableGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    FollowCurrent(*this, current);
+    // The frames of the old and the new current cell.
+    if (previous.isValid()) RepaintRow(previous.row() + 1);
+    if (current.isValid()) RepaintRow(current.row() + 1);
+    emit CurrentCellChanged();
+}
+
+void TableGrid::FollowCurrent(QTableView& view, const QModelIndex& current) {
+    if (!current.isValid() || !view.hasFocus()) return;
+    const bool frozenColumn = current.column() < kFrozen;
+    QTableView* target = frozenColumn ? static_cast<QTableView*>(m_frozen) : this;
+    if (target != &view) {
+        target->setFocus(Qt::OtherFocusReason);
+        target->scrollTo(current);
+    }
+}
+
+void TableGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    NoteFocus();
+}
+
+void TableGrid::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    NoteFocus();
+}
+
+void TableGrid::NoteFocus() {
+    // The focus may only be crossing into the other pane or an editor: judge once it has landed.
+    QMetaObject::invokeMethod(this, [this] {
+        const bool focused = GridHasFocus();
+        if (focused == m_hadFocus) return;
+        m_hadFocus = focused;
+        emit FocusChanged(focused);
+    }, Qt::QueuedConnection);
+}
+
+// Mouse ------------------------------------------------------------------------------------------
+
+bool TableGrid::OnHeaderHandle(QWidget* header, const QPoint& local) const {
+    auto* h = qobject_cast<QHeaderView*>(header->parentWidget());
+    if (!h || h == m_frozen->horizontalHeader()) return false;
+    return h->logicalIndexAt(local.x() - 3) != h->logicalIndexAt(local.x() + 3);
+}
+
+bool TableGrid::OnButtonPress(const QPoint& p) {
+    if (HitTest(p.x(), p.y()) != kHitData) return false;
+    int32_t row = 0, col = -1;
+    if (!m_selection->CoordsToCell(p.x(), p.y(), row, col) || row < 1 || row > RowsCount() || col < 1) return false;
+    if (!m_model->Column(col).hasButton()) return false;
+    const QRect cell = CellRect(row, col);
+    const int b = mForDrawCells::ButtonSize(true, m_rowHeight);
+    if (p.x() < cell.right() + 1 - b || p.y() >= cell.top() + b) return false;
+    SetCurrentCell(row, col);
+    QMetaObject::invokeMethod(this, [this, col] { emit ButtonClicked(col); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool TableGrid::OnMouse(QWidget* source, QEvent* event) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QPoint local = me->position().toPoint();
+    const QPoint p = source->mapTo(this, local);
+    const int32_t shift = ShiftBits(me->modifiers());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (me->button() == Qt::LeftButton && OnButtonPress(p)) return true;
+        if (me->button() == Qt::LeftButton && OnHeaderHandle(source, local)) return false;
+        m_selection->MouseDown(ButtonBit(me->button()), shift, p.x(), p.y());
+        return false;
+    case QEvent::MouseMove:
+        m_selection->MouseMove((me->buttons() & Qt::LeftButton) ? GridSelection::kLeft : 0, shift, p.x(), p.y());
+        return false;
+    case QEvent::MouseButtonRelease:
+        m_selection->MouseUp(ButtonBit(me->button()), shift, p.x(), p.y());
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (me->button() == Qt::LeftButton && m_selection->LastUpOnCell() &&
+            (source == viewport() || source == m_frozen->viewport())) {
+            QMetaObject::invokeMethod(this, [this] { emit RowEditRequested(); }, Qt::QueuedConnection);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool TableGrid::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return OnMouse(static_cast<QWidget*>(watched), event);
+    default: return QTableView::eventFilter(watched, event);
+    }
+}
+
+void TableGrid::PopupOnCell() {
+    // The menu opens once the press that asked for it is done.
+    QMetaObject::invokeMethod(this, [this] { emit PopupRequested(); }, Qt::QueuedConnection);
+}

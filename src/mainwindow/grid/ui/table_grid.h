@@ -1,0 +1,129 @@
+#pragma once
+// The main grid: the document's rows in 97 columns (row number, then the 96 table columns), the
+// row-number and deal-number columns kept at the left while columns 2..96 scroll. It is two table
+// views over one model and one current cell: this view scrolls columns 2..96, a pane laid over its
+// row-header area shows columns 0 and 1 and scrolls with it vertically. The selection is the
+// window's own (GridSelection), drawn by the cell delegate; the views' own selection is off.
+#include "mainwindow/grid/grid_selection.h"
+#include "shared/grid_scroll.h"
+
+#include <QTableView>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class GridModel;
+class GridCellDelegate;
+class RawTable;
+
+class TableGrid : public QTableView, public IGridSelectionHost {
+    Q_OBJECT
+    class FrozenPane;
+    class UnboundAdapter;
+    friend class FrozenPane;
+
+public:
+    explicit TableGrid(QWidget* parent = nullptr);
+    ~TableGrid() override;
+
+    // Columns from the catalog; aMemoMode is the setting "DataBaseUseMemoMode" (2 limits input).
+    void BuildTableLayout(int32_t aMemoMode);
+    // The document shown (null: none); the grid offers its rows afresh.
+    void SetDocument(RawTable* aTable);
+
+    GridModel* Model() const { return m_model; }
+    GridSelection& Selection() { return *m_selection; }
+    const GridSelection& Selection() const { return *m_selection; }
+    QTableView* Frozen() const;
+    mZvTrueDBGrid::IUnboundGrid& Unbound();
+
+    // The grid operations the window relies on. Rows are 1-based; 0 means none.
+    int32_t GetCurrentRow() const;
+    void SetCurrentRow(int32_t aRow);
+    int32_t GetCurrentCol() const;
+    // Moves the current cell to column aCol, in the pane that shows it.
+    void SetCurrentCol(int32_t aCol);
+    int32_t FirstShownRow() const;
+    void SetFirstShownRow(int32_t aRow);
+    int32_t ShownRowsCount() const;
+    int32_t LeftmostShownColumn() const;
+    void SetLeftmostShownColumn(int32_t aCol);
+    int32_t RowHeight() const { return m_rowHeight; }
+    int32_t GridRowsCount() const;
+    // The number of rows offered for scrolling; rows come and go at the end, the view stays.
+    void SetGridRowsCount(int32_t aCount);
+    // Drops what was shown and offers the document's rows again, aFirstRow at the top.
+    void Reopen(int32_t aFirstRow);
+    // Redraws a row (reading its cells again: the grid keeps none).
+    void RepaintRow(int32_t aRow);
+    void RepaintShownRows();
+    bool CellEditorOpen() const;
+    void CloseCellEditor();
+    // The editor's text goes into the document now.
+    void CommitEdit();
+    bool GridHasFocus() const;
+    // Scrolls row aRow into the middle of the grid and makes it the current row.
+    void CentrumEnsureVisible(int32_t aRow);
+    // The left-top pixel of a cell in this widget's frame (tests and gestures).
+    QRect CellRect(int32_t aRow, int32_t aCol) const;
+
+    // IGridSelectionHost.
+    int32_t RowsCount() const override;
+    int32_t CurrentRow() const override { return GetCurrentRow(); }
+    int32_t CurrentCol() const override { return GetCurrentCol(); }
+    void SetCurrentCell(int32_t aRow, int32_t aCol) override;
+    int32_t ColumnsCount() const override;
+    bool EditorOpen() const override { return CellEditorOpen(); }
+    int32_t HitTest(int32_t x, int32_t y) const override;
+    bool CellTest(int32_t x, int32_t y) const override;
+    GridGeometry Geometry() const override;
+    bool LeftButtonDown() const override;
+    void RepaintTable() override;
+    void SelectionChanged() override { emit SelectionChangedSignal(); }
+    void ShowErrorsPage() override { emit ErrorsPageRequested(); }
+    void PopupOnCell() override;
+
+signals:
+    void CurrentCellChanged();      // the current cell moved
+    void SelectionChangedSignal();  // the window's selection changed
+    void ErrorsPageRequested();
+    void PopupRequested();
+    // The picker button of a classifier column was pressed (the cell is current).
+    void ButtonClicked(int aCol);
+    // A double click after a release on a cell.
+    void RowEditRequested();
+    // An edited cell reached the document.
+    void CellEdited(int aRow, int aCol);
+    void FocusChanged(bool aHasFocus);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void SetUpView(QTableView& view);
+    void PlaceFrozenPane();
+    void CacheWidths();
+    // Cursor moves over columns 0..96 as one row, whichever pane has the focus.
+    QModelIndex MoveAcross(QTableView& from, CursorAction action, Qt::KeyboardModifiers modifiers);
+    void FollowCurrent(QTableView& view, const QModelIndex& current);
+    bool OnMouse(QWidget* source, QEvent* event);
+    bool OnButtonPress(const QPoint& pos);
+    bool OnHeaderHandle(QWidget* header, const QPoint& local) const;
+    void NoteFocus();
+
+    GridModel* m_model = nullptr;
+    FrozenPane* m_frozen = nullptr;
+    std::unique_ptr<GridSelection> m_selection;
+    std::unique_ptr<UnboundAdapter> m_unbound;
+    std::vector<int32_t> m_widths;  // pixels per grid column
+    QTimer m_watchdog;
+    int32_t m_rowHeight = 17;
+    bool m_hadFocus = false;
+};

@@ -1,0 +1,254 @@
+// The main grid on screen (headless): frozen columns, keys across the panes, gestures on the cells
+// and headers, the cell colours and frame as painted, the picker button and the editor's limit.
+#include "data/document/column_catalog.h"
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "mainwindow/grid/grid_model.h"
+#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "test_sandbox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace {
+
+using mForDrawCells::Colour;
+
+QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
+Colour C(int r, int g, int b) { return Colour(r) | Colour(g) << 8 | Colour(b) << 16; }
+
+void Send(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+          Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, buttons, mods);
+    QApplication::sendEvent(target, &e);
+}
+
+// A press, moves and a release on one widget, as the mouse does it.
+void Drag(QWidget* w, const QList<QPoint>& path, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(w, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton, mods);
+    for (int i = 1; i < path.size(); ++i) Send(w, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton, mods);
+    Send(w, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, mods);
+}
+
+}  // namespace
+
+class TestTableGrid : public QObject {
+    Q_OBJECT
+    RawTable t;
+    std::unique_ptr<TableGrid> grid;
+
+    QWidget* vp() { return grid->viewport(); }
+    QWidget* frozenVp() { return grid->Frozen()->viewport(); }
+    // The centre of a cell in the viewport that shows it.
+    QPoint At(int row, int col) {
+        QTableView* view = col < 2 ? grid->Frozen() : static_cast<QTableView*>(grid.get());
+        return view->visualRect(grid->Model()->index(row - 1, col)).center();
+    }
+
+private slots:
+    void initTestCase() {
+        QPalette pal = QApplication::palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, Qt::black);
+        pal.setColor(QPalette::Highlight, Rgb(0, 0, 128));
+        pal.setColor(QPalette::HighlightedText, Qt::white);
+        QApplication::setPalette(pal);
+        mForDrawCells::CalculateColors();
+    }
+
+    void init() {
+        t.Initialize();
+        t.AddNewLines(300);
+        for (int r = 1; r <= 300; ++r) t.SetCell(r, 1, QString::number(r));
+        grid = std::make_unique<TableGrid>();
+        grid->resize(900, 500);
+        grid->SetDocument(&t);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    }
+    void cleanup() { grid.reset(); }
+
+    void colourTable() {
+        const auto& c = mForDrawCells::ColorTable();
+        QCOMPARE(c[0], C(255, 255, 255));
+        QCOMPARE(c[2], C(255, 226, 226));
+        QCOMPARE(c[4], C(255, 185, 185));
+        QCOMPARE(c[6], C(255, 255, 226));
+        QCOMPARE(c[8], C(255, 229, 204));
+        QCOMPARE(c[10], C(255, 191, 170));
+        QCOMPARE(mForDrawCells::ColorIndex(false, true, false, 40), 8);
+        QCOMPARE(mForDrawCells::ColorIndex(false, true, true, 40), 10);
+        QCOMPARE(mForDrawCells::ColorIndex(true, true, true, 40), 11);
+        for (int col : {59, 66, 92, 96, 35}) QCOMPARE(mForDrawCells::ColorIndex(false, false, false, col), 0);
+        for (int col : {36, 58, 67, 91}) QCOMPARE(mForDrawCells::ColorIndex(false, false, false, col), 6);
+    }
+
+    void errorCellAndCurrentFrameAsPainted() {
+        ErrStorage& errors = *t.errStorage();
+        errors.AddCellError(t.RowNumToRowID(3), 4, QStringLiteral("ошибка"));
+        grid->SetCurrentCell(5, 6);
+        grid->RepaintShownRows();
+        const QImage img = grid->grab().toImage();
+        auto pixel = [&](int row, int col, int dx, int dy) {
+            const QRect r = grid->CellRect(row, col);
+            return img.pixelColor(r.topLeft() + QPoint(dx, dy));
+        };
+        const QRect errorCell = grid->CellRect(3, 4);
+        QCOMPARE(pixel(3, 4, errorCell.width() - 4, errorCell.height() - 3), Rgb(255, 185, 185));  // the cell
+        QCOMPARE(pixel(3, 6, 10, 5), Rgb(255, 226, 226));  // its row
+        QCOMPARE(pixel(4, 6, 10, 5), Rgb(255, 255, 255));
+        QCOMPARE(pixel(5, 6, 0, 5), Rgb(0, 0, 0));         // the frame of the current cell
+        QCOMPARE(pixel(5, 6, 3, 3), Rgb(255, 255, 255));
+    }
+
+    void frozenColumnsStayWhileOthersScroll() {
+        const QRect before = grid->CellRect(1, 1);
+        grid->SetLeftmostShownColumn(60);
+        QCOMPARE(grid->LeftmostShownColumn(), 60);
+        QCOMPARE(grid->CellRect(1, 1), before);
+        QVERIFY(grid->CellRect(1, 60).left() >= before.right());
+        // Rows scroll together in both panes.
+        grid->SetFirstShownRow(100);
+        QCOMPARE(grid->Frozen()->verticalScrollBar()->value(), 99);
+        QCOMPARE(grid->CellRect(100, 1).top(), grid->CellRect(100, 60).top());
+    }
+
+    void tabCrossesThePanes() {
+        grid->Frozen()->setFocus();
+        grid->SetCurrentCell(2, 1);
+        QTest::keyClick(grid->Frozen(), Qt::Key_Tab);
+        QCOMPARE(grid->GetCurrentCol(), 2);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid.get(), Qt::Key_Left);
+        QCOMPARE(grid->GetCurrentCol(), 1);
+        QVERIFY(grid->Frozen()->hasFocus());
+        QTest::keyClick(grid->Frozen(), Qt::Key_Left);
+        QCOMPARE(grid->GetCurrentCol(), 0);
+        QTest::keyClick(grid->Frozen(), Qt::Key_End);
+        QCOMPARE(grid->GetCurrentCol(), 96);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid.get(), Qt::Key_Tab);
+        QCOMPARE(grid->GetCurrentRow(), 3);
+        QCOMPARE(grid->GetCurrentCol(), 1);
+    }
+
+    void gestures() {
+        GridSelection& s = grid->Selection();
+        QSignalSpy changed(grid.get(), &TableGrid::SelectionChangedSignal);
+        // A click without moving: nothing selected, the clicked cell current.
+        Drag(vp(), {At(4, 3)});
+        QCOMPARE(s.SelKind(), int(GridSelection::kNone));
+        QCOMPARE(grid->GetCurrentRow(), 4);
+        QCOMPARE(grid->GetCurrentCol(), 3);
+        // 11 pixels inside the cell: a one-cell block.
+        Drag(vp(), {At(6, 3), At(6, 3) + QPoint(11, 0)});
+        QCOMPARE(s.SelKind(), int(GridSelection::kBlock));
+        QCOMPARE(s.BlockLeft(), 3);
+        QCOMPARE(s.BlockRight(), 3);
+        QCOMPARE(s.BlockTop(), 6);
+        // Over the frozen cells into the scrolling part.
+        Drag(frozenVp(), {At(2, 1), At(3, 1), frozenVp()->mapFrom(grid.get(), grid->viewport()->mapTo(grid.get(), At(5, 4)))});
+        QCOMPARE(s.BlockTop(), 2);
+        QCOMPARE(s.BlockBottom(), 5);
+        QCOMPARE(s.BlockLeft(), 1);
+        QCOMPARE(s.BlockRight(), 4);
+        // Rows by the row-number column, then Ctrl and Shift.
+        Drag(frozenVp(), {At(5, 0), At(9, 0)});
+        QCOMPARE(s.SelKind(), int(GridSelection::kRows));
+        QCOMPARE(s.SelRowsCount(), 5);
+        Drag(frozenVp(), {At(12, 0)}, Qt::ControlModifier);
+        QCOMPARE(s.SelRowsCount(), 6);
+        Drag(frozenVp(), {At(3, 0)}, Qt::ShiftModifier);
+        QCOMPARE(s.SelRowsCount(), 10);
+        QVERIFY(changed.count() > 0);
+        // Column headers: 96 can be selected; the row-number header clears.
+        grid->scrollTo(grid->Model()->index(0, 96));
+        QHeaderView* h = grid->horizontalHeader();
+        const QPoint head96(h->sectionViewportPosition(96) + 10, h->height() / 2);
+        Drag(h->viewport(), {head96});
+        QCOMPARE(s.SelKind(), int(GridSelection::kColumns));
+        QVERIFY(s.IsColSelected(96));
+        QCOMPARE(s.SelColsCount(), 1);
+        QHeaderView* fh = grid->Frozen()->horizontalHeader();
+        Drag(fh->viewport(), {QPoint(5, fh->height() / 2)});
+        QCOMPARE(s.SelKind(), int(GridSelection::kNone));
+    }
+
+    void doubleClickOnACellAsksForTheRowEditor() {
+        QSignalSpy edit(grid.get(), &TableGrid::RowEditRequested);
+        Drag(vp(), {At(4, 3)});
+        Send(vp(), QEvent::MouseButtonDblClick, At(4, 3), Qt::LeftButton, Qt::LeftButton);
+        Send(vp(), QEvent::MouseButtonRelease, At(4, 3), Qt::LeftButton, Qt::NoButton);
+        QTRY_COMPARE(edit.count(), 1);
+        // After a release on the header nothing happens.
+        QHeaderView* h = grid->horizontalHeader();
+        Drag(h->viewport(), {QPoint(h->sectionViewportPosition(5) + 10, 5)});
+        Send(vp(), QEvent::MouseButtonDblClick, At(4, 3), Qt::LeftButton, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(edit.count(), 1);
+    }
+
+    void pickerButtonOfAClassifierColumn() {
+        int col = 0;
+        for (int c = 2; c <= 96 && !col; ++c)
+            if (mxBigData::GetColumnProps(c)->DictType != 0) col = c;
+        QVERIFY(col > 0);
+        grid->SetLeftmostShownColumn(col);
+        QSignalSpy clicked(grid.get(), &TableGrid::ButtonClicked);
+        const QRect r = grid->visualRect(grid->Model()->index(6, col));
+        Drag(vp(), {QPoint(r.right() - 3, r.top() + 3)});
+        QTRY_COMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).toInt(), col);
+        QCOMPARE(grid->GetCurrentRow(), 7);
+        QCOMPARE(grid->GetCurrentCol(), col);
+        // Elsewhere in the cell it is a plain click.
+        Drag(vp(), {QPoint(r.left() + 3, r.center().y())});
+        QTest::qWait(20);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void editingLimitedAndWrittenThrough() {
+        int col = 0;
+        for (int c = 2; c <= 96 && !col; ++c)
+            if (mxBigData::GetColumnProps(c)->DataWidth > 0 && mxBigData::GetColumnProps(c)->DataWidth < 20) col = c;
+        QVERIFY(col > 0);
+        const int width = mxBigData::GetColumnProps(col)->DataWidth;
+        grid->BuildTableLayout(2);
+        QSignalSpy edited(grid.get(), &TableGrid::CellEdited);
+        grid->setFocus();
+        grid->SetCurrentCell(8, col);
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->maxLength(), width);
+        editor->setText(QString(width + 5, QLatin1Char('7')));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(t.GetCell(8, col), QString(width, QLatin1Char('7')));
+        QCOMPARE(edited.count(), 1);
+        grid->BuildTableLayout(1);
+        grid->SetCurrentCell(9, col);
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->maxLength(), 32767);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+
+    void centredJump() {
+        grid->CentrumEnsureVisible(200);
+        const int shown = grid->ShownRowsCount();
+        QCOMPARE(grid->FirstShownRow(), 200 - shown / 2);
+        QCOMPARE(grid->GetCurrentRow(), 200);
+        grid->CentrumEnsureVisible(0);
+        grid->CentrumEnsureVisible(301);
+        QCOMPARE(grid->GetCurrentRow(), 200);
+    }
+};
+
+VELMORA_TEST_MAIN(TestTableGrid)
+#include "tst_table_grid.moc"

@@ -1,4 +1,4 @@
-#include "shared/mx_globals.h"
+#include "mainwindow/ui/table_editor_frm.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
 #include "shared/ui/desktop_opener.h"
@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
 
 #include <cstdio>
 #include <cstring>
@@ -69,12 +68,16 @@ int main(int argc, char* argv[]) {
     }
     if (!onlyCopy) return 0;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках (версия ") +
-                          mxGlobals::GetVersion() + QLatin1Char(')'));
-    window.resize(1000, 700);
-    window.show();
-    const int rc = app.exec();
+    int rc = 0;
+    {
+        TableEditorFrm window;
+        if (window.Form_Load()) {
+            window.show();
+            rc = app.exec();
+        } else {
+            rc = 1;
+        }
+    }
     DesktopOpener::install(nullptr);
     UiService::install(nullptr);
     return rc;

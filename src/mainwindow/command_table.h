@@ -1,0 +1,54 @@
+#pragma once
+// The main window's commands as one data table: key, caption, shortcut and kind of every tool,
+// in the order the dispatcher tests the keys, and the layouts of the menu bar, the toolbar and
+// the cell popup. No widgets: the window makes one QAction per key (objectName = key) from it.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace commandtable {
+
+enum class ToolKind { Button, StateButton, ComboBox };
+
+struct CommandDef {
+    const char* key;
+    const char* caption;   // UTF-8
+    const char* shortcut;  // portable key sequence text ("Ctrl+O"), "" for none
+    ToolKind kind;
+};
+
+// Every key the dispatcher knows, in its testing order; historyfile01..09 last (their captions
+// are the stored paths, filled at run time).
+const std::vector<CommandDef>& Commands();
+// The tools that run no command of their own: the find box and the button beside it.
+const std::vector<CommandDef>& ExtraTools();
+// A command or extra tool by key (exact, case-sensitive); nullptr when unknown.
+const CommandDef* FindTool(const QString& key);
+
+QString Caption(const CommandDef& def);
+
+// A separator in the layouts below.
+inline constexpr const char* kSeparator = "-";
+
+struct MenuDef {
+    const char* id;
+    const char* caption;
+    QStringList items;  // keys and separators, top to bottom
+};
+// The menu bar left to right.
+const std::vector<MenuDef>& MenuBar();
+// The toolbar left to right.
+QStringList ToolBarItems();
+// The tools the window keeps references to, in their order; one missing stops the start.
+QStringList CachedToolKeys();
+// The cell popup: anySelection picks "delete_sel_lines" over "delete_line"; the column tools
+// come only with exactly one whole column selected in a document with rows.
+QStringList PopupItems(bool anySelection, bool oneWholeColumn);
+
+// "historyfile01".."historyfile09".
+QString HistoryKey(int n);
+inline constexpr int kHistoryCount = 9;
+inline constexpr const char* kHistoryPrefix = "historyfile0";
+
+}  // namespace commandtable

@@ -1,0 +1,306 @@
+// The main window's start-up, panes, caption and shut-down.
+#include "mainwindow/ui/table_editor_frm.h"
+
+#include "data/dicts/dicts.h"
+#include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
+#include "mainwindow/window_placement.h"
+#include "shared/common_calc.h"
+#include "shared/common_helper.h"
+#include "shared/mx_globals.h"
+#include "shared/program_error.h"
+#include "shared/registry_params.h"
+#include "shared/ui/screen_units.h"
+#include "shared/ui_service.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kDesignCaption = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках вер.2.0");
+const QString kCaptionStart = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках");
+
+QSize ToTwips(const QSize& pixels) {
+    return {screenunits::PixelsToTwipsX(pixels.width()), screenunits::PixelsToTwipsY(pixels.height())};
+}
+QRect ToTwips(const QRect& r) {
+    return {screenunits::PixelsToTwipsX(r.left()), screenunits::PixelsToTwipsY(r.top()),
+            screenunits::PixelsToTwipsX(r.width()), screenunits::PixelsToTwipsY(r.height())};
+}
+QRect ToPixels(const QRect& r) {
+    return {screenunits::TwipsToPixelsX(r.left()), screenunits::TwipsToPixelsY(r.top()),
+            screenunits::TwipsToPixelsX(r.width()), screenunits::TwipsToPixelsY(r.height())};
+}
+
+}  // namespace
+
+TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TableEditorFrm"));
+    setWindowTitle(kDesignCaption);
+    CreateControls();
+}
+
+TableEditorFrm::~TableEditorFrm() {
+    qApp->removeEventFilter(this);
+    Form_Unload();
+}
+
+void TableEditorFrm::CreateControls() {
+    theSplitter = new QSplitter(Qt::Vertical, this);
+    theSplitter->setObjectName(QStringLiteral("theSplitter"));
+    theSplitter->setChildrenCollapsible(false);
+    theTable = CreateTablePane();
+    theSplitter->addWidget(theTable);
+    setCentralWidget(theSplitter);
+
+    theErrors = new QWidget(this);
+    theErrors->setObjectName(QStringLiteral("theErrors"));
+    theErrors->hide();
+
+    theStartingActionsTimer = new QTimer(this);
+    theStartingActionsTimer->setObjectName(QStringLiteral("theStartingActionsTimer"));
+    theStartingActionsTimer->setInterval(500);
+    theStartingActionsTimer->setSingleShot(true);
+    connect(theStartingActionsTimer, &QTimer::timeout, this, [this] {
+        theStartingActionsTimer->stop();
+        VM_PROC_BEGIN
+        CheckForOrgPropsToBeFilled();
+        VM_PROC_REPORT(kModule, QStringLiteral("theStartingActionsTimer_Timer"))
+    });
+
+    CreateTools();
+    BuildMenus();
+    BuildToolBar();
+}
+
+// The family's components are part of this program; only the settings store can fail here.
+bool TableEditorFrm::CheckFamilyComponents() {
+    try {
+        CommonHelper::instance().ReadSettingLong(QString::fromLatin1(windowplacement::kKeyPath),
+                                                 QStringLiteral("CheckCorvan2wInstalled"), Value(int32_t(1)));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TableEditorFrm::Form_Load() {
+    VM_PROC_BEGIN
+    VM_STEP(10);
+    if (!CheckFamilyComponents()) {
+        UiService::instance().messageBox(MsgIcon::Warning, kDesignCaption,
+                                         QStringLiteral("Для работы Корван-2: ВЕнДР необходимы компоненты\r\n"
+                                                        "программы Корван-2W.\r\n\r\n"
+                                                        "Установите последнюю версию программы Корван-2W."),
+                                         MsgButtons::Ok);
+        return false;
+    }
+    // "-issinfo" and the single-instance guard are handled before the window exists (main.cpp).
+    VM_STEP(40);
+    if (!mZvRegistryParams::IsDevelopmentModeByRegistry()) {
+        if (QMenu* debug = fMenus.value(QStringLiteral("debug"))) debug->menuAction()->setVisible(false);
+    }
+    VM_STEP(50);
+    fCareOverwrite = false;
+    VM_STEP(60);
+    fCaptionBase = kCaptionStart + QStringLiteral(" (версия ") + mxGlobals::GetVersion() + QLatin1Char(')');
+    RefreshFormCaption();
+    VM_STEP(80);
+    CreateClipboardProcessor();
+    VM_STEP(100);
+    fBottomPaneRatio = panesplit::kDesignedRatio;
+    SetSplitting(0);
+    VM_STEP(110);
+    BuildTableLayout();
+    VM_STEP(120);
+    LinkToMenus();
+    VM_STEP(130);
+    mxDicts::ConnectToDictsDataBase();
+    VM_STEP(150);
+    // The clipboard's changes switch the copy and paste tools.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        try {
+            RecalcClipboardMenus();
+        } catch (...) {
+        }
+    });
+    VM_STEP(160);
+    RecalcMenus();
+    VM_STEP(170);
+    theStartingActionsTimer->start();
+    fLoaded = true;
+    VM_PROC_REPORT(kModule, QStringLiteral("Form_Load"))
+    if (!fLoaded) return false;
+    ApplyPlacement();
+    return true;
+}
+
+void TableEditorFrm::ApplyPlacement() {
+    try {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize screenTwips = screen ? ToTwips(screen->size()) : QSize(1024 * 15, 768 * 15);
+        QList<QRect> screens;
+        for (QScreen* s : QGuiApplication::screens()) screens << ToTwips(s->availableGeometry());
+        const windowplacement::Placement p = windowplacement::ReadPlacement(screenTwips, screens);
+        setGeometry(ToPixels(p.rect));
+        if (p.state == windowplacement::kMaximised) setWindowState(Qt::WindowMaximized);
+    } catch (...) {
+        try {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            if (screen) setGeometry(ToPixels(windowplacement::DefaultPlacement(ToTwips(screen->size())).rect));
+        } catch (...) {
+        }
+    }
+}
+
+void TableEditorFrm::DataStorageNeed() {
+    VM_PROC_BEGIN
+    if (fTable) return;
+    auto table = std::make_unique<RawTable>();
+    connect(table.get(), &RawTable::OnModifiedChanged, this, &TableEditorFrm::fTable_OnModifiedChanged);
+    connect(table.get(), &RawTable::OnRebind, this, &TableEditorFrm::fTable_OnRebind);
+    connect(table.get(), &RawTable::OnRowsCountChanged, this, &TableEditorFrm::fTable_OnRowsCountChanged);
+    connect(table.get(), &RawTable::OnRowsContentChanged, this, &TableEditorFrm::fTable_OnRowsContentChanged);
+    connect(table.get(), &RawTable::OnProgressStart, this, &TableEditorFrm::OnProgressStart);
+    connect(table.get(), &RawTable::OnProgressChange, this, &TableEditorFrm::OnProgressChange);
+    connect(table.get(), &RawTable::OnProgressStop, this, &TableEditorFrm::OnProgressStop);
+    connect(table.get(), &RawTable::OnClearErrors, this, &TableEditorFrm::fTable_OnClearErrors);
+    connect(table.get(), &RawTable::OnErrorsCountChanged, this, &TableEditorFrm::fTable_OnErrorsCountChanged);
+    fTable = std::move(table);
+    fTable->Initialize();
+    VM_PROC_END(kModule, QStringLiteral("DataStorageNeed"))
+}
+
+int TableEditorFrm::DataRowsCount() const { return fTable ? fTable->RowsCount() : 0; }
+
+void TableEditorFrm::RefreshFormCaption() {
+    const bool modified = fTable && fTable->Modified();
+    setWindowTitle(modified ? fCaptionBase + QStringLiteral(" *") : fCaptionBase);
+}
+
+void TableEditorFrm::SetSplitting(int aMode) {
+    VM_PROC_BEGIN
+    QAction* tool = fTools.value(QStringLiteral("split_screen"));
+    const bool fromTool = aMode == -1;
+    const bool show = fromTool ? (tool && tool->isChecked()) : aMode == 1;
+    if (!show) {
+        if (theSplitter->count() > 1) {
+            fBottomPaneRatio = panesplit::RatioOnHide(fBottomPaneRatio, theErrors->height(), theSplitter->height());
+            theErrors->hide();
+            theErrors->setParent(this);
+        }
+        fSplitting = 0;
+    } else {
+        if (theSplitter->count() == 1) {
+            const int total = theSplitter->height();
+            const int mainHeight = theTable->height();
+            theSplitter->addWidget(theErrors);
+            theErrors->show();
+            const int bottom = panesplit::BottomHeightOnShow(fBottomPaneRatio, mainHeight, total);
+            if (bottom >= 0) theSplitter->setSizes({qMax(0, total - bottom), bottom});
+        }
+        fSplitting = 1;
+    }
+    if (!fromTool && tool) {
+        fSplitToolLock = true;
+        tool->setChecked(fSplitting == 1);
+        fSplitToolLock = false;
+    }
+    if (fSplitting == 1) {
+        EnsureCurrentCellVisible();
+        RefreshErrorsText(false);
+    }
+    }
+    catch (...) {
+        fSplitToolLock = false;
+        ::mErrorHandling::ReRaiseWithTrace(kModule, QStringLiteral("SetSplitting"), vmStatement_);
+    }
+}
+
+void TableEditorFrm::CheckForOrgPropsToBeFilled() {
+    VM_PROC_BEGIN
+    const OrgData record = mxUtils::LoadOrgData();
+    if (record.Inn.isEmpty() || record.OrgName.isEmpty()) DoOrgProps(true);
+    VM_PROC_END(kModule, QStringLiteral("CheckForOrgPropsToBeFilled"))
+}
+
+void TableEditorFrm::closeEvent(QCloseEvent* event) {
+    // A running command lets window messages through; the window is not torn down under it.
+    if (fBusy && !fUnloaded) {
+        event->ignore();
+        return;
+    }
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+// True when the window may close.
+bool TableEditorFrm::Form_QueryUnload() {
+    bool mayClose = true;
+    VM_PROC_BEGIN
+    if (fTable && fTable->Modified()) {
+        const int answer = mZvCommonCalc::AskYesNoCancel(
+            QStringLiteral("Данные были изменены. Сохранить изменения в файл?"), QStringLiteral("Данные не сохранены"));
+        if (answer == int(MsgAnswer::Cancel)) {
+            mayClose = false;
+        } else if (answer == int(MsgAnswer::Yes)) {
+            // Nothing else may start while the save runs.
+            fBusy = true;
+            try {
+                mayClose = DoSaveFile();
+            } catch (...) {
+                fBusy = false;
+                throw;
+            }
+            fBusy = false;
+        }
+    }
+    VM_PROC_REPORT(kModule, QStringLiteral("Form_QueryUnload"))
+    return mayClose && !fBusy;
+}
+
+void TableEditorFrm::Form_Unload() {
+    if (fUnloaded) return;
+    fUnloaded = true;
+    try {
+        disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    } catch (...) {
+    }
+    try {
+        theStartingActionsTimer->stop();
+    } catch (...) {
+    }
+    if (fLoaded) {
+        try {
+            mxDicts::CloseDictsDataBase();
+        } catch (...) {
+        }
+        try {
+            using windowplacement::ShownAs;
+            ShownAs shown = ShownAs::Normal;
+            if (!isVisible()) shown = ShownAs::Hidden;
+            else if (isMinimized()) shown = ShownAs::Minimised;
+            else if (isMaximized()) shown = ShownAs::Maximised;
+            windowplacement::SavePlacement(shown, ToTwips(geometry()));
+        } catch (...) {
+        }
+    }
+    try {
+        ReleaseClipboardProcessor();
+    } catch (...) {
+    }
+}

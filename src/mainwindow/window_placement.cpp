@@ -1,0 +1,75 @@
+#include "mainwindow/window_placement.h"
+
+#include "shared/common_helper.h"
+
+#include <cmath>
+
+namespace windowplacement {
+
+namespace {
+
+const QString kKey = QString::fromLatin1(kKeyPath);
+
+int Share(int length, double factor) { return int(std::lround(length * factor)); }
+
+// So little of the window shows that the user could not grab it.
+bool OutsideEveryScreen(const QRect& rect, const QList<QRect>& screens) {
+    for (const QRect& screen : screens)
+        if (rect.intersects(screen)) return false;
+    return true;
+}
+
+}  // namespace
+
+Placement DefaultPlacement(const QSize& screen) {
+    return {QRect(Share(screen.width(), 0.15), Share(screen.height(), 0.15), Share(screen.width(), 0.7),
+                  Share(screen.height(), 0.7)),
+            kNormal};
+}
+
+Placement ReadPlacement(const QSize& screen, const QList<QRect>& screens) {
+    const Placement fallback = DefaultPlacement(screen);
+    try {
+        const CommonHelper& ch = CommonHelper::instance();
+        Placement p;
+        const int left = ch.ReadSettingLong(kKey, QStringLiteral("Left"), fallback.rect.left());
+        const int top = ch.ReadSettingLong(kKey, QStringLiteral("Top"), fallback.rect.top());
+        const int width = ch.ReadSettingLong(kKey, QStringLiteral("Width"), fallback.rect.width());
+        const int height = ch.ReadSettingLong(kKey, QStringLiteral("Height"), fallback.rect.height());
+        p.rect = QRect(left, top, width, height);
+        const int state = ch.ReadSettingLong(kKey, QStringLiteral("WindowState"), 0);
+        p.state = state == kMaximised ? kMaximised : kNormal;
+        if (width <= 0 || height <= 0 || OutsideEveryScreen(p.rect, screens)) p.rect = fallback.rect;
+        return p;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void SavePlacement(ShownAs shown, const QRect& rect) {
+    if (shown == ShownAs::Hidden || shown == ShownAs::Minimised) return;
+    const CommonHelper& ch = CommonHelper::instance();
+    const bool maximised = shown == ShownAs::Maximised;
+    ch.WriteSettingValue(kKey, QStringLiteral("WindowState"), Value(int32_t(maximised ? kMaximised : kNormal)));
+    if (maximised) return;
+    ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(rect.left())));
+    ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(rect.top())));
+    ch.WriteSettingValue(kKey, QStringLiteral("Width"), Value(int32_t(rect.width())));
+    ch.WriteSettingValue(kKey, QStringLiteral("Height"), Value(int32_t(rect.height())));
+}
+
+}  // namespace windowplacement
+
+namespace panesplit {
+
+double RatioOnHide(double previousRatio, int bottomPixels, int splitterPixels) {
+    if (splitterPixels > 50 && bottomPixels > 10) return double(bottomPixels) / splitterPixels;
+    return previousRatio;
+}
+
+int BottomHeightOnShow(double ratio, int mainPixels, int splitterPixels) {
+    if (mainPixels <= 10) return -1;
+    return int(std::lround(ratio > 0 ? ratio * splitterPixels : mainPixels / 3.5));
+}
+
+}  // namespace panesplit

@@ -1,20 +1,17 @@
 # Files the program finds in its own folder (VELMORA_BIN_DIR).
 
 # --- The classifier database "ZvDealDicts.mdb" ---------------------------------------------------------------
-# Built from CSV lists by a tool of the project. Each list is taken from VELMORA_DICTS_DIR when it is there,
-# else from data/dicts; ОКСМ, failing both, is made from Debian's iso-codes.
+# Built from the CSV lists in data/dicts by a tool of the project. A list found in VELMORA_DICTS_DIR (a newer
+# edition) is taken in place of the project's own.
 add_executable(velmora_build_dicts
   tools/build_dicts/main.cpp
-  tools/build_dicts/csv_list.cpp tools/build_dicts/csv_list.h
-  tools/build_dicts/iso_countries.cpp tools/build_dicts/iso_countries.h)
+  tools/build_dicts/csv_list.cpp tools/build_dicts/csv_list.h)
 set_target_properties(velmora_build_dicts PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 target_include_directories(velmora_build_dicts PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(velmora_build_dicts PRIVATE Qt6::Core SQLite::SQLite3)
 
 set(VELMORA_DICT_LISTS tnved.csv okved2.csv okpd2_short.csv okei.csv oksm.csv regions.csv dealconds.csv)
 set(_own_dicts ${CMAKE_SOURCE_DIR}/data/dicts)
-set(_iso_json /usr/share/iso-codes/json/iso_3166-1.json)
-set(_iso_mo /usr/share/locale/ru/LC_MESSAGES/iso_3166-1.mo)
 
 # Adding or removing a list in either folder re-runs the choice below.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_own_dicts})
@@ -33,15 +30,6 @@ foreach(list ${VELMORA_DICT_LISTS})
     set(path "${VELMORA_DICTS_DIR}/${list}")
   elseif(EXISTS "${_own_dicts}/${list}")
     set(path "${_own_dicts}/${list}")
-  elseif(list STREQUAL "oksm.csv" AND EXISTS ${_iso_json} AND EXISTS ${_iso_mo})
-    set(path ${CMAKE_BINARY_DIR}/dicts/oksm.csv)
-    add_custom_command(
-      OUTPUT ${path}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dicts
-      COMMAND velmora_build_dicts oksm ${path} ${_iso_json} ${_iso_mo} ${_own_dicts}/oksm_extra.csv
-      DEPENDS velmora_build_dicts ${_iso_json} ${_iso_mo} ${_own_dicts}/oksm_extra.csv
-      COMMENT "Making the ОКСМ list from iso-codes"
-      VERBATIM)
   endif()
   if(path)
     list(APPEND _dict_args "${list}=${path}")
@@ -52,7 +40,7 @@ foreach(list ${VELMORA_DICT_LISTS})
 endforeach()
 if(_missing_lists)
   message(WARNING "Classifier lists not found: ${_missing_lists}. Their tables stay empty, so every code of "
-                  "those classifiers fails the checks. Give the folder with the full lists as VELMORA_DICTS_DIR.")
+                  "those classifiers fails the checks. Restore them in data/dicts.")
 endif()
 
 add_custom_command(

@@ -19,10 +19,8 @@ fi
 
 build_type=${VELMORA_BUILD_TYPE:-RelWithDebInfo}
 extra=()
-# Full classifier lists gathered for the project, when they are at hand.
-dicts=${VELMORA_DICTS_DIR:-}
-if [ -z "$dicts" ] && [ -d "$here/../shared/dicts" ]; then dicts="$here/../shared/dicts"; fi
-[ -n "$dicts" ] && extra+=("-DVELMORA_DICTS_DIR=$dicts")
+# A newer edition of the classifier lists, when one is given; otherwise the project's own data/dicts.
+[ -n "${VELMORA_DICTS_DIR:-}" ] && extra+=("-DVELMORA_DICTS_DIR=$VELMORA_DICTS_DIR")
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${extra[@]}" >/dev/null
 jobs=$(nproc)

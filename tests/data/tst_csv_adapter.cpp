@@ -77,6 +77,14 @@ private slots:
             << QByteArray("\"one\r\ntwo\";x\r\n\"3\n\r4\"\r\ny") << Rows{{"one\r\ntwo", "x"}, {"3\n\r4"}, {"y"}};
         QTest::newRow("unclosed quote at the end") << QByteArray("a;\"bc") << Rows{{"a", "bc"}};
         QTest::newRow("quote as the last byte") << QByteArray("a\"") << Rows{{"a"}};
+        // An unclosed quote ends its section at its own line end; the lines after it are rows.
+        QTest::newRow("stray quote mid-file")
+            << QByteArray("1;a\r\n2;\"b;c\r\n3;d\r\n4;\"\"e\"\"\r\n5;f")
+            << Rows{{"1", "a"}, {"2", "b;c"}, {"3", "d"}, {"4", "e"}, {"5", "f"}};
+        QTest::newRow("stray quote after a quoted line break")
+            << QByteArray("\"x\r\ny\";\"z\r\nw;v") << Rows{{"x\r\ny", "z"}, {"w", "v"}};
+        QTest::newRow("stray quote across blocks")
+            << "\"" + block + "\r\nb;c\r\n" << Rows{{QString(block)}, {"b", "c"}};
         QTest::newRow("more than 96 cells") << hundredLine + "\r\nz" << Rows{hundred, {"z"}};
         QTest::newRow("windows-1251 Cyrillic")
             << QByteArray("\xA8\xEB\xEA\xE0;\xCE\xCE\xCE \xAB\xD0\xEE\xEC\xE0\xF8\xEA\xE0\xBB;\xB9 5")

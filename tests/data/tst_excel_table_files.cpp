@@ -1,4 +1,5 @@
 #include "data/document/raw_table.h"
+#include "shared/program_error.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
@@ -17,7 +18,7 @@ QByteArray MixedCsv() {
     QByteArray bytes;
     for (int r = 1; r <= 150; ++r) {
         QList<QByteArray> cells(96);
-        cells[0] = "\xCE\xCE\xCE \"\"\xD0\xEE\xEC\xE0\xF8\xEA\xE0\"\"";  // ООО "Ромашка"
+        cells[0] = "\xCE\xCE\xCE \"\"\xD0\xEE\xEC\xE0\xF8\xEA\xE0\"\""; // ООО "Ромашка"
         cells[0] = "\"" + cells[0] + "; " + QByteArray::number(r) + "\"";
         cells[2] = r % 2 ? "7707083893" : "0123456789";
         cells[20] = QByteArray::number(r * 1000);
@@ -26,13 +27,13 @@ QByteArray MixedCsv() {
         cells[54] = "-" + QByteArray::number(r) + ",25";
         cells[57] = "01.0" + QByteArray::number(1 + r % 9) + ".2020";
         cells[71] = r % 5 ? "" : "1.2.2019";
-        cells[95] = "\xEA\xEE\xEB\xEE\xED\xEA\xE0 96";  // колонка 96
+        cells[95] = "\xEA\xEE\xEB\xEE\xED\xEA\xE0 96"; // колонка 96
         bytes += cells.toList().join(';') + "\r\n";
     }
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 class TestExcelTableFiles : public QObject {
     Q_OBJECT
@@ -59,12 +60,13 @@ private slots:
         EventLog log(t);
         QVERIFY2(t.SaveToFile(path(name), msg), qPrintable(msg));
         QCOMPARE(log.withoutCounts(), (QStringList{"5:Сохранение файла...", "6", "6", "6", "7"}));
-        QVERIFY(ReadFile(path(name)).startsWith("PK\x03\x04"));  // .xlsx content under every name
+        QVERIFY(ReadFile(path(name)).startsWith("PK\x03\x04")); // .xlsx content under every name
 
         t.Initialize();
         log.clear();
         QVERIFY2(t.LoadFromFile(path(name), msg), qPrintable(msg));
-        QCOMPARE(log.withoutCounts(), (QStringList{"5:Загрузка файла ...", "8", "2", "6", "6", "6", "7", "1", "2"}));
+        QCOMPARE(log.withoutCounts(),
+                 (QStringList{"5:Загрузка файла ...", "8", "2", "6", "6", "6", "7", "1", "2"}));
         QCOMPARE(log.rates.last(), 1.0);
         QCOMPARE(t.RowsCount(), 150);
         QCOMPARE(t.FileName, path(name));
@@ -75,10 +77,43 @@ private slots:
     // A workbook made by a spreadsheet program loads like any table file; its empty rows are skipped.
     void loadsAnXlsFile() {
         QString msg;
-        QVERIFY2(t.LoadFromFile(QStringLiteral(VELMORA_TEST_DATA "/excel_formulas.xls"), msg), qPrintable(msg));
+        QVERIFY2(t.LoadFromFile(QStringLiteral(VELMORA_TEST_DATA "/excel_formulas.xls"), msg),
+                 qPrintable(msg));
         QCOMPARE(t.RowsCount(), 2);
         QCOMPARE(RowText(t, 1, 4), QStringLiteral("21|42|31.12.2019|01.01.2020"));
         QCOMPARE(t.GetCell(2, 1), QStringLiteral("2,625"));
+    }
+
+    // A workbook that cannot be opened fails the load, stops the progress display and keeps the rows.
+    void unopenableWorkbookStopsTheProgress_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text as .xlsx") << "bad.xlsx" << QByteArray("not a workbook\r\n");
+        QTest::newRow("zip without a sheet")
+            << "bad.xlsm" << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+        QTest::newRow("empty .xls") << "bad.xls" << QByteArray();
+        QTest::newRow("garbage .xls") << "bad.xls" << QByteArray(1024, '\xD0');
+    }
+    void unopenableWorkbookStopsTheProgress() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        t.AddNewLines(2);
+        t.SetCell(2, 1, "kept");
+        t.SetModified(false);
+        WriteFile(path(name), bytes);
+        EventLog log(t);
+        QString msg;
+        bool loaded = true;
+        try {
+            loaded = t.LoadFromFile(path(name), msg);
+        } catch (const ProgramError&) {
+            loaded = false;
+        }
+        QVERIFY(!loaded);
+        QCOMPARE(log.events.value(0), QStringLiteral("5:Загрузка файла ..."));
+        QCOMPARE(log.events.last(), QStringLiteral("7"));
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(t.GetCell(2, 1), QStringLiteral("kept"));
     }
 
     // A target that cannot be replaced fails the save with a message; the old file stays.
@@ -113,13 +148,15 @@ private slots:
         QVERIFY(t.SaveToFile(file, msg));
         const QByteArray old = ReadFile(file);
         t.AddNewLines(3000);
-        for (int r = 1; r <= t.RowsCount(); ++r) t.SetCell(r, 2, QStringLiteral("строка %1 с длинным текстом для объёма").arg(r * 7919));
+        for (int r = 1; r <= t.RowsCount(); ++r)
+            t.SetCell(r, 2, QStringLiteral("строка %1 с длинным текстом для объёма").arg(r * 7919));
         {
             FileSizeLimit limit(old.size() + 4096);
             QVERIFY(limit.isSet());
             QVERIFY(!t.SaveToFile(file, msg));
         }
-        QVERIFY2(msg.startsWith(QStringLiteral("Не удалось записать файл \"%1\"").arg(file)), qPrintable(msg));
+        QVERIFY2(msg.startsWith(QStringLiteral("Не удалось записать файл \"%1\"").arg(file)),
+                 qPrintable(msg));
         QCOMPARE(ReadFile(file), old);
         QVERIFY(msg.contains(QStringLiteral("нет места")));
         QVERIFY(QDir(path("full")).entryList(QStringList{".*"}, QDir::Files | QDir::Hidden).isEmpty());

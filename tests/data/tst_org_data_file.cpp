@@ -124,42 +124,71 @@ private slots:
         }
     }
 
-    // Every row is a file that must leave the record exactly as it was.
+    // Every row is a file that must leave the record exactly as it was. A file that is there and
+    // well-formed but cannot be taken says why (and the raising form raises); the others are quiet.
     void unreadableFilesChangeNothing_data() {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("reason");     // part of the failure text; empty: quiet
         const QByteArray id1 = " Id=\"1\"";
-        QTest::newRow("no file") << QByteArray();
-        QTest::newRow("not well-formed") << QByteArray("<?xml version=\"1.0\"?><Velmora><oops></Velmora>");
-        QTest::newRow("empty file") << QByteArray(" ");
-        QTest::newRow("only Id 2") << utf8File(item(kAllAttributes + " Id=\"2\""));
-        QTest::newRow("no Id") << utf8File(item(kAllAttributes));
+        QTest::newRow("no file") << QByteArray() << QString();
+        QTest::newRow("not well-formed")
+            << QByteArray("<?xml version=\"1.0\"?><Velmora><oops></Velmora>") << QString();
+        QTest::newRow("empty file") << QByteArray(" ") << QString();
+        QTest::newRow("only Id 2") << utf8File(item(kAllAttributes + " Id=\"2\""))
+                                   << QStringLiteral("Id=\"1\"");
+        QTest::newRow("no Id") << utf8File(item(kAllAttributes)) << QStringLiteral("Id=\"1\"");
         QTest::newRow("lacks AgentDoc")
-            << utf8File(item(QByteArray(kAllAttributes).replace("AgentDoc=\"e\" ", "") + id1));
+            << utf8File(item(QByteArray(kAllAttributes).replace("AgentDoc=\"e\" ", "") + id1))
+            << QStringLiteral("\"AgentDoc\"");
         QTest::newRow("lacks OrgName")
-            << utf8File(item(QByteArray(kAllAttributes).replace(" OrgName=\"h\"", "") + id1));
-        QTest::newRow("RepYear not a number") << utf8File(
-            item(QByteArray(kAllAttributes).replace("RepYear=\"2015\"", "RepYear=\"2015 год\"") + id1));
-        QTest::newRow("SignerType empty") << utf8File(
-            item(QByteArray(kAllAttributes).replace("SignerType=\"2\"", "SignerType=\"\"") + id1));
+            << utf8File(item(QByteArray(kAllAttributes).replace(" OrgName=\"h\"", "") + id1))
+            << QStringLiteral("\"OrgName\"");
+        QTest::newRow("RepYear not a number")
+            << utf8File(
+                   item(QByteArray(kAllAttributes).replace("RepYear=\"2015\"", "RepYear=\"2015 год\"") + id1))
+            << QStringLiteral("\"RepYear\" (\"2015 год\")");
+        QTest::newRow("SignerType empty")
+            << utf8File(item(QByteArray(kAllAttributes).replace("SignerType=\"2\"", "SignerType=\"\"") + id1))
+            << QStringLiteral("\"SignerType\"");
         QTest::newRow("other root")
-            << QByteArray(utf8File(item(kAllAttributes + id1))).replace("Velmora>", "Other>");
+            << QByteArray(utf8File(item(kAllAttributes + id1))).replace("Velmora>", "Other>")
+            << QStringLiteral("Id=\"1\"");
         QTest::newRow("element in a namespace") << QByteArray(utf8File(item(kAllAttributes + id1)))
-                                                       .replace("<Velmora>", "<Velmora xmlns=\"urn:x\">");
+                                                       .replace("<Velmora>", "<Velmora xmlns=\"urn:x\">")
+                                                << QStringLiteral("Id=\"1\"");
         QTest::newRow("entity declared")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE Velmora [<!ENTITY big \"xxxxxxxxxx\">]>") +
                    utf8File(
                        item(QByteArray(kAllAttributes).replace("OrgName=\"h\"", "OrgName=\"&big;\"") + id1))
-                       .mid(int(sizeof("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+                       .mid(int(sizeof("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")))
+            << QStringLiteral("DTD");
         QTest::newRow("external DTD")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE Velmora SYSTEM \"http://127.0.0.1:9/v.dtd\">") +
                    utf8File(item(kAllAttributes + id1))
-                       .mid(int(sizeof("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+                       .mid(int(sizeof("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")))
+            << QStringLiteral("DTD");
     }
     void unreadableFilesChangeNothing() {
         QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         if (!content.isEmpty()) writeFile(m_file, content);
         OrgData r = sentinelRecord();
-        QVERIFY(!r.ReadFromXML(m_dir.path()));
+        QString failure = QStringLiteral("stale");
+        QVERIFY(!r.ReadFromXML(m_dir.path(), failure));
+        QCOMPARE(r, sentinelRecord());
+        if (reason.isEmpty()) {
+            QCOMPARE(failure, QString());
+            QVERIFY(!r.ReadFromXML(m_dir.path()));
+        } else {
+            QVERIFY2(failure.contains(reason) && failure.contains(m_file), qPrintable(failure));
+            try {
+                r.ReadFromXML(m_dir.path());
+                QFAIL("no error");
+            } catch (const ProgramError& e) {
+                QVERIFY(e.description().contains(QStringLiteral("OrgData.ReadFromXML")));
+                QVERIFY(e.description().contains(reason));
+            }
+        }
         QCOMPARE(r, sentinelRecord());
     }
 

@@ -1,13 +1,12 @@
 #include "data/document/err_storage.h"
-#include "data/taxpayer/org_data.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
+#include "data/taxpayer/org_data.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
 
 using namespace rawtabletest;
 
@@ -15,10 +14,11 @@ namespace {
 // n lines "a<i>;b<i>" in CSV.
 QByteArray numberedLines(int n) {
     QByteArray b;
-    for (int i = 1; i <= n; ++i) b += "a" + QByteArray::number(i) + ";b" + QByteArray::number(i) + "\r\n";
+    for (int i = 1; i <= n; ++i)
+        b += "a" + QByteArray::number(i) + ";b" + QByteArray::number(i) + "\r\n";
     return b;
 }
-}  // namespace
+} // namespace
 
 class TestRawTableFiles : public QObject {
     Q_OBJECT
@@ -96,7 +96,9 @@ private slots:
             QCOMPARE(t.GetCell(1, 2), QStringLiteral("y"));
             return;
         }
-        QCOMPARE(msg, QStringLiteral("Файл \"%1\" имеет формат, не известный программе загрузки.").arg(path(name)));
+        QCOMPARE(
+            msg,
+            QStringLiteral("Файл \"%1\" имеет формат, не известный программе загрузки.").arg(path(name)));
         QCOMPARE(log.events, (QStringList{"5:Загрузка файла ...", "7"}));
         log.clear();
         msg.clear();
@@ -119,8 +121,11 @@ private slots:
             QByteArray line;
             for (int c = 1; c <= 96; ++c) {
                 if (c > 1) line += ';';
-                if ((r + c) % 7 == 0) line += "\"\xCE\xCE\xCE \"\"\xD0\xEE\xEC\xE0\xF8\xEA\xE0\"\"; \xF4\xE8\xEB\xE8\xE0\xEB\r\n2\"";
-                else if ((r + c) % 5 == 0) line += QByteArray::number(r * 100 + c);
+                if ((r + c) % 7 == 0)
+                    line += "\"\xCE\xCE\xCE \"\"\xD0\xEE\xEC\xE0\xF8\xEA\xE0\"\"; "
+                            "\xF4\xE8\xEB\xE8\xE0\xEB\r\n2\"";
+                else if ((r + c) % 5 == 0)
+                    line += QByteArray::number(r * 100 + c);
             }
             bytes += line + "\r\n";
         }
@@ -174,10 +179,38 @@ private slots:
         QCOMPARE(mxUtils::LoadOrgData().Inn, saved.Inn);
     }
 
+    void incompleteTaxpayerFileIsReportedAndNotTaken() {
+        ::OrgData stored = mxUtils::LoadOrgData();
+        stored.OrgName = QStringLiteral("Хранимая");
+        mxUtils::SaveOrgData(stored);
+        QDir().mkpath(path("c"));
+        WriteFile(path("c/t.csv"), "1;x\r\n2;y\r\n");
+        ::OrgData other = stored;
+        other.OrgName = QStringLiteral("Из файла");
+        other.WriteToXML(path("c"));
+        QByteArray xml = ReadFile(path("c/Velmora.xml"));
+        xml.replace("AgentDoc=", "AgentDocument=");
+        WriteFile(path("c/Velmora.xml"), xml);
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("c/t.csv"), msg));
+        QCOMPARE(t.RowsCount(), 2);
+        QVERIFY2(t.TaxpayerFileMessage().contains(QStringLiteral("\"AgentDoc\"")),
+                 qPrintable(t.TaxpayerFileMessage()));
+        QVERIFY(t.TaxpayerFileMessage().contains(QDir::toNativeSeparators(path("c/Velmora.xml"))) ||
+                t.TaxpayerFileMessage().contains(path("c/Velmora.xml")));
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, stored.OrgName);
+        // The next full load starts afresh: a good file is taken and leaves no message.
+        other.WriteToXML(path("c"));
+        QVERIFY(t.LoadFromFile(path("c/t.csv"), msg));
+        QCOMPARE(t.TaxpayerFileMessage(), QString());
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, other.OrgName);
+    }
+
     void rowThatCannotBeStoredFailsTheLoad() {
         QByteArray bytes;
         const QByteArray filler(900, 'x');
-        for (int i = 1; i <= 30000; ++i) bytes += QByteArray::number(i) + ";" + filler + "\r\n";
+        for (int i = 1; i <= 30000; ++i)
+            bytes += QByteArray::number(i) + ";" + filler + "\r\n";
         WriteFile(path("big.csv"), bytes);
         QString msg;
         {
@@ -187,12 +220,14 @@ private slots:
             QVERIFY(!t.LoadFromFile(path("big.csv"), msg));
         }
         QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
-        QVERIFY2(msg.contains(QStringLiteral(" таблицы \"RawRows\" завершилось с ошибкой.\r\nВсего в таблице строк - ")),
+        QVERIFY2(msg.contains(QStringLiteral(
+                     " таблицы \"RawRows\" завершилось с ошибкой.\r\nВсего в таблице строк - ")),
                  qPrintable(msg));
         QVERIFY(msg.contains(QStringLiteral("Использовать короткие поля...")));
         // The rows the table counts are the rows it holds.
         QVERIFY(t.RowsCount() < 30000);
-        for (int r = 1; r <= t.RowsCount(); r += 97) QCOMPARE(t.GetCell(r, 1), QString::number(r));
+        for (int r = 1; r <= t.RowsCount(); r += 97)
+            QCOMPARE(t.GetCell(r, 1), QString::number(r));
         QVERIFY(!t.Modified());
         t.AddNewLines(1);
         t.SetCell(t.RowsCount(), 1, "after");
@@ -203,7 +238,8 @@ private slots:
         // Few enough rows to stay in the page cache: the full disk shows only when they are committed.
         QByteArray bytes;
         const QByteArray filler(900, 'x');
-        for (int i = 1; i <= 5000; ++i) bytes += QByteArray::number(i) + ";" + filler + "\r\n";
+        for (int i = 1; i <= 5000; ++i)
+            bytes += QByteArray::number(i) + ";" + filler + "\r\n";
         WriteFile(path("mid.csv"), bytes);
         QString msg;
         bool loaded = false;
@@ -216,12 +252,14 @@ private slots:
         QVERIFY(!loaded);
         QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
         // The rows the table counts are the rows it holds.
-        for (int r = 1; r <= t.RowsCount(); ++r) QCOMPARE(t.GetCell(r, 1), QString::number(r));
+        for (int r = 1; r <= t.RowsCount(); ++r)
+            QCOMPARE(t.GetCell(r, 1), QString::number(r));
     }
 
     void failedSaveLeavesTheOldFile() {
         t.AddNewLines(3000);
-        for (int r = 1; r <= 3000; ++r) t.SetCell(r, 37, QStringLiteral("Прокат плоский горячекатаный %1").arg(r));
+        for (int r = 1; r <= 3000; ++r)
+            t.SetCell(r, 37, QStringLiteral("Прокат плоский горячекатаный %1").arg(r));
         WriteFile(path("old.csv"), "old\r\n");
         QString msg;
         {
@@ -229,9 +267,11 @@ private slots:
             QVERIFY(limit.isSet());
             QVERIFY(!t.SaveToFile(path("old.csv"), msg));
         }
-        QVERIFY2(msg.startsWith(QStringLiteral("Ошибка при записи файла \"%1\"").arg(path("old.csv"))), qPrintable(msg));
+        QVERIFY2(msg.startsWith(QStringLiteral("Ошибка при записи файла \"%1\"").arg(path("old.csv"))),
+                 qPrintable(msg));
         QCOMPARE(ReadFile(path("old.csv")), QByteArray("old\r\n"));
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("old"), QStringList{"old.csv"});
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("old"),
+                 QStringList{"old.csv"});
     }
 };
 

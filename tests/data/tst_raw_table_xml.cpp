@@ -124,7 +124,13 @@ private slots:
         QTest::newRow("wrong root") << "xml_wrong_root.xml" << "а не \"Файл\"";
         QTest::newRow("no Документ") << "xml_no_document.xml" << "нет элемента \"Документ\"";
         QTest::newRow("not XML") << "xml_not_xml.xml" << "не является правильным XML-файлом";
-        QTest::newRow("entity before the root") << "xml_probe_parameter.xml" << "не является правильным XML-файлом";
+        // A document type declaration is refused before the rows are touched, whatever it declares.
+        const QString dtd = QStringLiteral("в нём есть объявление типа документа (DOCTYPE)");
+        QTest::newRow("entity before the root") << "xml_probe_parameter.xml" << dtd;
+        QTest::newRow("internal entities in a deal") << "xml_probe_internal.xml" << dtd;
+        QTest::newRow("external entity in a deal") << "xml_probe_entity.xml" << dtd;
+        QTest::newRow("external DTD") << "xml_probe_external_dtd.xml" << dtd;
+        QTest::newRow("entity declared, other root") << "repro/notification-entity-decl-leak.xml" << dtd;
     }
     void badFilesChangeNothing() {
         QFETCH(QString, file);

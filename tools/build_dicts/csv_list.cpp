@@ -1,7 +1,6 @@
 #include "csv_list.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 int CsvList::column(const QString& name) const {
@@ -71,15 +70,6 @@ bool parse(const QString& text, QList<QStringList>& rRecords, QString& rError) {
     return true;
 }
 
-QString quoteIfNeeded(const QString& field) {
-    if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"')) &&
-        !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
-        return field;
-    QString quoted = field;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 } // namespace
 
 bool ReadCsvList(const QString& path, CsvList& rList, QString& rError) {
@@ -118,25 +108,5 @@ bool ReadCsvList(const QString& path, CsvList& rList, QString& rError) {
         }
     }
     rList.rows = std::move(records);
-    return true;
-}
-
-bool WriteCsvList(const QString& path, const CsvList& list, QString& rError) {
-    QString text;
-    const auto writeRecord = [&text](const QStringList& record) {
-        for (qsizetype i = 0; i < record.size(); ++i) {
-            if (i > 0) text += QLatin1Char(';');
-            text += quoteIfNeeded(record[i]);
-        }
-        text += QStringLiteral("\r\n");
-    };
-    writeRecord(list.header);
-    for (const QStringList& row : list.rows)
-        writeRecord(row);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        rError = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
     return true;
 }

@@ -13,5 +13,3 @@ struct CsvList {
 
 // Reads a whole list; on failure returns false with the file, line and reason in rError.
 bool ReadCsvList(const QString& path, CsvList& rList, QString& rError);
-// Writes a list (fields quoted only when they need it), replacing the file only when complete.
-bool WriteCsvList(const QString& path, const CsvList& list, QString& rError);

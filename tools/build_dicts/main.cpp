@@ -1,11 +1,9 @@
-// Build tool: writes the classifier database from the CSV lists, and the ОКСМ list from iso-codes.
+// Build tool: writes the classifier database from the CSV lists.
 //
 //   velmora_build_dicts database OUT.mdb [LIST=PATH ...]
 //       LIST is a list file name of the schema (tnved.csv, oksm.csv, ...); a table whose list is not
 //       given stays empty.
-//   velmora_build_dicts oksm OUT.csv ISO_3166-1.JSON ISO_3166-1.MO EXTRA.csv
 #include "csv_list.h"
-#include "iso_countries.h"
 
 #include "data/dicts/dicts_schema.h"
 
@@ -183,21 +181,6 @@ int buildDatabase(const QString& out, const QStringList& listArgs) {
     return ok ? 0 : 1;
 }
 
-int buildCountries(const QStringList& args) {
-    if (args.size() != 4) {
-        printLine(QStringLiteral("oksm OUT.csv ISO_3166-1.JSON ISO_3166-1.MO EXTRA.csv"));
-        return 2;
-    }
-    CsvList extra, countries;
-    QString error;
-    if (!ReadCsvList(args[3], extra, error) || !MakeCountryList(args[1], args[2], extra, countries, error) ||
-        !WriteCsvList(args[0], countries, error)) {
-        printLine(error);
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -208,7 +191,6 @@ int main(int argc, char* argv[]) {
         const QString out = args.takeFirst();
         return buildDatabase(out, args);
     }
-    if (command == QLatin1String("oksm")) return buildCountries(args);
-    printLine(QStringLiteral("usage: database OUT.mdb [LIST=PATH ...] | oksm OUT.csv JSON MO EXTRA.csv"));
+    printLine(QStringLiteral("usage: database OUT.mdb [LIST=PATH ...]"));
     return 2;
 }

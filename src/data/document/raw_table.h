@@ -61,13 +61,18 @@ public:
     // Loading, saving and finding (raw_table_files.cpp, raw_table_find.cpp).
     bool LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows = false);
     bool SaveToFile(const QString& aFileName, QString& rErrorMessage);
-    bool LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage);  // raw_table_xml.cpp
+    bool LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage); // raw_table_xml.cpp
     // aDir: 1 first, 2 up, 3 down. The row number, or 0 with a message.
     int FindErrorRow(int aDir, int aCurrentRowNum, QString& rErrorMessage);
     // From the cell after (rRowNum, rColNum) by aStep (+1, -1); never wraps.
     bool Find(const QString& aText, int aStep, int& rRowNum, int& rColNum);
 
     ErrStorage* errStorage() const { return m_errStorage.get(); }
+
+    // Why the last full LoadFromFile did not take the taxpayer file "Velmora.xml" beside the table
+    // (a sentence for the user); empty when it was taken, when there is none, or when it is not
+    // well-formed XML. The rows stay loaded and the stored title page unchanged either way.
+    const QString& TaxpayerFileMessage() const { return m_taxpayerFileMessage; }
 
     // The table file last loaded; the main window sets it after a successful save.
     QString FileName;
@@ -106,11 +111,12 @@ private:
 
     std::unique_ptr<RawRowsStore> m_store;
     std::unique_ptr<ErrStorage> m_errStorage;
-    std::vector<int32_t> m_ids;  // element r-1: identifier of row r; size() is the capacity
+    std::vector<int32_t> m_ids; // element r-1: identifier of row r; size() is the capacity
     int m_rowsCount = 0;
     int32_t m_lastRowId = 0;
     int m_colsCount = RawRow::kColsCount;
     int m_currentRow = 0;
-    RawRow m_rowCache;  // the cells of m_currentRow
+    RawRow m_rowCache; // the cells of m_currentRow
     bool m_modified = false;
+    QString m_taxpayerFileMessage;
 };

@@ -1,11 +1,12 @@
 // Loading the document from a table file and saving it to one.
-#include "data/files/file_adapter_factory.h"
 #include "data/document/raw_table.h"
+#include "data/document/raw_table_progress.h"
 #include "data/document/raw_table_store.h"
 #include "data/engine/working_database.h"
+#include "data/files/file_adapter_factory.h"
+#include "data/taxpayer/org_data.h"
 #include "shared/files.h"
 #include "shared/mx_utils.h"
-#include "data/taxpayer/org_data.h"
 #include "shared/program_error.h"
 
 #include <QFileInfo>
@@ -26,10 +27,13 @@ bool RawTable::BeginLoad(const QString& aFileName, QString& rErrorMessage) {
 bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    if (!aOnlyAppendRows) m_taxpayerFileMessage.clear();
     if (!BeginLoad(aFileName, rErrorMessage)) return false;
+    ProgressStopOnError stopOnError(*this);
     VM_STEP(110);
     QString openMessage;
-    std::unique_ptr<IFileAdapter> reader = mxFileAdapters::OpenReader(aFileName, RawRow::kColsCount, openMessage);
+    std::unique_ptr<IFileAdapter> reader =
+        mxFileAdapters::OpenReader(aFileName, RawRow::kColsCount, openMessage);
     if (!reader) {
         emit OnProgressStop();
         rErrorMessage = openMessage;
@@ -88,9 +92,11 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
     if (!readFailed) emit OnProgressChange(reader->ProgressRate());
     if (!aOnlyAppendRows && !readFailed && !storeFailed) {
         VM_STEP(160);
-        // The taxpayer file of the table's folder, when it reads well, becomes the stored record.
+        // The taxpayer file of the table's folder, when it reads well, becomes the stored record;
+        // one that cannot be taken leaves the record alone and says why.
         ::OrgData taxpayer = mxUtils::LoadOrgData();
-        if (taxpayer.ReadFromXML(QFileInfo(aFileName).absolutePath())) mxUtils::SaveOrgData(taxpayer);
+        if (taxpayer.ReadFromXML(QFileInfo(aFileName).absolutePath(), m_taxpayerFileMessage))
+            mxUtils::SaveOrgData(taxpayer);
     }
     VM_STEP(170);
     reader.reset();
@@ -124,6 +130,7 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     }
     VM_STEP(110);
     emit OnProgressStart(QStringLiteral("Сохранение файла..."));
+    ProgressStopOnError stopOnError(*this);
     QString openMessage;
     std::unique_ptr<IFileAdapter> writer = mxFileAdapters::OpenWriter(aFileName, m_colsCount, openMessage);
     if (!writer) {
@@ -137,7 +144,8 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         for (int r = 1; r <= m_rowsCount; ++r) {
             if (MoveToRow(r)) {
                 writer->StartNewRow();
-                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCell(Value(m_rowCache.Cell(c)));
+                for (int c = 1; c <= m_colsCount; ++c)
+                    writer->WriteCell(Value(m_rowCache.Cell(c)));
             }
             if (r % kProgressEvery == 0) emit OnProgressChange(double(r) / m_rowsCount);
         }
@@ -168,9 +176,10 @@ QString RawTable::StoreFailureMessage(int32_t aRowId) {
                                   "Желательно (необходимо) завершить работу с программой.");
     VM_STEP(110);
     if (mxUtils::WDB().GetDataBaseUseMemoMode() != 2)
-        text += QStringLiteral("\r\n\r\nВы сможете обрабатывать больше строк, если в \"Настройке\" программы (в меню "
-                               "\"Сервис\") на вкладе \"Прочие параметры\" укажете параметр \"Использовать короткие "
-                               "поля...\" и перезапустите программу.");
+        text += QStringLiteral(
+            "\r\n\r\nВы сможете обрабатывать больше строк, если в \"Настройке\" программы (в меню "
+            "\"Сервис\") на вкладе \"Прочие параметры\" укажете параметр \"Использовать короткие "
+            "поля...\" и перезапустите программу.");
     return text;
     VM_PROC_END("RawTable", "StoreFailureMessage")
 }

@@ -2,6 +2,7 @@
 #include "data/files/notification_xml_reader.h"
 #include "data/taxpayer/org_data.h"
 #include "data/document/raw_table.h"
+#include "data/document/raw_table_progress.h"
 #include "data/document/raw_table_store.h"
 #include "shared/program_error.h"
 
@@ -11,6 +12,7 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
     VM_PROC_BEGIN
     VM_STEP(100);
     if (!BeginLoad(aFileName, rErrorMessage)) return false;
+    ProgressStopOnError stopOnError(*this);
     VM_STEP(110);
     SAXContentHandler handler;
     // The rows are replaced only once the file has proved to be a notification, all in one transaction.

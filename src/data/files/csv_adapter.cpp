@@ -86,6 +86,7 @@ bool AdapterForCsv::OpenFileForReading(const QString& aFileName, int aColsCount)
     m_fill = m_pos = 0;
     m_bytesBefore = 0;
     m_eof = false;
+    m_lineBounded = false;
     m_cell.clear();
     m_fileName = aFileName;
     m_fileSize = m_in.size();
@@ -210,10 +211,28 @@ int AdapterForCsv::ReadRow(RawRow& aRow) {
     VM_STEP(110);
     m_cell.clear();
     bool quoted = false;
+    qint64 quoteEnd = 0;        // file offset just after the quote that opened the section
+    qsizetype cellAtQuote = 0;  // bytes of the cell before that quote
     for (;;) {
         if (m_pos == m_fill) {
             if (!FillBuffer()) return ReadFailed;
             if (m_eof) {
+                if (quoted && !m_lineBounded) {
+                    // A quote still open at the end swallows nothing: read again from it with the
+                    // line ending the section, and every later line as a row of its own.
+                    VM_STEP(120);
+                    m_lineBounded = true;
+                    m_cell.truncate(cellAtQuote);
+                    if (!m_in.seek(quoteEnd)) {
+                        mxGlobals::LastAdapterError() =
+                            withFileError(QStringLiteral("Ошибка при чтении файла "), m_fileName, m_in.errorString());
+                        return ReadFailed;
+                    }
+                    m_bytesBefore = quoteEnd;
+                    m_fill = m_pos = 0;
+                    m_eof = false;
+                    continue;
+                }
                 CommitDatum(aRow);
                 return RowRead;
             }
@@ -222,15 +241,23 @@ int AdapterForCsv::ReadRow(RawRow& aRow) {
         const char* p = data + m_pos;
         const char* const end = data + m_fill;
         if (quoted) {
-            // Everything up to the next quote belongs to the cell, line breaks included.
-            const char* q = static_cast<const char*>(memchr(p, kQuote, size_t(end - p)));
-            if (!q) {
-                m_cell.append(p, end - p);
-                m_pos = m_fill;
-                continue;
+            // Everything up to the next quote belongs to the cell, line breaks included (unless the
+            // file has proved to hold an unclosed quote).
+            const char* q = p;
+            if (m_lineBounded) {
+                while (q < end && *q != kQuote && *q != '\r' && *q != '\n') ++q;
+            } else {
+                q = static_cast<const char*>(memchr(p, kQuote, size_t(end - p)));
+                if (!q) q = end;
             }
             m_cell.append(p, q - p);
-            m_pos = (q - data) + 1;
+            m_pos = q - data;
+            if (q == end) continue;
+            if (*q != kQuote) {
+                quoted = false; // the line end is taken again, unquoted
+                continue;
+            }
+            ++m_pos;
             if (m_pos == m_fill) {
                 if (!FillBuffer()) return ReadFailed;
                 if (m_eof) {
@@ -242,7 +269,7 @@ int AdapterForCsv::ReadRow(RawRow& aRow) {
                 m_cell.append(kQuote);
                 ++m_pos;
             } else {
-                quoted = false;  // the byte after the closing quote is taken again, unquoted
+                quoted = false; // the byte after the closing quote is taken again, unquoted
             }
             continue;
         }
@@ -253,9 +280,13 @@ int AdapterForCsv::ReadRow(RawRow& aRow) {
         if (q == end) continue;
         ++m_pos;
         switch (*q) {
-        case kQuote: quoted = true; break;
+        case kQuote:
+            quoted = true;
+            quoteEnd = m_bytesBefore + m_pos;
+            cellAtQuote = m_cell.size();
+            break;
         case kSeparator: CommitDatum(aRow); break;
-        default:  // CR or LF: a run of them is one line end
+        default: // CR or LF: a run of them is one line end
             CommitDatum(aRow);
             SkipLineEnds();
             return RowRead;

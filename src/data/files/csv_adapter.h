@@ -52,6 +52,7 @@ private:
     qsizetype m_pos = 0;
     qint64 m_bytesBefore = 0;
     bool m_eof = true;
+    bool m_lineBounded = false; // an unclosed quote was found: line ends close quoted sections
     QByteArray m_cell;
 
     // Writing.

@@ -31,10 +31,10 @@ QString AttributeText(const xmlChar* begin, const xmlChar* end) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 struct SAXContentHandler::Impl {
-    enum class Stop { None, WrongRoot, HandlerFailed, QuietStop };
+    enum class Stop { None, WrongRoot, HasDtd, HandlerFailed, QuietStop };
 
     explicit Impl(SAXContentHandler& owner) : q(owner) {}
 
@@ -48,7 +48,7 @@ struct SAXContentHandler::Impl {
     std::vector<RawRow> dealRows;
     bool inDeal = false;
     std::vector<RawRow> participants;
-    QHash<QString, int> participantIndex;  // participant number (text) -> index in participants
+    QHash<QString, int> participantIndex; // participant number (text) -> index in participants
     QString subjectType;
     bool capturingInn = false;
     QString innText;
@@ -94,8 +94,8 @@ struct SAXContentHandler::Impl {
             // The statement number is always written, 0 included.
             const QString procedure = QStringLiteral("%1 (%2)").arg(QLatin1String(operation)).arg(statement);
             savedDescription = QStringLiteral("[MSXML SAX engine]\r\n") +
-                               mErrorHandling::BuildTraceDescription(kModule, procedure, 0, QString(), e.source(),
-                                                                     e.description());
+                               mErrorHandling::BuildTraceDescription(kModule, procedure, 0, QString(),
+                                                                     e.source(), e.description());
             stop = Stop::HandlerFailed;
         }
         xmlStopParser(ctxt);
@@ -167,11 +167,15 @@ struct SAXContentHandler::Impl {
             break;
         }
         switch (action.target) {
-        case Target::Deal: return dealRows.empty() ? nullptr : &dealRows.front();
-        case Target::Subject: return dealRows.size() < 2 ? nullptr : &dealRows.back();
-        case Target::Participant: return participants.empty() ? nullptr : &participants.back();
+        case Target::Deal:
+            return dealRows.empty() ? nullptr : &dealRows.front();
+        case Target::Subject:
+            return dealRows.size() < 2 ? nullptr : &dealRows.back();
+        case Target::Participant:
+            return participants.empty() ? nullptr : &participants.back();
         case Target::Header:
-        case Target::SubjectType: break;
+        case Target::SubjectType:
+            break;
         }
         return nullptr;
     }
@@ -182,7 +186,8 @@ struct SAXContentHandler::Impl {
             const xmlChar** a = attributes;
             for (int i = 0; i < nbAttributes; ++i, a += 5) {
                 // localname, prefix, URI, value, end; only attributes without a namespace count.
-                if (a[2] != nullptr || std::strcmp(reinterpret_cast<const char*>(a[0]), target.name.constData()) != 0)
+                if (a[2] != nullptr ||
+                    std::strcmp(reinterpret_cast<const char*>(a[0]), target.name.constData()) != 0)
                     continue;
                 const QString value = AttributeText(a[3], a[4]);
                 Assign(action, target, row, value);
@@ -216,7 +221,9 @@ struct SAXContentHandler::Impl {
                 if (ok) q.fOrgData.*target.number = n;
             }
             break;
-        case Target::SubjectType: subjectType = value; break;
+        case Target::SubjectType:
+            subjectType = value;
+            break;
         case Target::Deal:
         case Target::Subject:
         case Target::Participant:
@@ -236,7 +243,8 @@ struct SAXContentHandler::Impl {
                 if (!inn.isEmpty() && !participants.empty()) participants.back().SetCell(kPersonInnCol, inn);
             }
             step = 120;
-            const QString tail = QLatin1Char('\\') + QString::fromUtf8(reinterpret_cast<const char*>(localName));
+            const QString tail =
+                QLatin1Char('\\') + QString::fromUtf8(reinterpret_cast<const char*>(localName));
             if (path.endsWith(tail)) path.chop(tail.size());
         } catch (...) {
             Fail("EndElement", step);
@@ -249,11 +257,13 @@ struct SAXContentHandler::Impl {
         std::vector<RawRow> rows(dealRows.begin() + 1, dealRows.end());
         const RawRow& deal = dealRows.front();
         for (RawRow& row : rows) {
-            for (int c = 1; c <= kDealColumns; ++c) row.SetCell(c, deal.Cell(c));
+            for (int c = 1; c <= kDealColumns; ++c)
+                row.SetCell(c, deal.Cell(c));
             const auto it = participantIndex.constFind(row.Cell(kSubjectParticipantCol));
             if (it == participantIndex.cend()) continue;
             const RawRow& participant = participants[size_t(*it)];
-            for (int c = kParticipantFirst; c <= kParticipantLast; ++c) row.SetCell(c, participant.Cell(c));
+            for (int c = kParticipantFirst; c <= kParticipantLast; ++c)
+                row.SetCell(c, participant.Cell(c));
         }
         dealRows.clear();
         if (rows.empty()) return;
@@ -283,21 +293,40 @@ struct SAXContentHandler::Impl {
     static void OnEndElement(void* ctx, const xmlChar* localName, const xmlChar*, const xmlChar*) {
         Self(ctx)->EndElement(localName);
     }
-    static void OnCharacters(void* ctx, const xmlChar* text, int length) { Self(ctx)->Characters(text, length); }
+    static void OnCharacters(void* ctx, const xmlChar* text, int length) {
+        Self(ctx)->Characters(text, length);
+    }
+    // A notification has no document type declaration; one with it is refused before any of its
+    // declarations is read, so no entity can leave a file half-loaded.
+    static void OnInternalSubset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Impl* self = Self(ctx);
+        if (self->stop != Stop::None) return;
+        self->stop = Stop::HasDtd;
+        xmlStopParser(self->ctxt);
+    }
     static void OnError(void* ctx, xmlErrorPtr error) { Self(ctx)->ParserError(error); }
 };
 
 SAXContentHandler::SAXContentHandler() : d(std::make_unique<Impl>(*this)) {}
 SAXContentHandler::~SAXContentHandler() = default;
 
-bool SAXContentHandler::NotificationStarted() const { return d->started; }
-int64_t SAXContentHandler::RowsRead() const { return d->rowsRead; }
+bool SAXContentHandler::NotificationStarted() const {
+    return d->started;
+}
+int64_t SAXContentHandler::RowsRead() const {
+    return d->rowsRead;
+}
 
 namespace {
 struct ParserCtxtFree {
-    void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
+    void operator()(xmlParserCtxtPtr c) const {
+        // A declared entity makes the parser build a side document of its own that it never frees.
+        if (c->myDoc) xmlFreeDoc(c->myDoc);
+        c->myDoc = nullptr;
+        xmlFreeParserCtxt(c);
+    }
 };
-}  // namespace
+} // namespace
 
 bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessage) {
     Impl& s = *d;
@@ -307,7 +336,8 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
         VM_STEP(100);
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            rErrorMessage = QStringLiteral("Не удалось открыть файл \"%1\": %2.").arg(fileName, file.errorString());
+            rErrorMessage =
+                QStringLiteral("Не удалось открыть файл \"%1\": %2.").arg(fileName, file.errorString());
             return false;
         }
         VM_STEP(110);
@@ -321,6 +351,7 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
         sax.characters = &Impl::OnCharacters;
         sax.cdataBlock = &Impl::OnCharacters;
         sax.serror = &Impl::OnError;
+        sax.internalSubset = &Impl::OnInternalSubset;
         // No entity declaration, entity lookup or external subset callbacks: declared entities are never
         // recorded, so none can be expanded or fetched.
         std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
@@ -363,23 +394,32 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
             kModule, QStringLiteral("RunParsing (0)"), 0, QString(), QString(), s.savedDescription);
         mErrorHandling::Raise(s.savedNumber, QString(), description);
     }
-    case Impl::Stop::QuietStop: return true;
+    case Impl::Stop::QuietStop:
+        return true;
     case Impl::Stop::WrongRoot:
         rErrorMessage = QStringLiteral("Файл \"%1\" не является файлом уведомления о контролируемых сделках: "
                                        "его корневой элемент - \"%2\", а не \"Файл\".")
                             .arg(fileName, s.rootName);
         return false;
-    case Impl::Stop::None: break;
+    case Impl::Stop::HasDtd:
+        rErrorMessage = QStringLiteral("Файл \"%1\" не является файлом уведомления о контролируемых сделках: "
+                                       "в нём есть объявление типа документа (DOCTYPE).")
+                            .arg(fileName);
+        return false;
+    case Impl::Stop::None:
+        break;
     }
     if (s.parseFailed) {
         // One pass of arg: a "%" in a file name or in the parser's text stays as it is.
-        const QString where = QStringLiteral("ошибка в строке %1, позиция %2 (%3)")
-                                  .arg(QString::number(s.parseLine), QString::number(s.parseColumn), s.parseMessage);
+        const QString where =
+            QStringLiteral("ошибка в строке %1, позиция %2 (%3)")
+                .arg(QString::number(s.parseLine), QString::number(s.parseColumn), s.parseMessage);
         if (s.started)
             rErrorMessage = QStringLiteral("Чтение файла \"%1\" прервано: %2. Прочитано строк: %3.")
                                 .arg(fileName, where, QString::number(s.rowsRead));
         else
-            rErrorMessage = QStringLiteral("Файл \"%1\" не является правильным XML-файлом: %2.").arg(fileName, where);
+            rErrorMessage =
+                QStringLiteral("Файл \"%1\" не является правильным XML-файлом: %2.").arg(fileName, where);
         return false;
     }
     if (!s.started) {

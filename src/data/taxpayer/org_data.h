@@ -43,10 +43,14 @@ public:
     void LoadFromRegistry(const QString& keyPath);
 
     // Reads the folder's "Velmora.xml". False, with the record unchanged, when the file is
-    // missing, unreadable, not well-formed, lacks the taxpayer element or one of its attributes,
-    // or holds a number field that is no number. OptSummByDeal, ChkSummByDeal and PersonType
+    // missing, unreadable or not well-formed. A file that reads but cannot be taken (no taxpayer
+    // element with Id "1", an attribute missing, a number field that is no number, a DTD) raises
+    // with the reason; the record stays unchanged. OptSummByDeal, ChkSummByDeal and PersonType
     // are not in the file and keep their values.
     bool ReadFromXML(const QString& folder);
+    // The same without raising: false with the reason in rFailure for a file that cannot be taken,
+    // false with rFailure empty when there is no readable, well-formed file.
+    bool ReadFromXML(const QString& folder, QString& rFailure);
     // Writes the folder's "Velmora.xml" (replaced only after a complete write); raises on failure.
     void WriteToXML(const QString& folder) const;
     // The taxpayer file's bytes: windows-1251 XML, the attributes in their fixed order.

@@ -55,7 +55,8 @@ QString TaxpayerFilePath(const QString& folder) {
 QByteArray XmlSafeUtf8(const QString& text) {
     QString t = text;
     for (QChar& c : t)
-        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) ||
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+             c != QLatin1Char('\r')) ||
             c.unicode() >= 0xFFFE)
             c = QLatin1Char(' ');
     return t.toUtf8();
@@ -152,43 +153,70 @@ void OrgData::WriteToXML(const QString& folder) const {
     VM_PROC_END("OrgData", "WriteToXML")
 }
 
-bool OrgData::ReadFromXML(const QString& folder) {
+bool OrgData::ReadFromXML(const QString& folder, QString& rFailure) {
+    rFailure.clear();
     bool result = false;
     VM_PROC_BEGIN
     VM_STEP(100);
-    QFile file(TaxpayerFilePath(folder));
+    const QString path = TaxpayerFilePath(folder);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError || content.size() > std::numeric_limits<int>::max())
         return false;
     VM_STEP(110);
+    const auto fail = [&](const QString& why) {
+        rFailure = QStringLiteral("Сведения о налогоплательщике не взяты из файла \"") + path +
+                   QStringLiteral("\": ") + why + QLatin1Char('.');
+        return false;
+    };
     // No network, no entity substitution, no DTD loading; a document type declaration is not
     // part of this file at all, so a file with one is refused before any entity is looked at.
     DocPtr doc(xmlReadMemory(content.constData(), int(content.size()), nullptr, nullptr,
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc || doc->intSubset || doc->extSubset) return false;
+    if (!doc) return false;
+    if (doc->intSubset || doc->extSubset)
+        return fail(QStringLiteral("файл содержит объявление типа документа (DTD)"));
     VM_STEP(120);
     xmlNode* item = FindTaxpayer(doc.get());
-    if (!item) return false;
+    if (!item)
+        return fail(
+            QStringLiteral("в файле нет элемента \"Velmora/Налогоплательщики/Налогоплательщик\" с Id=\"1\""));
     VM_STEP(130);
     // Read into a copy: the record changes only when the whole file was read.
     OrgData read = *this;
     for (const char* name : kAttributes) {
         const OrgDataField& f = OrgDataFieldNamed(name);
         QString text;
-        if (!ReadAttribute(item, name, text)) return false;
+        if (!ReadAttribute(item, name, text))
+            return fail(QStringLiteral("у элемента \"Налогоплательщик\" нет атрибута \"%1\"")
+                            .arg(QLatin1String(name)));
         if (f.text) {
             read.*f.text = text;
         } else {
             bool ok = false;
             const int value = text.trimmed().toInt(&ok);
-            if (!ok) return false;
+            if (!ok)
+                return fail(QStringLiteral("значение атрибута \"%1\" (\"%2\") не является целым числом")
+                                .arg(QLatin1String(name), text));
             read.*f.number = value;
         }
     }
     VM_STEP(140);
     *this = read;
     result = true;
+    VM_PROC_END("OrgData", "ReadFromXML")
+    return result;
+}
+
+bool OrgData::ReadFromXML(const QString& folder) {
+    bool result = false;
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString failure;
+    result = ReadFromXML(folder, failure);
+    VM_STEP(110);
+    if (!failure.isEmpty()) mErrorHandling::Raise(5, QString(), failure);
     VM_PROC_END("OrgData", "ReadFromXML")
     return result;
 }

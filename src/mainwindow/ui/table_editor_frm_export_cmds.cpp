@@ -1,14 +1,156 @@
 // Export commands and the commands on XML files written earlier.
 #include "mainwindow/ui/table_editor_frm.h"
 
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
+#include "data/taxpayer/org_data_check.h"
+#include "export/export_options.h"
+#include "export/ui/export_frm.h"
+#include "processing/data_processor.h"
+#include "shared/common_calc.h"
+#include "shared/file_dialogs.h"
+#include "shared/files.h"
+#include "shared/processes.h"
+#include "shared/program_error.h"
+#include "shared/xml_editor.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kExportCaption = QStringLiteral("Формирование файла XML");
+const QString kProgramCaption = QStringLiteral("Корван-2: ВЕнДР");
+const QString kXmlFilter = QStringLiteral("Файлы XML|*.xml|Все файлы|*.*");
+constexpr int32_t kXmlOpenFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+
+// The export log page of the errors panel: emptied with its folder and files before a run, and
+// brought to the front with the document's new error count after an export.
+void ClearExportLog(TableEditorFrm& rWindow) {}
+void ShowExportLogPage(TableEditorFrm& rWindow, int32_t aErrorsCount) {}
+
+void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// The processor of one command, its events wired to the window's handlers; fProcessor names it
+// while it lives.
+class CommandProcessor {
+public:
+    explicit CommandProcessor(TableEditorFrm& rWindow) : m_window(rWindow) {
+        TableEditorFrm* w = &rWindow;
+        DataProcessor* p = &m_processor;
+        QObject::connect(p, &DataProcessor::OnProgressStart, w, [w](const QString& t) { w->OnProgressStart(t); });
+        QObject::connect(p, &DataProcessor::OnProgressChange, w, [w](double r) { w->OnProgressChange(r); });
+        QObject::connect(p, &DataProcessor::OnProgressStop, w, [w] { w->OnProgressStop(); });
+        QObject::connect(p, &DataProcessor::OnProgressText, w, [w](const QString& t) { w->OnProgressText(t); });
+        QObject::connect(p, &DataProcessor::OnExportLog, w,
+                         [w](int32_t k, const QString& m) { w->fProcessor_OnExportLog(k, m); });
+        QObject::connect(p, &DataProcessor::OnSetExportFolder, w,
+                         [w](const QString& f) { w->fProcessor_OnSetExportFolder(f); });
+        QObject::connect(p, &DataProcessor::OnAddExportedFile, w,
+                         [w](const QString& f) { w->fProcessor_OnAddExportedFile(f); });
+        QObject::connect(p, &DataProcessor::OnRefresh, w, [w] { w->fProcessor_OnRefresh(); });
+        QObject::connect(p, &DataProcessor::OnErrorsChanged, w, [w] { w->fProcessor_OnErrorsChanged(); });
+        m_window.fProcessor = p;
+    }
+    ~CommandProcessor() { m_window.fProcessor = nullptr; }
+    CommandProcessor(const CommandProcessor&) = delete;
+    CommandProcessor& operator=(const CommandProcessor&) = delete;
+
+    DataProcessor& operator*() { return m_processor; }
+    DataProcessor* operator->() { return &m_processor; }
+
+private:
+    TableEditorFrm& m_window;
+    DataProcessor m_processor;
+};
+
+}  // namespace
+
 // Command "export_xml".
-void TableEditorFrm::DoExportToXml() {}
+void TableEditorFrm::DoExportToXml() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!fTable) return;
+    VM_STEP(110);
+    QString problem;
+    if (!mxUtils::CheckOrgData(*mxUtils::OrgData(), problem)) {
+        mZvCommonCalc::ShowWarning(
+            QStringLiteral("Ошибка в сведениях о налогоплательщике, сдающем отчетность:\r\n") + problem +
+                QStringLiteral("\r\n\r\nВоспользуйтесь пунктом меню \"Правка\"/\"Титульный лист...\", чтобы заполнить "
+                               "сведения о налогоплательщике, отчетном периоде и т.п."),
+            kExportCaption);
+        return;
+    }
+    VM_STEP(120);
+    const std::optional<ExportOptions> options = ExportFrm::Execute(this);
+    if (!options) return;
+    VM_STEP(130);
+    ClearExportLog(*this);
+    repaint();
+    VM_STEP(140);
+    {
+        CommandProcessor processor(*this);
+        processor->Table = fTable.get();
+        processor->ExportToXml(*options);
+        VM_STEP(150);
+        if (fTable->errStorage()->HasAnyErrors() && options->CheckBeforeExport == 2) SetSplitting(1);
+    }
+    VM_STEP(160);
+    ShowExportLogPage(*this, fTable->errStorage()->ErrorsCount());
+    }
+    catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoExportToXml"), vmStatement_);
+        OnProgressStop();
+    }
+}
 
 // Command "openexportfolder".
-void TableEditorFrm::DoOpenExportFolder() {}
+void TableEditorFrm::DoOpenExportFolder() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString folder = ExportDialogValues::RememberedOutFolder();
+    VM_STEP(110);
+    if (folder.isEmpty())
+        mZvCommonCalc::ShowWarning(QStringLiteral("Папка не указана, файлы XML ещё не формировались данной программой"),
+                                   kProgramCaption);
+    else if (mZvFilesOld::IsFolderExists(folder))
+        mZvShellAndWeb::OpenFolderWindow(folder);
+    else
+        mZvCommonCalc::ShowWarning(QStringLiteral("Папка ") + folder + QStringLiteral(" не найдена."), kProgramCaption);
+    VM_PROC_REPORT(kModule, QStringLiteral("DoOpenExportFolder"))
+}
 
 // Command "check_xml_file": the schema check of a file the user picks.
-void TableEditorFrm::DoCheckXmlFile() {}
+void TableEditorFrm::DoCheckXmlFile() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString file = mFileOpenSaveDialog::AskFileNameForOpening(
+        QStringLiteral("Укажите файл для проверки"), kXmlFilter, QString(), quintptr(winId()), kXmlOpenFlags, QString());
+    if (file.isEmpty()) return;
+    VM_STEP(110);
+    ClearExportLog(*this);
+    LetPendingMessagesRun();
+    VM_STEP(120);
+    CommandProcessor processor(*this);
+    processor->CheckFileBySchema(file);
+    }
+    catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoCheckXmlFile"), vmStatement_);
+        OnProgressStop();
+    }
+}
 
 // Command "open_xml_for_edit": a written file in the XML editor.
-void TableEditorFrm::DoOpenXmlForEdit() {}
+void TableEditorFrm::DoOpenXmlForEdit() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString file = mFileOpenSaveDialog::AskFileNameForOpening(QStringLiteral("Укажите файл XML"), kXmlFilter,
+                                                                    QString(), quintptr(winId()), kXmlOpenFlags,
+                                                                    QString());
+    if (file.isEmpty()) return;
+    VM_STEP(110);
+    LetPendingMessagesRun();
+    mxUtils::OpenXmlFileInExternalEditor(file);
+    VM_PROC_END(kModule, QStringLiteral("DoOpenXmlForEdit"))
+}

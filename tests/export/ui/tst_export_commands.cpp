@@ -1,0 +1,153 @@
+// The main window's export commands: the taxpayer warning before the dialog, the export folder
+// command's texts, and the two commands on a chosen XML file.
+#include "data/taxpayer/org_data.h"
+#include "data/taxpayer/org_data_check.h"
+#include "export/schema_check.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "processing/data_processor.h"
+#include "shared/processes.h"
+#include "shared/registry_params.h"
+#include "test_sandbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+class RecordingOpener : public DesktopOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+OrgData Taxpayer() {
+    OrgData r;
+    r.OrgName = QStringLiteral("ООО «Ромашка»");
+    r.Inn = QStringLiteral("7701234567");
+    r.Kpp = QStringLiteral("770101001");
+    r.Ocato = QStringLiteral("45382000000");
+    r.EndImns = QStringLiteral("7701");
+    r.InPlace = QStringLiteral("214");
+    r.RepYear = 2023;
+    r.SignerType = 1;
+    r.SigSurname = QStringLiteral("Иванова");
+    r.SigName = QStringLiteral("Мария");
+    return r;
+}
+
+FileDialogResult Chosen(const QString& path) {
+    FileDialogResult r;
+    r.outcome = DialogOutcome::Chosen;
+    r.files = QStringList{path};
+    return r;
+}
+
+}  // namespace
+
+class TestExportCommands : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TableEditorFrm> w;
+    RecordingOpener opener;
+
+private slots:
+    void initTestCase() { DesktopOpener::install(&opener); }
+    void cleanupTestCase() { DesktopOpener::install(nullptr); }
+
+    void init() {
+        testsupport::Ui().shown.clear();
+        testsupport::Ui().fileRequests.clear();
+        opener.opened.clear();
+        w = std::make_unique<TableEditorFrm>();
+        QVERIFY(w->Form_Load());
+        w->theStartingActionsTimer->stop();
+        w->DataStorageNeed();
+    }
+    void cleanup() { w.reset(); }
+
+    // A title page without KPP stops the export before the dialog, with the check's own text.
+    void taxpayerWarning() {
+        OrgData record = Taxpayer();
+        record.Kpp.clear();
+        mxUtils::SaveOrgData(record);
+        QString checkText;
+        QVERIFY(!mxUtils::CheckOrgData(record, checkText));
+        bool dialogOpened = false;
+        QTimer::singleShot(0, this, [&dialogOpened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogOpened = true;
+                modal->close();
+            }
+        });
+        w->DoExportToXml();
+        QVERIFY(!dialogOpened);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        const auto& box = testsupport::Ui().shown[0];
+        QCOMPARE(box.icon, MsgIcon::Warning);
+        QCOMPARE(box.title, QStringLiteral("Формирование файла XML"));
+        QCOMPARE(box.text, QStringLiteral("Ошибка в сведениях о налогоплательщике, сдающем отчетность:\r\n") + checkText +
+                               QStringLiteral("\r\n\r\nВоспользуйтесь пунктом меню \"Правка\"/\"Титульный лист...\", "
+                                              "чтобы заполнить сведения о налогоплательщике, отчетном периоде и т.п."));
+        QVERIFY(w->fProcessor == nullptr);
+    }
+
+    void exportFolder_data() {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("never exported") << QString()
+                                        << "Папка не указана, файлы XML ещё не формировались данной программой";
+        QTest::newRow("deleted since") << "/nonexistent/Выгрузка" << "Папка /nonexistent/Выгрузка не найдена.";
+        QTest::newRow("exists") << QString::fromLatin1("<sandbox>") << QString();
+    }
+    void exportFolder() {
+        QFETCH(QString, remembered);
+        QFETCH(QString, warning);
+        if (remembered == QLatin1String("<sandbox>")) remembered = testsupport::SandboxDir();
+        mZvRegistryParams::SetDialogValueSetting_String(QStringLiteral("Velmora"), QStringLiteral("OutFolder"),
+                                                        remembered);
+        w->DoOpenExportFolder();
+        if (warning.isEmpty()) {
+            QCOMPARE(testsupport::Ui().shown.size(), 0);
+            QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(remembered)});
+        } else {
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Корван-2: ВЕнДР"));
+            QCOMPARE(testsupport::Ui().shown[0].text, warning);
+            QVERIFY(opener.opened.isEmpty());
+        }
+    }
+
+    // The check of a chosen file asks with its own title and filter and releases its processor.
+    void checkXmlFile() {
+        mxSchemaCheck::SetSchemaPath(QStringLiteral(VELMORA_TEST_DATA "/schema_check/mini.xsd"));
+        testsupport::Ui().pushFileAnswer(Chosen(QStringLiteral(VELMORA_TEST_DATA "/schema_check/valid.xml")));
+        w->DoCheckXmlFile();
+        mxSchemaCheck::SetSchemaPath(QString());
+        QCOMPARE(testsupport::Ui().fileRequests.size(), 1);
+        const FileDialogRequest& r = testsupport::Ui().fileRequests[0];
+        QCOMPARE(r.title, QStringLiteral("Укажите файл для проверки"));
+        QVERIFY(!r.save);
+        QVERIFY(r.fileMustExist);
+        QCOMPARE(r.nameFilters.size(), 2);
+        QVERIFY(w->fProcessor == nullptr);
+        QCOMPARE(testsupport::Ui().shown.size(), 0);
+    }
+
+    void cancelledChoicesDoNothing() {
+        w->DoCheckXmlFile();
+        w->DoOpenXmlForEdit();
+        QCOMPARE(testsupport::Ui().fileRequests.size(), 2);
+        QCOMPARE(testsupport::Ui().fileRequests[1].title, QStringLiteral("Укажите файл XML"));
+        QCOMPARE(testsupport::Ui().shown.size(), 0);
+        QVERIFY(opener.opened.isEmpty());
+    }
+};
+
+VELMORA_TEST_MAIN(TestExportCommands)
+#include "tst_export_commands.moc"

@@ -1,7 +1,7 @@
 // The data check against the load of the same table, side by side in one run:
 //   bench_check_data [ROWS=100000] [--dicts ZvDealDicts.mdb]
-// loads a generated CSV table, checks it as generated (a clean table), then with faults planted in
-// every hundredth row, and prints the times, the ratio of each check to the load, the error counts and
+// loads a generated CSV table, checks it as generated, then made clean (listed codes, one number
+// per participant), then with faults planted in every hundredth row, and prints the times, the ratio of each check to the load, the error counts and
 // the peak memory.
 #include "bench_tools.h"
 #include "table_generator.h"
@@ -11,6 +11,7 @@
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
+#include "data/taxpayer/org_data_check.h"
 #include "processing/data_processor.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace benchtools;
 
@@ -33,6 +36,64 @@ void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "%s\n", qPrintable(what));
     std::exit(1);
+}
+
+// The first listed code of a classifier that the form's rule for its column also takes.
+QString listedCode(const mxDicts::DictRecordset& rs, const std::function<bool(const QString&)>& fits) {
+    for (int i = 0; i < rs.RecordCount(); ++i)
+        if (fits(rs.row(i).code)) return rs.row(i).code;
+    fail("no usable code in a classifier");
+}
+
+// The generator's table made clean: codes it invented replaced by listed ones, and each distinct
+// participant given one number throughout the document.
+void makeClean(RawTable& t) {
+    QString err;
+    const auto digits = [](int n) {
+        return [n](const QString& c) { return c.size() == n && std::all_of(c.begin(), c.end(), [](QChar ch) { return ch.isDigit(); }); };
+    };
+    const QString tnved = listedCode(mxDicts::GetTnvedRS(), digits(10));
+    const QString okpd2 = listedCode(mxDicts::GetOkpRS(), digits(6));
+    const QString okved = listedCode(mxDicts::GetOkvedRS(), [&](const QString& c) { return mxUtils::CheckOkved(c, err); });
+    const QString okei = listedCode(mxDicts::GetOkeiRS(), [](const QString& c) { return c.size() == 3; });
+    struct Fix {
+        int col;
+        bool (*check)(const QString&, QString&);
+        QString code;
+    };
+    const Fix fixes[] = {{38, mxDicts::CheckTnvedByDict, tnved}, {39, mxDicts::CheckOkpByDict, okpd2},
+                         {40, mxDicts::CheckOkvedByDict, okved}, {54, mxDicts::CheckOkeiByDict, okei}};
+    // The form numbers participants up to 9999: beyond that, rows take over one of the first ones.
+    QHash<QString, int> participants;
+    std::vector<QStringList> pool;  // columns 59..91 of participant n at n - 1
+    dbe::Transaction transaction(mxUtils::WDB().RowsDataBase());
+    RawRow row;
+    for (int r = 1; r <= t.RowsCount(); ++r) {
+        if (!t.GetRow(r, row)) fail("row read");
+        for (const Fix& f : fixes) {
+            const QString code = row.Cell(f.col).trimmed();
+            if (!code.isEmpty() && !f.check(code, err)) t.SetCell(r, f.col, f.code);
+        }
+        const bool organisation = !row.Cell(61).trimmed().isEmpty() || !row.Cell(62).trimmed().isEmpty();
+        QStringList key{organisation ? QStringLiteral("2") : QStringLiteral("1")};
+        for (int c = organisation ? 59 : 67; c <= (organisation ? 66 : 91); ++c) key << row.Cell(c).trimmed();
+        const QString joined = key.join(QChar(1));
+        int number = participants.value(joined, 0);
+        if (number == 0) {
+            if (pool.size() < 9999) {
+                number = int(pool.size()) + 1;
+                participants.insert(joined, number);
+                QStringList cells;
+                for (int c = 59; c <= 91; ++c) cells << row.Cell(c);
+                pool.push_back(cells);
+            } else {
+                number = r % 9999 + 1;
+                for (int c = 59; c <= 91; ++c) t.SetCell(r, c, pool[size_t(number - 1)].at(c - 59));
+            }
+        }
+        t.SetCell(r, 41, QString::number(number));
+    }
+    transaction.Commit();
 }
 
 // Faults of several rule groups in every hundredth row: a deal code out of range, an impossible
@@ -119,20 +180,21 @@ int main(int argc, char* argv[]) {
     const qint64 loadPeak = PeakMemoryKiB();
     say(QStringLiteral("load CSV            %1   peak memory %2 KiB").arg(Ms(loadMs)).arg(loadPeak));
 
-    const CheckRun clean = runCheck(table);
-    say(QStringLiteral("check, as generated %1   ratio to load %2   errors %3   peak memory %4 KiB")
-            .arg(Ms(clean.ms), Ratio(clean.ms, loadMs))
-            .arg(clean.errors)
-            .arg(clean.peakKiB));
-    printTopFindings(table);
-
+    // One check of the table as it stands, reported beside the load.
+    const auto check = [&](const char* label) {
+        const CheckRun run = runCheck(table);
+        say(QStringLiteral("check, %1 %2   ratio to load %3   errors %4   peak memory %5 KiB%6")
+                .arg(QString::fromLatin1(label).leftJustified(12), Ms(run.ms), Ratio(run.ms, loadMs))
+                .arg(run.errors)
+                .arg(run.peakKiB)
+                .arg(run.errors > 10000 ? QStringLiteral("   (stopped at the error limit)") : QString()));
+        printTopFindings(table);
+    };
+    check("as generated");
+    makeClean(table);
+    check("clean");
     plantFaults(table);
-    const CheckRun faulty = runCheck(table);
-    say(QStringLiteral("check, faults       %1   ratio to load %2   errors %3   peak memory %4 KiB%5")
-            .arg(Ms(faulty.ms), Ratio(faulty.ms, loadMs))
-            .arg(faulty.errors)
-            .arg(faulty.peakKiB)
-            .arg(faulty.errors > 10000 ? QStringLiteral("   (stopped at the error limit)") : QString()));
+    check("faults");
     mxDicts::CloseDictsDataBase();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+class LinkCollector;
 class RawTable;
 struct ExportOptions;
 
@@ -152,6 +153,8 @@ private:
     void IntCheckRow(int32_t aRowNum);
     bool ExceededLimitOfNumberErrors();
     void CheckLinks();
+    // Reads the links of the rows not yet gathered.
+    void CollectLinks();
     void CheckDealLinks();
     void CheckPartLinks();
     void CheckDealColumns();
@@ -159,6 +162,9 @@ private:
     void CheckParticipantColumns();
     void CheckOrganisationColumns();
     void CheckPersonColumns();
+
+    // The links of the running check, gathered row by row.
+    std::shared_ptr<LinkCollector> fLinks;
 
     // The current cell as stored, without trimming.
     QString RawCell(int32_t aCol, int32_t aRow);

@@ -69,7 +69,8 @@ QGroupBox* Frame(const QString& title, QGridLayout*& grid) {
     grid = new QGridLayout(frame);
     grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
+    grid->setVerticalSpacing(3);
+    grid->setContentsMargins(8, 4, 8, 6);
     return frame;
 }
 
@@ -86,16 +87,19 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
+    layout->setContentsMargins(8, 6, 8, 8);
 
     QGridLayout* grid = nullptr;
     QGroupBox* org = Frame(QStringLiteral(" Сведения об организации "), grid);
-    theOrgName = AddText(org, grid, QStringLiteral("Наименование:"), QStringLiteral("theOrgName"));
+    theOrgName = AddText(org, grid, QStringLiteral("Наименование:"), QStringLiteral("theOrgName"), false, 3);
     theInn = AddText(org, grid, QStringLiteral("ИНН:"), QStringLiteral("theInn"));
-    theKpp = AddText(org, grid, QStringLiteral("КПП:"), QStringLiteral("theKpp"));
+    theKpp = AddText(org, grid, QStringLiteral("КПП:"), QStringLiteral("theKpp"), true);
     theOcato = AddText(org, grid, QStringLiteral("ОКТМО:"), QStringLiteral("theOcato"));
-    theOcved = AddText(org, grid, QStringLiteral("ОКВЭД:"), QStringLiteral("theOcved"));
+    theOcved = AddText(org, grid, QStringLiteral("ОКВЭД:"), QStringLiteral("theOcved"), true);
     thePhone = AddText(org, grid, QStringLiteral("Телефон:"), QStringLiteral("thePhone"));
-    theEmail = AddText(org, grid, QStringLiteral("e-mail:"), QStringLiteral("theEmail"));
+    theEmail = AddText(org, grid, QStringLiteral("e-mail:"), QStringLiteral("theEmail"), true);
+    grid->setColumnStretch(3, 1);
     layout->addWidget(org);
 
     QGroupBox* reorg = Frame(QStringLiteral(" Реорганизация "), grid);
@@ -205,12 +209,15 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(640);
 }
 
-QLineEdit* OrgDataForm::AddText(QGroupBox* frame, QGridLayout* grid, const QString& label, const QString& name) {
-    const int row = grid->rowCount();
+QLineEdit* OrgDataForm::AddText(QGroupBox* frame, QGridLayout* grid, const QString& label, const QString& name,
+                                bool aBesidePrevious, int aSpan) {
+    // Short fields share a line: label and box in the third and fourth columns.
+    const int row = aBesidePrevious ? grid->rowCount() - 1 : grid->rowCount();
+    const int column = aBesidePrevious ? 2 : 0;
     auto* box = new QLineEdit(frame);
     box->setObjectName(name);
-    grid->addWidget(RightLabel(label, frame), row, 0);
-    grid->addWidget(box, row, 1);
+    grid->addWidget(RightLabel(label, frame), row, column);
+    grid->addWidget(box, row, column + 1, 1, aSpan);
     return box;
 }
 

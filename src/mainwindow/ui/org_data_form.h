@@ -30,7 +30,8 @@ public:
     static bool DontShowOnStart();
 
 private:
-    QLineEdit* AddText(QGroupBox* frame, QGridLayout* grid, const QString& label, const QString& name);
+    QLineEdit* AddText(QGroupBox* frame, QGridLayout* grid, const QString& label, const QString& name,
+                       bool aBesidePrevious = false, int aSpan = 1);
     QComboBox* AddList(QGroupBox* frame, QGridLayout* grid, const QString& label, const QString& name);
     void theCheck_Click();
 

@@ -1,11 +1,101 @@
 // Data check commands.
 #include "mainwindow/ui/table_editor_frm.h"
 
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "mainwindow/ui/command_processor.h"
+#include "processing/okpd2_truncation.h"
+#include "processing/ui/checking_err_frm.h"
+#include "shared/common_calc.h"
+#include "shared/program_error.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kCheckCaption = QStringLiteral("Проверка данных");
+
+void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// The errors of a check in the bottom pane, shown for the current row.
+void ShowCheckErrors(TableEditorFrm& rWindow) {
+    rWindow.SetSplitting(1);
+    rWindow.RefreshErrorsText(true);
+}
+
+}  // namespace
+
 // Command "check_data": checks the whole document and shows the errors.
-void TableEditorFrm::DoCheckData() {}
+void TableEditorFrm::DoCheckData() {
+    int vmStatement_ = 0;
+    try {
+        vmStatement_ = 100;
+        DataStorageNeed();
+        vmStatement_ = 110;
+        CommandProcessor processor(*this);
+        processor->Table = fTable.get();
+        processor->CheckData();
+        vmStatement_ = 120;
+        ErrStorage& store = *fTable->errStorage();
+        if (store.HasAnyErrors()) {
+            ShowCheckErrors(*this);
+            vmStatement_ = 130;
+            const int32_t answer = CheckingErrFrm::Execute(store.ErrorsCount(), this);
+            LetPendingMessagesRun();
+            vmStatement_ = 140;
+            if (answer == 1) ErrMove(1);
+        } else {
+            SetSplitting(0);
+            mZvCommonCalc::ShowInformation(QStringLiteral("Проверка проведена. Ошибок не выявлено."), kCheckCaption);
+            LetPendingMessagesRun();
+        }
+        vmStatement_ = 150;
+        RefreshStatusBarStats();
+    } catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoCheckData"), vmStatement_);
+        OnProgressStop();
+    }
+}
 
 // Checks one row again after the user edited it.
-void TableEditorFrm::DoReCheckRow(int aRowNum) {}
+void TableEditorFrm::DoReCheckRow(int aRowNum) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!fTable) return;
+    CommandProcessor processor(*this);
+    processor->Table = fTable.get();
+    processor->RecheckRow(aRowNum);
+    VM_STEP(110);
+    if (fTable->errStorage()->HasAnyErrors()) {
+        ShowCheckErrors(*this);
+        LetPendingMessagesRun();
+    }
+    VM_STEP(120);
+    RefreshStatusBarStats();
+    VM_PROC_REPORT(kModule, QStringLiteral("DoReCheckRow"))
+}
 
-// Command "truncate_okpd2": ОКПД2 codes cut to six digits.
-void TableEditorFrm::DoTruncateOKPD2() {}
+// Command "truncate_okpd2": ОКПД2 codes cut to six digits. The error marks stay until the next check.
+void TableEditorFrm::DoTruncateOKPD2() {
+    int vmStatement_ = 0;
+    try {
+        vmStatement_ = 100;
+        DataStorageNeed();
+        // The question keeps its wording.
+        if (!mZvCommonCalc::AskQuestionYesNo(QStringLiteral("Преобразовать коды ОКРД2 в 6-значные без точек?"),
+                                             windowTitle()))
+            return;
+        vmStatement_ = 110;
+        OnProgressStart(QStringLiteral("Преобразование кодов ОКПД2..."));
+        OnProgressChange(0);
+        vmStatement_ = 120;
+        okpd2::TruncateColumn(*fTable, [this](double aRate) { OnProgressChange(aRate); });
+        vmStatement_ = 130;
+        OnProgressStop();
+        RepaintTable();
+    } catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoTruncateOKPD2"), vmStatement_);
+        OnProgressStop();
+    }
+}

@@ -7,6 +7,7 @@
 #include "data/taxpayer/org_data_check.h"
 #include "export/export_options.h"
 #include "export/ui/export_frm.h"
+#include "mainwindow/ui/command_processor.h"
 #include "processing/data_processor.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
@@ -31,39 +32,6 @@ void ClearExportLog(TableEditorFrm& rWindow) {}
 void ShowExportLogPage(TableEditorFrm& rWindow, int32_t aErrorsCount) {}
 
 void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-// The processor of one command, its events wired to the window's handlers; fProcessor names it
-// while it lives.
-class CommandProcessor {
-public:
-    explicit CommandProcessor(TableEditorFrm& rWindow) : m_window(rWindow) {
-        TableEditorFrm* w = &rWindow;
-        DataProcessor* p = &m_processor;
-        QObject::connect(p, &DataProcessor::OnProgressStart, w, [w](const QString& t) { w->OnProgressStart(t); });
-        QObject::connect(p, &DataProcessor::OnProgressChange, w, [w](double r) { w->OnProgressChange(r); });
-        QObject::connect(p, &DataProcessor::OnProgressStop, w, [w] { w->OnProgressStop(); });
-        QObject::connect(p, &DataProcessor::OnProgressText, w, [w](const QString& t) { w->OnProgressText(t); });
-        QObject::connect(p, &DataProcessor::OnExportLog, w,
-                         [w](int32_t k, const QString& m) { w->fProcessor_OnExportLog(k, m); });
-        QObject::connect(p, &DataProcessor::OnSetExportFolder, w,
-                         [w](const QString& f) { w->fProcessor_OnSetExportFolder(f); });
-        QObject::connect(p, &DataProcessor::OnAddExportedFile, w,
-                         [w](const QString& f) { w->fProcessor_OnAddExportedFile(f); });
-        QObject::connect(p, &DataProcessor::OnRefresh, w, [w] { w->fProcessor_OnRefresh(); });
-        QObject::connect(p, &DataProcessor::OnErrorsChanged, w, [w] { w->fProcessor_OnErrorsChanged(); });
-        m_window.fProcessor = p;
-    }
-    ~CommandProcessor() { m_window.fProcessor = nullptr; }
-    CommandProcessor(const CommandProcessor&) = delete;
-    CommandProcessor& operator=(const CommandProcessor&) = delete;
-
-    DataProcessor& operator*() { return m_processor; }
-    DataProcessor* operator->() { return &m_processor; }
-
-private:
-    TableEditorFrm& m_window;
-    DataProcessor m_processor;
-};
 
 }  // namespace
 

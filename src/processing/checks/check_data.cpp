@@ -4,26 +4,15 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
+#include "processing/checks/link_collector.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
 
-#include <QHash>
 
 namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
 constexpr int32_t kErrorLimit = 10000;
-
-// The texts of a run of columns of the current row, as the readers give them.
-QStringList ReadColumns(DataProcessor& p, int32_t first, int32_t last) {
-    QStringList cells;
-    cells.reserve(last - first + 1);
-    for (int32_t c = first; c <= last; ++c) cells << p.GetCell(c);
-    return cells;
-}
-
-// Numbers are keys without regard to letter case.
-QString LinkKey(const QString& number) { return QLatin1Char('_') + number.toUpper(); }
 
 }  // namespace
 
@@ -45,9 +34,13 @@ void DataProcessor::CheckData() {
         // Every finding of the run is written in one transaction.
         dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
         VM_STEP(140);
+        // The links are gathered while each row is at hand and checked after the row pass.
+        fLinks = std::make_shared<LinkCollector>();
         const int32_t rows = Table->RowsCount();
         for (int32_t r = 1; r <= rows; ++r) {
             IntCheckRow(r);
+            fCurrRow = r;
+            fLinks->AddRow(*this);
             StepIsDone();
             if (ExceededLimitOfNumberErrors()) break;
         }
@@ -57,8 +50,10 @@ void DataProcessor::CheckData() {
         transaction.Commit();
     } catch (...) {
         store.LockNotifications = false;
+        fLinks.reset();
         throw;
     }
+    fLinks.reset();
     VM_STEP(170);
     store.LockNotifications = false;
     emit OnProgressStop();
@@ -104,40 +99,41 @@ bool DataProcessor::ExceededLimitOfNumberErrors() {
 void DataProcessor::CheckLinks() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    CheckDealLinks();
+    // The rows the row pass did not read (none after a full pass) are read now.
+    if (!ExceededLimitOfNumberErrors()) CollectLinks();
     VM_STEP(110);
+    CheckDealLinks();
+    VM_STEP(120);
     CheckPartLinks();
     VM_PROC_END(kModule, QStringLiteral("CheckLinks"))
 }
 
+void DataProcessor::CollectLinks() {
+    VM_PROC_BEGIN
+    const int32_t rows = Table->RowsCount();
+    if (!fLinks) fLinks = std::make_shared<LinkCollector>();
+    for (int32_t r = fLinks->RowsCollected() + 1; r <= rows; ++r) {
+        fCurrRow = r;
+        fLinks->AddRow(*this);
+    }
+    VM_PROC_END(kModule, QStringLiteral("CollectLinks"))
+}
+
 void DataProcessor::CheckDealLinks() {
     VM_PROC_BEGIN
-    struct Deal {
-        int32_t firstRow;
-        QStringList cells;  // columns 2..35
-    };
-    QHash<QString, Deal> deals;
+    const std::vector<LinkCollector::DealFinding>& findings = fLinks->Deals;
+    size_t next = 0;
     const int32_t rows = Table->RowsCount();
     for (int32_t r = 1; r <= rows; ++r) {
         VM_STEP(100);
         if (ExceededLimitOfNumberErrors()) break;
         fCurrRow = r;
-        const QString number = GetCell(1);
-        if (!number.isEmpty()) {
+        // Every later row of a deal answers to the deal's first row.
+        for (; next < findings.size() && findings[next].row == r; ++next) {
             VM_STEP(110);
-            QStringList cells = ReadColumns(*this, 2, 35);
-            const QString key = LinkKey(number);
-            const auto it = deals.constFind(key);
-            if (it == deals.constEnd()) {
-                deals.insert(key, Deal{r, std::move(cells)});
-            } else if (it->cells != cells) {
-                // Every later row of a deal answers to the deal's first row.
-                VM_STEP(120);
-                const QString msg =
-                    QStringLiteral("Значение должно совпадать со значением в строке %1.").arg(it->firstRow);
-                for (int32_t i = 0; i < cells.size(); ++i)
-                    if (it->cells.at(i) != cells.at(i)) LogCellErrorAt(msg, i + 2);
-            }
+            const QString msg =
+                QStringLiteral("Значение должно совпадать со значением в строке %1.").arg(findings[next].firstRow);
+            for (const int32_t c : findings[next].cols) LogCellErrorAt(msg, c);
         }
         StepIsDone();
     }
@@ -146,39 +142,16 @@ void DataProcessor::CheckDealLinks() {
 
 void DataProcessor::CheckPartLinks() {
     VM_PROC_BEGIN
-    struct Part {
-        int32_t firstRow;
-        int32_t kind;
-        QStringList cells;  // the columns of its kind
-    };
-    QHash<QString, Part> parts;
+    const std::vector<LinkCollector::PartFinding>& findings = fLinks->Parts;
+    size_t next = 0;
     const int32_t rows = Table->RowsCount();
     for (int32_t r = 1; r <= rows; ++r) {
         VM_STEP(100);
         if (ExceededLimitOfNumberErrors()) break;
         fCurrRow = r;
-        const QString number = GetCell(41);
-        if (!number.isEmpty()) {
+        for (; next < findings.size() && findings[next].row == r; ++next) {
             VM_STEP(110);
-            const int32_t kind = RecognizePartPersonType() == 1 ? 1 : 2;
-            QStringList cells = kind == 1 ? ReadColumns(*this, 67, 91) : ReadColumns(*this, 59, 66);
-            const QString key = LinkKey(number);
-            const auto it = parts.constFind(key);
-            if (it == parts.constEnd()) {
-                parts.insert(key, Part{r, kind, std::move(cells)});
-            } else if (it->kind != kind) {
-                VM_STEP(120);
-                LogRowError(QStringLiteral("Тип участника сделки № %1 (юридическое/физическое лицо) не совпадает с "
-                                           "типом участника сделки с тем же номером в строке %2.")
-                                .arg(number, QString::number(it->firstRow)));
-            } else if (it->cells != cells) {
-                VM_STEP(130);
-                const QString section = kind == 1 ? QStringLiteral("физическое лицо, раздел 3")
-                                                  : QStringLiteral("юридическое лицо, раздел 2");
-                LogRowError(QStringLiteral("Сведения об участнике сделки № %1 (%2) не совпадают со сведениями об "
-                                           "участнике с тем же номером в строке %3.")
-                                .arg(number, section, QString::number(it->firstRow)));
-            }
+            LogRowError(findings[next].text);
         }
         StepIsDone();
     }

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -299,6 +301,24 @@ private slots:
         split->trigger();
         QCOMPARE(w->IsSplitting(), 1);
         QVERIFY(qAbs(w->theSplitter->sizes().at(1) - remembered) <= 2);
+    }
+
+    // The installer's version file needs no screen: the program makes no window for it.
+    void issInfoNeedsNoScreen() {
+        const QString program = QStringLiteral(VELMORA_BIN_DIR "/velmora");
+        if (!QFile::exists(program)) QSKIP("the program is not built");
+        QTemporaryDir dir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, {QStringLiteral("-issinfo")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Velmora_VersionInfo.iss"))));
     }
 
     void popupOffersTheRowTools() {

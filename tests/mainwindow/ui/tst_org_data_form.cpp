@@ -1,0 +1,231 @@
+// The title-page dialog: record to controls and back, the start-up switch, the check button, and
+// the main window's start-up timer that offers it.
+#include "data/taxpayer/org_data.h"
+#include "mainwindow/ui/org_data_form.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "shared/registry_tools.h"
+#include "test_sandbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `drive` on the dialog once it is shown modally; counts how often a dialog showed.
+int gShown = 0;
+QList<QPointer<QTimer>> gPolls;
+void DriveWhenShown(const std::function<void(OrgDataForm*)>& drive) {
+    auto* poll = new QTimer;
+    gPolls << poll;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, drive] {
+        auto* form = qobject_cast<OrgDataForm*>(QApplication::activeModalWidget());
+        if (!form) return;
+        ++gShown;
+        drive(form);
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(20);
+}
+
+void StoreDontShow(const QString& value) {
+    mRegistryTools::SetRegistryValue_String(RegRoot::CurrentUser, OrgDataForm::DontShowOnStartKey(),
+                                            QStringLiteral("DontShowOnStart"), value);
+}
+QString StoredDontShow() {
+    return mRegistryTools::GetRegistryValue_String(RegRoot::CurrentUser, OrgDataForm::DontShowOnStartKey(),
+                                                   QStringLiteral("DontShowOnStart"), QStringLiteral("none"));
+}
+void ClearDontShow() {
+    mRegistryTools::DeleteRegistryValue(RegRoot::CurrentUser, OrgDataForm::DontShowOnStartKey(),
+                                        QStringLiteral("DontShowOnStart"));
+}
+
+}  // namespace
+
+class TestOrgDataForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        gShown = 0;
+        for (const QPointer<QTimer>& poll : gPolls) delete poll.data();
+        gPolls.clear();
+        ClearDontShow();
+        testsupport::Ui().shown.clear();
+        mxUtils::SaveOrgData(OrgData());
+    }
+
+    void listsRoundTrip_data() {
+        QTest::addColumn<QString>("reorg");
+        QTest::addColumn<QString>("reorgShown");
+        QTest::addColumn<QString>("reorgSaved");
+        QTest::addColumn<QString>("inPlace");
+        QTest::addColumn<QString>("inPlaceSaved");
+        QTest::addColumn<int>("signer");
+        QTest::addColumn<int>("signerSaved");
+        QTest::newRow("empty codes") << "" << "" << "" << "" << "" << 1 << 1;
+        QTest::newRow("listed codes") << "5" << "5 - Присоединение" << "5" << "214" << "214" << 2 << 2;
+        QTest::newRow("reorganisation 0") << "0" << "0 - Ликвидация" << "0" << "111" << "111" << 1 << 1;
+        QTest::newRow("unlisted codes") << "4" << "" << "" << "999" << "" << 0 << 2;
+        QTest::newRow("signer 3, text codes") << "abc" << "" << "" << "x" << "" << 3 << 2;
+    }
+    void listsRoundTrip() {
+        QFETCH(QString, reorg);
+        QFETCH(QString, reorgShown);
+        QFETCH(QString, reorgSaved);
+        QFETCH(QString, inPlace);
+        QFETCH(QString, inPlaceSaved);
+        QFETCH(int, signer);
+        QFETCH(int, signerSaved);
+        OrgData record;
+        record.ReorgForm = reorg;
+        record.InPlace = inPlace;
+        record.SignerType = signer;
+        record.EndImnsName = QStringLiteral("ИФНС № 7");
+        OrgDataForm form;
+        form.Distribute(record);
+        QCOMPARE(form.theReorgForm->currentText(), reorgShown);
+        OrgData back = record;
+        form.AssembleTo(back);
+        QCOMPARE(back.ReorgForm, reorgSaved);
+        QCOMPARE(back.InPlace, inPlaceSaved);
+        QCOMPARE(back.SignerType, signerSaved);
+        QCOMPARE(back.EndImnsName, QStringLiteral("ИФНС № 7"));
+    }
+
+    void numbers_data() {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("corr");
+        QTest::addColumn<int>("yearSaved");
+        QTest::addColumn<int>("corrSaved");
+        QTest::newRow("numbers") << "2024" << "2" << 2024 << 2;
+        QTest::newRow("letter in year, empty correction") << "20a4" << "" << 0 << 0;
+    }
+    void numbers() {
+        QFETCH(QString, year);
+        QFETCH(QString, corr);
+        QFETCH(int, yearSaved);
+        QFETCH(int, corrSaved);
+        OrgDataForm form;
+        form.Distribute(OrgData());
+        QCOMPARE(form.theRepYear->text(), QStringLiteral("0"));
+        form.theRepYear->setText(year);
+        form.theCorrNumber->setText(corr);
+        OrgData back;
+        back.RepYear = 77;
+        form.AssembleTo(back);
+        QCOMPARE(back.RepYear, yearSaved);
+        QCOMPARE(back.CorrNumber, corrSaved);
+    }
+
+    void startModeSwitchedOff_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("1") << "1";
+        QTest::newRow("yes") << "yes";
+        QTest::newRow("true") << "true";
+        QTest::newRow("-1") << "-1";
+    }
+    void startModeSwitchedOff() {
+        QFETCH(QString, stored);
+        StoreDontShow(stored);
+        DriveWhenShown([](OrgDataForm* f) { f->theOK->click(); });
+        OrgDataForm form;
+        form.StartMode = true;
+        OrgData record;
+        QVERIFY(!form.Execute(record));
+        QTest::qWait(60);
+        QCOMPARE(gShown, 0);
+    }
+
+    void startModeBox_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("ticked, OK") << true << "1";
+        QTest::newRow("ticked, cancel") << false << "none";
+    }
+    void startModeBox() {
+        QFETCH(bool, ok);
+        QFETCH(QString, stored);
+        DriveWhenShown([ok](OrgDataForm* f) {
+            QVERIFY(f->theDontShowOnStart->isVisible());
+            f->theDontShowOnStart->setChecked(true);
+            f->theInn->setText(QStringLiteral("7701000000"));
+            (ok ? f->theOK : f->theCancel)->click();
+        });
+        OrgDataForm form;
+        form.StartMode = true;
+        OrgData record;
+        QCOMPARE(form.Execute(record), ok);
+        QCOMPARE(gShown, 1);
+        QCOMPARE(StoredDontShow(), stored);
+        QCOMPARE(record.Inn, ok ? QStringLiteral("7701000000") : QString());
+    }
+
+    void menuModeHidesTheBox() {
+        DriveWhenShown([](OrgDataForm* f) {
+            QVERIFY(!f->theDontShowOnStart->isVisible());
+            f->theOK->click();
+        });
+        OrgDataForm form;
+        OrgData record;
+        QVERIFY(form.Execute(record));
+        QCOMPARE(StoredDontShow(), QStringLiteral("none"));
+    }
+
+    void checkButtonWarns() {
+        OrgDataForm form;
+        form.Distribute(OrgData());
+        form.theCheck->click();
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Титульный лист"));
+        QCOMPARE(testsupport::Ui().shown[0].icon, MsgIcon::Warning);
+        QVERIFY(!testsupport::Ui().shown[0].text.isEmpty());
+    }
+
+    void okStoresTheRecord() {
+        TableEditorFrm window;
+        QVERIFY(window.Form_Load());
+        window.theStartingActionsTimer->stop();
+        DriveWhenShown([](OrgDataForm* f) {
+            f->theOrgName->setText(QStringLiteral("ООО \"Ромашка\""));
+            f->theOK->click();
+        });
+        window.DoOrgProps(false);
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО \"Ромашка\""));
+    }
+
+    // Half a second after start the title page opens once when the INN or the name is empty.
+    void startupTimer_data() {
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("nothing filled") << "" << "" << 1;
+        QTest::newRow("no name") << "7701000000" << "" << 1;
+        QTest::newRow("both filled") << "7701000000" << "ООО" << 0;
+    }
+    void startupTimer() {
+        QFETCH(QString, inn);
+        QFETCH(QString, name);
+        QFETCH(int, shown);
+        OrgData record;
+        record.Inn = inn;
+        record.OrgName = name;
+        mxUtils::SaveOrgData(record);
+        TableEditorFrm window;
+        QVERIFY(window.Form_Load());
+        window.show();
+        DriveWhenShown([](OrgDataForm* f) { f->theCancel->click(); });
+        QTest::qWait(1300);
+        QCOMPARE(gShown, shown);
+        QVERIFY(!window.theStartingActionsTimer->isActive());
+    }
+};
+
+VELMORA_TEST_MAIN(TestOrgDataForm)
+#include "tst_org_data_form.moc"

@@ -5,6 +5,7 @@
 #include "bench_tools.h"
 #include "table_generator.h"
 
+#include "data/dicts/dicts.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     mxSchemaCheck::SetSchemaPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/") +
                                  QString::fromLatin1(mxSchemaCheck::kSchemaFileName));
     mxUtils::SaveOrgData(Taxpayer());
+    mxDicts::ConnectToDictsDataBase(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ZvDealDicts.mdb"));
 
     const QString csv = temp.filePath(QStringLiteral("table.csv"));
     QString error;
@@ -87,6 +89,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&p, &DataProcessor::OnProgressChange, &p, [&](double r) {
         if (r == 0.5 && s.parseEnd == 0) s.parseEnd = s.clock.nsecsElapsed() / 1e6;
         if (r == 0.9 && s.writeEnd == 0) s.writeEnd = s.clock.nsecsElapsed() / 1e6;
+    });
+    QString schemaResult;
+    QObject::connect(&p, &DataProcessor::OnExportLog, &p, [&](int32_t kind, const QString& text) {
+        if (s.writeEnd > 0 && kind != 0 && kind != 5) schemaResult = text.trimmed();
     });
     ExportOptions options;
     options.ExportFolder = temp.filePath(QStringLiteral("out"));
@@ -121,6 +127,8 @@ int main(int argc, char* argv[]) {
             .arg(benchtools::Ms(s.end))
             .arg(benchtools::PeakMemoryKiB() / 1024)
             .arg(peakBefore / 1024));
+    say(QStringLiteral("ours: %1").arg(schemaResult.left(200)));
     say(QStringLiteral("xmllint: %1").arg(QString::fromLocal8Bit(xmllint.readAllStandardError()).trimmed().left(200)));
+    mxDicts::CloseDictsDataBase();
     return 0;
 }

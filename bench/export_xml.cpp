@@ -134,6 +134,10 @@ int main(int argc, char* argv[]) {
             .arg(Ms(parseMs), Ms(loadMs), Ratio(parseMs, loadMs))
             .arg(parsePeak)
             .arg(Ms(readMs)));
+    say(QStringLiteral("          %1 deals, %2 participants, %3 subjects")
+            .arg(processor.fExportCounters.DealId)
+            .arg(processor.fExportCounters.PartId)
+            .arg(processor.fExportCounters.ObjId));
     say(QStringLiteral("write     %1   file %2 KiB   peak memory %3 KiB").arg(Ms(writeMs)).arg(fileKiB).arg(writePeak));
     say(QStringLiteral("export    %1   xmllint --format %2   ratio %3")
             .arg(Ms(parseMs + writeMs), Ms(formatMs), Ratio(parseMs + writeMs, formatMs)));

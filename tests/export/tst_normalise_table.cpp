@@ -3,6 +3,7 @@
 #include "export/int_cd_deal.h"
 #include "export/int_cd_participant.h"
 #include "processing/data_processor.h"
+#include "shared/program_error.h"
 #include "test_sandbox.h"
 
 #include <QSignalSpy>
@@ -206,6 +207,42 @@ private slots:
         QTEST(Column(QStringLiteral("DObjs"), QStringLiteral("PartID")), "partIds");
         QTEST(Column(QStringLiteral("Parts"), QStringLiteral("PersonType")), "types");
         QCOMPARE(Column(QStringLiteral("Parts"), QStringLiteral("ExpNumber")), Column(QStringLiteral("Parts"), QStringLiteral("ID")));
+    }
+
+    // A failing row ends the run: what was stored before it stays, no later row is read, and the
+    // next run starts afresh.
+    void failureEndsTheRun() {
+        QList<Cells> rows;
+        for (int r = 1; r <= 100; ++r) {
+            Cells c = BaseRow();
+            c[41] = QString::number(r);
+            rows << c;
+        }
+        RawTable t;
+        Fill(t, rows);
+        DataProcessor dp;
+        dp.Table = &t;
+        // After row 64 a record takes the identifier the next participant will need.
+        QObject::connect(&dp, &DataProcessor::OnProgressChange, &dp, [] {
+            auto parts = mxUtils::WDB().OpenRs_Parts();
+            parts->AddNew();
+            parts->SetValue(QStringLiteral("ID"), Value(65));
+            parts->Update();
+        });
+        try {
+            dp.ParseTableForExport();
+            QFAIL("the run went through");
+        } catch (const ProgramError& e) {
+            QVERIFY2(e.description().startsWith(QStringLiteral("[Velmora::DataProcessor.ParseTableForExport]\r\n"
+                                                               "[Velmora::DataProcessor.EnrichWithPart]\r\n")),
+                     qPrintable(e.description()));
+        }
+        QCOMPARE(Column(QStringLiteral("DObjs"), QStringLiteral("ID")).size(), 64);
+        QCOMPARE(Column(QStringLiteral("Parts"), QStringLiteral("ID")).size(), 65);
+        QObject::disconnect(&dp, &DataProcessor::OnProgressChange, &dp, nullptr);
+        dp.ParseTableForExport();
+        QCOMPARE(Column(QStringLiteral("DObjs"), QStringLiteral("ID")).size(), 100);
+        QCOMPARE(Column(QStringLiteral("Parts"), QStringLiteral("ID")).last(), QStringLiteral("100"));
     }
 
     // What a row gives: its subject under its row number, the dates as DD.MM.YYYY, a person

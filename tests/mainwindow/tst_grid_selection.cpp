@@ -1,6 +1,8 @@
 // The window's own selection driven through a plain grid: the gestures, the hit test, the row
 // flags and what happens to the selection when rows go.
+#include "data/taxpayer/org_data.h"
 #include "mainwindow/grid/grid_selection.h"
+#include "mainwindow/grid/status_bar_stats.h"
 #include "test_sandbox.h"
 
 namespace {
@@ -368,6 +370,33 @@ private slots:
         QCOMPARE(g.changes, changes + 1);
         QCOMPARE(s.SelColsCount(), 0);
         QVERIFY(!s.IsColSelected(4));
+    }
+
+    void statusBarCounts() {
+        FakeGrid g;
+        GridSelection s(g);
+        OrgData org;
+        org.RepYear = 2019;
+        org.CorrNumber = 2;
+        org.Inn = QStringLiteral("7701234567");
+        org.Kpp = QStringLiteral("770101001");
+        org.OrgName = QStringLiteral("ООО \"Ромашка\"");
+        StatusBarStats st = gridstats::Make(100, 4, 7, s, nullptr, org);
+        QCOMPARE(st.selKind, 0);
+        QVERIFY(!st.hasDocument);
+        QCOMPARE(st.endText, QStringLiteral("2019 (2) / 7701234567 / 770101001 / ООО \"Ромашка\""));
+        s.SetSelectedBlock(10, 3, 4, 8);
+        st = gridstats::Make(100, 4, 7, s, nullptr, org);
+        QCOMPARE(st.selKind, 1);
+        QCOMPARE(st.selCount1, 6);  // columns first
+        QCOMPARE(st.selCount2, 7);
+        s.SetRowSelectionRange(20, 22, true);
+        QCOMPARE(gridstats::Make(100, 4, 7, s, nullptr, org).selCount1, 3);
+        s.SetColSelectionRange(95, 96, true);
+        st = gridstats::Make(100, 4, 7, s, nullptr, org);
+        QCOMPARE(st.selKind, 3);
+        QCOMPARE(st.selCount1, 2);
+        QCOMPARE(gridstats::StatusBarEndText(OrgData()), QStringLiteral("0 (0) /  /  / "));
     }
 };
 

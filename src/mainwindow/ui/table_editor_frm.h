@@ -24,6 +24,9 @@ class QToolBar;
 class QWidget;
 
 class RawTable;
+class TableGrid;           // src/mainwindow/grid/ui/table_grid.h
+class ProgressPump;        // src/mainwindow/grid/progress_pump.h
+struct StatusBarStats;     // src/mainwindow/grid/status_bar_stats.h
 class DataProcessor;       // src/processing/data_processor.h
 class ClipboardProcessor;  // src/mainwindow/clipboard_processor.h
 class ClipboardText;       // src/mainwindow/clipboard_processor_text.h
@@ -85,6 +88,12 @@ public:
     void EnsureCurrentCellVisible();
     void CentrumEnsureVisible(int aRow);
     void ResetSelection(bool aRepaint);
+    // After every move of the current cell, and after every change of the selection.
+    void OnCurrentCellChanged();
+    void OnSelectionChanged();
+    QString StatusBarEndText() const;
+    // The grid with its selection (GridSelection) and its model.
+    TableGrid* Grid() const { return fGrid; }
 
     // ---- progress display (table_editor_frm_progress.cpp) ----
     void OnProgressStart(const QString& aText);
@@ -107,6 +116,8 @@ public:
     void theErrors_OnJumpToErrorneousColumn(int aColNum);
     void theErrors_OnCloseSplitting();
     void DoTestImpulse();
+    // A command's processor reports here (progress, export log, refresh) while it runs.
+    void AttachProcessor(DataProcessor* aProcessor);
 
     // ---- file commands, recent files (table_editor_frm_file_cmds.cpp) ----
     void DoOpenFileEx(const QString& aPath);
@@ -222,6 +233,12 @@ private:
 
     // ---- table_editor_frm_grid.cpp ----
     QWidget* CreateTablePane();
+    // The grid shows the document (created on first need).
+    void BindGridToDocument();
+    void theTable_AfterColUpdate(int aRow, int aCol);
+    void theTable_ButtonClick(int aCol);
+    void theTable_DblClick();
+    void theTable_RowColChange();
 
 public:
     // ---- members shared by the concerns ----
@@ -237,7 +254,12 @@ public:
 
     // Controls.
     QSplitter* theSplitter = nullptr;
-    QWidget* theTable = nullptr;                // the grid (top pane)
+    QWidget* theTable = nullptr;                // the grid (top pane), fGrid
+    TableGrid* fGrid = nullptr;
+    int fErrorsRowID = 0;                       // the row whose errors the errors pane shows
+    std::shared_ptr<StatusBarStats> fStatusStats;  // what the status bar shows, as last refreshed
+    std::shared_ptr<ProgressPump> fPump;        // lets window messages run at most once a second
+    int fProgressValue = 0;                     // the progress bar's value 0..100
     QWidget* theErrors = nullptr;               // the errors and export-log panel (bottom pane)
     QTimer* theStartingActionsTimer = nullptr;
 

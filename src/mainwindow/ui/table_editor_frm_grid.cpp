@@ -1,40 +1,213 @@
-// The main window's seam to the grid: the top pane, the current cell, the selection and the
-// refresh procedures the commands call. Until the grid exists the pane is empty and there is no
-// current cell and no selection.
+// The main window's grid: the top pane, its binding to the document, the current cell, the
+// selection, the grid's events and the refresh procedures the commands call.
 #include "mainwindow/ui/table_editor_frm.h"
 
-#include <QFrame>
+#include "data/dicts/ui/dict_select_form.h"
+#include "data/document/column_catalog.h"
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
+#include "data/taxpayer/org_data.h"
+#include "mainwindow/grid/grid_follow_ups.h"
+#include "mainwindow/grid/grid_model.h"
+#include "mainwindow/grid/status_bar_stats.h"
+#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "shared/common_helper.h"
+#include "shared/grid_scroll.h"
+#include "shared/program_error.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+
+// The window's commands behind the follow-ups of an edit.
+class WindowFollowUps : public IEditFollowUps {
+public:
+    explicit WindowFollowUps(TableEditorFrm& w) : m_w(w) {}
+    void DoRoundSum(int32_t aCol, int32_t aRow) override { m_w.DoRoundSum(aCol, aRow); }
+    void DoGroupEdit1A(int32_t aCol, int32_t aRow) override { m_w.DoGroupEdit1A(aCol, aRow); }
+    void DoReCheckRow(int32_t aRow) override { m_w.DoReCheckRow(aRow); }
+
+private:
+    TableEditorFrm& m_w;
+};
+
+}  // namespace
 
 QWidget* TableEditorFrm::CreateTablePane() {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(QStringLiteral("theTable"));
-    pane->setFrameShape(QFrame::StyledPanel);
-    pane->setFocusPolicy(Qt::StrongFocus);
-    pane->setMinimumHeight(40);
-    return pane;
+    fGrid = new TableGrid(this);
+    fStatusStats = std::make_shared<StatusBarStats>();
+    connect(fGrid, &TableGrid::CurrentCellChanged, this, &TableEditorFrm::theTable_RowColChange);
+    connect(fGrid, &TableGrid::SelectionChangedSignal, this, [this] {
+        VM_PROC_BEGIN
+        OnSelectionChanged();
+        VM_PROC_REPORT(kModule, QStringLiteral("OnSelectionChanged"))
+    });
+    connect(fGrid, &TableGrid::CellEdited, this, &TableEditorFrm::theTable_AfterColUpdate);
+    connect(fGrid, &TableGrid::ButtonClicked, this, &TableEditorFrm::theTable_ButtonClick);
+    connect(fGrid, &TableGrid::RowEditRequested, this, &TableEditorFrm::theTable_DblClick);
+    connect(fGrid, &TableGrid::PopupRequested, this, [this] {
+        VM_PROC_BEGIN
+        RunPopupMenuOnCell();
+        VM_PROC_REPORT(kModule, QStringLiteral("theTable_MouseDown"))
+    });
+    return fGrid;
 }
 
-// Columns, widths and captions of the grid.
-void TableEditorFrm::BuildTableLayout() {}
+// Columns, widths and captions of the grid, after the cell colours.
+void TableEditorFrm::BuildTableLayout() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    mForDrawCells::CalculateColors();
+    VM_STEP(110);
+    const int32_t memoMode = CommonHelper::instance().ReadSettingLong(WorkingDataBase::kSettingsKey,
+                                                                      WorkingDataBase::kMemoModeValue, Value(1));
+    fGrid->BuildTableLayout(memoMode);
+    VM_STEP(120);
+    fGrid->SetCurrentCol(1);
+    VM_PROC_END(kModule, QStringLiteral("BuildTableLayout"))
+}
 
-int TableEditorFrm::CurrentRow() const { return 0; }
-void TableEditorFrm::SetCurrentRow(int aRow) {}
-int TableEditorFrm::CurrentCol() const { return 0; }
-void TableEditorFrm::SetCurrentCol(int aCol) {}
-int TableEditorFrm::SelectionKind() const { return 0; }
-int TableEditorFrm::SelectedRowsCount() const { return 0; }
-int TableEditorFrm::SelectedColsCount() const { return 0; }
-bool TableEditorFrm::GridHasFocus() const { return theTable && theTable->hasFocus(); }
-bool TableEditorFrm::GridIsEditing() const { return false; }
+void TableEditorFrm::BindGridToDocument() {
+    if (fGrid->Model()->Document() != fTable.get()) fGrid->Model()->SetDocument(fTable.get());
+}
+
+int TableEditorFrm::CurrentRow() const {
+    try {
+        return fGrid ? fGrid->GetCurrentRow() : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+void TableEditorFrm::SetCurrentRow(int aRow) { fGrid->SetCurrentRow(aRow); }
+int TableEditorFrm::CurrentCol() const { return fGrid ? fGrid->GetCurrentCol() : 0; }
+void TableEditorFrm::SetCurrentCol(int aCol) { fGrid->SetCurrentCol(aCol); }
+int TableEditorFrm::SelectionKind() const { return fGrid ? fGrid->Selection().SelKind() : 0; }
+int TableEditorFrm::SelectedRowsCount() const { return fGrid ? fGrid->Selection().SelRowsCount() : 0; }
+int TableEditorFrm::SelectedColsCount() const { return fGrid ? fGrid->Selection().SelColsCount() : 0; }
+bool TableEditorFrm::GridHasFocus() const { return fGrid && fGrid->GridHasFocus(); }
+bool TableEditorFrm::GridIsEditing() const { return fGrid && fGrid->CellEditorOpen(); }
+
+// Grid events ----------------------------------------------------------------------------------
+
+void TableEditorFrm::theTable_AfterColUpdate(int aRow, int aCol) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!fTable) return;
+    // The edited value is in the document already; the follow-ups read it from there.
+    WindowFollowUps followUps(*this);
+    gridfollow::RunAfterColUpdate(aCol, aRow, followUps);
+    VM_PROC_REPORT(kModule, QStringLiteral("theTable_AfterColUpdate"))
+}
+
+void TableEditorFrm::theTable_ButtonClick(int aCol) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const ColumnProps* props = mxBigData::GetColumnProps(gridcols::GridColToDataCol(aCol));
+    if (!props || props->DictType == 0) return;
+    VM_STEP(110);
+    if (fGrid->CellEditorOpen()) fGrid->CloseCellEditor();
+    VM_STEP(120);
+    const QString code = DictSelectForm::Execute(props->DictType, this);
+    VM_STEP(130);
+    // The code alone replaces the cell; no follow-ups run for a pick.
+    if (!code.isEmpty() && fTable) fTable->SetCell(CurrentRow(), gridcols::GridColToDataCol(aCol), code);
+    fGrid->RepaintRow(CurrentRow());
+    VM_PROC_REPORT(kModule, QStringLiteral("theTable_ButtonClick"))
+}
+
+void TableEditorFrm::theTable_DblClick() {
+    VM_PROC_BEGIN
+    HandleActionCommand(QStringLiteral("edit_line"));
+    VM_PROC_REPORT(kModule, QStringLiteral("theTable_DblClick"))
+}
+
+void TableEditorFrm::theTable_RowColChange() {
+    VM_PROC_BEGIN
+    OnCurrentCellChanged();
+    VM_PROC_REPORT(kModule, QStringLiteral("theTable_RowColChange"))
+}
+
+// Refresh procedures -----------------------------------------------------------------------------
 
 // Re-read and repaint the shown rows after cell values changed.
-void TableEditorFrm::RefreshVisibleCells() {}
+void TableEditorFrm::RefreshVisibleCells() {
+    VM_PROC_BEGIN
+    mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(fGrid->Unbound(), DataRowsCount());
+    VM_PROC_END(kModule, QStringLiteral("RefreshVisibleCells"))
+}
+
 // Repaint the shown rows without reading them again.
-void TableEditorFrm::RepaintTable() {}
-void TableEditorFrm::RefreshStatusBarStats() {}
-void TableEditorFrm::RefreshErrorsText(bool aForce) {}
+void TableEditorFrm::RepaintTable() {
+    VM_PROC_BEGIN
+    fGrid->RepaintTable();
+    VM_PROC_END(kModule, QStringLiteral("RepaintTable"))
+}
+
+void TableEditorFrm::OnCurrentCellChanged() {
+    VM_PROC_BEGIN
+    if (IsSplitting() == 1) RefreshErrorsText(false);
+    RefreshStatusBarStats();
+    VM_PROC_END(kModule, QStringLiteral("OnCurrentCellChanged"))
+}
+
+void TableEditorFrm::OnSelectionChanged() {
+    VM_PROC_BEGIN
+    RecalcMenus();
+    RefreshStatusBarStats();
+    VM_PROC_END(kModule, QStringLiteral("OnSelectionChanged"))
+}
+
+void TableEditorFrm::RefreshStatusBarStats() {
+    VM_PROC_BEGIN
+    if (!fGrid || !fStatusStats) return;
+    *fStatusStats = gridstats::Make(DataRowsCount(), CurrentRow(), CurrentCol(), fGrid->Selection(),
+                                    fTable ? fTable->errStorage() : nullptr, mxUtils::LoadOrgData());
+    VM_PROC_END(kModule, QStringLiteral("RefreshStatusBarStats"))
+}
+
+QString TableEditorFrm::StatusBarEndText() const {
+    VM_PROC_BEGIN
+    return gridstats::StatusBarEndText(mxUtils::LoadOrgData());
+    VM_PROC_END(kModule, QStringLiteral("StatusBarEndText"))
+}
+
+void TableEditorFrm::RefreshErrorsText(bool aForce) {
+    VM_PROC_BEGIN
+    if (aForce) fErrorsRowID = 0;
+    if (!fTable) {
+        fErrorsRowID = 0;
+        ClearErrorsText();
+        return;
+    }
+    const int row = CurrentRow();
+    if (row <= 0) {
+        fErrorsRowID = 0;
+        return;
+    }
+    const int id = fTable->RowNumToRowID(row);
+    if (id == fErrorsRowID && !aForce) return;
+    if (!fTable->errStorage()->RowHasErrors(id)) ClearErrorsText();
+    fErrorsRowID = id;
+    VM_PROC_END(kModule, QStringLiteral("RefreshErrorsText"))
+}
+
 void TableEditorFrm::ClearErrorsText() {}
-void TableEditorFrm::EnsureCurrentCellVisible() {}
+
+void TableEditorFrm::EnsureCurrentCellVisible() {
+    VM_PROC_BEGIN
+    const int row = CurrentRow();
+    if (!fTable || row <= 0) return;
+    mZvTrueDBGrid::TDBGridArrayed_EnsureVisible(row, fGrid->Unbound(), DataRowsCount(), 0);
+    VM_PROC_END(kModule, QStringLiteral("EnsureCurrentCellVisible"))
+}
+
 // Scrolls row aRow into the middle of the grid and makes it current.
-void TableEditorFrm::CentrumEnsureVisible(int aRow) {}
-void TableEditorFrm::ResetSelection(bool aRepaint) {}
+void TableEditorFrm::CentrumEnsureVisible(int aRow) {
+    VM_PROC_BEGIN
+    fGrid->CentrumEnsureVisible(aRow);
+    VM_PROC_END(kModule, QStringLiteral("CentrumEnsureVisible"))
+}
+
+void TableEditorFrm::ResetSelection(bool aRepaint) { fGrid->Selection().ResetSelection(aRepaint); }

@@ -47,6 +47,7 @@ public:
     explicit FrozenPane(TableGrid& grid) : QTableView(&grid), m_grid(grid) {}
     void Commit(QWidget* editor) { commitData(editor); }
     bool Editing() const { return state() == QAbstractItemView::EditingState; }
+    void LayOutNow() { executeDelayedItemsLayout(); }
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
@@ -237,7 +238,14 @@ int32_t TableGrid::FirstShownRow() const {
     return GridRowsCount() > 0 ? verticalScrollBar()->value() + 1 : 0;
 }
 
-void TableGrid::SetFirstShownRow(int32_t aRow) { verticalScrollBar()->setValue(aRow - 1); }
+void TableGrid::SetFirstShownRow(int32_t aRow) {
+    // A reset model lays out later; the scroll range must know the rows now.
+    if (verticalScrollBar()->maximum() < aRow - 1) {
+        executeDelayedItemsLayout();
+        m_frozen->LayOutNow();
+    }
+    verticalScrollBar()->setValue(aRow - 1);
+}
 
 int32_t TableGrid::ShownRowsCount() const { return std::max(1, viewport()->height() / std::max(1, m_rowHeight)); }
 

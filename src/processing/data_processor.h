@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class LinkCollector;
@@ -155,6 +156,8 @@ private:
     void CheckLinks();
     // Reads the links of the rows not yet gathered.
     void CollectLinks();
+    // Each row in turn as the current row, until the error limit is passed; one progress step each.
+    void WalkRowsForLinks(const std::function<void(int32_t)>& aRecordRow);
     void CheckDealLinks();
     void CheckPartLinks();
     void CheckDealColumns();

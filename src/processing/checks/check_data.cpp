@@ -119,24 +119,28 @@ void DataProcessor::CollectLinks() {
     VM_PROC_END(kModule, QStringLiteral("CollectLinks"))
 }
 
+void DataProcessor::WalkRowsForLinks(const std::function<void(int32_t)>& aRecordRow) {
+    const int32_t rows = Table->RowsCount();
+    for (int32_t r = 1; r <= rows; ++r) {
+        if (ExceededLimitOfNumberErrors()) break;
+        fCurrRow = r;
+        aRecordRow(r);
+        StepIsDone();
+    }
+}
+
 void DataProcessor::CheckDealLinks() {
     VM_PROC_BEGIN
     const std::vector<LinkCollector::DealFinding>& findings = fLinks->Deals;
     size_t next = 0;
-    const int32_t rows = Table->RowsCount();
-    for (int32_t r = 1; r <= rows; ++r) {
-        VM_STEP(100);
-        if (ExceededLimitOfNumberErrors()) break;
-        fCurrRow = r;
-        // Every later row of a deal answers to the deal's first row.
+    // Every later row of a deal answers to the deal's first row.
+    WalkRowsForLinks([&](int32_t r) {
         for (; next < findings.size() && findings[next].row == r; ++next) {
-            VM_STEP(110);
             const QString msg =
                 QStringLiteral("Значение должно совпадать со значением в строке %1.").arg(findings[next].firstRow);
             for (const int32_t c : findings[next].cols) LogCellErrorAt(msg, c);
         }
-        StepIsDone();
-    }
+    });
     VM_PROC_END(kModule, QStringLiteral("CheckDealLinks"))
 }
 
@@ -144,16 +148,8 @@ void DataProcessor::CheckPartLinks() {
     VM_PROC_BEGIN
     const std::vector<LinkCollector::PartFinding>& findings = fLinks->Parts;
     size_t next = 0;
-    const int32_t rows = Table->RowsCount();
-    for (int32_t r = 1; r <= rows; ++r) {
-        VM_STEP(100);
-        if (ExceededLimitOfNumberErrors()) break;
-        fCurrRow = r;
-        for (; next < findings.size() && findings[next].row == r; ++next) {
-            VM_STEP(110);
-            LogRowError(findings[next].text);
-        }
-        StepIsDone();
-    }
+    WalkRowsForLinks([&](int32_t r) {
+        for (; next < findings.size() && findings[next].row == r; ++next) LogRowError(findings[next].text);
+    });
     VM_PROC_END(kModule, QStringLiteral("CheckPartLinks"))
 }

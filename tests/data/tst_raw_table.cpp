@@ -20,15 +20,17 @@ void fillRows(RawTable& t, int n) {
 }
 QString firstCells(RawTable& t) {
     QStringList l;
-    for (int r = 1; r <= t.RowsCount(); ++r) l << t.GetCell(r, 1);
+    for (int r = 1; r <= t.RowsCount(); ++r)
+        l << t.GetCell(r, 1);
     return l.join(',');
 }
 QList<int> ids(const RawTable& t) {
     QList<int> l;
-    for (int r = 1; r <= t.RowsCount(); ++r) l << t.RowNumToRowID(r);
+    for (int r = 1; r <= t.RowsCount(); ++r)
+        l << t.RowNumToRowID(r);
     return l;
 }
-}  // namespace
+} // namespace
 
 class TestRawTable : public QObject {
     Q_OBJECT
@@ -67,6 +69,40 @@ private slots:
         QCOMPARE(t.GetCell(1, 1), QStringLiteral("r1"));
     }
 
+    // Pushing fills from CurrColNum on and drops what lies past column 96; a row whose filler forgot
+    // to start at column 1 fails instead of losing its first value unseen.
+    void pushCell_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("pushes");
+        QTest::addColumn<bool>("raises");
+        QTest::newRow("100 from 1") << 1 << 100 << false;
+        QTest::newRow("from 96") << 96 << 2 << false;
+        QTest::newRow("from 0") << 0 << 1 << true;
+        QTest::newRow("from -5") << -5 << 1 << true;
+    }
+    void pushCell() {
+        QFETCH(int, start);
+        QFETCH(int, pushes);
+        QFETCH(bool, raises);
+        RawRow row;
+        QCOMPARE(row.CurrColNum, 0);
+        row.CurrColNum = start;
+        try {
+            for (int i = 0; i < pushes; ++i)
+                row.PushCell(QString::number(start + i));
+            QVERIFY(!raises);
+        } catch (const ProgramError& e) {
+            QVERIFY(raises);
+            QCOMPARE(e.number(), 9);
+            QCOMPARE(row.CurrColNum, start);
+            QVERIFY(row.IsRowEmpty());
+            return;
+        }
+        QCOMPARE(row.CurrColNum, start + pushes);
+        QCOMPARE(row.Cell(96), QStringLiteral("96"));
+        QCOMPARE(row.Cell(start), QString::number(start));
+    }
+
     void cellsKeepTheirValues() {
         fillRows(t, 3);
         const QString longText(5000, QChar(0x0429));
@@ -99,7 +135,8 @@ private slots:
         RawRow row;
         QVERIFY(t.GetRow(2, row));
         t.InsertNewLines(2, 1);
-        for (int c = 1; c <= 96; ++c) t.SetCell(2, c, row.Cell(c));
+        for (int c = 1; c <= 96; ++c)
+            t.SetCell(2, c, row.Cell(c));
         QCOMPARE(firstCells(t), QStringLiteral("r1,r2,r2,r3"));
         QCOMPARE(t.GetCell(3, 96), QStringLiteral("e2"));
         QCOMPARE(t.GetCell(2, 96), QStringLiteral("e2"));
@@ -114,7 +151,7 @@ private slots:
         QCOMPARE(firstCells(t), QStringLiteral("r1,,r3"));
         t.InsertNewLines(1, 2);
         QCOMPARE(ids(t), (QList<int>{5, 6, 1, 4, 3}));
-        t.InsertNewLines(99, 1);  // beyond the end: appended
+        t.InsertNewLines(99, 1); // beyond the end: appended
         QCOMPARE(ids(t), (QList<int>{5, 6, 1, 4, 3, 7}));
         t.DeleteRows(1, 3);
         QCOMPARE(ids(t), (QList<int>{4, 3, 7}));
@@ -131,7 +168,8 @@ private slots:
         QCOMPARE(t.GetCell(4000, 96), QStringLiteral("e3000"));
         t.DeleteRows(1500, 1000);
         QCOMPARE(t.RowsCount(), 3000);
-        for (int r : {1, 1499, 1500, 3000}) QCOMPARE(t.GetCell(r, 1), QStringLiteral("r%1").arg(r));
+        for (int r : {1, 1499, 1500, 3000})
+            QCOMPARE(t.GetCell(r, 1), QStringLiteral("r%1").arg(r));
     }
 
     void deleteRows_data() {
@@ -178,7 +216,7 @@ private slots:
     void deleteRowsByFlags() {
         fillRows(t, 6);
         EventLog log(t);
-        t.DeleteRowsByFlags(QByteArray("\1\0\1\0\0\1\0\1\1\1", 10));  // element 0 and 7.. are not rows
+        t.DeleteRowsByFlags(QByteArray("\1\0\1\0\0\1\0\1\1\1", 10)); // element 0 and 7.. are not rows
         QCOMPARE(firstCells(t), QStringLiteral("r1,r3,r4,r6"));
         QCOMPARE(log.events.count("3"), 1);
         t.DeleteRowsByFlags(QByteArray(3, '\0'));
@@ -214,7 +252,7 @@ private slots:
         QCOMPARE(t.GetCell(1, 1), QString());
         QCOMPARE(t.GetCell(1, 2), QStringLiteral("r1"));
         QCOMPARE(t.GetCell(1, 51), QStringLiteral("x"));
-        QCOMPARE(t.GetCell(300, 96), QString());  // column 96 is lost
+        QCOMPARE(t.GetCell(300, 96), QString()); // column 96 is lost
         QCOMPARE(log.events, (QStringList{"5:Вставка столбца...", "6", "6", "7", "4"}));
         QCOMPARE(log.rates, (QList<double>{128.0 / 300, 256.0 / 300}));
         log.clear();

@@ -1,16 +1,31 @@
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 using namespace mRegistryTools;
 
 namespace {
 const QString kKey = QStringLiteral("Software\\Quorixa\\Test");
-}  // namespace
+} // namespace
 
 class TestRegistryTools : public QObject {
     Q_OBJECT
+    static int runChild(const QString& mode, const QString& in, const QString& out) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_REGISTRY_CHILD"), mode);
+        env.insert(QStringLiteral("VELMORA_REGISTRY_IN"), in);
+        env.insert(QStringLiteral("VELMORA_REGISTRY_OUT"), out);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
+        if (!child.waitForFinished(60000)) return -1;
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+    }
 private slots:
     void storesLieInTheSandbox() {
         QVERIFY(UserStorePath().startsWith(testsupport::SandboxDir()));
@@ -18,16 +33,20 @@ private slots:
     }
 
     void missingValuesGiveDefaults() {
-        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("none"), QStringLiteral("d")), QStringLiteral("d"));
-        QCOMPARE(GetRegistryValue_Long(HKEY_CURRENT_USER, QStringLiteral("No\\Such\\Key"), QStringLiteral("x"), 17), 17);
+        QCOMPARE(
+            GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("none"), QStringLiteral("d")),
+            QStringLiteral("d"));
+        QCOMPARE(GetRegistryValue_Long(HKEY_CURRENT_USER, QStringLiteral("No\\Such\\Key"),
+                                       QStringLiteral("x"), 17),
+                 17);
         QCOMPARE(GetRegistryValue_LongRanged(HKEY_CURRENT_USER, kKey, QStringLiteral("none"), 1, 3, 2), 2);
         QCOMPARE(GetRegistryValue_Boolean(HKEY_CURRENT_USER, kKey, QStringLiteral("none"), true), true);
     }
 
     void typedReads_data() {
-        QTest::addColumn<QString>("stored");  // written as text
-        QTest::addColumn<int>("asLong");      // default -1
-        QTest::addColumn<int>("boolean");     // 1 true, 0 false, 2 default (true)
+        QTest::addColumn<QString>("stored"); // written as text
+        QTest::addColumn<int>("asLong");     // default -1
+        QTest::addColumn<int>("boolean");    // 1 true, 0 false, 2 default (true)
         QTest::newRow("digits") << "42" << 42 << 2;
         QTest::newRow("letters") << "abc" << -1 << 2;
         QTest::newRow("empty text") << "" << -1 << 0;
@@ -44,7 +63,8 @@ private slots:
         QFETCH(int, asLong);
         QFETCH(int, boolean);
         QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("v"), stored));
-        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("v"), QStringLiteral("d")), stored);
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("v"), QStringLiteral("d")),
+                 stored);
         QCOMPARE(GetRegistryValue_Long(HKEY_CURRENT_USER, kKey, QStringLiteral("v"), -1), asLong);
         const bool b = GetRegistryValue_Boolean(HKEY_CURRENT_USER, kKey, QStringLiteral("v"), true);
         QCOMPARE(b, boolean != 0);
@@ -52,7 +72,8 @@ private slots:
 
     void numbersAndFlags() {
         QVERIFY(SetRegistryValue_Long(HKEY_CURRENT_USER, kKey, QStringLiteral("n"), 42));
-        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("n"), QString()), QStringLiteral("42"));
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("n"), QString()),
+                 QStringLiteral("42"));
         QCOMPARE(GetRegistryValue_LongRanged(HKEY_CURRENT_USER, kKey, QStringLiteral("n"), 1, 42, 0), 42);
         QCOMPARE(GetRegistryValue_LongRanged(HKEY_CURRENT_USER, kKey, QStringLiteral("n"), 1, 41, 0), 0);
         QVERIFY(SetRegistryValue_Boolean(HKEY_CURRENT_USER, kKey, QStringLiteral("b"), true));
@@ -78,33 +99,100 @@ private slots:
         QCOMPARE(back.type, REG_BINARY);
         QCOMPARE(back.bytes, bin.bytes);
         // An array has no text form.
-        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("list"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(
+            GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("list"), QStringLiteral("d")),
+            QStringLiteral("d"));
     }
 
     void namesIgnoreCaseAndDeepPathsAreCreated() {
-        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\A\\B\\C\\D"), QStringLiteral("Name"), QStringLiteral("x")));
-        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("software\\a\\b\\c\\d"), QStringLiteral("NAME"), QString()), QStringLiteral("x"));
-        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("software\\a\\b\\c\\d"), QStringLiteral("name"), QStringLiteral("y")));
+        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\A\\B\\C\\D"),
+                                        QStringLiteral("Name"), QStringLiteral("x")));
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("software\\a\\b\\c\\d"),
+                                         QStringLiteral("NAME"), QString()),
+                 QStringLiteral("x"));
+        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("software\\a\\b\\c\\d"),
+                                        QStringLiteral("name"), QStringLiteral("y")));
         QStringList subs;
         QVERIFY(EnumRegistrySubKeys(HKEY_CURRENT_USER, QStringLiteral("Software\\A\\B"), subs));
         QCOMPARE(subs, QStringList{QStringLiteral("C")});
         QVERIFY(EnumRegistrySubKeys(HKEY_CURRENT_USER, QStringLiteral("Software\\A\\B\\C\\D"), subs));
         QVERIFY(subs.isEmpty());
         QVERIFY(!EnumRegistrySubKeys(HKEY_CURRENT_USER, QStringLiteral("Software\\Nope"), subs));
-        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\A\\B\\C\\D"), QStringLiteral("Name"), QString()), QStringLiteral("y"));
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\A\\B\\C\\D"),
+                                         QStringLiteral("Name"), QString()),
+                 QStringLiteral("y"));
     }
 
     void machineStoreIsReadOnlyAndSeparate() {
         testsupport::WriteMachineStore("[SOFTWARE]\nQuorixa%20Development\\Corvane2\\DevelopmentMode=1\n");
-        QVERIFY(GetRegistryValue_Boolean(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Quorixa Development\\Corvane2"), QStringLiteral("DevelopmentMode"), false));
-        QVERIFY(!GetRegistryValue_Boolean(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Quorixa Development\\Corvane2"), QStringLiteral("DevelopmentMode"), false));
+        QVERIFY(GetRegistryValue_Boolean(HKEY_LOCAL_MACHINE,
+                                         QStringLiteral("SOFTWARE\\Quorixa Development\\Corvane2"),
+                                         QStringLiteral("DevelopmentMode"), false));
+        QVERIFY(!GetRegistryValue_Boolean(HKEY_CURRENT_USER,
+                                          QStringLiteral("SOFTWARE\\Quorixa Development\\Corvane2"),
+                                          QStringLiteral("DevelopmentMode"), false));
         QVERIFY(!SetRegistryValue_String(HKEY_LOCAL_MACHINE, kKey, QStringLiteral("v"), QStringLiteral("x")));
         SetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("only-user"), QStringLiteral("u"));
-        QCOMPARE(GetRegistryValue_String(HKEY_LOCAL_MACHINE, kKey, QStringLiteral("only-user"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(GetRegistryValue_String(HKEY_LOCAL_MACHINE, kKey, QStringLiteral("only-user"),
+                                         QStringLiteral("d")),
+                 QStringLiteral("d"));
+    }
+
+    // Settings typed by hand and lists are read alike by every later run. Each run is a process of
+    // its own (this test program again), since the settings library caches a file within a process.
+    void valuesSurviveLaterRuns() {
+        const QString handWritten = testsupport::SandboxDir() + QStringLiteral("/hand.ini");
+        const QString written = testsupport::SandboxDir() + QStringLiteral("/written.ini");
+        QFile hand(handWritten);
+        QVERIFY(hand.open(QIODevice::WriteOnly));
+        hand.write("[Software]\n"
+                   "Quorixa\\Test\\XmlEditorCommand=xmledit --geometry=1,2 %f\n"
+                   "Quorixa\\Test\\Spaced = a , b,c  \n"
+                   "Quorixa\\Test\\Quoted=\"x, y\"\n");
+        hand.close();
+        QCOMPARE(runChild(QStringLiteral("write"), handWritten, written), 0);
+        QCOMPARE(runChild(QStringLiteral("read"), written, QString()), 0);
+    }
+    // The later runs themselves; skipped unless started by the test above.
+    void childRun() {
+        const QString mode = qEnvironmentVariable("VELMORA_REGISTRY_CHILD");
+        if (mode.isEmpty()) QSKIP("runs only as a later run");
+        QDir().mkpath(QFileInfo(UserStorePath()).path());
+        QFile::remove(UserStorePath());
+        QVERIFY(QFile::copy(qEnvironmentVariable("VELMORA_REGISTRY_IN"), UserStorePath()));
+        const auto text = [](const char* name) {
+            return GetRegistryValue_String(HKEY_CURRENT_USER, kKey, QLatin1String(name), QStringLiteral("d"));
+        };
+        QCOMPARE(text("XmlEditorCommand"), QStringLiteral("xmledit --geometry=1,2 %f"));
+        QCOMPARE(text("Spaced"), QStringLiteral("a , b,c"));
+        QCOMPARE(text("Quoted"), QStringLiteral("x, y"));
+        const QList<QStringList> lists{{}, {QStringLiteral("один")}, {QStringLiteral("a,b"), QString()}};
+        for (int i = 0; i < lists.size(); ++i) {
+            const QString name = QStringLiteral("list%1").arg(i);
+            if (mode == QLatin1String("write")) {
+                RegValue list;
+                list.type = REG_MULTI_SZ;
+                list.texts = lists[i];
+                QVERIFY(WriteRegistryValue(HKEY_CURRENT_USER, kKey, name, list));
+                continue;
+            }
+            RegValue back;
+            QVERIFY(ReadRegistryValue(HKEY_CURRENT_USER, kKey, name, 0, back));
+            QCOMPARE(back.type, REG_MULTI_SZ);
+            QCOMPARE(back.texts, lists[i]);
+        }
+        if (mode == QLatin1String("write")) {
+            QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("Typed"),
+                                            QStringLiteral("1,2")));
+            QVERIFY(QFile::copy(UserStorePath(), qEnvironmentVariable("VELMORA_REGISTRY_OUT")));
+        } else {
+            QCOMPARE(text("Typed"), QStringLiteral("1,2"));
+        }
     }
 
     void storeSurvivesAnotherProcessReading() {
-        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("persist"), QStringLiteral("Привет")));
+        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, kKey, QStringLiteral("persist"),
+                                        QStringLiteral("Привет")));
         QFile f(UserStorePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("persist"));

@@ -6,7 +6,7 @@ namespace {
 [[noreturn]] void subscriptOutOfRange() {
     mErrorHandling::Raise(9, QString(), QStringLiteral("Subscript out of range"));
 }
-}  // namespace
+} // namespace
 
 const QString& RawRow::Cell(int colNum) const {
     if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
@@ -19,12 +19,15 @@ void RawRow::SetCell(int colNum, const QString& value) {
 }
 
 void RawRow::PushCell(const QString& value) {
-    if (CurrColNum >= 1 && CurrColNum <= kColsCount) m_cells[CurrColNum - 1] = value;
+    // Past the last column values are dropped; before the first there is no cell to fill.
+    if (CurrColNum < 1) subscriptOutOfRange();
+    if (CurrColNum <= kColsCount) m_cells[CurrColNum - 1] = value;
     ++CurrColNum;
 }
 
 void RawRow::Clear() {
-    for (QString& c : m_cells) c.clear();
+    for (QString& c : m_cells)
+        c.clear();
 }
 
 bool RawRow::IsRowEmpty() const {

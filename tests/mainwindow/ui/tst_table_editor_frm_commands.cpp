@@ -2,6 +2,7 @@
 // through the dispatcher with scripted dialogs and message boxes.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/recent_files.h"
@@ -116,6 +117,29 @@ private slots:
         w->DoOpenFileEx(b);
         QCOMPARE(firstCells(), QStringLiteral("b1"));
         QCOMPARE(RecentFiles::Read().mid(0, 2), (QStringList{b, a}));
+    }
+
+    void incompleteTaxpayerFileIsToldButRowsStay() {
+        QDir().mkpath(dir.filePath("tp"));
+        const QString csv = dir.filePath("tp/t.csv");
+        writeFile(csv, "1;x\r\n2;y\r\n");
+        ::OrgData other = mxUtils::LoadOrgData();
+        other.OrgName = QStringLiteral("Из файла");
+        other.WriteToXML(dir.filePath("tp"));
+        QFile f(dir.filePath("tp/Velmora.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray xml = f.readAll();
+        f.close();
+        xml.replace("AgentDoc=", "AgentDocument=");
+        writeFile(dir.filePath("tp/Velmora.xml"), xml);
+        w->DoOpenFileEx(csv);
+        QCOMPARE(table().RowsCount(), 2);
+        const QStringList l = shown();
+        QCOMPARE(l.size(), 1);
+        QVERIFY2(l[0].startsWith(QStringLiteral("Открыть файл: Титульный лист не загружен из файла \"Velmora.xml\"")),
+                 qPrintable(l[0]));
+        QVERIFY(l[0].contains(QStringLiteral("\"AgentDoc\"")));
+        QVERIFY(mxUtils::LoadOrgData().OrgName != other.OrgName);
     }
 
     void missingFileKeepsItsEntry() {

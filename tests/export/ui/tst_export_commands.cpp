@@ -37,6 +37,7 @@ OrgData Taxpayer() {
     r.Inn = QStringLiteral("7701234567");
     r.Kpp = QStringLiteral("770101001");
     r.Ocato = QStringLiteral("45382000000");
+    r.Ocved = QStringLiteral("46.90");
     r.EndImns = QStringLiteral("7701");
     r.InPlace = QStringLiteral("214");
     r.RepYear = 2023;

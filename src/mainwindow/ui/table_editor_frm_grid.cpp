@@ -8,6 +8,7 @@
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_follow_ups.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/status_bar_stats.h"
@@ -47,6 +48,11 @@ QWidget* TableEditorFrm::CreateTablePane() {
     connect(fGrid, &TableGrid::CellEdited, this, &TableEditorFrm::theTable_AfterColUpdate);
     connect(fGrid, &TableGrid::ButtonClicked, this, &TableEditorFrm::theTable_ButtonClick);
     connect(fGrid, &TableGrid::RowEditRequested, this, &TableEditorFrm::theTable_DblClick);
+    connect(fGrid, &TableGrid::ErrorsPageRequested, this, [this] {
+        VM_PROC_BEGIN
+        if (theErrors) theErrors->SetCurrPage(1);
+        VM_PROC_REPORT(kModule, QStringLiteral("theTable_MouseUp"))
+    });
     connect(fGrid, &TableGrid::PopupRequested, this, [this] {
         VM_PROC_BEGIN
         RunPopupMenuOnCell();
@@ -188,13 +194,26 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
         return;
     }
     const int id = fTable->RowNumToRowID(row);
-    if (id == fErrorsRowID && !aForce) return;
-    if (!fTable->errStorage()->RowHasErrors(id)) ClearErrorsText();
+    const int col = CurrentCol();
+    if (id == fErrorsRowID && !aForce) {
+        theErrors->SetCurrCol(col);
+        return;
+    }
+    // The row's own errors and every cell error of the row, those of the current column marked.
+    ErrStorage& errors = *fTable->errStorage();
+    if (errors.RowHasErrors(id))
+        theErrors->SetErrorsList(errors.GetRowErrors(id, true), col);
+    else
+        ClearErrorsText();
     fErrorsRowID = id;
     VM_PROC_END(kModule, QStringLiteral("RefreshErrorsText"))
 }
 
-void TableEditorFrm::ClearErrorsText() {}
+void TableEditorFrm::ClearErrorsText() {
+    VM_PROC_BEGIN
+    theErrors->ClearErrorsList();
+    VM_PROC_END(kModule, QStringLiteral("ClearErrorsText"))
+}
 
 void TableEditorFrm::EnsureCurrentCellVisible() {
     VM_PROC_BEGIN

@@ -199,12 +199,8 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
         theErrors->SetCurrCol(col);
         return;
     }
-    // The row's own errors and every cell error of the row, those of the current column marked.
-    ErrStorage& errors = *fTable->errStorage();
-    if (errors.RowHasErrors(id))
-        theErrors->SetErrorsList(errors.GetRowErrors(id, true), col);
-    else
-        ClearErrorsText();
+    if (fTable->errStorage()->RowHasErrors(id)) theErrors->SetErrorsList(fTable->errStorage()->GetRowErrors(id, true), col);
+    else ClearErrorsText();
     fErrorsRowID = id;
     VM_PROC_END(kModule, QStringLiteral("RefreshErrorsText"))
 }

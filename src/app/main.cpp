@@ -6,7 +6,9 @@
 #include "shared/ui/single_instance_guard.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,12 @@ void PrepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Quorixa"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Qt's own texts (file dialogs, Да/Нет/Отмена buttons) in Russian too; without the
+    // translation package they stay English and the program still works.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
 }
 
 // "velmora -issinfo" (exactly that, letter case counting) writes the installer's version file

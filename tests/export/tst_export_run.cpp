@@ -1,5 +1,6 @@
 // The export run of the table processor: check policies and their lines, folder handling, the
 // optional cleanup, suppressed logs and the order of the events a full run raises.
+#include "data/dicts/dicts.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <map>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -21,6 +24,7 @@ OrgData Taxpayer() {
     r.OrgName = QStringLiteral("ООО «Ромашка»");
     r.Inn = QStringLiteral("7701234567");
     r.Kpp = QStringLiteral("770101001");
+    r.Ocato = QStringLiteral("45382000000");
     r.EndImns = QStringLiteral("7701");
     r.InPlace = QStringLiteral("214");
     r.RepYear = 2023;
@@ -79,6 +83,7 @@ class TestExportRun : public QObject {
 
 private slots:
     void initTestCase() {
+        mxDicts::ConnectToDictsDataBase();
         mxUtils::SaveOrgData(Taxpayer());
         mxSchemaCheck::SetSchemaPath(QStringLiteral(VELMORA_SOURCE_DIR "/data/schema/UT_UVKNRSD_1_531_00_05_01_04.xsd"));
     }
@@ -143,6 +148,32 @@ private slots:
             QVERIFY(QFile::exists(p.ExportedFiles[0]));
         }
         QVERIFY(!p.fSuppressLog);
+    }
+
+    // A check that finds nothing leaves one blank line before the writer's lines; the file written
+    // from a clean table passes the schema check.
+    void cleanCheck() {
+        const std::map<int, QString> cells = {
+            {1, "1"}, {2, "1"}, {3, "0"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {8, "0"}, {9, "0"}, {10, "0"},
+            {11, "0"}, {12, "1"}, {13, "001"}, {14, "002"}, {15, "1"}, {16, "цена"}, {17, "1"}, {19, "03"},
+            {21, "1"}, {22, "0"}, {23, "1"}, {24, "0"}, {25, "1"}, {26, "0"}, {27, "1"}, {28, "0"}, {29, "1"},
+            {30, "2"}, {32, "1500000"}, {33, "700"}, {34, "0"}, {36, "2"}, {37, "Монтаж"}, {40, "46.90"},
+            {49, "643"}, {50, "77"}, {51, "Москва"}, {41, "1"}, {42, "Д-1"}, {43, "15.01.2023"}, {54, "796"},
+            {55, "3"}, {56, "500000"}, {57, "1500000"}, {58, "20.02.2023"}, {59, "1"}, {60, "643"},
+            {61, "АО Вектор"}, {62, "7702000002"}, {63, "770201001"}};
+        for (const auto& [col, text] : cells) t.SetCell(1, col, text);
+        DataProcessor p;
+        p.Table = &t;
+        EventLog log;
+        log.attach(p, this);
+        p.ExportToXml(Options(3, 1));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+        QCOMPARE(log.lines.at(log.lines.size() - 2),
+                 qMakePair(int32_t(4), QStringLiteral("Ошибок не найдено.\r\n")));
+        QVERIFY(log.lines.size() >= 2);
+        QCOMPARE(log.lines[0], qMakePair(int32_t(0), kCrLf));
+        QVERIFY(log.lines[1].second != kCrLf);
+        QCOMPARE(p.ExportedFiles.size(), 1);
     }
 
     // Without the check nothing checks, and no blank line comes before the writer's line.

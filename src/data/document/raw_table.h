@@ -36,6 +36,13 @@ public:
     // The whole row in one read (false when out of range).
     bool GetRow(int aRow, RawRow& rRow);
     int RowNumToRowID(int aRow) const;
+    // All 96 cells of a row in one keyed write (raw_table_batch.cpp); out of range: nothing. Sets Modified.
+    void SetRow(int aRow, const RawRow& aValues);
+    // Cells aFirstCol .. aFirstCol + aCount - 1 of a row (those within 1..96) in one keyed write.
+    void SetCells(int aRow, int aFirstCol, const QString* aValues, int aCount);
+    // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
+    int BeginBatch();
+    void EndBatch(int aLevel);
 
     void DeleteColumn(int aColNum);
     void InsertColumn(int aBeforeColNum);

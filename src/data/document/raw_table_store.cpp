@@ -38,6 +38,11 @@ struct RawRowsStore::Impl {
     const QString deleteRow = QStringLiteral("DELETE FROM RawRows WHERE rowid = ?1");
     std::array<QString, RawRow::kColsCount> updateCell;
     QList<Value> rowValues;  // reused parameter list of a whole row
+    // The statement of the last WriteCells, kept for the rows of a paste that all write the same columns.
+    QString updateCells;
+    int updateCellsFirst = 0;
+    int updateCellsCount = 0;
+    QList<Value> cellValues;
     int idOrdinal = 0;
     int32_t walkId = 0;  // the record the cursor stands on, 0 when none
 
@@ -121,6 +126,27 @@ void RawRowsStore::WriteRow(int32_t aId, const RawRow& aRow) {
     d->rowValues[0] = Value(int(aId));
     for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
     d->db.Execute(d->updateRow, d->rowValues);
+}
+
+void RawRowsStore::WriteCells(int32_t aId, int aFirstCol, const QString* aValues, int aCount) {
+    if (aFirstCol < 1) {
+        aValues += 1 - aFirstCol;
+        aCount -= 1 - aFirstCol;
+        aFirstCol = 1;
+    }
+    if (aFirstCol + aCount - 1 > RawRow::kColsCount) aCount = RawRow::kColsCount - aFirstCol + 1;
+    if (aCount <= 0) return;
+    if (aFirstCol != d->updateCellsFirst || aCount != d->updateCellsCount) {
+        QStringList sets;
+        for (int k = 0; k < aCount; ++k) sets << QStringLiteral("F%1 = ?%2").arg(aFirstCol + k).arg(k + 2);
+        d->updateCells = QStringLiteral("UPDATE RawRows SET %1 WHERE rowid = ?1").arg(sets.join(QStringLiteral(", ")));
+        d->updateCellsFirst = aFirstCol;
+        d->updateCellsCount = aCount;
+        d->cellValues.resize(aCount + 1);
+    }
+    d->cellValues[0] = Value(int(aId));
+    for (int k = 0; k < aCount; ++k) d->cellValues[k + 1] = Value(Fit(aFirstCol + k, aValues[k]));
+    d->db.Execute(d->updateCells, d->cellValues);
 }
 
 void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }

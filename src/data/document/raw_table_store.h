@@ -26,6 +26,8 @@ public:
     bool WriteCell(int32_t aId, int aCol, const QString& aValue);
     // All 96 fields of aId, each cut to its size.
     void WriteRow(int32_t aId, const RawRow& aRow);
+    // Fields aFirstCol .. aFirstCol + aCount - 1 (within 1..96) of aId, each cut to its size, in one keyed write.
+    void WriteCells(int32_t aId, int aFirstCol, const QString* aValues, int aCount);
     void DeleteRow(int32_t aId);
     // The value as field aCol keeps it (its first FieldSize characters, or whole for long text).
     QString Fit(int aCol, const QString& aValue) const;

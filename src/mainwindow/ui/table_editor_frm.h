@@ -29,6 +29,9 @@ class ProgressPump;        // src/mainwindow/grid/progress_pump.h
 struct StatusBarStats;     // src/mainwindow/grid/status_bar_stats.h
 class DataProcessor;       // src/processing/data_processor.h
 class ClipboardProcessor;  // src/mainwindow/clipboard_processor.h
+class ClipboardText;       // src/mainwindow/clipboard_processor_text.h
+class TSelectionInfo;      // src/mainwindow/selection_info.h
+struct TSavedSelection;    // src/mainwindow/selection_info_grid.h
 
 class TableEditorFrm : public QMainWindow {
     Q_OBJECT
@@ -123,6 +126,8 @@ public:
     bool DoSaveFileAs();
     void DoCloseApp();
     void ModifyHistoryFiles(const QString& aPath);
+    // The open dialog for table files (also the row command that appends a file); "" when cancelled.
+    static QString AskTableFileName();
 
     // ---- row and column commands (table_editor_frm_row_cmds.cpp) ----
     void DoAddLine(int aCount);
@@ -144,6 +149,8 @@ public:
     bool IsData() const;
     // The find box got the focus: show the search history.
     void OnFindBoxFocus();
+    QStringList fFindHistory;  // every search text of this run, once each, the latest last
+    QString fLastFindText;
 
     // ---- clipboard commands (table_editor_frm_clipboard_cmds.cpp) ----
     void DoCopyToClipboard();
@@ -154,6 +161,18 @@ public:
     void ReleaseClipboardProcessor();
     // The clipboard holds text the paste command can take.
     bool ClipboardHasDataToPaste() const;
+    // The selection descriptor of the grid's selection (null without rows), and back; one saved selection.
+    std::unique_ptr<TSelectionInfo> MakeSelectionInfo() const;
+    void SetSelectionFromSelectionInfo(const TSelectionInfo& aSel, bool aScroll);
+    void StoreSelection();
+    void RestoreSelection();
+    // What the clipboard exchange asks of the window.
+    void fClipboard_OnStoreSelection();
+    void fClipboard_OnRestoreSelection();
+    void fClipboard_OnSetSelection(const TSelectionInfo& aSel);
+    void fClipboard_OnRefreshVisible();
+    ClipboardText* fClipboardText = nullptr;       // the desktop's clipboard
+    std::shared_ptr<TSavedSelection> fSavedSelection;
 
     // ---- check commands (table_editor_frm_check_cmds.cpp) ----
     void DoCheckData();

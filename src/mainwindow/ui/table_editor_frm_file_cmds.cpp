@@ -1,35 +1,224 @@
 // File commands: open, import, save, save as, exit, and the recent-files list.
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
 #include "mainwindow/command_table.h"
+#include "mainwindow/recent_files.h"
+#include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
-#include "shared/common_helper.h"
+#include "shared/common_calc.h"
+#include "shared/file_dialogs.h"
+#include "shared/program_error.h"
+#include "shared/ui_service.h"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kProductName = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках");
+const QString kOpenTitle = QStringLiteral("Укажите открываемый файл");
+const QString kOpenCaption = QStringLiteral("Открыть файл");
+const QString kXmlCaption = QStringLiteral("Загрузка данных из XML-файла формата ФНС");
+const QString kSaveCaption = QStringLiteral("Сохранить файл");
+constexpr int32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
+
+QString Quoted(const QString& aPath) { return QStringLiteral("\"") + aPath + QStringLiteral("\""); }
+
+// The hourglass for the length of a load or save, the previous pointer back afterwards.
+class BusyPointer {
+public:
+    BusyPointer() : m_was(UiService::instance().busyCursor()) { UiService::instance().setBusyCursor(true); }
+    ~BusyPointer() { UiService::instance().setBusyCursor(m_was); }
+
+private:
+    bool m_was;
+};
+
+}  // namespace
+
+QString TableEditorFrm::AskTableFileName() {
+    return mFileOpenSaveDialog::AskFileNameForOpening(
+        kOpenTitle,
+        QStringLiteral("Все поддерживаемые форматы|*.xls;*.xlsx;*.csv|Документ Excel|*.xls;*.xlsx|Файл CSV|*.csv|"
+                       "Все файлы|*"),
+        QString(), 0, kOpenFlags, QString());
+}
 
 // Command "file_open" and the recent files: opens a table file; an empty path asks for one.
-void TableEditorFrm::DoOpenFileEx(const QString& aPath) {}
+void TableEditorFrm::DoOpenFileEx(const QString& aPath) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString path = aPath.isEmpty() ? AskTableFileName() : aPath;
+    if (path.isEmpty()) return;
+    VM_STEP(110);
+    repaint();
+    DataStorageNeed();
+    bool append = false;
+    if (fTable->RowsCount() > 0) {
+        const int32_t answer = mZvCommonCalc::AskYesNoCancel(
+            QStringLiteral("Внимание! У вас уже есть данные в таблице. Заменить их?\r\n"
+                           "\"Да\" - данные из файла заменят имеющиеся в таблице,\r\n"
+                           "\"Нет\" - данные из файла будут добавлены в конец таблицы."),
+            kProductName);
+        if (answer == int32_t(MsgAnswer::Cancel)) return;
+        append = answer == int32_t(MsgAnswer::No);
+    }
+    VM_STEP(120);
+    QString message;
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = fTable->LoadFromFile(path, message, append);
+    }
+    VM_STEP(130);
+    if (!ok) {
+        // A file that has gone keeps its recent-files entry: the message says what happened.
+        mZvCommonCalc::ShowWarning(
+            message.isEmpty() ? QStringLiteral("Ошибка чтения файла ") + Quoted(path) + QStringLiteral(".") : message,
+            kOpenCaption);
+        return;
+    }
+    ModifyHistoryFiles(path);
+    RefreshStatusBarStats();
+    fCareOverwrite = true;
+    FocusGrid();
+    VM_STEP(140);
+    // The rows are in; the taxpayer file beside them was not taken.
+    if (!append && !fTable->TaxpayerFileMessage().isEmpty())
+        mZvCommonCalc::ShowWarning(QStringLiteral("Титульный лист не загружен из файла \"Velmora.xml\", "
+                                                  "находящегося рядом с таблицей, и остался прежним.\r\n\r\n") +
+                                       fTable->TaxpayerFileMessage(),
+                                   kOpenCaption);
+    VM_PROC_END(kModule, QStringLiteral("DoOpenFileEx"))
+}
 
 // Command "load_from_xml": imports a notification XML file; an empty path asks for one.
-void TableEditorFrm::DoLoadFromXML(const QString& aPath) {}
+void TableEditorFrm::DoLoadFromXML(const QString& aPath) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString path = aPath.isEmpty() ? mFileOpenSaveDialog::AskFileNameForOpening(
+                                               kOpenTitle, QStringLiteral("Документ в формате ФНС|*.xml|Все файлы|*"),
+                                               QString(), 0, kOpenFlags, QString())
+                                         : aPath;
+    if (path.isEmpty()) return;
+    VM_STEP(110);
+    repaint();
+    DataStorageNeed();
+    // The import replaces every row: unsaved edits are offered for saving first.
+    if (fTable->Modified() && fTable->RowsCount() > 0) {
+        const int32_t answer = mZvCommonCalc::AskYesNoCancel(
+            QStringLiteral("Данные были изменены. Сохранить изменения в файл?"), kProductName);
+        if (answer == int32_t(MsgAnswer::Cancel)) return;
+        if (answer == int32_t(MsgAnswer::Yes) && !DoSaveFile()) return;
+    }
+    VM_STEP(120);
+    QString message;
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = fTable->LoadFromXMLFile(path, message);
+    }
+    VM_STEP(130);
+    if (!ok) {
+        mZvCommonCalc::ShowWarning(
+            message.isEmpty() ? QStringLiteral("Ошибка чтения файла ") + Quoted(path) + QStringLiteral(".") : message,
+            kXmlCaption);
+        return;
+    }
+    RefreshStatusBarStats();
+    fCareOverwrite = true;
+    FocusGrid();
+    } catch (...) {
+        // The import may have started the progress display.
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoLoadFromXML"), vmStatement_);
+        OnProgressStop();
+    }
+}
 
 // Command "file_save": true when the document was written.
-bool TableEditorFrm::DoSaveFile() { return false; }
+bool TableEditorFrm::DoSaveFile() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!fTable) return false;
+    if (fTable->FileName.isEmpty()) return DoSaveFileAs();
+    VM_STEP(110);
+    QString target = fTable->FileName;
+    if (fCareOverwrite) {
+        target = CareOverwriteForm::Execute(target, this);
+        if (target.isEmpty()) return false;
+    }
+    VM_STEP(120);
+    QString message;
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = fTable->SaveToFile(target, message);
+    }
+    if (!ok) {
+        mZvCommonCalc::ShowWarning(message.isEmpty() ? QStringLiteral("Ошибка сохранения файла ") + Quoted(target) +
+                                                           QStringLiteral(".")
+                                                     : message,
+                                   kSaveCaption);
+        return false;
+    }
+    VM_STEP(130);
+    fCareOverwrite = false;
+    fTable->FileName = target;
+    fTable->SetModified(false);
+    ModifyHistoryFiles(target);
+    return true;
+    VM_PROC_END(kModule, QStringLiteral("DoSaveFile"))
+}
 
 // Command "file_save_as": true when the document was written under a newly chosen name.
-bool TableEditorFrm::DoSaveFileAs() { return false; }
+bool TableEditorFrm::DoSaveFileAs() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!fTable) return false;
+    const QString target = CareOverwriteForm::AskSaveName(fTable->FileName, this);
+    if (target.isEmpty()) return false;
+    VM_STEP(110);
+    QString message;
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = fTable->SaveToFile(target, message);
+    }
+    if (!ok) {
+        mZvCommonCalc::ShowWarning(message.isEmpty() ? QStringLiteral("Ошибка сохранения файла ") + Quoted(target) +
+                                                           QStringLiteral(".")
+                                                     : message,
+                                   kSaveCaption);
+        return false;
+    }
+    VM_STEP(120);
+    fCareOverwrite = false;
+    fTable->SetModified(false);
+    fTable->FileName = target;
+    ModifyHistoryFiles(target);
+    return true;
+    VM_PROC_END(kModule, QStringLiteral("DoSaveFileAs"))
+}
 
-// Command "file_close": closing asks about unsaved changes first.
-void TableEditorFrm::DoCloseApp() { close(); }
+// Command "file_close": the close is handled after the dispatcher has finished (the save question).
+void TableEditorFrm::DoCloseApp() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
 
 // A non-empty path goes first in the recent files; the nine tools show the stored paths.
 void TableEditorFrm::ModifyHistoryFiles(const QString& aPath) {
-    const QString key = QStringLiteral("Software\\Quorixa\\Velmora");
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!aPath.isEmpty()) RecentFiles::Add(aPath);
+    VM_STEP(110);
+    const QStringList paths = RecentFiles::Read();
     for (int n = 1; n <= commandtable::kHistoryCount; ++n) {
-        const QString name = commandtable::HistoryKey(n);
-        QAction* tool = Tool(name);
+        QAction* tool = Tool(commandtable::HistoryKey(n));
         if (!tool) continue;
-        const QString path = CommonHelper::instance().ReadSettingString(key, name, QString());
+        const QString path = paths.value(n - 1);
         tool->setText(path);
         tool->setVisible(!path.isEmpty());
     }
+    VM_PROC_END(kModule, QStringLiteral("ModifyHistoryFiles"))
 }

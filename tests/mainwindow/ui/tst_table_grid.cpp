@@ -106,6 +106,24 @@ private slots:
         QCOMPARE(pixel(5, 6, 3, 3), Rgb(255, 255, 255));
     }
 
+    void pickerGlyphAsPainted() {
+        int col = 0;
+        for (int c = 2; c <= 96 && !col; ++c)
+            if (mxBigData::GetColumnProps(c)->DictType != 0) col = c;
+        grid->SetLeftmostShownColumn(col);
+        const QImage img = grid->grab().toImage();
+        const QRect cell = grid->CellRect(2, col);
+        const int b = mForDrawCells::ButtonSize(true, grid->RowHeight());
+        QVERIFY(b > 4);
+        QVERIFY(b <= grid->RowHeight() - 1);
+        const int left = cell.left() + cell.width() - b;
+        const QColor face(214, 239, 254), frame(120, 154, 255);
+        QCOMPARE(img.pixelColor(left, cell.top()), frame);
+        QCOMPARE(img.pixelColor(left + 1, cell.top() + 1), face);
+        QCOMPARE(img.pixelColor(left + b / 2, cell.top() + b / 2), frame);  // the arrow
+        QCOMPARE(img.pixelColor(left - 2, cell.top() + 2), Rgb(255, 255, 226));  // the subject band
+    }
+
     void frozenColumnsStayWhileOthersScroll() {
         const QRect before = grid->CellRect(1, 1);
         grid->SetLeftmostShownColumn(60);

@@ -122,8 +122,9 @@ bool DrawCell(QPainter& p, const QRect& aRect, int32_t aCol, bool aSelected, boo
         const QRect square(R - b, T, b, b);
         p.fillRect(square, Q(kButtonFace));
         p.setPen(Q(kButtonFrame));
-        p.setBrush(Q(kButtonFrame));
+        p.setBrush(Qt::NoBrush);
         p.drawRect(square.adjusted(0, 0, -1, -1));
+        p.setBrush(Q(kButtonFrame));
         const int sl = R - b, st = T, sr = R, sb = T + b;
         // Rounded as the old code did: halves to the even neighbour.
         auto n = [](double v) { return int(std::nearbyint(v)); };

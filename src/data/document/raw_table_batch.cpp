@@ -1,0 +1,32 @@
+// Bulk writes of the document: whole rows, runs of cells, and one transaction around many writes
+// (paste, clear).
+#include "data/document/raw_table.h"
+#include "data/document/raw_table_store.h"
+#include "shared/program_error.h"
+
+void RawTable::SetRow(int aRow, const RawRow& aValues) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aRow < 1 || aRow > m_rowsCount) return;
+    m_store->WriteRow(m_ids[size_t(aRow - 1)], aValues);
+    // The cached row is read again when next needed (the store may have cut long values).
+    if (aRow == m_currentRow) DropCurrentRow();
+    VM_STEP(110);
+    SetModified(true);
+    VM_PROC_END("RawTable", "SetRow")
+}
+
+void RawTable::SetCells(int aRow, int aFirstCol, const QString* aValues, int aCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aRow < 1 || aRow > m_rowsCount || aCount <= 0) return;
+    m_store->WriteCells(m_ids[size_t(aRow - 1)], aFirstCol, aValues, aCount);
+    if (aRow == m_currentRow) DropCurrentRow();
+    VM_STEP(110);
+    SetModified(true);
+    VM_PROC_END("RawTable", "SetCells")
+}
+
+int RawTable::BeginBatch() { return m_store->Begin(); }
+
+void RawTable::EndBatch(int aLevel) { m_store->Commit(aLevel); }

@@ -1,0 +1,120 @@
+#include "mainwindow/ui/ask_lines_count_form.h"
+#include "mainwindow/ui/care_overwrite_form.h"
+#include "mainwindow/ui/clear_selected_lines_form.h"
+#include "test_sandbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+FileDialogResult chosen(const QString& path) {
+    FileDialogResult r;
+    r.outcome = DialogOutcome::Chosen;
+    r.files = QStringList{path};
+    return r;
+}
+}  // namespace
+
+class TestCommandDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        testsupport::Ui().shown.clear();
+        testsupport::Ui().fileRequests.clear();
+    }
+
+    void askLinesCountClosesOnlyOnAValidEntry() {
+        AskLinesCountForm form;
+        form.theNumber->setText(QStringLiteral("abc"));
+        form.theOK_Click();
+        QVERIFY(!form.ModalResult);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].text, QStringLiteral("Указано неверное количество строк."));
+        form.theNumber->setText(QStringLiteral(" 12 "));
+        form.theOK_Click();
+        QVERIFY(form.ModalResult);
+        QCOMPARE(form.Result(), 12);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+
+    void askLinesCountCancelGivesZero() {
+        AskLinesCountForm form;
+        form.theNumber->setText(QStringLiteral("7"));
+        form.theCancel_Click();
+        QCOMPARE(form.Result(), 0);
+    }
+
+    void clearSelectedLinesTexts_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<QString>("remove");
+        const QString many = QStringLiteral("Очистить выделенные строки, не удаляя их.");
+        const QString del = QStringLiteral("Удалить выделенные строки");
+        QTest::newRow("1") << 1 << "Что необходимо сделать с выделенной строкой?" << "Очистить строку, не удаляя ее."
+                           << "Удалить строку";
+        QTest::newRow("2") << 2 << "Выделено 2 строки. Что необходимо сделать?" << many << del;
+        QTest::newRow("5") << 5 << "Выделено 5 строк. Что необходимо сделать?" << many << del;
+        QTest::newRow("21") << 21 << "Выделено 21 строка. Что необходимо сделать?" << many << del;
+        QTest::newRow("0") << 0 << "Выделено 0 строк. Что необходимо сделать?" << many << del;
+    }
+    void clearSelectedLinesTexts() {
+        ClearSelectedLinesForm form;
+        QFETCH(int, rows);
+        form.SetRowsCount(rows);
+        QTEST(form.theMessage->text(), "message");
+        QTEST(form.theClearRows->text(), "clear");
+        QTEST(form.theDeleteRows->text(), "remove");
+        QCOMPARE(form.windowTitle(), QStringLiteral("Очистить выделенные строки"));
+    }
+
+    void clearSelectedLinesButtons() {
+        ClearSelectedLinesForm a, b, c;
+        a.theDeleteRows->click();
+        b.theClearRows->click();
+        c.theCancel->click();
+        QCOMPARE(a.fResult, 2);
+        QCOMPARE(b.fResult, 1);
+        QCOMPARE(c.fResult, 0);
+    }
+
+    void careOverwrite() {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath("t.csv");
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QList<int> buttons;
+        CareOverwriteForm::TestButton = [&] { return buttons.isEmpty() ? int(CareOverwriteForm::kCancel) : buttons.takeFirst(); };
+
+        // No form for a file that is not there.
+        QCOMPARE(CareOverwriteForm::Execute(dir.filePath("none.csv")), dir.filePath("none.csv"));
+        QVERIFY(testsupport::Ui().fileRequests.isEmpty());
+        // An empty name goes to the save dialog at once.
+        testsupport::Ui().pushFileAnswer(chosen("/x/new.csv"));
+        QCOMPARE(CareOverwriteForm::Execute(QString()), QStringLiteral("/x/new.csv"));
+        QCOMPARE(testsupport::Ui().fileRequests.last().title, QStringLiteral("Сохранить файл"));
+        QVERIFY(testsupport::Ui().fileRequests.last().save);
+        QVERIFY(testsupport::Ui().fileRequests.last().confirmOverwrite);
+        // The original file.
+        buttons = {CareOverwriteForm::kOriginal};
+        QCOMPARE(CareOverwriteForm::Execute(existing), existing);
+        // A new name: the dialog cancelled keeps the form open; the second try is taken.
+        testsupport::Ui().fileRequests.clear();
+        buttons = {CareOverwriteForm::kNewName, CareOverwriteForm::kNewName};
+        testsupport::Ui().pushFileAnswer(FileDialogResult{});
+        testsupport::Ui().pushFileAnswer(chosen(dir.filePath("other.csv")));
+        QCOMPARE(CareOverwriteForm::Execute(existing), dir.filePath("other.csv"));
+        QCOMPARE(testsupport::Ui().fileRequests.size(), 2);
+        QCOMPARE(testsupport::Ui().fileRequests[0].fileName, existing);
+        // Cancel.
+        buttons = {CareOverwriteForm::kCancel};
+        QCOMPARE(CareOverwriteForm::Execute(existing), QString());
+        CareOverwriteForm::TestButton = nullptr;
+    }
+};
+
+VELMORA_TEST_MAIN(TestCommandDialogs)
+#include "tst_command_dialogs.moc"

@@ -18,7 +18,7 @@ namespace {
 
 const QString kModule = QStringLiteral("TableEditorFrm");
 
-TableGrid* GridOf(const TableEditorFrm& w) { return qobject_cast<TableGrid*>(w.theTable); }
+TableGrid* GridOf(const TableEditorFrm& w) { return w.Grid(); }
 
 }  // namespace
 

@@ -1,0 +1,435 @@
+// The file, row and column, find, error-move and clipboard commands of the main window, run
+// through the dispatcher with scripted dialogs and message boxes.
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
+#include "mainwindow/grid/grid_selection.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "mainwindow/recent_files.h"
+#include "mainwindow/ui/ask_lines_count_form.h"
+#include "mainwindow/ui/care_overwrite_form.h"
+#include "mainwindow/ui/clear_selected_lines_form.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "test_sandbox.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList shown() {
+    QStringList l;
+    for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
+    testsupport::Ui().shown.clear();
+    return l;
+}
+
+FileDialogResult chosen(const QString& path) {
+    FileDialogResult r;
+    r.outcome = DialogOutcome::Chosen;
+    r.files = QStringList{path};
+    return r;
+}
+
+}  // namespace
+
+class TestTableEditorFrmCommands : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TableEditorFrm> w;
+    QTemporaryDir dir;
+
+    RawTable& table() { return *w->Table(); }
+    GridSelection& sel() { return w->Grid()->Selection(); }
+    void run(const char* key) { w->HandleActionCommand(QString::fromLatin1(key)); }
+    // Rows whose first cell is "r<n>".
+    void rows(int n) {
+        table().Initialize();
+        table().AddNewLines(n);
+        for (int r = 1; r <= n; ++r) table().SetCell(r, 1, QStringLiteral("r%1").arg(r));
+    }
+    QString firstCells() {
+        QStringList l;
+        for (int r = 1; r <= table().RowsCount(); ++r) l << table().GetCell(r, 1);
+        return l.join(',');
+    }
+
+private slots:
+    void init() {
+        w = std::make_unique<TableEditorFrm>();
+        QVERIFY(w->Form_Load());
+        w->theStartingActionsTimer->stop();
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->DataStorageNeed();
+        testsupport::Ui().shown.clear();
+        testsupport::Ui().fileRequests.clear();
+    }
+    void cleanup() {
+        w.reset();
+        AskLinesCountForm::TestAnswer = nullptr;
+        ClearSelectedLinesForm::TestAnswer = nullptr;
+        CareOverwriteForm::TestButton = nullptr;
+    }
+
+    // ---- files ----
+
+    void openReplaceOrAppend() {
+        const QString a = dir.filePath("a.csv"), b = dir.filePath("b.csv");
+        writeFile(a, "a1;x\r\na2;y\r\n");
+        writeFile(b, "b1\r\n");
+        testsupport::Ui().pushFileAnswer(chosen(a));
+        run("file_open");
+        QCOMPARE(shown(), QStringList());  // an empty document asks nothing
+        QCOMPARE(firstCells(), QStringLiteral("a1,a2"));
+        QCOMPARE(testsupport::Ui().fileRequests.last().title, QStringLiteral("Укажите открываемый файл"));
+        QVERIFY(w->fCareOverwrite);
+
+        // "Нет" appends; the document keeps its name and stays modified.
+        testsupport::Ui().pushAnswer(MsgAnswer::No);
+        w->DoOpenFileEx(b);
+        const QStringList asked = shown();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].startsWith(QStringLiteral(
+            "Корван-2: Формирование Уведомления о контролируемых сделках: Внимание! У вас уже есть данные в таблице. "
+            "Заменить их?\r\n\"Да\" - данные из файла заменят имеющиеся в таблице,\r\n\"Нет\" - данные из файла "
+            "будут добавлены в конец таблицы.")));
+        QCOMPARE(firstCells(), QStringLiteral("a1,a2,b1"));
+        QCOMPARE(table().FileName, a);
+        QVERIFY(table().Modified());
+
+        testsupport::Ui().pushAnswer(MsgAnswer::Cancel);
+        w->DoOpenFileEx(b);
+        QCOMPARE(firstCells(), QStringLiteral("a1,a2,b1"));
+        testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+        shown();
+        w->DoOpenFileEx(b);
+        QCOMPARE(firstCells(), QStringLiteral("b1"));
+        QCOMPARE(RecentFiles::Read().mid(0, 2), (QStringList{b, a}));
+    }
+
+    void incompleteTaxpayerFileIsToldButRowsStay() {
+        QDir().mkpath(dir.filePath("tp"));
+        const QString csv = dir.filePath("tp/t.csv");
+        writeFile(csv, "1;x\r\n2;y\r\n");
+        ::OrgData other = mxUtils::LoadOrgData();
+        other.OrgName = QStringLiteral("Из файла");
+        other.WriteToXML(dir.filePath("tp"));
+        QFile f(dir.filePath("tp/Velmora.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray xml = f.readAll();
+        f.close();
+        xml.replace("AgentDoc=", "AgentDocument=");
+        writeFile(dir.filePath("tp/Velmora.xml"), xml);
+        w->DoOpenFileEx(csv);
+        QCOMPARE(table().RowsCount(), 2);
+        const QStringList l = shown();
+        QCOMPARE(l.size(), 1);
+        QVERIFY2(l[0].startsWith(QStringLiteral("Открыть файл: Титульный лист не загружен из файла \"Velmora.xml\"")),
+                 qPrintable(l[0]));
+        QVERIFY(l[0].contains(QStringLiteral("\"AgentDoc\"")));
+        QVERIFY(mxUtils::LoadOrgData().OrgName != other.OrgName);
+    }
+
+    void missingFileKeepsItsEntry() {
+        const QString gone = dir.filePath("gone.csv");
+        RecentFiles::Add(gone);
+        w->ModifyHistoryFiles(QString());
+        QCOMPARE(w->Tool("historyfile01")->text(), gone);
+        run("historyfile01");
+        QCOMPARE(shown(), QStringList{"Открыть файл: Файл \"" + gone + "\" не найден."});
+        QCOMPARE(RecentFiles::Read().first(), gone);
+    }
+
+    void overwriteGuardOnTheFirstSave() {
+        const QString a = dir.filePath("guard.csv");
+        writeFile(a, "g1\r\n");
+        w->DoOpenFileEx(a);
+        table().SetCell(1, 2, QStringLiteral("edit"));
+        int asked = 0;
+        CareOverwriteForm::TestButton = [&] {
+            ++asked;
+            return int(CareOverwriteForm::kOriginal);
+        };
+        QVERIFY(w->DoSaveFile());
+        QCOMPARE(asked, 1);
+        QVERIFY(!table().Modified());
+        QVERIFY(!w->fCareOverwrite);
+        table().SetCell(1, 3, QStringLiteral("again"));
+        QVERIFY(w->DoSaveFile());
+        QCOMPARE(asked, 1);
+        table().Initialize();
+        QString msg;
+        QVERIFY(table().LoadFromFile(a, msg));
+        QCOMPARE(table().GetCell(1, 3), QStringLiteral("again"));
+    }
+
+    void saveWithoutNameRunsSaveAs() {
+        rows(2);
+        table().FileName.clear();
+        const QString target = dir.filePath("new.csv");
+        testsupport::Ui().pushFileAnswer(chosen(target));
+        QVERIFY(w->DoSaveFile());
+        QCOMPARE(testsupport::Ui().fileRequests.last().title, QStringLiteral("Сохранить файл"));
+        QCOMPARE(table().FileName, target);
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(RecentFiles::Read().first(), target);
+    }
+
+    void xmlImportAsksBeforeUnsavedEditsGo() {
+        rows(3);
+        QVERIFY(table().Modified());
+        testsupport::Ui().pushAnswer(MsgAnswer::Cancel);
+        w->DoLoadFromXML(dir.filePath("any.xml"));
+        QCOMPARE(shown(), QStringList{"Корван-2: Формирование Уведомления о контролируемых сделках: Данные были "
+                                      "изменены. Сохранить изменения в файл?"});
+        QCOMPARE(table().RowsCount(), 3);
+        testsupport::Ui().pushAnswer(MsgAnswer::No);
+        w->DoLoadFromXML(dir.filePath("missing.xml"));
+        const QStringList l = shown();
+        QCOMPARE(l.size(), 2);
+        QVERIFY(l[1].startsWith(QStringLiteral("Загрузка данных из XML-файла формата ФНС: ")));
+    }
+
+    // ---- rows and columns ----
+
+    void rowCommandsAndTheCurrentRow() {
+        rows(10);
+        w->SetCurrentRow(5);
+        run("insert_line");
+        QCOMPARE(firstCells(), QStringLiteral("r1,r2,r3,r4,,r5,r6,r7,r8,r9,r10"));
+        QCOMPARE(w->CurrentRow(), 5);
+
+        w->SetCurrentRow(8);  // r7
+        run("dublicate_line");
+        QCOMPARE(table().GetCell(8, 1), QStringLiteral("r7"));
+        QCOMPARE(table().GetCell(9, 1), QStringLiteral("r7"));
+        QCOMPARE(w->CurrentRow(), 9);
+
+        w->SetCurrentRow(table().RowsCount());
+        run("delete_line");
+        QCOMPARE(table().RowsCount(), 11);
+        QCOMPARE(w->CurrentRow(), 11);
+
+        AskLinesCountForm::TestAnswer = [](const QString& q) {
+            return q == QStringLiteral("Укажите количество строк, которые необходимо добавить в конец документа:") ? 4
+                                                                                                                   : -1;
+        };
+        run("add_lines");
+        QCOMPARE(table().RowsCount(), 15);
+        QCOMPARE(w->CurrentRow(), 15);
+    }
+
+    void insertIntoEmptyDocumentAppends() {
+        table().Initialize();
+        run("insert_line");
+        QCOMPARE(table().RowsCount(), 1);
+    }
+
+    void deleteSelectedRows() {
+        rows(10);
+        sel().SetRowSelectionRange(3, 5, true);
+        sel().SetRowSelectionRange(8, 8, true);
+        run("delete_sel_lines");
+        QCOMPARE(shown(), QStringList());
+        QCOMPARE(firstCells(), QStringLiteral("r1,r2,r6,r7,r9,r10"));
+        QCOMPARE(w->CurrentRow(), 3);
+        QCOMPARE(w->SelectionKind(), 0);
+
+        rows(200);
+        sel().SetRowSelectionRange(1, 150, true);
+        testsupport::Ui().pushAnswer(MsgAnswer::No);
+        run("delete_sel_lines");
+        QCOMPARE(shown(), QStringList{"Удаление строк: Удалить 150 выделенных строк?"});
+        QCOMPARE(table().RowsCount(), 200);
+
+        sel().SetSelectedBlock(2, 3, 4, 5);
+        testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+        run("delete_line");
+        QCOMPARE(shown(), QStringList{"Удаление строк: Удалить 3 строки с выделенными ячейками?"});
+        QCOMPARE(table().RowsCount(), 197);
+
+        sel().SetColSelectionRange(4, 4, true);
+        run("delete_sel_lines");
+        QCOMPARE(shown(), QStringList{"Удаление строк: Необходимо выделить строки, которые следует удалить."});
+        QCOMPARE(table().RowsCount(), 197);
+    }
+
+    void columnInsertAndDeleteMoveErrorMarks() {
+        rows(3);
+        table().SetCell(2, 40, QStringLiteral("v40"));
+        table().SetCell(2, 96, QStringLiteral("v96"));
+        table().errStorage()->AddCellError(table().RowNumToRowID(2), 40, QStringLiteral("e"));
+        run("insert_col");  // no column selected: nothing
+        QCOMPARE(table().GetCell(2, 40), QStringLiteral("v40"));
+        sel().SetColSelectionRange(40, 40, true);
+        run("insert_col");
+        QCOMPARE(table().GetCell(2, 41), QStringLiteral("v40"));
+        QCOMPARE(table().GetCell(2, 96), QString());
+        QVERIFY(table().errStorage()->CellHasErrors(table().RowNumToRowID(2), 41));
+        QVERIFY(!table().errStorage()->CellHasErrors(table().RowNumToRowID(2), 40));
+        run("delete_col");
+        QCOMPARE(table().GetCell(2, 40), QStringLiteral("v40"));
+        QVERIFY(table().errStorage()->CellHasErrors(table().RowNumToRowID(2), 40));
+        run("delete_col");
+        QCOMPARE(table().errStorage()->ErrorsCount(), 0);
+        QCOMPARE(w->SelectionKind(), 3);
+    }
+
+    // ---- find and errors ----
+
+    void findAcrossRowsWithoutWrap() {
+        rows(6);
+        table().SetCell(5, 96, QStringLiteral("край"));
+        table().SetCell(6, 1, QStringLiteral("Ёлка и ПРИМЕР"));
+        table().SetCell(4, 96, QStringLiteral("пример"));
+        w->SetCurrentRow(5);
+        w->SetCurrentCol(96);
+        w->FindBox()->setEditText(QStringLiteral("пример"));
+        run("find_next");
+        QCOMPARE(w->CurrentRow(), 6);
+        QCOMPARE(w->CurrentCol(), 1);
+        run("find_prev");
+        QCOMPARE(w->CurrentRow(), 4);
+        QCOMPARE(w->CurrentCol(), 96);
+        w->FindBox()->setEditText(QStringLiteral("50%_"));
+        run("find_next");
+        QCOMPARE(shown(), QStringList{"Поиск: Контекст \"50%_\" не найден."});
+        QCOMPARE(w->CurrentRow(), 4);
+        w->FindBox()->setEditText(QStringLiteral("ПРИМЕР"));
+        run("find_next");
+        w->FindBox()->setEditText(QStringLiteral("пример"));
+        run("find_next");
+        QCOMPARE(w->fFindHistory, (QStringList{"50%_", "ПРИМЕР", "пример"}));
+        QCOMPARE(w->fLastFindText, QStringLiteral("пример"));
+        QCOMPARE(shown(), QStringList{"Поиск: Контекст \"пример\" не найден."});  // from row 6 on
+        table().Initialize();
+        run("find_next");
+        QCOMPARE(shown(), QStringList());
+    }
+
+    void errorMoves() {
+        rows(6);
+        run("err_first");
+        run("err_prev");
+        run("err_next");
+        const QString none = QStringLiteral("Переход на ошибочную строку: Строки, содержащие ошибки, отсутствуют.");
+        QCOMPARE(shown(), (QStringList{none, none, none}));
+        table().errStorage()->AddRowError(table().RowNumToRowID(3), QStringLiteral("e"));
+        run("err_first");
+        QCOMPARE(w->CurrentRow(), 3);
+        run("err_next");
+        run("err_prev");
+        QCOMPARE(shown(), (QStringList{"Переход на ошибочную строку: Ниже ошибочных строк не найдено.",
+                                       "Переход на ошибочную строку: Выше ошибочных строк не найдено."}));
+        QCOMPARE(w->CurrentRow(), 3);
+    }
+
+    // ---- clipboard ----
+
+    void clearThresholds() {
+        rows(101);
+        w->Grid()->setFocus();
+        QVERIFY(w->GridHasFocus());
+        sel().SetSelectedBlock(1, 1, 10, 10);
+        run("clear_selected");
+        QCOMPARE(shown(), QStringList());
+        QCOMPARE(table().GetCell(10, 1), QString());
+        sel().SetSelectedBlock(11, 1, 20, 11);
+        testsupport::Ui().pushAnswer(MsgAnswer::No);
+        run("clear_selected");
+        QCOMPARE(shown(), QStringList{"Очистка ячеек: Очистить выделенные ячейки?"});
+        QCOMPARE(table().GetCell(11, 1), QStringLiteral("r11"));
+        sel().SetColSelectionRange(1, 1, true);
+        testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+        run("clear_selected");
+        QCOMPARE(shown().size(), 1);
+        QCOMPARE(table().GetCell(101, 1), QString());
+        table().DeleteRows(101, 1);
+        table().SetCell(5, 1, QStringLiteral("x"));
+        sel().SetColSelectionRange(1, 1, true);
+        run("clear_selected");
+        QCOMPARE(shown(), QStringList());
+        QCOMPARE(table().GetCell(5, 1), QString());
+    }
+
+    void clearWholeRowsAsksWhatToDo() {
+        rows(6);
+        w->Grid()->setFocus();
+        QList<int32_t> asked;
+        int32_t answer = ClearSelectedLinesForm::kClear;
+        ClearSelectedLinesForm::TestAnswer = [&](int32_t n) {
+            asked << n;
+            return answer;
+        };
+        sel().SetRowSelectionRange(2, 3, true);
+        run("clear_selected");
+        QCOMPARE(asked, QList<int32_t>{2});
+        QCOMPARE(firstCells(), QStringLiteral("r1,,,r4,r5,r6"));
+        answer = ClearSelectedLinesForm::kDelete;
+        sel().ResetSelection(true);
+        sel().SetRowSelectionRange(4, 5, true);
+        run("clear_selected");
+        QCOMPARE(firstCells(), QStringLiteral("r1,,,r6"));
+        QCOMPARE(shown(), QStringList());
+    }
+
+    void copyAndPasteThroughTheDesktopClipboard() {
+        rows(5);
+        table().SetCell(1, 2, QStringLiteral("a\tb"));
+        sel().SetSelectedBlock(1, 1, 2, 2);
+        run("cb_copy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("r1\t\"a\tb\"\r\nr2\t\r\n"));
+        QVERIFY(w->ClipboardHasDataToPaste());
+        QVERIFY(w->Tool("cb_paste")->isEnabled());
+        sel().ResetSelection(true);
+        w->SetCurrentRow(4);
+        w->SetCurrentCol(3);
+        run("cb_paste");
+        QCOMPARE(table().GetCell(4, 3), QStringLiteral("r1"));
+        QCOMPARE(table().GetCell(4, 4), QStringLiteral("a\tb"));
+        QCOMPARE(table().RowsCount(), 5);
+        QCOMPARE(w->SelectionKind(), 1);
+        QCOMPARE(sel().BlockBottom(), 5);
+        QCOMPARE(sel().BlockRight(), 4);
+
+        // The question shows the target block, and No puts the selection back.
+        sel().SetSelectedBlock(1, 5, 1, 5);
+        testsupport::Ui().pushAnswer(MsgAnswer::No);
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3\t4\r\n"));
+        run("cb_paste");
+        QCOMPARE(shown().size(), 1);
+        QCOMPARE(w->SelectionKind(), 1);
+        QCOMPARE(sel().BlockRight(), 5);
+        QCOMPARE(table().GetCell(1, 5), QString());
+
+        // The row-number column takes nothing.
+        sel().ResetSelection(true);
+        w->SetCurrentCol(0);
+        run("cb_paste");
+        QCOMPARE(table().GetCell(1, 1), QStringLiteral("r1"));
+    }
+
+    void pasteIntoEmptyDocument() {
+        table().Initialize();
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\ty\r\nz\r\n"));
+        run("cb_paste");
+        QCOMPARE(table().RowsCount(), 2);
+        QCOMPARE(table().GetCell(1, 2), QStringLiteral("y"));
+        QCOMPARE(table().GetCell(2, 1), QStringLiteral("z"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestTableEditorFrmCommands)
+#include "tst_table_editor_frm_commands.moc"

@@ -7,9 +7,11 @@
 #include "mainwindow/grid/status_bar_stats.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "data/dicts/ui/dict_select_form.h"
 #include "processing/data_processor.h"
 #include "test_sandbox.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <memory>
@@ -118,6 +120,31 @@ private slots:
         QCOMPARE(w->fProgressValue, 76);
         w->OnProgressStop();
         QCOMPARE(ran, 1);
+    }
+
+    void pickerWritesTheCodeAlone() {
+        constexpr int kOkeiCol = 54;
+        table().SetCell(3, kOkeiCol, QStringLiteral("старое"));
+        grid().SetCurrentCell(3, kOkeiCol);
+        QString offered;
+        auto answer = [&offered](bool accept) {
+            QTimer::singleShot(0, [&offered, accept] {
+                auto* form = qobject_cast<DictSelectForm*>(QApplication::activeModalWidget());
+                if (!form) return;
+                offered = form->GetCurrentCode();
+                accept ? form->accept() : form->reject();
+            });
+        };
+        answer(false);
+        emit grid().ButtonClicked(kOkeiCol);
+        QCOMPARE(table().GetCell(3, kOkeiCol), QStringLiteral("старое"));
+        answer(true);
+        emit grid().ButtonClicked(kOkeiCol);
+        QVERIFY(!offered.isEmpty());
+        QCOMPARE(table().GetCell(3, kOkeiCol), offered);
+        // A column without a classifier opens nothing.
+        emit grid().ButtonClicked(1);
+        QCOMPARE(table().GetCell(3, 1), QString());
     }
 
     void processorEventsReachTheWindow() {

@@ -69,6 +69,16 @@ private slots:
         QVERIFY(!t.errStorage()->LockNotifications);
     }
 
+    void firstButtonGoesToTheFirstErrorRow() {
+        RawTable& t = table();
+        t.AddNewLines(5);
+        for (int r = 1; r <= 5; ++r) WriteRow(t, r, QStringLiteral("1=%1").arg(r) + (r == 4 ? ";55=0" : ""));
+        w->SetCurrentRow(1);
+        QTimer::singleShot(0, this, [] { CheckingErrFrm::Current()->theMoveToFirstError->click(); });
+        w->DoCheckData();
+        QCOMPARE(w->CurrentRow(), 4);
+    }
+
     void recheckAfterAnEdit() {
         RawTable& t = table();
         t.AddNewLines(2);

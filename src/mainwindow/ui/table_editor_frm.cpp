@@ -4,6 +4,8 @@
 #include "data/dicts/dicts.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "mainwindow/errors/ui/errors_list.h"
+#include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "mainwindow/window_placement.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
@@ -61,11 +63,22 @@ void TableEditorFrm::CreateControls() {
     theSplitter->setChildrenCollapsible(false);
     theTable = CreateTablePane();
     theSplitter->addWidget(theTable);
-    setCentralWidget(theSplitter);
 
-    theErrors = new QWidget(this);
-    theErrors->setObjectName(QStringLiteral("theErrors"));
+    // The splitter fills the space between the toolbar and the status bar, one pixel free above
+    // the status bar and one below it.
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 1);
+    layout->setSpacing(1);
+    layout->addWidget(theSplitter, 1);
+    theStatusBar = new DealStatusBar(client);
+    layout->addWidget(theStatusBar);
+    setCentralWidget(client);
+
+    theErrors = new ErrorsList(this);
     theErrors->hide();
+    connect(theErrors, &ErrorsList::OnJumpToErrorneousColumn, this, &TableEditorFrm::theErrors_OnJumpToErrorneousColumn);
+    connect(theErrors, &ErrorsList::OnCloseSplitting, this, &TableEditorFrm::theErrors_OnCloseSplitting);
 
     theStartingActionsTimer = new QTimer(this);
     theStartingActionsTimer->setObjectName(QStringLiteral("theStartingActionsTimer"));

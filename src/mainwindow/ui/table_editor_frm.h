@@ -28,6 +28,8 @@ class TableGrid;           // src/mainwindow/grid/ui/table_grid.h
 class ProgressPump;        // src/mainwindow/grid/progress_pump.h
 struct StatusBarStats;     // src/mainwindow/grid/status_bar_stats.h
 class DataProcessor;       // src/processing/data_processor.h
+class DealStatusBar;       // src/mainwindow/statusbar/ui/deal_status_bar.h
+class ErrorsList;          // src/mainwindow/errors/ui/errors_list.h
 class ClipboardProcessor;  // src/mainwindow/clipboard_processor.h
 class ClipboardText;       // src/mainwindow/clipboard_processor_text.h
 class TSelectionInfo;      // src/mainwindow/selection_info.h
@@ -100,6 +102,7 @@ public:
     void OnProgressChange(double aRate);
     void OnProgressText(const QString& aText);
     void OnProgressStop();
+    void ShowStatusBarStats();
 
     // ---- events of the document and the processor (table_editor_frm_events.cpp) ----
     void fTable_OnModifiedChanged();
@@ -260,7 +263,8 @@ public:
     std::shared_ptr<StatusBarStats> fStatusStats;  // what the status bar shows, as last refreshed
     std::shared_ptr<ProgressPump> fPump;        // lets window messages run at most once a second
     int fProgressValue = 0;                     // the progress bar's value 0..100
-    QWidget* theErrors = nullptr;               // the errors and export-log panel (bottom pane)
+    ErrorsList* theErrors = nullptr;            // the errors and export-log panel (bottom pane)
+    DealStatusBar* theStatusBar = nullptr;
     QTimer* theStartingActionsTimer = nullptr;
 
     // Test seam: sees every command the dispatcher accepts; false skips the command's procedure.

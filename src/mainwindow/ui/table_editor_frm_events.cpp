@@ -2,6 +2,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include "data/document/raw_table.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_view_plan.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "processing/data_processor.h"
@@ -106,13 +107,23 @@ void TableEditorFrm::fTable_OnErrorsCountChanged() {
 // An export-log line: shown on the log page of the bottom pane, which opens for it.
 void TableEditorFrm::fProcessor_OnExportLog(int aType, const QString& aMessage) {
     VM_PROC_BEGIN
+    theErrors->LogExport(aType, aMessage);
+    theErrors->SetCurrPage(2);
     SetSplitting(1);
     VM_PROC_REPORT(kModule, QStringLiteral("fProcessor_OnExportLog"))
 }
 
-void TableEditorFrm::fProcessor_OnSetExportFolder(const QString& aFolder) {}
+void TableEditorFrm::fProcessor_OnSetExportFolder(const QString& aFolder) {
+    VM_PROC_BEGIN
+    theErrors->SetExportFolder(aFolder);
+    VM_PROC_REPORT(kModule, QStringLiteral("fProcessor_OnSetExportFolder"))
+}
 
-void TableEditorFrm::fProcessor_OnAddExportedFile(const QString& aFileName) {}
+void TableEditorFrm::fProcessor_OnAddExportedFile(const QString& aFileName) {
+    VM_PROC_BEGIN
+    theErrors->AddExportedFile(aFileName);
+    VM_PROC_REPORT(kModule, QStringLiteral("fProcessor_OnAddExportedFile"))
+}
 
 void TableEditorFrm::fProcessor_OnRefresh() {
     VM_PROC_BEGIN

@@ -164,6 +164,7 @@ void TableEditorFrm::RefreshStatusBarStats() {
     if (!fGrid || !fStatusStats) return;
     *fStatusStats = gridstats::Make(DataRowsCount(), CurrentRow(), CurrentCol(), fGrid->Selection(),
                                     fTable ? fTable->errStorage() : nullptr, mxUtils::LoadOrgData());
+    ShowStatusBarStats();
     VM_PROC_END(kModule, QStringLiteral("RefreshStatusBarStats"))
 }
 

@@ -2,6 +2,10 @@
 // the enabling of tools, the keys it handles first, the close question and the caption.
 #include "data/document/raw_table.h"
 #include "mainwindow/command_table.h"
+#include "mainwindow/errors/ui/errors_list.h"
+#include "mainwindow/statusbar/ui/d_frame.h"
+#include "mainwindow/statusbar/ui/d_progress_bar.h"
+#include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "test_sandbox.h"
 
@@ -11,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
+#include <QToolButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QSplitter>
@@ -301,6 +307,37 @@ private slots:
         split->trigger();
         QCOMPARE(w->IsSplitting(), 1);
         QVERIFY(qAbs(w->theSplitter->sizes().at(1) - remembered) <= 2);
+    }
+
+    // Progress of the document and of a command's processor shows in the status bar.
+    void progressInTheStatusBar() {
+        w->show();
+        AddRows(2);
+        QCOMPARE(w->theStatusBar->theTextTotal->text(), QStringLiteral("Всего строк: 2"));
+        w->OnProgressStart(QStringLiteral("Загрузка..."));
+        QCOMPARE(w->theStatusBar->Mode(), 1);
+        QCOMPARE(w->theStatusBar->theProgress->Text(), QStringLiteral("Загрузка..."));
+        w->OnProgressChange(0.5);
+        QCOMPARE(w->theStatusBar->theProgress->Value(), 50.0);
+        w->OnProgressText(QStringLiteral("Запись..."));
+        QCOMPARE(w->theStatusBar->theProgress->Text(), QStringLiteral("Запись..."));
+        w->OnProgressStop();
+        QCOMPARE(w->theStatusBar->Mode(), 0);
+        QVERIFY(w->theStatusBar->thePanelTotal->isVisible());
+    }
+
+    // An export-log line opens the bottom pane on the protocol page.
+    void exportLogOpensTheProtocol() {
+        w->show();
+        w->fProcessor_OnSetExportFolder(QStringLiteral("/tmp/out"));
+        w->fProcessor_OnExportLog(5, QStringLiteral("Файл сформирован"));
+        QCOMPARE(w->IsSplitting(), 1);
+        QCOMPARE(w->theErrors->CurrPage(), 2);
+        QVERIFY(w->theErrors->isVisible());
+        QCOMPARE(w->theErrors->ExportFolder(), QStringLiteral("/tmp/out"));
+        QVERIFY(w->Tool(QStringLiteral("split_screen"))->isChecked());
+        w->theErrors->theClose->click();
+        QCOMPARE(w->IsSplitting(), 0);
     }
 
     // The installer's version file needs no screen: the program makes no window for it.

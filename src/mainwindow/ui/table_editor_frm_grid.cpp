@@ -8,6 +8,7 @@
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_follow_ups.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/status_bar_stats.h"
@@ -188,13 +189,22 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
         return;
     }
     const int id = fTable->RowNumToRowID(row);
-    if (id == fErrorsRowID && !aForce) return;
-    if (!fTable->errStorage()->RowHasErrors(id)) ClearErrorsText();
+    const int col = CurrentCol();
+    if (id == fErrorsRowID && !aForce) {
+        theErrors->SetCurrCol(col);
+        return;
+    }
+    if (fTable->errStorage()->RowHasErrors(id)) theErrors->SetErrorsList(fTable->errStorage()->GetRowErrors(id, true), col);
+    else ClearErrorsText();
     fErrorsRowID = id;
     VM_PROC_END(kModule, QStringLiteral("RefreshErrorsText"))
 }
 
-void TableEditorFrm::ClearErrorsText() {}
+void TableEditorFrm::ClearErrorsText() {
+    VM_PROC_BEGIN
+    theErrors->ClearErrorsList();
+    VM_PROC_END(kModule, QStringLiteral("ClearErrorsText"))
+}
 
 void TableEditorFrm::EnsureCurrentCellVisible() {
     VM_PROC_BEGIN

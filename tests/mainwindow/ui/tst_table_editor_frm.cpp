@@ -1,5 +1,6 @@
 // The main window headless: its tools against the command table, the dispatcher's busy flag,
 // the enabling of tools, the keys it handles first, the close question and the caption.
+#include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
@@ -324,6 +325,23 @@ private slots:
         w->OnProgressStop();
         QCOMPARE(w->theStatusBar->Mode(), 0);
         QVERIFY(w->theStatusBar->thePanelTotal->isVisible());
+    }
+
+    // The errors pane lists the current row's errors, those of the current column highlighted.
+    void errorsPaneFollowsTheCurrentRow() {
+        w->show();
+        AddRows(3);
+        w->Table()->errStorage()->AddCellError(w->Table()->RowNumToRowID(2), 5, QStringLiteral("Пусто"));
+        w->Table()->errStorage()->AddRowError(w->Table()->RowNumToRowID(2), QStringLiteral("Строка"));
+        w->SetSplitting(1);
+        w->SetCurrentRow(2);
+        w->SetCurrentCol(5);
+        w->RefreshErrorsText(true);
+        QCOMPARE(w->theErrors->ItemsCount(), 2);
+        QCOMPARE(w->theErrors->CurrCol(), 5);
+        w->SetCurrentRow(1);
+        w->RefreshErrorsText(false);
+        QCOMPARE(w->theErrors->ItemsCount(), 0);
     }
 
     // An export-log line opens the bottom pane on the protocol page.

@@ -50,6 +50,24 @@ private slots:
         disconnect(t.errStorage(), nullptr, this, nullptr);
     }
 
+    void valuesMoveInRowsOfAnyHistory() {
+        // Rows deleted and inserted before: records no longer in row order.
+        t.Initialize();
+        t.AddNewLines(5);
+        for (int r = 1; r <= 5; ++r) t.SetCell(r, 1, QStringLiteral("r%1").arg(r));
+        t.DeleteRows(2, 1);
+        t.InsertNewLines(1, 1);
+        t.SetCell(1, 1, QStringLiteral("new"));
+        t.SetCell(1, 96, QStringLiteral("gone"));
+        t.InsertColumn(1);
+        QStringList l;
+        for (int r = 1; r <= t.RowsCount(); ++r) l << t.GetCell(r, 1) + "|" + t.GetCell(r, 2);
+        QCOMPARE(l, (QStringList{"|new", "|r1", "|r3", "|r4", "|r5"}));
+        QCOMPARE(t.GetCell(1, 96), QString());
+        t.DeleteColumn(1);
+        QCOMPARE(t.GetCell(4, 1), QStringLiteral("r4"));
+    }
+
     void marksLeftOfThePlaceStay() {
         ColumnErrorMarks::ShiftForInsert(t, 97);
         ColumnErrorMarks::ShiftForDelete(t, 0);

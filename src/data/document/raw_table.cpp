@@ -291,23 +291,16 @@ void RawTable::ClearErrors() {
 void RawTable::ShiftColumns(int aColNum, bool aInsert) {
     if (aColNum < 1 || aColNum > m_colsCount || m_rowsCount <= 0) return;
     emit OnProgressStart(aInsert ? QStringLiteral("Вставка столбца...") : QStringLiteral("Удаление столбца..."));
-    RawRow row;
     {
+        // Every record belongs to a row: the shift runs over the records by identifier, a slice per
+        // progress step, inside the database.
         RawRowsStore::Batch batch(*m_store);
-        for (int r = 1; r <= m_rowsCount; ++r) {
-            DropCurrentRow();
-            const int32_t id = m_ids[size_t(r - 1)];
-            if (m_store->ReadRow(id, row)) {
-                if (aInsert) {
-                    for (int c = RawRow::kColsCount; c > aColNum; --c) row.SetCell(c, row.Cell(c - 1));
-                    row.SetCell(aColNum, QString());
-                } else {
-                    for (int c = aColNum; c < RawRow::kColsCount; ++c) row.SetCell(c, row.Cell(c + 1));
-                    row.SetCell(RawRow::kColsCount, QString());
-                }
-                m_store->WriteRow(id, row);
-            }
-            if (r % kColumnProgressEvery == 0) emit OnProgressChange(double(r) / m_rowsCount);
+        DropCurrentRow();
+        const int32_t last = m_lastRowId;
+        for (int32_t from = 1; from <= last; from += kColumnProgressEvery) {
+            const int32_t to = std::min<int32_t>(last, from + kColumnProgressEvery - 1);
+            m_store->ShiftFields(aColNum, aInsert, from, to);
+            if (to % kColumnProgressEvery == 0) emit OnProgressChange(double(to) / last);
         }
     }
     DropCurrentRow();

@@ -149,6 +149,26 @@ void RawRowsStore::WriteCells(int32_t aId, int aFirstCol, const QString* aValues
     d->db.Execute(d->updateCells, d->cellValues);
 }
 
+void RawRowsStore::ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t aToId) {
+    auto source = [this](int aTo, int aFrom) {
+        const int size = d->sizes[size_t(aTo - 1)];
+        const QString f = QStringLiteral("F%1").arg(aFrom);
+        return size > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(f).arg(size) : f;
+    };
+    QStringList sets;
+    const int last = RawRow::kColsCount;
+    if (aInsert) {
+        for (int c = last; c > aCol; --c) sets << QStringLiteral("F%1 = %2").arg(c).arg(source(c, c - 1));
+        sets << QStringLiteral("F%1 = ''").arg(aCol);
+    } else {
+        for (int c = aCol; c < last; ++c) sets << QStringLiteral("F%1 = %2").arg(c).arg(source(c, c + 1));
+        sets << QStringLiteral("F%1 = ''").arg(last);
+    }
+    d->walkId = 0;
+    d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 WHERE rowid BETWEEN ?1 AND ?2").arg(sets.join(QStringLiteral(", "))),
+                  {Value(int(aFromId)), Value(int(aToId))});
+}
+
 void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }
 
 int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }

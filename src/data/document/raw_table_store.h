@@ -29,6 +29,10 @@ public:
     // Fields aFirstCol .. aFirstCol + aCount - 1 (within 1..96) of aId, each cut to its size, in one keyed write.
     void WriteCells(int32_t aId, int aFirstCol, const QString* aValues, int aCount);
     void DeleteRow(int32_t aId);
+    // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
+    // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each
+    // value cut to the field it lands in; one statement, no record passes through the program.
+    void ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t aToId);
     // The value as field aCol keeps it (its first FieldSize characters, or whole for long text).
     QString Fit(int aCol, const QString& aValue) const;
     int RecordCount();

@@ -282,7 +282,7 @@ void TableEditorFrm::RecalcClipboardMenus() {
     state.toolsLinked = !fCachedTools.isEmpty();
     state.viewerRegistered = true;
     state.rowsCount = DataRowsCount();
-    state.haveProcessor = fClipboard != nullptr || ClipboardHasDataToPaste();
+    state.haveProcessor = fClipboard != nullptr;
     state.clipboardHasText = ClipboardHasDataToPaste();
     const commandenabling::ClipboardTools tools = commandenabling::ComputeClipboardTools(state);
     if (!tools.change) return;

@@ -4,6 +4,7 @@
 #include "data/document/raw_table.h"
 #include "processing/data_processor.h"
 #include "processing/okpd2_truncation.h"
+#include "shared/program_error.h"
 #include "test_sandbox.h"
 #include "tst_check_rows.h"
 
@@ -23,6 +24,15 @@ public:
     }
     QStringList events;
     QList<double> rates;
+};
+
+// Counts the document's error-count events while it lives.
+class CountEvents : public QObject {
+public:
+    explicit CountEvents(RawTable& t) {
+        connect(&t, &RawTable::OnErrorsCountChanged, this, [this] { ++n; });
+    }
+    int n = 0;
 };
 
 }  // namespace
@@ -52,12 +62,11 @@ private slots:
 
     void emptyDocument() {
         ProcessorLog log(p);
-        int countEvents = 0;
-        connect(&t, &RawTable::OnErrorsCountChanged, this, [&] { ++countEvents; });
+        CountEvents countEvents(t);
         p.CheckData();
         QCOMPARE(log.events, QStringList({"start Проверка данных...", "stop", "errors"}));
         QCOMPARE(log.rates, QList<double>{0.0});
-        QCOMPARE(countEvents, 1);
+        QCOMPARE(countEvents.n, 1);
         QVERIFY(!t.errStorage()->LockNotifications);
         QVERIFY(!t.errStorage()->HasAnyErrors());
     }
@@ -66,11 +75,10 @@ private slots:
         t.AddNewLines(200);
         for (int r = 1; r <= 200; ++r) WriteRow(t, r, QStringLiteral("1=%1").arg(r) + (r % 2 ? "" : ";13=033"));
         ProcessorLog log(p);
-        int countEvents = 0;
-        connect(&t, &RawTable::OnErrorsCountChanged, this, [&] { ++countEvents; });
+        CountEvents countEvents(t);
         p.CheckData();
         QCOMPARE(t.errStorage()->ErrorsCount(), 100);
-        QCOMPARE(countEvents, 1);  // the clearing; the findings come silently
+        QCOMPARE(countEvents.n, 1);  // the clearing; the findings come silently
         QCOMPARE(log.rates, QList<double>({0.0, 128.0 / 600, 256.0 / 600, 384.0 / 600, 512.0 / 600, 1.0}));
         QCOMPARE(log.events.last(), QStringLiteral("errors"));
         QVERIFY(!t.errStorage()->LockNotifications);
@@ -125,13 +133,12 @@ private slots:
         t.AddNewLines(rows);  // empty rows: dozens of findings each
         WriteRow(t, rows - 1, "1=7");
         WriteRow(t, rows, "1=7;20=x");
-        int countEvents = 0;
-        connect(&t, &RawTable::OnErrorsCountChanged, this, [&] { ++countEvents; });
+        CountEvents countEvents(t);
         p.CheckData();
         ErrStorage& s = *t.errStorage();
         QVERIFY(s.ErrorsCount() > 10000);
         QVERIFY(p.fErrorLimitReached);
-        QCOMPARE(countEvents, 1);
+        QCOMPARE(countEvents.n, 1);
         int last = 0;
         while (last < rows && s.RowHasErrors(t.RowNumToRowID(last + 1))) ++last;
         QVERIFY(last > 1 && last < rows - 1);
@@ -153,13 +160,34 @@ private slots:
         WriteRow(t, 3, "1=5;20=другое");
         p.CheckData();
         QCOMPARE(t.errStorage()->ErrorsCount(), 4);
-        int countEvents = 0;
-        connect(&t, &RawTable::OnErrorsCountChanged, this, [&] { ++countEvents; });
+        CountEvents countEvents(t);
         p.RecheckRow(2);
         QCOMPARE(errorsWith(QString()),
                  QStringList({"2:13:Значение должно быть числовым кодом длиной 3 цифры, в диапазоне от 001 до 032.",
                               "3:20:Значение должно совпадать со значением в строке 1."}));
-        QCOMPARE(countEvents, 4);  // three removed, one found
+        QCOMPARE(countEvents.n, 4);  // three removed, one found
+    }
+
+    void failureLeavesTheStoreUnlocked() {
+        t.AddNewLines(2);
+        WriteRow(t, 1, "1=1");
+        WriteRow(t, 2, "1=2;13=033");
+        mxDicts::CloseDictsDataBase();  // the classifier test of row 1 fails
+        ProcessorLog log(p);
+        QString description;
+        try {
+            p.CheckData();
+        } catch (const ProgramError& e) {
+            description = e.description();
+        }
+        mxDicts::ConnectToDictsDataBase();
+        QVERIFY(description.contains(QStringLiteral("DataProcessor.CheckObjectColumns")));
+        QVERIFY(description.contains(QStringLiteral("DataProcessor.CheckData")));
+        QVERIFY(!log.events.contains(QStringLiteral("stop")));
+        QVERIFY(!t.errStorage()->LockNotifications);
+        // The next check runs normally.
+        p.CheckData();
+        QCOMPARE(t.errStorage()->ErrorsCount(), 1);
     }
 
     void okpd2Codes_data() {

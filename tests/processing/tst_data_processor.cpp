@@ -231,12 +231,13 @@ private slots:
 
     void exportEventsHonourTheSuppressFlag() {
         QStringList got;
-        connect(&p, &DataProcessor::OnExportLog, this, [&](int32_t type, const QString& m) {
+        QObject scope;  // the connections end with the test
+        connect(&p, &DataProcessor::OnExportLog, &scope, [&](int32_t type, const QString& m) {
             got << QStringLiteral("log %1 %2").arg(type).arg(m);
         });
-        connect(&p, &DataProcessor::OnSetExportFolder, this, [&](const QString& f) { got << "folder " + f; });
-        connect(&p, &DataProcessor::OnAddExportedFile, this, [&](const QString& f) { got << "file " + f; });
-        connect(&p, &DataProcessor::OnProgressChange, this, [&](double r) { got << QString::number(r); });
+        connect(&p, &DataProcessor::OnSetExportFolder, &scope, [&](const QString& f) { got << "folder " + f; });
+        connect(&p, &DataProcessor::OnAddExportedFile, &scope, [&](const QString& f) { got << "file " + f; });
+        connect(&p, &DataProcessor::OnProgressChange, &scope, [&](double r) { got << QString::number(r); });
         for (bool suppress : {true, false}) {
             p.fSuppressLog = suppress;
             p.WriteExportLog(2, QStringLiteral("m"));

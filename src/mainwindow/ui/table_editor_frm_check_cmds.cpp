@@ -3,6 +3,7 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/command_processor.h"
 #include "processing/okpd2_truncation.h"
 #include "processing/ui/checking_err_frm.h"
@@ -18,10 +19,17 @@ const QString kCheckCaption = QStringLiteral("Проверка данных");
 
 void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-// The errors of a check in the bottom pane, shown for the current row.
+// The errors page of the bottom pane, shown for the current row.
 void ShowCheckErrors(TableEditorFrm& rWindow) {
     rWindow.SetSplitting(1);
+    rWindow.theErrors->SetCurrPage(1);
     rWindow.RefreshErrorsText(true);
+}
+
+// The errors pane and the status bar learn the new count.
+void AnnounceErrorsCount(TableEditorFrm& rWindow, int32_t aCount) {
+    rWindow.theErrors->SetErrorsCount(aCount, true);
+    rWindow.RefreshStatusBarStats();
 }
 
 }  // namespace
@@ -51,7 +59,7 @@ void TableEditorFrm::DoCheckData() {
             LetPendingMessagesRun();
         }
         vmStatement_ = 150;
-        RefreshStatusBarStats();
+        AnnounceErrorsCount(*this, store.ErrorsCount());
     } catch (...) {
         mErrorHandling::ReportError(kModule, QStringLiteral("DoCheckData"), vmStatement_);
         OnProgressStop();
@@ -72,7 +80,7 @@ void TableEditorFrm::DoReCheckRow(int aRowNum) {
         LetPendingMessagesRun();
     }
     VM_STEP(120);
-    RefreshStatusBarStats();
+    AnnounceErrorsCount(*this, fTable->errStorage()->ErrorsCount());
     VM_PROC_REPORT(kModule, QStringLiteral("DoReCheckRow"))
 }
 

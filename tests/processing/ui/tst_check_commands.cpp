@@ -2,6 +2,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/dicts/dicts.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/ui/checking_err_frm.h"
 #include "test_sandbox.h"
@@ -63,6 +64,8 @@ private slots:
         w->DoCheckData();
         QCOMPARE(text, QStringLiteral("Проверка проведена.\r\n\r\nНайдено ошибок: 2"));
         QCOMPARE(w->IsSplitting(), 1);
+        QCOMPARE(w->theErrors->CurrPage(), 1);
+        QCOMPARE(w->theErrors->theMessage->text(), QStringLiteral("При проверке выявлено: 2 ошибки"));
         QVERIFY(testsupport::Ui().shown.isEmpty());
         QVERIFY(processorDuringBox);
         QVERIFY(w->fProcessor == nullptr);

@@ -1,7 +1,7 @@
 #include "data/files/excel_adapter.h"
 #include "data/files/file_adapter_factory.h"
 #include "data/files/excel_sheet_reader.h"
-#include "data/files/excel_xls_formulas.h"
+#include "data/files/excel_xls_cells.h"
 #include "data/document/raw_row.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(rows[1], Row({"2,625"}));
     }
 
-    // An .xls whose compound structure loops on itself gives no formula results instead of
+    // An .xls whose compound structure loops on itself is a read error instead of
     // gigabytes of repeated sectors: an allocation table that claims every possible sector listed by
     // a chain of ids that names itself, or a directory chain that follows itself behind a table
     // listed many times over.
@@ -181,7 +181,11 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
         f.close();
-        QVERIFY(excel::ReadXlsFormulaResults(file).empty());
+        excel::XlsSheet sheet;
+        QString reason;
+        QVERIFY(!excel::ReadXlsCells(file, sheet, reason));
+        QVERIFY(sheet.cells.empty());
+        QVERIFY2(reason.contains(QStringLiteral("повреждён")), qPrintable(reason));
     }
 
     // Whether a number cell reads as a date depends on its format alone.

@@ -7,6 +7,7 @@
 #include "data/taxpayer/org_data_check.h"
 #include "export/export_options.h"
 #include "export/ui/export_frm.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/command_processor.h"
 #include "processing/data_processor.h"
 #include "shared/common_calc.h"
@@ -28,8 +29,11 @@ constexpr int32_t kXmlOpenFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUST
 
 // The export log page of the errors panel: emptied with its folder and files before a run, and
 // brought to the front with the document's new error count after an export.
-void ClearExportLog(TableEditorFrm& rWindow) {}
-void ShowExportLogPage(TableEditorFrm& rWindow, int32_t aErrorsCount) {}
+void ClearExportLog(TableEditorFrm& rWindow) { rWindow.theErrors->ClearExportProtocol(); }
+void ShowExportLogPage(TableEditorFrm& rWindow, int32_t aErrorsCount) {
+    rWindow.theErrors->SetErrorsCount(aErrorsCount, true);
+    rWindow.theErrors->SetCurrPage(2);
+}
 
 void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 

@@ -48,6 +48,11 @@ QWidget* TableEditorFrm::CreateTablePane() {
     connect(fGrid, &TableGrid::CellEdited, this, &TableEditorFrm::theTable_AfterColUpdate);
     connect(fGrid, &TableGrid::ButtonClicked, this, &TableEditorFrm::theTable_ButtonClick);
     connect(fGrid, &TableGrid::RowEditRequested, this, &TableEditorFrm::theTable_DblClick);
+    connect(fGrid, &TableGrid::ErrorsPageRequested, this, [this] {
+        VM_PROC_BEGIN
+        if (theErrors) theErrors->SetCurrPage(1);
+        VM_PROC_REPORT(kModule, QStringLiteral("theTable_MouseUp"))
+    });
     connect(fGrid, &TableGrid::PopupRequested, this, [this] {
         VM_PROC_BEGIN
         RunPopupMenuOnCell();

@@ -3,6 +3,8 @@
 #include "data/taxpayer/org_data.h"
 #include "data/taxpayer/org_data_check.h"
 #include "export/schema_check.h"
+#include "data/document/raw_table.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/data_processor.h"
 #include "shared/processes.h"
@@ -10,6 +12,8 @@
 #include "test_sandbox.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QDir>
 #include <QTimer>
 #include <QUrl>
@@ -33,6 +37,7 @@ OrgData Taxpayer() {
     r.Inn = QStringLiteral("7701234567");
     r.Kpp = QStringLiteral("770101001");
     r.Ocato = QStringLiteral("45382000000");
+    r.Ocved = QStringLiteral("46.90");
     r.EndImns = QStringLiteral("7701");
     r.InPlace = QStringLiteral("214");
     r.RepYear = 2023;
@@ -123,11 +128,19 @@ private slots:
         }
     }
 
-    // The check of a chosen file asks with its own title and filter and releases its processor.
+    // The check of a chosen file asks with its own title and filter, empties the log first, shows its
+    // lines on the log page and releases its processor.
     void checkXmlFile() {
+        w->theErrors->LogExport(0, QStringLiteral("прежняя строка\r\n"));
+        w->theErrors->SetCurrPage(1);
         mxSchemaCheck::SetSchemaPath(QStringLiteral(VELMORA_TEST_DATA "/schema_check/mini.xsd"));
         testsupport::Ui().pushFileAnswer(Chosen(QStringLiteral(VELMORA_TEST_DATA "/schema_check/valid.xml")));
         w->DoCheckXmlFile();
+        const QString log = w->theErrors->theExportLog->toPlainText();
+        QVERIFY(!log.contains(QStringLiteral("прежняя строка")));
+        QVERIFY(log.contains(QStringLiteral("Расширенная проверка по xsd-схеме файла ")));
+        QVERIFY(log.contains(QStringLiteral("Ошибок не найдено.")));
+        QCOMPARE(w->theErrors->CurrPage(), 2);
         mxSchemaCheck::SetSchemaPath(QString());
         QCOMPARE(testsupport::Ui().fileRequests.size(), 1);
         const FileDialogRequest& r = testsupport::Ui().fileRequests[0];
@@ -137,6 +150,34 @@ private slots:
         QCOMPARE(r.nameFilters.size(), 2);
         QVERIFY(w->fProcessor == nullptr);
         QCOMPARE(testsupport::Ui().shown.size(), 0);
+    }
+
+    // An export whose check found errors and was answered Yes: the log page in front, the pane shown,
+    // the file written.
+    void exportShowsLogPage() {
+        mxUtils::SaveOrgData(Taxpayer());
+        const QString folder = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Выгрузка команды"));
+        QDir(folder).removeRecursively();
+        mZvRegistryParams::SetDialogValueSetting_String(QStringLiteral("Velmora"), QStringLiteral("OutFolder"), folder);
+        mZvRegistryParams::SetDialogValueSetting_Long(QStringLiteral("Velmora"), QStringLiteral("CheckBeforeExport"), 2);
+        mZvRegistryParams::SetDialogValueSetting_Long(QStringLiteral("Velmora"), QStringLiteral("CheckXsd"), 0);
+        w->Table()->AddNewLines(1);
+        w->Table()->SetCell(1, 1, QStringLiteral("1"));
+        w->SetSplitting(0);
+        testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+        QTimer::singleShot(0, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("theOK"))) ok->click();
+        });
+        w->DoExportToXml();
+        QVERIFY(w->fProcessor == nullptr);
+        QCOMPARE(w->theErrors->CurrPage(), 2);
+        QCOMPARE(w->IsSplitting(), 1);
+        QVERIFY(w->theErrors->theExportLog->toPlainText().contains(
+            QStringLiteral("Формирование файла XML продолжено несмотря на ошибки.")));
+        QCOMPARE(w->theErrors->ExportFolder(), folder);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        QVERIFY(w->theErrors->theOpenExportedFile->isEnabled());
     }
 
     void cancelledChoicesDoNothing() {

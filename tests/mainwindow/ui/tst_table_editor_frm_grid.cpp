@@ -8,6 +8,8 @@
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "data/dicts/ui/dict_select_form.h"
+#include "data/document/err_storage.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "processing/data_processor.h"
 #include "test_sandbox.h"
 
@@ -120,6 +122,27 @@ private slots:
         QCOMPARE(w->fProgressValue, 76);
         w->OnProgressStop();
         QCOMPARE(ran, 1);
+    }
+
+    void errorsPaneFollowsTheCurrentRow() {
+        ErrStorage& errors = *table().errStorage();
+        errors.AddCellError(table().RowNumToRowID(5), 4, QStringLiteral("первая"));
+        errors.AddCellError(table().RowNumToRowID(5), 9, QStringLiteral("вторая"));
+        errors.AddRowError(table().RowNumToRowID(5), QStringLiteral("строка"));
+        w->SetSplitting(1);
+        grid().SetCurrentCell(5, 9);
+        QCOMPARE(w->theErrors->ItemsCount(), 3);
+        QCOMPARE(w->theErrors->CurrCol(), 9);
+        grid().SetCurrentCell(5, 4);  // the same row: only the mark moves
+        QCOMPARE(w->theErrors->CurrCol(), 4);
+        grid().SetCurrentCell(6, 4);
+        QCOMPARE(w->theErrors->ItemsCount(), 0);
+        // A hidden pane is not refreshed; a forced refresh reads the row again.
+        w->SetSplitting(0);
+        grid().SetCurrentCell(5, 4);
+        QCOMPARE(w->theErrors->ItemsCount(), 0);
+        w->RefreshErrorsText(true);
+        QCOMPARE(w->theErrors->ItemsCount(), 3);
     }
 
     void pickerWritesTheCodeAlone() {

@@ -140,7 +140,7 @@ void TableEditorFrm::theTable_RowColChange() {
 // Re-read and repaint the shown rows after cell values changed.
 void TableEditorFrm::RefreshVisibleCells() {
     VM_PROC_BEGIN
-    mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(fGrid->Unbound(), DataRowsCount());
+    mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(fGrid->PaintedRows(), DataRowsCount());
     VM_PROC_END(kModule, QStringLiteral("RefreshVisibleCells"))
 }
 

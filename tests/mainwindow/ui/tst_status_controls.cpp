@@ -238,6 +238,30 @@ private slots:
         QCOMPARE(bar.Mode(), 0);
     }
 
+    // Six- and seven-digit counts fit their panels whatever the font: a designed width cut
+    // "Всего строк: 100000" to "Всего строк: 1000".
+    void panelsFitTheirTexts() {
+        DealStatusBar bar;
+        QFont big = bar.font();
+        big.setPointSizeF(big.pointSizeF() * 1.5);
+        bar.setFont(big);
+        bar.resize(1600, bar.height());
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        bar.SetTotalLines(1234567);
+        bar.SetCurCell(1234567, 96);
+        bar.SetSelectionInfo(2, 1234567);
+        bar.SetErrorsCount(1234567);
+        for (QLabel* label : {bar.theTextTotal, bar.theTextCurCell, bar.theTextSelected, bar.theTextErrors}) {
+            QVERIFY2(!label->text().isEmpty(), qPrintable(label->objectName()));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
+            QVERIFY(label->geometry().right() < label->parentWidget()->width());
+        }
+        QCOMPARE(bar.thePanelCurCell->x(), bar.thePanelTotal->geometry().right() + 1 + 2);
+        QCOMPARE(bar.theEndPanel->x(), bar.thePanelErrors->geometry().right() + 1 + 2);
+    }
+
     // Panels 2 pixels apart; the end panel stops 2 pixels before the right edge.
     void normalLayout() {
         DealStatusBar bar;

@@ -6,12 +6,14 @@
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/ui/for_draw_cells.h"
 #include "mainwindow/grid/ui/table_grid.h"
+#include "shared/grid_scroll.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -34,6 +36,19 @@ void Drag(QWidget* w, const QList<QPoint>& path, Qt::KeyboardModifiers mods = Qt
     for (int i = 1; i < path.size(); ++i) Send(w, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton, mods);
     Send(w, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, mods);
 }
+
+// Collects the regions a widget is asked to paint.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -104,6 +119,32 @@ private slots:
         QCOMPARE(pixel(4, 6, 10, 5), Rgb(255, 255, 255));
         QCOMPARE(pixel(5, 6, 0, 5), Rgb(0, 0, 0));         // the frame of the current cell
         QCOMPARE(pixel(5, 6, 3, 3), Rgb(255, 255, 255));
+    }
+
+    // A partly shown last row is repainted like the others, in both panes; left out, it kept old
+    // values and no selection mark, and scrolling carried the stale pixels along.
+    void refreshCoversThePartlyShownRow() {
+        const int rh = grid->RowHeight();
+        grid->resize(grid->width(), grid->height() + (rh / 2 - vp()->height() % rh + rh) % rh);
+        QApplication::processEvents();
+        QCOMPARE(vp()->height() % rh, rh / 2);
+        const int partial = grid->FirstShownRow() + grid->ShownRowsCount();
+        QCOMPARE(grid->PaintedRowsCount(), grid->ShownRowsCount() + 1);
+
+        const QRect mainRow(0, grid->rowViewportPosition(partial - 1), vp()->width(), rh / 2);
+        const QRect frozenRow(0, mainRow.top(), frozenVp()->width(), rh / 2);
+        QVERIFY(vp()->rect().contains(mainRow));
+        PaintLog mainLog(vp()), frozenLog(frozenVp());
+        grid->RepaintTable();
+        QApplication::processEvents();
+        QVERIFY(mainLog.painted.contains(mainRow));
+        QVERIFY(frozenLog.painted.contains(frozenRow));
+
+        mainLog.painted = frozenLog.painted = QRegion();
+        mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(grid->PaintedRows(), grid->GridRowsCount());
+        QApplication::processEvents();
+        QVERIFY(mainLog.painted.contains(mainRow));
+        QVERIFY(frozenLog.painted.contains(frozenRow));
     }
 
     void pickerGlyphAsPainted() {

@@ -89,13 +89,23 @@ public:
     void refreshRow(int32_t bookmark) override { m_grid.RepaintRow(bookmark); }
     void reopen(const Value& bookmark) override { m_grid.Reopen(mErrorHandling::ToLongOrDefault(bookmark, 1)); }
 
-private:
+protected:
     TableGrid& m_grid;
+};
+
+// The refresh procedures touch every row a pane shows, the partly shown last row too: a row left out keeps
+// stale pixels that scrolling then carries along.
+class TableGrid::PaintedAdapter : public UnboundAdapter {
+public:
+    using UnboundAdapter::UnboundAdapter;
+    int16_t visibleRowCount() const override {
+        return int16_t(std::min<int32_t>(m_grid.PaintedRowsCount(), 32767));
+    }
 };
 
 TableGrid::TableGrid(QWidget* parent)
     : QTableView(parent), m_model(new GridModel(this)), m_selection(std::make_unique<GridSelection>(*this)),
-      m_unbound(std::make_unique<UnboundAdapter>(*this)), m_widths(gridcols::kGridColumnsCount, 0) {
+      m_unbound(std::make_unique<UnboundAdapter>(*this)), m_painted(std::make_unique<PaintedAdapter>(*this)), m_widths(gridcols::kGridColumnsCount, 0) {
     setObjectName(QStringLiteral("theTable"));
     auto* style = new GridStyle;
     style->setParent(this);
@@ -138,6 +148,8 @@ TableGrid::~TableGrid() = default;
 
 QTableView* TableGrid::Frozen() const { return m_frozen; }
 mZvTrueDBGrid::IUnboundGrid& TableGrid::Unbound() { return *m_unbound; }
+
+mZvTrueDBGrid::IUnboundGrid& TableGrid::PaintedRows() { return *m_painted; }
 
 void TableGrid::SetUpView(QTableView& view) {
     // One delegate per pane: a delegate's editor signals reach every view that uses it.
@@ -249,6 +261,13 @@ void TableGrid::SetFirstShownRow(int32_t aRow) {
 
 int32_t TableGrid::ShownRowsCount() const { return std::max(1, viewport()->height() / std::max(1, m_rowHeight)); }
 
+int32_t TableGrid::PaintedRowsCount() const {
+    // The frozen pane can be the taller one (no horizontal scroll bar of its own).
+    const int height = std::max(viewport()->height(), m_frozen->viewport()->height());
+    const int row = std::max(1, m_rowHeight);
+    return std::max(1, (height + row - 1) / row);
+}
+
 int32_t TableGrid::LeftmostShownColumn() const {
     const int c = columnAt(0);
     return c < 0 ? kFrozen : c;
@@ -282,7 +301,7 @@ void TableGrid::RepaintShownRows() {
     m_frozen->viewport()->update();
 }
 
-void TableGrid::RepaintTable() { mZvTrueDBGrid::TDBGridArrayed_RepaintVisible(*m_unbound, RowsCount()); }
+void TableGrid::RepaintTable() { mZvTrueDBGrid::TDBGridArrayed_RepaintVisible(*m_painted, RowsCount()); }
 
 bool TableGrid::CellEditorOpen() const {
     return state() == QAbstractItemView::EditingState || m_frozen->Editing();

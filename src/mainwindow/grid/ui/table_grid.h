@@ -21,6 +21,7 @@ class TableGrid : public QTableView, public IGridSelectionHost {
     Q_OBJECT
     class FrozenPane;
     class UnboundAdapter;
+    class PaintedAdapter;
     friend class FrozenPane;
 
 public:
@@ -37,6 +38,8 @@ public:
     const GridSelection& Selection() const { return *m_selection; }
     QTableView* Frozen() const;
     mZvTrueDBGrid::IUnboundGrid& Unbound();
+    // The same grid for the refresh procedures: its visible rows include the partly shown last one.
+    mZvTrueDBGrid::IUnboundGrid& PaintedRows();
 
     // The grid operations the window relies on. Rows are 1-based; 0 means none.
     int32_t GetCurrentRow() const;
@@ -47,6 +50,8 @@ public:
     int32_t FirstShownRow() const;
     void SetFirstShownRow(int32_t aRow);
     int32_t ShownRowsCount() const;
+    // Rows at least partly shown in either pane.
+    int32_t PaintedRowsCount() const;
     int32_t LeftmostShownColumn() const;
     void SetLeftmostShownColumn(int32_t aCol);
     int32_t RowHeight() const { return m_rowHeight; }
@@ -122,6 +127,7 @@ private:
     FrozenPane* m_frozen = nullptr;
     std::unique_ptr<GridSelection> m_selection;
     std::unique_ptr<UnboundAdapter> m_unbound;
+    std::unique_ptr<PaintedAdapter> m_painted;
     std::vector<int32_t> m_widths;  // pixels per grid column
     QTimer m_watchdog;
     int32_t m_rowHeight = 17;

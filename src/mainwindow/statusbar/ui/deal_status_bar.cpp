@@ -31,6 +31,13 @@ QPixmap SelectionPicture() {
     return pixmap;
 }
 
+// The widest of a panel's texts for counts of up to seven digits (8 is the widest digit).
+template <class Text> int WidestText(const QFontMetrics& fm, Text text) {
+    int widest = 0;
+    for (int32_t n : {8888881, 8888882, 8888885}) widest = std::max(widest, fm.horizontalAdvance(text(n)));
+    return widest;
+}
+
 }  // namespace
 
 DealStatusBar::DealStatusBar(QWidget* parent) : QWidget(parent) {
@@ -147,6 +154,7 @@ void DealStatusBar::SetTotalLines(int32_t aValue) {
     const int32_t old = fTotalLines;
     fTotalLines = aValue;
     theTextTotal->setText(statustexts::TotalText(aValue));
+    if (fMode == 0) ArrangeNormalPanels();
     if ((old == 0) != (aValue == 0)) {
         SetCurCell(fCurRow, fCurCol, true);
         SetSelectionInfo(fSelType, fSelCount1, fSelCount2, true);
@@ -161,6 +169,7 @@ void DealStatusBar::SetCurCell(int32_t aRow, int32_t aCol, bool aForce) {
     fCurRow = aRow;
     fCurCol = aCol;
     theTextCurCell->setText(statustexts::CurCellText(fTotalLines, aRow, aCol));
+    if (fMode == 0) ArrangeNormalPanels();
 }
 
 void DealStatusBar::SetSelectionInfo(int32_t aSelectionType, int32_t aCount1, int32_t aCount2, bool aForce) {
@@ -169,12 +178,14 @@ void DealStatusBar::SetSelectionInfo(int32_t aSelectionType, int32_t aCount1, in
     fSelCount1 = aCount1;
     fSelCount2 = aCount2;
     theTextSelected->setText(statustexts::SelectionText(fTotalLines, aSelectionType, aCount1, aCount2));
+    if (fMode == 0) ArrangeNormalPanels();
 }
 
 void DealStatusBar::SetErrorsCount(int32_t aValue, bool aForce) {
     if (!aForce && aValue == fErrorsCount) return;
     fErrorsCount = aValue;
     theTextErrors->setText(statustexts::ErrorsText(fTotalLines, aValue));
+    if (fMode == 0) ArrangeNormalPanels();
 }
 
 void DealStatusBar::SetEndText(const QString& aText) { theEndText->setText(aText); }
@@ -194,6 +205,24 @@ void DealStatusBar::RefreshControls() {
     }
 }
 
+// A panel is as wide as designed, wider when its widest expected text or its current text needs it:
+// the designed widths fit only the small font they were drawn for.
+void DealStatusBar::FitPanel(DFrame* panel, QLabel* label, int designedTwips, int expectedText, int extra) {
+    const int text = std::max(expectedText, label->fontMetrics().horizontalAdvance(label->text()));
+    panel->resize(std::max(screenunits::TwipsToPixelsX(designedTwips), text + extra + 12), panel->height());
+}
+
+void DealStatusBar::FitPanels() {
+    using namespace statustexts;
+    const QFontMetrics fm = theTextTotal->fontMetrics();
+    FitPanel(thePanelTotal, theTextTotal, 1815, WidestText(fm, [](int32_t n) { return TotalText(n); }));
+    FitPanel(thePanelCurCell, theTextCurCell, 1995, WidestText(fm, [](int32_t n) { return CurCellText(n, n, 96); }));
+    const int selected = std::max(WidestText(fm, [](int32_t n) { return SelectionText(1, 1, n, 96); }),
+                                  WidestText(fm, [](int32_t n) { return SelectionText(1, 2, n, 0); }));
+    FitPanel(thePanelSelected, theTextSelected, 1695, selected, theSelImage->width() + 4);
+    FitPanel(thePanelErrors, theTextErrors, 1575, WidestText(fm, [](int32_t n) { return ErrorsText(1, n); }));
+}
+
 void DealStatusBar::PlacePanel(DFrame* panel, QWidget* label, int& x, int width) {
     const int w = width > 0 ? width : panel->width();
     panel->setGeometry(x, 0, w, height());
@@ -210,6 +239,7 @@ void DealStatusBar::PlacePanelWithImage(DFrame* panel, QWidget* picture, QWidget
 }
 
 void DealStatusBar::ArrangeNormalPanels() {
+    FitPanels();
     int x = 0;
     PlacePanel(thePanelTotal, theTextTotal, x);
     PlacePanel(thePanelCurCell, theTextCurCell, x);

@@ -61,6 +61,8 @@ private:
     QLabel* NewLabel(DFrame* panel, const QString& name);
     void RefreshControls();
     void ArrangeNormalPanels();
+    void FitPanel(DFrame* panel, QLabel* label, int designedTwips, int expectedText, int extra = 0);
+    void FitPanels();
     void ArrangeProgressPanel();
     void PlacePanel(DFrame* panel, QWidget* label, int& x, int width = 0);
     void PlacePanelWithImage(DFrame* panel, QWidget* picture, QWidget* label, int& x);

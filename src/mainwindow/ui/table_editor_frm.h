@@ -131,6 +131,8 @@ public:
     void ModifyHistoryFiles(const QString& aPath);
     // The open dialog for table files (also the row command that appends a file); "" when cancelled.
     static QString AskTableFileName();
+    // The errors pane's count line tells the document's error count (after loads and deletions).
+    void ShowDocumentErrorsCount();
 
     // ---- row and column commands (table_editor_frm_row_cmds.cpp) ----
     void DoAddLine(int aCount);
@@ -232,6 +234,8 @@ private:
     void SetFindTrickPicture(bool aFindEnabled);
     bool Form_KeyDown(QKeyEvent* aEvent);
     bool FindBoxKeyDown(QKeyEvent* aEvent);
+    // The focus is in a text editor (a cell being edited, the find box), which keeps its clipboard keys.
+    bool FocusIsTextEditor() const;
     void FocusGrid();
 
     // ---- table_editor_frm_grid.cpp ----

@@ -7,6 +7,7 @@
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -343,10 +346,13 @@ bool TableEditorFrm::Form_KeyDown(QKeyEvent* aEvent) {
     const Qt::KeyboardModifiers mods = aEvent->modifiers() & ~Qt::KeypadModifier;
     // Keypad 0 reads as Insert or as 0 depending on NumLock and Shift.
     const bool insertKey = key == Qt::Key_Insert || (key == Qt::Key_0 && (aEvent->modifiers() & Qt::KeypadModifier));
-    if (insertKey && mods == Qt::ShiftModifier) {
-        HandleActionCommand(QStringLiteral("cb_paste"));
-    } else if (insertKey && mods == Qt::ControlModifier) {
-        HandleActionCommand(QStringLiteral("cb_copy"));
+    if (insertKey && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
+        // A text editor (a cell being edited, the find box) copies and pastes its own text, as with
+        // Ctrl+C and Ctrl+V. Elsewhere the key is the window's alone: the grid's own copy of the
+        // current cell would replace the copied block on the clipboard.
+        if (FocusIsTextEditor()) return false;
+        HandleActionCommand(mods == Qt::ShiftModifier ? QStringLiteral("cb_paste") : QStringLiteral("cb_copy"));
+        return true;
     } else if (key == Qt::Key_PageDown && mods == Qt::AltModifier) {
         HandleActionCommand(QStringLiteral("err_next"));
     } else if (key == Qt::Key_PageUp && mods == Qt::AltModifier) {
@@ -369,6 +375,12 @@ bool TableEditorFrm::Form_KeyDown(QKeyEvent* aEvent) {
         return true;
     }
     return false;
+}
+
+bool TableEditorFrm::FocusIsTextEditor() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return GridIsEditing() || qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+           qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
 }
 
 // Enter and F3 in the find box search, through the dispatcher's busy check.

@@ -2,6 +2,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/command_table.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -80,6 +81,7 @@ void TableEditorFrm::DoOpenFileEx(const QString& aPath) {
         return;
     }
     ModifyHistoryFiles(path);
+    ShowDocumentErrorsCount();
     RefreshStatusBarStats();
     fCareOverwrite = true;
     FocusGrid();
@@ -126,6 +128,7 @@ void TableEditorFrm::DoLoadFromXML(const QString& aPath) {
             kXmlCaption);
         return;
     }
+    ShowDocumentErrorsCount();
     RefreshStatusBarStats();
     fCareOverwrite = true;
     FocusGrid();
@@ -134,6 +137,10 @@ void TableEditorFrm::DoLoadFromXML(const QString& aPath) {
         mErrorHandling::ReportError(kModule, QStringLiteral("DoLoadFromXML"), vmStatement_);
         OnProgressStop();
     }
+}
+
+void TableEditorFrm::ShowDocumentErrorsCount() {
+    if (theErrors && fTable) theErrors->SetErrorsCount(fTable->errStorage()->ErrorsCount(), true);
 }
 
 // Command "file_save": true when the document was written.

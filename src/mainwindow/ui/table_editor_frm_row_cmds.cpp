@@ -101,6 +101,7 @@ void TableEditorFrm::DoAppendLineFromFile(const QString& aPath) {
         return;
     }
     VM_STEP(120);
+    ShowDocumentErrorsCount();
     RefreshStatusBarStats();
     fCareOverwrite = true;
     FocusGrid();
@@ -119,6 +120,7 @@ void TableEditorFrm::DoDeleteLine() {
     if (!fTable || r <= 0 || r > fTable->RowsCount()) return;
     VM_STEP(110);
     fTable->DeleteRows(r, 1, false);
+    ShowDocumentErrorsCount();
     if (r <= fTable->RowsCount())
         SetCurrentRow(r);
     else if (fTable->RowsCount() > 0)
@@ -170,6 +172,7 @@ void TableEditorFrm::DoDeleteSelectedLines(bool aNoQuestion) {
     const int f = rows.first().first;
     ResetSelection(true);
     fTable->DeleteRowRanges(rows);
+    ShowDocumentErrorsCount();
     if (f <= fTable->RowsCount())
         SetCurrentRow(f);
     else if (fTable->RowsCount() > 0)
@@ -196,6 +199,7 @@ void ShiftColumn(TableEditorFrm& w, bool aInsert) {
             w.fTable->DeleteColumn(c);
             ColumnErrorMarks::ShiftForDelete(*w.fTable, c);
         }
+        w.ShowDocumentErrorsCount();
         w.RefreshVisibleCells();
         w.RefreshErrorsText(true);
     } catch (...) {

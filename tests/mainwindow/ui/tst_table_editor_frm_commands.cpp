@@ -3,6 +3,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/recent_files.h"
@@ -15,7 +16,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -287,6 +291,57 @@ private slots:
         QCOMPARE(w->SelectionKind(), 3);
     }
 
+    // After a command that loads rows or deletes rows or columns, the errors pane's count line
+    // tells the document's count (here three errors before the command, the line stale at 99).
+    void errorsPaneCountAfterCommands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("delete the row") << "delete_line" << "При проверке выявлено: 2 ошибки";
+        QTest::newRow("delete selected rows") << "delete_sel_lines" << "";
+        QTest::newRow("Delete key, rows go") << "clear_selected" << "При проверке выявлено: 1 ошибка";
+        QTest::newRow("delete the column") << "delete_col" << "При проверке выявлено: 2 ошибки";
+        QTest::newRow("insert a column") << "insert_col" << "При проверке выявлено: 3 ошибки";
+        QTest::newRow("open, replacing") << "file_open" << "";
+        // Any load drops the marks of the rows already there.
+        QTest::newRow("open, appending") << "file_open No" << "";
+        QTest::newRow("append rows from a file") << "append_lines_from_file" << "";
+        QTest::newRow("import XML") << "load_from_xml" << "";
+    }
+    void errorsPaneCountAfterCommands() {
+        QFETCH(QString, command);
+        QFETCH(QString, line);
+        rows(4);
+        ErrStorage& errors = *table().errStorage();
+        errors.AddCellError(table().RowNumToRowID(2), 5, QStringLiteral("e1"));
+        errors.AddRowError(table().RowNumToRowID(3), QStringLiteral("e2"));
+        errors.AddCellError(table().RowNumToRowID(4), 7, QStringLiteral("e3"));
+        w->theErrors->SetErrorsCount(99, true);
+        w->SetCurrentRow(2);
+        const QString csv = dir.filePath("more.csv");
+        writeFile(csv, "m1\r\n");
+        const QString xml = QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/data/xml_full.xml");
+        if (command == "delete_sel_lines") sel().SetRowSelectionRange(2, 4, true);
+        if (command == "clear_selected") {
+            sel().SetRowSelectionRange(2, 3, true);
+            ClearSelectedLinesForm::TestAnswer = [](int) { return ClearSelectedLinesForm::kDelete; };
+            w->Grid()->setFocus();
+        }
+        if (command.endsWith("_col")) sel().SetColSelectionRange(5, 5, true);
+        if (command.startsWith("file_open")) {
+            testsupport::Ui().pushFileAnswer(chosen(csv));
+            testsupport::Ui().pushAnswer(command.endsWith("No") ? MsgAnswer::No : MsgAnswer::Yes);
+            command = "file_open";
+        }
+        if (command == "append_lines_from_file") testsupport::Ui().pushFileAnswer(chosen(csv));
+        if (command == "load_from_xml") {
+            table().SetModified(false);
+            testsupport::Ui().pushFileAnswer(chosen(xml));
+        }
+        run(command.toLatin1().constData());
+        QCOMPARE(w->theErrors->theMessage->text(), line);
+        QCOMPARE(errors.ErrorsCount(), line.isEmpty() ? 0 : line.section(' ', 3, 3).toInt());
+    }
+
     // ---- find and errors ----
 
     void findAcrossRowsWithoutWrap() {
@@ -418,6 +473,81 @@ private slots:
         sel().ResetSelection(true);
         w->SetCurrentCol(0);
         run("cb_paste");
+        QCOMPARE(table().GetCell(1, 1), QStringLiteral("r1"));
+    }
+
+    // The clipboard keys typed on the grid run the window's commands on the window's selection;
+    // the grid's own copy of the current cell must not take their place.
+    void clipboardKeysOnTheGrid_data() {
+        QTest::addColumn<int>("copyKey");
+        QTest::addColumn<int>("copyMods");
+        QTest::addColumn<int>("pasteKey");
+        QTest::addColumn<int>("pasteMods");
+        QTest::addColumn<bool>("frozenPane");
+        QTest::newRow("Ctrl+Insert, Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier)
+                                                   << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+C, Ctrl+V") << int(Qt::Key_C) << int(Qt::ControlModifier) << int(Qt::Key_V)
+                                        << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+Insert on the fixed columns")
+            << int(Qt::Key_Insert) << int(Qt::ControlModifier) << int(Qt::Key_Insert) << int(Qt::ShiftModifier)
+            << true;
+    }
+    void clipboardKeysOnTheGrid() {
+        QFETCH(int, copyKey);
+        QFETCH(int, copyMods);
+        QFETCH(int, pasteKey);
+        QFETCH(int, pasteMods);
+        QFETCH(bool, frozenPane);
+        rows(5);
+        table().SetCell(2, 2, QStringLiteral("b2"));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* view = frozenPane ? static_cast<QWidget*>(w->Grid()->Frozen()) : w->Grid();
+        w->SetCurrentRow(3);
+        w->SetCurrentCol(frozenPane ? 1 : 3);
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        sel().SetSelectedBlock(1, 1, 2, 2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+
+        QTest::keyClick(view, Qt::Key(copyKey), Qt::KeyboardModifiers(copyMods));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("r1\t\r\nr2\tb2\r\n"));
+
+        sel().ResetSelection(true);
+        w->SetCurrentRow(4);
+        w->SetCurrentCol(frozenPane ? 1 : 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(pasteKey), Qt::KeyboardModifiers(pasteMods));
+        QCOMPARE(table().GetCell(5, frozenPane ? 2 : 4), QStringLiteral("b2"));
+        QCOMPARE(table().GetCell(4, frozenPane ? 1 : 3), QStringLiteral("r1"));
+        QVERIFY(!w->GridIsEditing());
+
+        // Delete clears the pasted block, which is the selection now.
+        QCOMPARE(w->SelectionKind(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(table().GetCell(5, frozenPane ? 2 : 4), QString());
+        QCOMPARE(table().GetCell(4, frozenPane ? 1 : 3), QString());
+        QVERIFY(!w->GridIsEditing());
+    }
+
+    // While a cell is edited, the clipboard keys belong to the cell editor.
+    void clipboardKeysInTheCellEditor() {
+        rows(3);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->SetCurrentRow(2);
+        w->SetCurrentCol(3);
+        w->Grid()->setFocus();
+        sel().SetSelectedBlock(1, 1, 1, 1);
+        QTest::keyClick(w->Grid(), Qt::Key_F2);
+        QTRY_VERIFY(w->GridIsEditing());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("typed"));
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed"));
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(editor->text(), QStringLiteral("typedtyped"));
+        QVERIFY(w->GridIsEditing());
         QCOMPARE(table().GetCell(1, 1), QStringLiteral("r1"));
     }
 

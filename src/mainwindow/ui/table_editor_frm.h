@@ -127,6 +127,7 @@ public:
     void DoLoadFromXML(const QString& aPath);
     bool DoSaveFile();
     bool DoSaveFileAs();
+    bool WriteDocumentTo(const QString& target);
     void DoCloseApp();
     void ModifyHistoryFiles(const QString& aPath);
     // The open dialog for table files (also the row command that appends a file); "" when cancelled.

@@ -156,25 +156,7 @@ bool TableEditorFrm::DoSaveFile() {
         if (target.isEmpty()) return false;
     }
     VM_STEP(120);
-    QString message;
-    bool ok = false;
-    {
-        BusyPointer busy;
-        ok = fTable->SaveToFile(target, message);
-    }
-    if (!ok) {
-        mZvCommonCalc::ShowWarning(message.isEmpty() ? QStringLiteral("Ошибка сохранения файла ") + Quoted(target) +
-                                                           QStringLiteral(".")
-                                                     : message,
-                                   kSaveCaption);
-        return false;
-    }
-    VM_STEP(130);
-    fCareOverwrite = false;
-    fTable->FileName = target;
-    fTable->SetModified(false);
-    ModifyHistoryFiles(target);
-    return true;
+    return WriteDocumentTo(target);
     VM_PROC_END(kModule, QStringLiteral("DoSaveFile"))
 }
 
@@ -186,6 +168,12 @@ bool TableEditorFrm::DoSaveFileAs() {
     const QString target = CareOverwriteForm::AskSaveName(fTable->FileName, this);
     if (target.isEmpty()) return false;
     VM_STEP(110);
+    return WriteDocumentTo(target);
+    VM_PROC_END(kModule, QStringLiteral("DoSaveFileAs"))
+}
+
+// Both saves: write, warn on failure, and on success the document is that file, unmodified.
+bool TableEditorFrm::WriteDocumentTo(const QString& target) {
     QString message;
     bool ok = false;
     {
@@ -199,13 +187,11 @@ bool TableEditorFrm::DoSaveFileAs() {
                                    kSaveCaption);
         return false;
     }
-    VM_STEP(120);
     fCareOverwrite = false;
-    fTable->SetModified(false);
     fTable->FileName = target;
+    fTable->SetModified(false);
     ModifyHistoryFiles(target);
     return true;
-    VM_PROC_END(kModule, QStringLiteral("DoSaveFileAs"))
 }
 
 // Command "file_close": the close is handled after the dispatcher has finished (the save question).

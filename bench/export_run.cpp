@@ -2,6 +2,7 @@
 // schema check), with `xmllint --noout --schema` of the written file beside our schema check.
 //
 //   bench_export_run [ROWS]   (default 100,000)
+#include "sample_taxpayer.h"
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -30,20 +31,6 @@ void say(const QString& text) { std::printf("%s\n", qPrintable(text)); }
     std::exit(1);
 }
 
-OrgData Taxpayer() {
-    OrgData r;
-    r.OrgName = QStringLiteral("ООО «Ромашка»");
-    r.Inn = QStringLiteral("7701234567");
-    r.Kpp = QStringLiteral("770101001");
-    r.Ocato = QStringLiteral("45382000000");
-    r.EndImns = QStringLiteral("7701");
-    r.InPlace = QStringLiteral("214");
-    r.RepYear = 2019;
-    r.SignerType = 1;
-    r.SigSurname = QStringLiteral("Иванова");
-    r.SigName = QStringLiteral("Мария");
-    return r;
-}
 
 // Stage times from the run's own events: each stage ends where the next one's first event arrives.
 struct Stages {
@@ -64,7 +51,7 @@ int main(int argc, char* argv[]) {
     // The program folder's schema, as the build installs it.
     mxSchemaCheck::SetSchemaPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/") +
                                  QString::fromLatin1(mxSchemaCheck::kSchemaFileName));
-    mxUtils::SaveOrgData(Taxpayer());
+    mxUtils::SaveOrgData(SampleTaxpayer(2019));
     mxDicts::ConnectToDictsDataBase(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ZvDealDicts.mdb"));
 
     const QString csv = temp.filePath(QStringLiteral("table.csv"));

@@ -4,6 +4,7 @@
 // the export working tables, writes the notification file, and times `xmllint --format` and
 // `xmllint --noout --schema` of that file with our schema. Prints times, ratios and peak memory,
 // and what reading the cells through the table processor costs alone.
+#include "sample_taxpayer.h"
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -54,22 +55,6 @@ double RunTimed(const QString& program, const QStringList& args, QString* rError
     return ms;
 }
 
-OrgData Taxpayer() {
-    OrgData o;
-    o.PersonType = 2;
-    o.OrgName = QStringLiteral("ООО \"Ромашка\"");
-    o.Inn = QStringLiteral("7701234567");
-    o.Kpp = QStringLiteral("770101001");
-    o.Ocato = QStringLiteral("45286555000");
-    o.Ocved = QStringLiteral("46.90");
-    o.EndImns = QStringLiteral("7701");
-    o.InPlace = QStringLiteral("214");
-    o.RepYear = 2019;
-    o.SignerType = 1;
-    o.SigSurname = QStringLiteral("Иванов");
-    o.SigName = QStringLiteral("Пётр");
-    return o;
-}
 
 }  // namespace
 
@@ -117,7 +102,7 @@ int main(int argc, char* argv[]) {
     Exporter536 exporter;
     ResetPeakMemory();
     timer.start();
-    exporter.ExportDocument(Taxpayer(), work + "/out");
+    exporter.ExportDocument(SampleTaxpayer(2019, QStringLiteral("46.90")), work + "/out");
     const double writeMs = timer.nsecsElapsed() / 1e6;
     const qint64 writePeak = PeakMemoryKiB();
     const QString file = exporter.ExportedFiles().value(0);

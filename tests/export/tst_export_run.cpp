@@ -1,5 +1,6 @@
 // The export run of the table processor: check policies and their lines, folder handling, the
 // optional cleanup, suppressed logs and the order of the events a full run raises.
+#include "sample_taxpayer.h"
 #include "data/dicts/dicts.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
@@ -19,20 +20,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kFound = QStringLiteral("Проверка выявила наличие ошибок в выгружаемых данных.");
 
-OrgData Taxpayer() {
-    OrgData r;
-    r.OrgName = QStringLiteral("ООО «Ромашка»");
-    r.Inn = QStringLiteral("7701234567");
-    r.Kpp = QStringLiteral("770101001");
-    r.Ocato = QStringLiteral("45382000000");
-    r.EndImns = QStringLiteral("7701");
-    r.InPlace = QStringLiteral("214");
-    r.RepYear = 2023;
-    r.SignerType = 1;
-    r.SigSurname = QStringLiteral("Иванова");
-    r.SigName = QStringLiteral("Мария");
-    return r;
-}
 
 // Every event of the processor as one line of text, in the order raised.
 struct EventLog {
@@ -84,7 +71,7 @@ class TestExportRun : public QObject {
 private slots:
     void initTestCase() {
         mxDicts::ConnectToDictsDataBase();
-        mxUtils::SaveOrgData(Taxpayer());
+        mxUtils::SaveOrgData(SampleTaxpayer(2023));
         mxSchemaCheck::SetSchemaPath(QStringLiteral(VELMORA_SOURCE_DIR "/data/schema/UT_UVKNRSD_1_531_00_05_01_04.xsd"));
     }
 

@@ -15,6 +15,11 @@ namespace {
 const QString kModule = QStringLiteral("TableEditorFrm");
 const QString kDeleteCaption = QStringLiteral("Удаление строк");
 
+// A positive count as given; otherwise the user is asked (0 when cancelled).
+int AskedLinesCount(int aCount, const QString& aPrompt, QWidget* aParent) {
+    return aCount > 0 ? aCount : AskLinesCountForm::Execute(aPrompt, aParent);
+}
+
 }  // namespace
 
 // Commands "add_line" (1) and "add_lines" (-1 asks the count): empty rows at the end.
@@ -23,12 +28,9 @@ void TableEditorFrm::DoAddLine(int aCount) {
     VM_STEP(100);
     DataStorageNeed();
     ResetSelection(true);
-    int n = aCount;
-    if (aCount <= 0) {
-        n = AskLinesCountForm::Execute(
-            QStringLiteral("Укажите количество строк, которые необходимо добавить в конец документа:"), this);
-        if (n <= 0) return;
-    }
+    const int n = AskedLinesCount(
+        aCount, QStringLiteral("Укажите количество строк, которые необходимо добавить в конец документа:"), this);
+    if (n <= 0) return;
     VM_STEP(110);
     fTable->AddNewLines(n);
     if (fTable->RowsCount() > 0) {
@@ -46,12 +48,9 @@ void TableEditorFrm::DoInsertLine(int aCount) {
     VM_STEP(100);
     DataStorageNeed();
     ResetSelection(true);
-    int n = aCount;
-    if (aCount <= 0) {
-        n = AskLinesCountForm::Execute(
-            QStringLiteral("Укажите количество строк, которые необходимо вставить в документ:"), this);
-        if (n <= 0) return;
-    }
+    const int n = AskedLinesCount(
+        aCount, QStringLiteral("Укажите количество строк, которые необходимо вставить в документ:"), this);
+    if (n <= 0) return;
     VM_STEP(110);
     const int b = CurrentRow();
     if (b <= 0 || b > fTable->RowsCount()) {

@@ -1,5 +1,6 @@
 // The main window's export commands: the taxpayer warning before the dialog, the export folder
 // command's texts, and the two commands on a chosen XML file.
+#include "sample_taxpayer.h"
 #include "data/taxpayer/org_data.h"
 #include "data/taxpayer/org_data_check.h"
 #include "export/schema_check.h"
@@ -31,21 +32,6 @@ public:
     QList<QUrl> opened;
 };
 
-OrgData Taxpayer() {
-    OrgData r;
-    r.OrgName = QStringLiteral("ООО «Ромашка»");
-    r.Inn = QStringLiteral("7701234567");
-    r.Kpp = QStringLiteral("770101001");
-    r.Ocato = QStringLiteral("45382000000");
-    r.Ocved = QStringLiteral("46.90");
-    r.EndImns = QStringLiteral("7701");
-    r.InPlace = QStringLiteral("214");
-    r.RepYear = 2023;
-    r.SignerType = 1;
-    r.SigSurname = QStringLiteral("Иванова");
-    r.SigName = QStringLiteral("Мария");
-    return r;
-}
 
 FileDialogResult Chosen(const QString& path) {
     FileDialogResult r;
@@ -78,7 +64,7 @@ private slots:
 
     // A title page without KPP stops the export before the dialog, with the check's own text.
     void taxpayerWarning() {
-        OrgData record = Taxpayer();
+        OrgData record = SampleTaxpayer(2023, QStringLiteral("46.90"));
         record.Kpp.clear();
         mxUtils::SaveOrgData(record);
         QString checkText;
@@ -155,7 +141,7 @@ private slots:
     // An export whose check found errors and was answered Yes: the log page in front, the pane shown,
     // the file written.
     void exportShowsLogPage() {
-        mxUtils::SaveOrgData(Taxpayer());
+        mxUtils::SaveOrgData(SampleTaxpayer(2023, QStringLiteral("46.90")));
         const QString folder = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Выгрузка команды"));
         QDir(folder).removeRecursively();
         mZvRegistryParams::SetDialogValueSetting_String(QStringLiteral("Velmora"), QStringLiteral("OutFolder"), folder);

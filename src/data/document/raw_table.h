@@ -16,6 +16,7 @@
 
 class ErrStorage;
 class RawRowsStore;
+class Utf8Row;
 
 class RawTable : public QObject {
     Q_OBJECT
@@ -106,6 +107,8 @@ private:
     void CompactRows(int aFrom, const std::vector<uint8_t>& aDelete);
     void ShiftColumns(int aColNum, bool aInsert);
     bool AppendRow(const RawRow& aRow);
+    // The same for a row of UTF-8 bytes (the bulk path of loads).
+    bool AppendRow(const Utf8Row& aRow);
     // Why row aRowId could not be stored, for the caller's message box.
     QString StoreFailureMessage(int32_t aRowId);
 

@@ -2,6 +2,7 @@
 #include "data/document/raw_table.h"
 #include "data/document/raw_table_progress.h"
 #include "data/document/raw_table_store.h"
+#include "data/document/utf8_row.h"
 #include "data/engine/working_database.h"
 #include "data/files/file_adapter_factory.h"
 #include "data/taxpayer/org_data.h"
@@ -118,6 +119,12 @@ bool RawTable::AppendRow(const RawRow& aRow) {
     m_ids[size_t(m_rowsCount - 1)] = id;
     return true;
     VM_PROC_END("RawTable", "AppendRow")
+}
+
+bool RawTable::AppendRow(const Utf8Row& aRow) {
+    RawRow row;
+    aRow.ToRawRow(row);
+    return AppendRow(row);
 }
 
 bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {

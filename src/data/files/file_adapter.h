@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <string_view>
+
 class RawRow;
+class Utf8Row;
 
 class IFileAdapter {
 public:
@@ -20,10 +23,15 @@ public:
     }
     // Fills aRow (cleared first, CurrColNum set to 1). On ReadFailed the message is in LastAdapterError().
     virtual int ReadRow(RawRow& aRow) = 0;
+    // The same row as UTF-8 bytes, for the bulk path of loads; adapters that hold the file's bytes
+    // override it to skip the QString of every cell.
+    virtual int ReadRowUtf8(Utf8Row& aRow);
     // Share of the file consumed, 0..1.
     virtual double ProgressRate() = 0;
     virtual void StartNewRow() = 0;
     virtual void WriteCell(const Value& aData) = 0;
+    // A text cell given as UTF-8 bytes, for the bulk path of saves; the same as WriteCell of that text.
+    virtual void WriteCellUtf8(std::string_view aUtf8);
 };
 
 namespace mxGlobals {

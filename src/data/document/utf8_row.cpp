@@ -1,0 +1,77 @@
+#include "data/document/utf8_row.h"
+
+#include "data/document/raw_row.h"
+#include "shared/program_error.h"
+
+#include <QString>
+
+namespace {
+[[noreturn]] void subscriptOutOfRange() {
+    mErrorHandling::Raise(9, QString(), QStringLiteral("Subscript out of range"));
+}
+}  // namespace
+
+void Utf8Row::Clear() {
+    m_cells.fill(Span{});
+    m_bytes.clear();
+    m_openAt = std::string::npos;
+    CurrColNum = 1;
+}
+
+std::string_view Utf8Row::Cell(int colNum) const {
+    if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
+    const Span& s = m_cells[size_t(colNum - 1)];
+    return std::string_view(m_bytes.data() + s.offset, s.length);
+}
+
+void Utf8Row::SetCell(int colNum, std::string_view utf8) {
+    if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
+    // A cell set again leaves its old bytes behind; Clear gives the room back.
+    m_cells[size_t(colNum - 1)] = Span{uint32_t(m_bytes.size()), uint32_t(utf8.size())};
+    m_bytes.append(utf8);
+}
+
+void Utf8Row::PushCell(std::string_view utf8) {
+    if (CurrColNum < 1) subscriptOutOfRange();
+    if (CurrColNum <= kColsCount) SetCell(CurrColNum, utf8);
+    ++CurrColNum;
+}
+
+std::string& Utf8Row::OpenCell() {
+    m_openAt = m_bytes.size();
+    return m_bytes;
+}
+
+void Utf8Row::CloseCell() {
+    if (CurrColNum < 1) subscriptOutOfRange();
+    const size_t at = m_openAt == std::string::npos ? m_bytes.size() : m_openAt;
+    m_openAt = std::string::npos;
+    if (CurrColNum <= kColsCount)
+        m_cells[size_t(CurrColNum - 1)] = Span{uint32_t(at), uint32_t(m_bytes.size() - at)};
+    else
+        m_bytes.resize(at);  // past the last column values are dropped
+    ++CurrColNum;
+}
+
+bool Utf8Row::IsRowEmpty() const {
+    for (const Span& s : m_cells)
+        if (s.length != 0) return false;
+    return true;
+}
+
+void Utf8Row::ToRawRow(RawRow& rRow) const {
+    for (int c = 1; c <= kColsCount; ++c) {
+        const std::string_view v = Cell(c);
+        rRow.SetCell(c, v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size())));
+    }
+}
+
+void Utf8Row::FromRawRow(const RawRow& aRow) {
+    Clear();
+    for (int c = 1; c <= kColsCount; ++c) {
+        const QString& v = aRow.Cell(c);
+        if (v.isEmpty()) continue;
+        const QByteArray bytes = v.toUtf8();
+        SetCell(c, std::string_view(bytes.constData(), size_t(bytes.size())));
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// One row of the document as UTF-8 bytes: the form in which bulk paths (loads, saves, passes) carry
+// rows between table files and the row store without a QString per cell. Cells are views into the
+// row's own buffer, valid until the row is changed.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class RawRow;
+
+class Utf8Row {
+public:
+    static constexpr int kColsCount = 96;
+
+    // Empties every cell and sets CurrColNum to 1; the buffer keeps its capacity.
+    void Clear();
+    // Column 1..96; other columns raise the subscript-out-of-range error.
+    std::string_view Cell(int colNum) const;
+    void SetCell(int colNum, std::string_view utf8);
+    // Fills cell CurrColNum (while it is within 1..96) and moves on; later cells are dropped.
+    void PushCell(std::string_view utf8);
+    // A cell built in place: append its bytes to the buffer OpenCell gives, then CloseCell makes
+    // them cell CurrColNum (as PushCell does) and moves on.
+    std::string& OpenCell();
+    void CloseCell();
+    // True when every cell is the empty text (a blank is not empty).
+    bool IsRowEmpty() const;
+
+    void ToRawRow(RawRow& rRow) const;
+    void FromRawRow(const RawRow& aRow);
+
+    int CurrColNum = 1;
+
+private:
+    struct Span {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    std::array<Span, kColsCount> m_cells{};
+    std::string m_bytes;
+    size_t m_openAt = std::string::npos;
+};

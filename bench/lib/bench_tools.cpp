@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace benchtools {
 
 qint64 PeakMemoryKiB() {
@@ -39,6 +41,51 @@ double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString*
         return -1;
     }
     return ms;
+}
+
+double Median(std::vector<double> aValues) {
+    if (aValues.empty()) return 0;
+    std::sort(aValues.begin(), aValues.end());
+    const size_t n = aValues.size();
+    return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
+}
+
+PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs) {
+    PairedStats s;
+    std::vector<double> ratios;
+    for (int i = 0; i < aPairs; ++i) {
+        const double ref = aReference();
+        if (ref <= 0) break;
+        const double ours = aOurs();
+        if (ours < 0) break;
+        s.reference.push_back(ref);
+        s.ours.push_back(ours);
+        ratios.push_back(ours / ref);
+    }
+    s.pairs = int(ratios.size());
+    if (s.pairs == 0) return s;
+    s.oursMs = Median(s.ours);
+    s.referenceMs = Median(s.reference);
+    s.ratio = Median(ratios);
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    s.ratioMin = *lo;
+    s.ratioMax = *hi;
+    return s;
+}
+
+QString PairedLine(const PairedStats& aStats, const QString& aReferenceName) {
+    if (!aStats.ok()) return QStringLiteral("no complete pair of runs");
+    const auto r = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral("x"); };
+    return QStringLiteral("ours %1   %2 %3   ratio %4 (min %5, max %6, %7 pairs)")
+        .arg(Ms(aStats.oursMs), aReferenceName, Ms(aStats.referenceMs), r(aStats.ratio), r(aStats.ratioMin),
+             r(aStats.ratioMax))
+        .arg(aStats.pairs);
+}
+
+int PairsArgument(int argc, char* argv[], int aDefault) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--pairs") == 0) return std::max(1, QByteArray(argv[i + 1]).toInt());
+    return aDefault;
 }
 
 QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }

@@ -2,6 +2,9 @@
 // Small helpers of the benchmark programs: timing, peak memory, the sqlite3 shell as a reference.
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace benchtools {
 
 // Peak resident memory of this process since the last reset, in KiB.
@@ -12,6 +15,26 @@ bool ResetPeakMemory();
 // Runs the sqlite3 command-line shell on aDatabase with aScript on its input; the wall time in ms,
 // or -1 with rError.
 double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString* rError);
+
+// Paired runs: the reference and ours in turn, so drifts of the machine (cache, clock, other load)
+// hit both alike. Each run returns its time in ms, or a negative value when it failed.
+struct PairedStats {
+    int pairs = 0;                 // pairs completed
+    double oursMs = 0;             // median of our times
+    double referenceMs = 0;        // median of the reference's times
+    double ratio = 0;              // median of the per-pair ratios ours / reference
+    double ratioMin = 0, ratioMax = 0;
+    std::vector<double> ours, reference;
+    bool ok() const { return pairs > 0; }
+};
+// Runs aReference then aOurs, aPairs times; stops at the first failed run (pairs then counts the complete ones).
+PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs);
+// "ours 612.3 ms   <name> 1100.2 ms   ratio 0.56x (min 0.54x, max 0.60x, 5 pairs)"
+QString PairedLine(const PairedStats& aStats, const QString& aReferenceName);
+// The median of some times (0 for none).
+double Median(std::vector<double> aValues);
+// The value of "--pairs N" on the command line (at least 1), else aDefault.
+int PairsArgument(int argc, char* argv[], int aDefault = 5);
 
 // "12.3 ms" and ratios as the reports print them.
 QString Ms(double ms);

@@ -1,12 +1,16 @@
 // The document's bulk paths against the sqlite3 shell, side by side in one run:
-//   bench_raw_table [ROWS=100000] [--keep FOLDER]
-// loading a generated CSV table (the shell: .import of the same rows in UTF-8 into a 97-column
-// table, journal and sync off), saving it (the shell: CSV output of that table), and finding an
-// absent text over the whole table. Prints times, ratios and peak memory.
+//   bench_raw_table [ROWS=100000] [--keep FOLDER] [--pairs N=5]
+// loading a generated CSV table (the shell: .import of the same rows in UTF-8 into a table of the
+// same layout: ID with a unique index and 96 text fields, journal and sync off, one transaction),
+// saving it (the shell: its unquoted list output with separator ";" and its CSV output of the same
+// 96 fields), and finding an absent text over the whole table. Loads and saves run in pairs,
+// reference and ours in turn; each line gives the medians and the median ratio with its min and
+// max. Peak memory is that of our first load.
 #include "bench_tools.h"
 #include "table_generator.h"
 
 #include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +20,9 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace benchtools;
 
@@ -40,10 +46,23 @@ void numberLines(const QString& aFrom, const QString& aTo) {
     }
 }
 
+// The document's table: ID (besides the row key) under a unique index, and 96 texts.
 QString createTableSql() {
-    QStringList fields{QStringLiteral("ID INTEGER PRIMARY KEY")};
+    QStringList fields{QStringLiteral("ID INT NOT NULL")};
     for (int c = 1; c <= 96; ++c) fields << QStringLiteral("F%1 TEXT").arg(c);
-    return QStringLiteral("CREATE TABLE RawRows(%1);\n").arg(fields.join(", "));
+    return QStringLiteral("CREATE TABLE RawRows(%1);\nCREATE UNIQUE INDEX \"RawRows.ID\" ON RawRows(ID);\n")
+        .arg(fields.join(", "));
+}
+
+QString selectCellsSql() {
+    QStringList fields;
+    for (int c = 1; c <= 96; ++c) fields << QStringLiteral("F%1").arg(c);
+    return QStringLiteral("SELECT %1 FROM RawRows ORDER BY rowid;\n").arg(fields.join(", "));
+}
+
+bool sameFile(const QString& aOne, const QString& aOther) {
+    QFile a(aOne), b(aOther);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
 }
 
 }  // namespace
@@ -59,6 +78,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int pairs = PairsArgument(argc, argv);
 
     const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv", numbered = work + "/table.ref.csv";
     QString error;
@@ -66,59 +86,98 @@ int main(int argc, char* argv[]) {
     if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) fail(error);
     numberLines(utf8, numbered);
     const qint64 fileKiB = QFileInfo(csv).size() / 1024;
-    say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251").arg(rows).arg(fileKiB));
+    say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251; %3 pairs of runs").arg(rows).arg(fileKiB).arg(pairs));
 
-    QElapsedTimer timer;
-    RawTable table;
-    table.Initialize();
+    // Every load starts in a new working database, as the reference starts in a new file.
+    std::unique_ptr<RawTable> document;
     QString msg;
+    const QString db = work + "/reference.db";
 
     // Loading.
-    ResetPeakMemory();
-    const qint64 before = PeakMemoryKiB();
-    timer.start();
-    if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
-    const double loadMs = timer.nsecsElapsed() / 1e6;
-    const qint64 loadPeak = PeakMemoryKiB();
-    if (table.RowsCount() != rows) fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
-
-    const QString db = work + "/reference.db";
-    QFile::remove(db);
-    const double importMs = RunSqliteShell(
-        db,
-        "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n" + createTableSql() +
-            ".mode csv\n.separator \";\"\n.import '" + numbered + "' RawRows\n",
-        &error);
-    if (importMs < 0) fail("sqlite3 import: " + error);
+    qint64 before = -1, loadPeak = -1;
+    const PairedStats load = PairedRuns(
+        pairs,
+        [&] {
+            QFile::remove(db);
+            const double ms = RunSqliteShell(db,
+                                             "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n" + createTableSql() +
+                                                 ".mode csv\n.separator \";\"\n.import '" + numbered + "' RawRows\n",
+                                             &error);
+            if (ms < 0) fail("sqlite3 import: " + error);
+            return ms;
+        },
+        [&] {
+            document.reset();
+            mxUtils::WDB().Initialize();
+            document = std::make_unique<RawTable>();
+            document->Initialize();
+            RawTable& table = *document;
+            const bool first = loadPeak < 0;
+            if (first) {
+                ResetPeakMemory();
+                before = PeakMemoryKiB();
+            }
+            QElapsedTimer timer;
+            timer.start();
+            if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (first) loadPeak = PeakMemoryKiB();
+            if (table.RowsCount() != rows) fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
+            return ms;
+        });
 
     // Saving.
-    ResetPeakMemory();
-    timer.start();
-    if (!table.SaveToFile(work + "/saved.csv", msg)) fail("save: " + msg);
-    const double saveMs = timer.nsecsElapsed() / 1e6;
-    const qint64 savePeak = PeakMemoryKiB();
-    QFile a(csv), b(work + "/saved.csv");
-    const bool equal = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
-
-    const double exportMs = RunSqliteShell(
-        db, ".mode csv\n.separator \";\"\n.headers off\n.once '" + work + "/reference.out.csv'\nSELECT * FROM RawRows;\n",
-        &error);
-    if (exportMs < 0) fail("sqlite3 output: " + error);
+    RawTable& table = *document;
+    qint64 savePeak = -1;
+    bool equal = true;
+    const auto saveOurs = [&] {
+        const bool first = savePeak < 0;
+        if (first) ResetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        if (!table.SaveToFile(work + "/saved.csv", msg)) fail("save: " + msg);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (first) {
+            savePeak = PeakMemoryKiB();
+            equal = sameFile(csv, work + "/saved.csv");
+        }
+        return ms;
+    };
+    const auto shellOutput = [&](const QString& aMode) {
+        return [&, aMode] {
+            const double ms = RunSqliteShell(
+                db, aMode + ".headers off\n.once '" + work + "/reference.out.csv'\n" + selectCellsSql(), &error);
+            if (ms < 0) fail("sqlite3 output: " + error);
+            return ms;
+        };
+    };
+    const PairedStats saveList = PairedRuns(pairs, shellOutput(".mode list\n.separator \";\" \"\\r\\n\"\n"), saveOurs);
+    const PairedStats saveCsv = PairedRuns(pairs, shellOutput(".mode csv\n.separator \";\"\n"), saveOurs);
 
     // Finding an absent text.
-    int row = 1, col = 0;
-    timer.start();
-    const bool found = table.Find(QStringLiteral("Отсутствующий текст"), 1, row, col);
-    const double findMs = timer.nsecsElapsed() / 1e6;
+    std::vector<double> finds;
+    bool found = false;
+    for (int i = 0; i < pairs; ++i) {
+        int row = 1, col = 0;
+        QElapsedTimer timer;
+        timer.start();
+        found = table.Find(QStringLiteral("Отсутствующий текст"), 1, row, col) || found;
+        finds.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const auto [findMin, findMax] = std::minmax_element(finds.begin(), finds.end());
 
-    say(QStringLiteral("load   %1   sqlite3 .import %2   ratio %3   peak memory %4 KiB (before %5 KiB)")
-            .arg(Ms(loadMs), Ms(importMs), Ratio(loadMs, importMs))
+    say(QStringLiteral("load   %1   peak memory %2 KiB (before %3 KiB)")
+            .arg(PairedLine(load, QStringLiteral("sqlite3 .import")))
             .arg(loadPeak)
             .arg(before));
-    say(QStringLiteral("save   %1   sqlite3 csv out %2   ratio %3   peak memory %4 KiB   same bytes: %5")
-            .arg(Ms(saveMs), Ms(exportMs), Ratio(saveMs, exportMs))
+    say(QStringLiteral("save   %1   peak memory %2 KiB   same bytes: %3")
+            .arg(PairedLine(saveList, QStringLiteral("sqlite3 list out")))
             .arg(savePeak)
             .arg(equal ? "yes" : "NO"));
-    say(QStringLiteral("find   %1 over %2 cells (found: %3)").arg(Ms(findMs)).arg(qint64(rows) * 96).arg(found ? "yes" : "no"));
+    say(QStringLiteral("save   %1").arg(PairedLine(saveCsv, QStringLiteral("sqlite3 csv out"))));
+    say(QStringLiteral("find   %1 (min %2, max %3) over %4 cells (found: %5)")
+            .arg(Ms(Median(finds)), Ms(*findMin), Ms(*findMax))
+            .arg(qint64(rows) * 96)
+            .arg(found ? "yes" : "no"));
     return equal && !found ? 0 : 1;
 }

@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
     const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     if (!make.isEmpty()) return MakeFile(work, make, rows);
 
-    const int pairs = qMax(1, Arg(argc, argv, "--pairs").isEmpty() ? 5 : Arg(argc, argv, "--pairs").toInt());
+    const int pairs = PairsArgument(argc, argv);
     QString file = Arg(argc, argv, "--file");
     QString error;
     if (file.isEmpty()) {
@@ -129,9 +129,9 @@ int main(int argc, char* argv[]) {
     ours();
     say(QStringLiteral("rows loaded: %1; memory before the first load %2 KiB").arg(rowsLoaded).arg(before));
 
-    const PairedResult full = PairedRuns(pairs, noout, ours);
+    const PairedStats full = PairedRuns(pairs, noout, ours);
     const qint64 xmllintPeak = ChildrenPeakMemoryKiB();
-    const PairedResult streamed = PairedRuns(pairs, stream, ours);
+    const PairedStats streamed = PairedRuns(pairs, stream, ours);
     say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(full, QStringLiteral("xmllint"))));
     say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamed, QStringLiteral("xmllint"))));
     say(QStringLiteral("aim: load at most 1.00x xmllint --noout"));

@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace benchtools {
 
@@ -46,59 +45,59 @@ double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString*
     return ms;
 }
 
-QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }
-
-QString Ratio(double ours, double reference) {
-    return reference > 0 ? QString::number(ours / reference, 'f', 2) + QStringLiteral("x") : QStringLiteral("n/a");
+double Median(std::vector<double> aValues) {
+    if (aValues.empty()) return 0;
+    std::sort(aValues.begin(), aValues.end());
+    const size_t n = aValues.size();
+    return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
 }
 
-namespace {
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-}  // namespace
-
-PairedResult PairedRuns(int pairs, const std::function<double()>& reference, const std::function<double()>& ours) {
-    PairedResult r;
-    std::vector<double> refs, ourTimes, ratios;
-    for (int i = 0; i < pairs; ++i) {
-        const double ref = reference();
-        if (ref <= 0) return r;
-        const double own = ours();
-        if (own < 0) return r;
-        refs.push_back(ref);
-        ourTimes.push_back(own);
-        ratios.push_back(own / ref);
+PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs) {
+    PairedStats s;
+    std::vector<double> ratios;
+    for (int i = 0; i < aPairs; ++i) {
+        const double ref = aReference();
+        if (ref <= 0) break;
+        const double ours = aOurs();
+        if (ours < 0) break;
+        s.reference.push_back(ref);
+        s.ours.push_back(ours);
+        ratios.push_back(ours / ref);
     }
-    r.pairs = pairs;
-    r.referenceMedian = Median(refs);
-    r.oursMedian = Median(ourTimes);
-    r.ratioMedian = Median(ratios);
-    r.ratioMin = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
-    r.ratioMax = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
-    r.ok = pairs > 0;
-    return r;
+    s.pairs = int(ratios.size());
+    if (s.pairs == 0) return s;
+    s.oursMs = Median(s.ours);
+    s.referenceMs = Median(s.reference);
+    s.ratio = Median(ratios);
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    s.ratioMin = *lo;
+    s.ratioMax = *hi;
+    return s;
 }
 
-QString PairedLine(const PairedResult& r, const QString& referenceName) {
-    if (!r.ok) return QStringLiteral("failed against ") + referenceName;
-    const auto x = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral("x"); };
-    return QStringLiteral("ours %1 | %2 %3 | ratio %4 (min %5, max %6, %7 pairs)")
-        .arg(Ms(r.oursMedian), referenceName, Ms(r.referenceMedian), x(r.ratioMedian), x(r.ratioMin),
-             x(r.ratioMax), QString::number(r.pairs));
+QString PairedLine(const PairedStats& aStats, const QString& aReferenceName) {
+    if (!aStats.ok()) return QStringLiteral("no complete pair of runs");
+    const auto r = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral("x"); };
+    return QStringLiteral("ours %1   %2 %3   ratio %4 (min %5, max %6, %7 pairs)")
+        .arg(Ms(aStats.oursMs), aReferenceName, Ms(aStats.referenceMs), r(aStats.ratio), r(aStats.ratioMin),
+             r(aStats.ratioMax))
+        .arg(aStats.pairs);
 }
 
-double RunProgram(const QString& program, const QStringList& args, QString* rError) {
+int PairsArgument(int argc, char* argv[], int aDefault) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--pairs") == 0) return std::max(1, QByteArray(argv[i + 1]).toInt());
+    return aDefault;
+}
+
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError) {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    p.start(program, args);
+    p.start(aProgram, aArgs);
     if (!p.waitForStarted()) {
-        if (rError) *rError = program + QStringLiteral(" does not start");
+        if (rError) *rError = aProgram + QStringLiteral(" does not start");
         return -1;
     }
     p.waitForFinished(-1);
@@ -113,6 +112,12 @@ double RunProgram(const QString& program, const QStringList& args, QString* rErr
 qint64 ChildrenPeakMemoryKiB() {
     rusage u{};
     return getrusage(RUSAGE_CHILDREN, &u) == 0 ? qint64(u.ru_maxrss) : -1;
+}
+
+QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }
+
+QString Ratio(double ours, double reference) {
+    return reference > 0 ? QString::number(ours / reference, 'f', 2) + QStringLiteral("x") : QStringLiteral("n/a");
 }
 
 }  // namespace benchtools

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace benchtools {
 
@@ -16,25 +17,33 @@ bool ResetPeakMemory();
 // or -1 with rError.
 double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString* rError);
 
+// Paired runs: the reference and ours in turn, so drifts of the machine (cache, clock, other load)
+// hit both alike. Each run returns its time in ms, or a negative value when it failed.
+struct PairedStats {
+    int pairs = 0;                 // pairs completed
+    double oursMs = 0;             // median of our times
+    double referenceMs = 0;        // median of the reference's times
+    double ratio = 0;              // median of the per-pair ratios ours / reference
+    double ratioMin = 0, ratioMax = 0;
+    std::vector<double> ours, reference;
+    bool ok() const { return pairs > 0; }
+};
+// Runs aReference then aOurs, aPairs times; stops at the first failed run (pairs then counts the complete ones).
+PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs);
+// "ours 612.3 ms   <name> 1100.2 ms   ratio 0.56x (min 0.54x, max 0.60x, 5 pairs)"
+QString PairedLine(const PairedStats& aStats, const QString& aReferenceName);
+// The median of some times (0 for none).
+double Median(std::vector<double> aValues);
+// The value of "--pairs N" on the command line (at least 1), else aDefault.
+int PairsArgument(int argc, char* argv[], int aDefault = 5);
+
+// Wall time of a program run with its output thrown away, in ms; -1 with rError when it fails.
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError);
+// Largest peak resident memory of the finished child processes so far, in KiB.
+qint64 ChildrenPeakMemoryKiB();
+
 // "12.3 ms" and ratios as the reports print them.
 QString Ms(double ms);
 QString Ratio(double ours, double reference);
-
-// Paired runs: the reference and ours in turn, `pairs` times; each run gives its wall time in ms
-// (negative: it failed, and the runs stop). Ratios are ours / reference of each pair.
-struct PairedResult {
-    int pairs = 0;
-    double oursMedian = 0, referenceMedian = 0;
-    double ratioMedian = 0, ratioMin = 0, ratioMax = 0;
-    bool ok = false;
-};
-PairedResult PairedRuns(int pairs, const std::function<double()>& reference, const std::function<double()>& ours);
-// "ours 812.0 ms | <name> 900.1 ms | ratio 0.90x (min 0.88x, max 0.93x, 5 pairs)"
-QString PairedLine(const PairedResult& r, const QString& referenceName);
-
-// Wall time of a program run with its output thrown away, in ms; -1 with rError when it fails.
-double RunProgram(const QString& program, const QStringList& args, QString* rError);
-// Largest peak resident memory of the finished child processes so far, in KiB.
-qint64 ChildrenPeakMemoryKiB();
 
 }  // namespace benchtools

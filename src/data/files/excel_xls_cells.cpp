@@ -183,8 +183,6 @@ bool RecordAt(const QByteArray& stream, qsizetype at, Record& rOut) {
 }
 
 // An unformatted unicode string: 16-bit length, flags, then one or two bytes per character; a long
-// string goes on in CONTINUE records, each starting with its own flags byte.
-// An unformatted unicode string: 16-bit length, flags, then one or two bytes per character; a long
 // string goes on in CONTINUE records, each starting with its own flags byte. Never reads past the
 // records: a length larger than the bytes gives what is there.
 QString UnicodeString(const QByteArray& stream, const Record& record, qsizetype offset) {

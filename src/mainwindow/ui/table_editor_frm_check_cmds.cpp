@@ -27,8 +27,8 @@ void ShowCheckErrors(TableEditorFrm& rWindow) {
 }
 
 // The errors pane and the status bar learn the new count.
-void AnnounceErrorsCount(TableEditorFrm& rWindow, int32_t aCount) {
-    rWindow.theErrors->SetErrorsCount(aCount, true);
+void AnnounceErrorsCount(TableEditorFrm& rWindow) {
+    rWindow.ShowDocumentErrorsCount();
     rWindow.RefreshStatusBarStats();
 }
 
@@ -59,7 +59,7 @@ void TableEditorFrm::DoCheckData() {
             LetPendingMessagesRun();
         }
         vmStatement_ = 150;
-        AnnounceErrorsCount(*this, store.ErrorsCount());
+        AnnounceErrorsCount(*this);
     } catch (...) {
         mErrorHandling::ReportError(kModule, QStringLiteral("DoCheckData"), vmStatement_);
         OnProgressStop();
@@ -80,7 +80,7 @@ void TableEditorFrm::DoReCheckRow(int aRowNum) {
         LetPendingMessagesRun();
     }
     VM_STEP(120);
-    AnnounceErrorsCount(*this, fTable->errStorage()->ErrorsCount());
+    AnnounceErrorsCount(*this);
     VM_PROC_REPORT(kModule, QStringLiteral("DoReCheckRow"))
 }
 

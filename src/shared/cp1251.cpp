@@ -45,6 +45,33 @@ struct ForwardTable {
     }
 };
 
+// Byte -> its UTF-8 (one to three bytes).
+struct Utf8Table {
+    struct Entry {
+        uint8_t length;
+        char bytes[3];
+    };
+    std::array<Entry, 256> entries{};
+    Utf8Table() {
+        for (int i = 0; i < 256; ++i) {
+            const char16_t u = i < 128 ? char16_t(i) : kUpper[size_t(i - 128)];
+            Entry& e = entries[size_t(i)];
+            if (u < 0x80) {
+                e = {1, {char(u), 0, 0}};
+            } else if (u < 0x800) {
+                e = {2, {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F)), 0}};
+            } else {
+                e = {3, {char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))}};
+            }
+        }
+    }
+};
+
+const Utf8Table& ToUtf8() {
+    static const Utf8Table table;
+    return table;
+}
+
 const ForwardTable& Forward() {
     static const ForwardTable table;
     return table;
@@ -113,6 +140,85 @@ bool CanEncode(QStringView text) {
     for (const QChar c : text)
         if (c.unicode() >= 0x80 && reverse[c.unicode()] == 0) return false;
     return true;
+}
+
+void EncodeUtf8Append(std::string_view utf8, Unmappable policy, QByteArray& out) {
+    const auto& reverse = Reverse().bytes;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(n));  // never more bytes than the UTF-8 has, unless unmappables grow it
+    char* dst = out.data() + start;
+    qsizetype written = 0;
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            dst[written++] = char(b);
+            ++i;
+            continue;
+        }
+        // One well-formed sequence; anything else (and the characters a decoder may treat specially:
+        // noncharacters, the byte order mark) goes the QString way, whose replacements are its own.
+        char32_t cp = 0;
+        size_t len = 0;
+        if (b >= 0xC2 && b < 0xE0) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b < 0xF5) {
+            len = 4;
+            cp = b & 0x07;
+        }
+        bool ok = len != 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            ok = (s[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        ok = ok && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) &&
+             !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) && !(cp >= 0xFDD0 && cp <= 0xFDEF) &&
+             (cp & 0xFFFE) != 0xFFFE && cp != 0xFEFF;
+        if (!ok) {
+            out.resize(start);
+            EncodeAppend(QString::fromUtf8(utf8.data(), qsizetype(n)), policy, out);
+            return;
+        }
+        i += len;
+        const uint8_t mapped = cp < 0x10000 ? reverse[cp] : 0;
+        if (mapped != 0) {
+            dst[written++] = char(mapped);
+            continue;
+        }
+        out.resize(start + written);
+        AppendUnmappable(cp, policy, out);
+        written = out.size() - start;
+        out.resize(start + written + qsizetype(n - i));
+        dst = out.data() + start;
+    }
+    out.resize(start + written);
+}
+
+void DecodeToUtf8Append(const char* data, size_t size, std::string& out) {
+    const auto& entries = ToUtf8().entries;
+    const auto* src = reinterpret_cast<const uint8_t*>(data);
+    const size_t at = out.size();
+    out.resize(at + size * 3);  // the most any byte takes
+    char* dst = out.data() + at;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = src[i];
+        if (b < 0x80) {
+            *dst++ = char(b);
+            continue;
+        }
+        const auto& e = entries[b];
+        dst[0] = e.bytes[0];
+        dst[1] = e.bytes[1];
+        dst[2] = e.bytes[2];
+        dst += e.length;
+    }
+    out.resize(size_t(dst - out.data()));
 }
 
 QString Decode(const char* data, qsizetype size) {

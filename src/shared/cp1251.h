@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+#include <string_view>
+
 namespace cp1251 {
 
 // What to write for a character the code page cannot hold.
@@ -19,7 +22,13 @@ void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out);
 // Whether every character of the text has a byte of its own.
 bool CanEncode(QStringView text);
 
+// The same from UTF-8 bytes, with the same result as EncodeAppend of QString::fromUtf8(utf8), byte for
+// byte (invalid UTF-8 included): the bulk paths carry cells as UTF-8 and skip the QString.
+void EncodeUtf8Append(std::string_view utf8, Unmappable policy, QByteArray& out);
+
 QString Decode(const char* data, qsizetype size);
+// Windows-1251 bytes appended to out as UTF-8.
+void DecodeToUtf8Append(const char* data, size_t size, std::string& out);
 inline QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes.size()); }
 
 }  // namespace cp1251

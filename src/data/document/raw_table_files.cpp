@@ -55,9 +55,9 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
     const int rowsBefore = m_rowsCount;
     {
         RawRowsStore::Batch batch(*m_store);
-        RawRow row;
+        Utf8Row row;
         for (int count = 1;; ++count) {
-            const int result = reader->ReadRow(row);
+            const int result = reader->ReadRowUtf8(row);
             if (result == IFileAdapter::NoMoreRows) break;
             if (result != IFileAdapter::RowRead) {
                 rErrorMessage = mxGlobals::LastAdapterError();
@@ -122,9 +122,15 @@ bool RawTable::AppendRow(const RawRow& aRow) {
 }
 
 bool RawTable::AppendRow(const Utf8Row& aRow) {
-    RawRow row;
-    aRow.ToRawRow(row);
-    return AppendRow(row);
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const int32_t id = ++m_lastRowId;
+    if (!m_store->InsertRow(id, aRow)) return false;
+    VM_STEP(110);
+    Grow();
+    m_ids[size_t(m_rowsCount - 1)] = id;
+    return true;
+    VM_PROC_END("RawTable", "AppendRow")
 }
 
 bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
@@ -148,14 +154,16 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     VM_STEP(120);
     {
         RawRowsStore::Batch batch(*m_store);
+        // The rows in their visible order, read through the store's walk (ascending identifiers
+        // step on, any other order seeks) and written from the stored bytes.
         for (int r = 1; r <= m_rowsCount; ++r) {
-            if (MoveToRow(r)) {
+            if (m_store->WalkTo(m_ids[size_t(r - 1)])) {
                 writer->StartNewRow();
-                for (int c = 1; c <= m_colsCount; ++c)
-                    writer->WriteCell(Value(m_rowCache.Cell(c)));
+                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(m_store->WalkCell(c));
             }
             if (r % kProgressEvery == 0) emit OnProgressChange(double(r) / m_rowsCount);
         }
+        m_store->EndWalk();
     }
     VM_STEP(130);
     emit OnProgressChange(1.0);

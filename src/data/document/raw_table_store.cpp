@@ -1,5 +1,6 @@
 #include "data/document/raw_table_store.h"
 
+#include "data/document/utf8_row.h"
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
 #include "shared/program_error.h"
@@ -19,6 +20,15 @@ QString insertSql() {
     return QStringLiteral("INSERT INTO RawRows (%1) VALUES (%2)").arg(names.join(','), params.join(','));
 }
 
+QString walkSql() {
+    QStringList names{QStringLiteral("rowid")};
+    for (int c = 1; c <= RawRow::kColsCount; ++c) names << QStringLiteral("F%1").arg(c);
+    return QStringLiteral("SELECT %1 FROM RawRows WHERE rowid >= ?1 ORDER BY rowid").arg(names.join(','));
+}
+
+// A walk steps over at most this many records to reach the one asked for; further on, a seek is cheaper.
+constexpr int kWalkSteps = 16;
+
 QString updateRowSql() {
     QStringList sets;
     for (int c = 1; c <= RawRow::kColsCount; ++c) sets << QStringLiteral("F%1 = ?%2").arg(c).arg(c + 1);
@@ -29,8 +39,7 @@ QString updateRowSql() {
 
 struct RawRowsStore::Impl {
     dbe::Database& db;
-    std::unique_ptr<dbe::TableCursor> cursor;  // on index ID: the equality seek of a row
-    std::array<int, RawRow::kColsCount> ordinals{};
+    std::unique_ptr<dbe::TableCursor> cursor;  // on index ID: the fields as stored, the count
     std::array<int, RawRow::kColsCount> sizes{};  // 0: long text
     const QString insert = insertSql();
     const QString updateRow = updateRowSql();
@@ -43,8 +52,13 @@ struct RawRowsStore::Impl {
     int updateCellsFirst = 0;
     int updateCellsCount = 0;
     QList<Value> cellValues;
-    int idOrdinal = 0;
-    int32_t walkId = 0;  // the record the cursor stands on, 0 when none
+    // The bulk insert, held from the first row of a load on, and its cut cells.
+    std::unique_ptr<dbe::HeldStatement> bulkInsert;
+    std::array<std::string, RawRow::kColsCount> cutCells;
+    // The walk in identifier order: the record it stands on (0: none) as of which generation.
+    std::unique_ptr<dbe::HeldStatement> walk;
+    int64_t walkAt = 0;
+    uint64_t walkGeneration = 0;
 
     explicit Impl(dbe::Database& d) : db(d) {}
 };
@@ -55,14 +69,12 @@ RawRowsStore::RawRowsStore() {
     WorkingDataBase& wdb = mxUtils::WDB();
     d = std::make_unique<Impl>(wdb.RowsDataBase());
     d->cursor = wdb.OpenRs_RawRows_ByID();
-    d->idOrdinal = d->cursor->FieldIndex(QStringLiteral("ID"));
     // Bulk passes stream through the rows once; a page cache beyond a few megabytes only costs
     // memory (and the page faults of filling it), measured on a 100,000-row table.
     d->db.Execute(QStringLiteral("PRAGMA cache_size = -8192"));
     VM_STEP(110);
     for (int c = 1; c <= RawRow::kColsCount; ++c) {
         const QString name = QStringLiteral("F%1").arg(c);
-        d->ordinals[size_t(c - 1)] = d->cursor->FieldIndex(name);
         const dbe::FieldDef& f = d->cursor->Field(name);
         d->sizes[size_t(c - 1)] = f.Type == dbe::FieldType::Text ? f.Size : 0;
         d->updateCell[size_t(c - 1)] = QStringLiteral("UPDATE RawRows SET %1 = ?2 WHERE rowid = ?1").arg(name);
@@ -74,7 +86,7 @@ RawRowsStore::RawRowsStore() {
 RawRowsStore::~RawRowsStore() = default;
 
 void RawRowsStore::Clear() {
-    d->walkId = 0;
+    d->walkAt = 0;
     mxUtils::WDB().ClearRawRows();
 }
 
@@ -84,23 +96,64 @@ QString RawRowsStore::Fit(int aCol, const QString& aValue) const {
 }
 
 bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
-    dbe::TableCursor& rs = *d->cursor;
-    // Rows read in ascending identifiers (a pass over a loaded table, a grid scrolling down) are
-    // the next record of the cursor's walk; anything else costs one seek.
-    bool positioned = false;
-    if (d->walkId > 0 && aId > d->walkId) {
-        rs.MoveNext();
-        positioned = !rs.Eof() && rs.GetValue(d->idOrdinal).number() == aId;
-    }
-    if (!positioned) {
-        d->walkId = 0;
-        rs.Seek(QStringLiteral("="), {Value(int(aId))});
-        if (rs.NoMatch()) return false;
-    }
-    d->walkId = aId;
+    if (!WalkTo(aId)) return false;
     for (int c = 1; c <= RawRow::kColsCount; ++c) {
-        const Value v = rs.GetValue(d->ordinals[size_t(c - 1)]);
-        rRow.SetCell(c, v.isText() ? v.text() : QString());
+        const std::string_view v = WalkCell(c);
+        rRow.SetCell(c, v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size())));
+    }
+    return true;
+}
+
+bool RawRowsStore::WalkTo(int32_t aId) {
+    if (!d->walk) d->walk = d->db.Prepare(walkSql());
+    dbe::HeldStatement& st = *d->walk;
+    if (d->walkAt > 0 && d->walkGeneration == st.Generation()) {
+        if (aId == d->walkAt) return true;
+        if (aId > d->walkAt) {
+            for (int i = 0; i < kWalkSteps && d->walkAt < aId; ++i) {
+                if (!st.Step()) {
+                    d->walkAt = 0;  // past the last record: no record aId either
+                    st.Reset();
+                    return false;
+                }
+                d->walkAt = st.ColumnInt(0);
+            }
+            if (d->walkAt == aId) return true;
+            if (d->walkAt > aId) return false;  // stepped over the place where aId would be
+        }
+    }
+    st.Reset();
+    d->walkAt = 0;
+    st.BindInt(1, aId);
+    d->walkGeneration = st.Generation();
+    if (!st.Step()) {
+        st.Reset();
+        return false;
+    }
+    d->walkAt = st.ColumnInt(0);
+    return d->walkAt == aId;
+}
+
+std::string_view RawRowsStore::WalkCell(int aCol) const { return d->walk->ColumnText(aCol); }
+
+void RawRowsStore::EndWalk() {
+    if (d->walk) d->walk->Reset();
+    d->walkAt = 0;
+}
+
+bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
+    try {
+        if (!d->bulkInsert) d->bulkInsert = d->db.Prepare(d->insert);
+        dbe::HeldStatement& st = *d->bulkInsert;
+        st.BindInt(1, aId);
+        for (int c = 1; c <= RawRow::kColsCount; ++c) {
+            const int size = d->sizes[size_t(c - 1)];
+            const std::string_view cell = aRow.Cell(c);
+            st.BindText(c + 1, size > 0 ? Utf8LeftUnits(cell, size, d->cutCells[size_t(c - 1)]) : cell);
+        }
+        st.Run();
+    } catch (const ProgramError&) {
+        return false;
     }
     return true;
 }
@@ -164,7 +217,7 @@ void RawRowsStore::ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t 
         for (int c = aCol; c < last; ++c) sets << QStringLiteral("F%1 = %2").arg(c).arg(source(c, c + 1));
         sets << QStringLiteral("F%1 = ''").arg(last);
     }
-    d->walkId = 0;
+    d->walkAt = 0;
     d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 WHERE rowid BETWEEN ?1 AND ?2").arg(sets.join(QStringLiteral(", "))),
                   {Value(int(aFromId)), Value(int(aToId))});
 }

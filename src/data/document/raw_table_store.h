@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+
+class Utf8Row;
 
 class RawRowsStore {
 public:
@@ -18,9 +21,20 @@ public:
     void Clear();
     // The whole record of aId; false when there is none.
     bool ReadRow(int32_t aId, RawRow& rRow);
+    // Reading in identifier order: one statement walks the records upwards and serves a record asked
+    // for after a lower one by stepping on; any other record (or one after a write) costs one seek.
+    // WalkTo positions the walk on aId (false when there is no such record); WalkCell gives cell
+    // 1..96 of that record as UTF-8, valid until the next walk, write or EndWalk.
+    bool WalkTo(int32_t aId);
+    std::string_view WalkCell(int aCol) const;
+    // Lets the walk's statement go at the end of a pass.
+    void EndWalk();
     // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the
     // database refused it.
     bool InsertRow(int32_t aId, const RawRow& aRow);
+    // The same from UTF-8 cells, the bulk path of loads: one statement held from the first row on,
+    // cells bound from the row's own bytes, the same cuts and the same refusals.
+    bool InsertRow(int32_t aId, const Utf8Row& aRow);
     void InsertEmptyRow(int32_t aId);
     // Field F<aCol> of aId, cut to the field's size, in one keyed write; false when there is no such record.
     bool WriteCell(int32_t aId, int aCol, const QString& aValue);

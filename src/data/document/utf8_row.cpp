@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 [[noreturn]] void subscriptOutOfRange() {
     mErrorHandling::Raise(9, QString(), QStringLiteral("Subscript out of range"));
@@ -74,4 +76,30 @@ void Utf8Row::FromRawRow(const RawRow& aRow) {
         const QByteArray bytes = v.toUtf8();
         SetCell(c, std::string_view(bytes.constData(), size_t(bytes.size())));
     }
+}
+
+std::string_view Utf8LeftUnits(std::string_view aUtf8, int aUnits, std::string& rScratch) {
+    // Every unit takes at least one byte: a text of no more bytes than units is whole.
+    if (aUnits < 0) aUnits = 0;
+    if (aUtf8.size() <= size_t(aUnits)) return aUtf8;
+    const auto* p = reinterpret_cast<const unsigned char*>(aUtf8.data());
+    const size_t n = aUtf8.size();
+    size_t i = 0;
+    int units = 0;
+    while (i < n && units < aUnits) {
+        const unsigned char b = p[i];
+        size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (len == 4) {
+            if (units + 2 > aUnits) {
+                rScratch.assign(aUtf8.data(), i);
+                rScratch.append("\xEF\xBF\xBD");
+                return rScratch;
+            }
+            units += 2;
+        } else {
+            ++units;
+        }
+        i += len;
+    }
+    return aUtf8.substr(0, std::min(i, n));
 }

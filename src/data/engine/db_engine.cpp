@@ -252,6 +252,78 @@ int64_t Database::Execute(const QString& sql, const QList<Value>& values) {
     return sqlite3_changes64(m_conn->handle());
 }
 
+std::unique_ptr<HeldStatement> Database::Prepare(const QString& sql) {
+    return std::unique_ptr<HeldStatement>(new HeldStatement(m_conn, sql));
+}
+
+HeldStatement::HeldStatement(std::shared_ptr<detail::Connection> connection, const QString& sql)
+    : m_conn(std::move(connection)), m_st(m_conn->acquire(sql)) {}
+
+HeldStatement::~HeldStatement() {
+    if (m_held && m_heldAt == m_conn->generation()) m_conn->dropRead(static_cast<sqlite3_stmt*>(m_st));
+    m_conn->release(static_cast<sqlite3_stmt*>(m_st));
+}
+
+void HeldStatement::BindText(int index, std::string_view utf8) {
+    m_conn->requireOpen();
+    // Never a null pointer: that would bind NULL instead of the empty text.
+    const int rc = sqlite3_bind_text(static_cast<sqlite3_stmt*>(m_st), index, utf8.empty() ? "" : utf8.data(),
+                                     int(utf8.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK) m_conn->raise(rc);
+}
+
+void HeldStatement::BindInt(int index, int64_t value) {
+    m_conn->requireOpen();
+    const int rc = sqlite3_bind_int64(static_cast<sqlite3_stmt*>(m_st), index, value);
+    if (rc != SQLITE_OK) m_conn->raise(rc);
+}
+
+void HeldStatement::Run() {
+    m_conn->requireOpen();
+    m_conn->changed();
+    auto* st = static_cast<sqlite3_stmt*>(m_st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) m_conn->raise(rc);
+}
+
+bool HeldStatement::Step() {
+    m_conn->requireOpen();
+    auto* st = static_cast<sqlite3_stmt*>(m_st);
+    // The connection resets held reads at every write and forgets them; take this one again then.
+    if (!m_held || m_heldAt != m_conn->generation()) {
+        m_conn->holdRead(st);
+        m_held = true;
+        m_heldAt = m_conn->generation();
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Reset();
+    m_conn->raise(rc);
+}
+
+void HeldStatement::Reset() {
+    if (!m_conn->isOpen()) return;
+    if (m_held && m_heldAt == m_conn->generation()) m_conn->dropRead(static_cast<sqlite3_stmt*>(m_st));
+    m_held = false;
+    sqlite3_reset(static_cast<sqlite3_stmt*>(m_st));
+}
+
+int64_t HeldStatement::ColumnInt(int column) const {
+    return sqlite3_column_int64(static_cast<sqlite3_stmt*>(m_st), column);
+}
+
+std::string_view HeldStatement::ColumnText(int column) const {
+    auto* st = static_cast<sqlite3_stmt*>(m_st);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(st, column))) : std::string_view();
+}
+
+uint64_t HeldStatement::Generation() const { return m_conn->generation(); }
+
 std::unique_ptr<TableCursor> Database::OpenTable(const QString& table, const QString& index) {
     m_conn->requireOpen();
     return std::unique_ptr<TableCursor>(new TableCursor(m_conn, table, index));

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace dbe {
 
@@ -38,6 +39,7 @@ class Connection;
 }
 class TableCursor;
 class SelectCursor;
+class HeldStatement;
 
 // Error numbers, as the Jet engine numbered the same conditions.
 enum ErrorNumber : int {
@@ -136,6 +138,10 @@ public:
     // Returns the number of records changed.
     int64_t Execute(const QString& sql, const QList<Value>& values = {});
 
+    // One statement for a whole bulk pass (a load, a save, a walk over the rows): prepared here once
+    // and kept by the caller, so no row looks it up by its text.
+    std::unique_ptr<HeldStatement> Prepare(const QString& sql);
+
     std::unique_ptr<TableCursor> OpenTable(const QString& table, const QString& index);
     std::unique_ptr<SelectCursor> OpenSelect(const QString& sql, const QList<Value>& values = {});
 
@@ -151,6 +157,38 @@ public:
 private:
     explicit Database(std::shared_ptr<detail::Connection> connection);
     std::shared_ptr<detail::Connection> m_conn;
+};
+
+// A statement its owner binds and runs again and again. Texts are bound as UTF-8 bytes the caller
+// keeps unchanged until the statement has run or stepped; texts read are views valid until the next
+// step. Writes count as changes of the database (open walks start anew, as after Execute); a failure
+// raises as Execute does, and one that ended the transaction is reported to the rollback listeners.
+class HeldStatement {
+public:
+    ~HeldStatement();
+    HeldStatement(const HeldStatement&) = delete;
+    HeldStatement& operator=(const HeldStatement&) = delete;
+
+    void BindText(int index, std::string_view utf8);
+    void BindInt(int index, int64_t value);
+    // A write: runs to its end and leaves the statement ready for the next binding.
+    void Run();
+    // A read: true while a row is there (the statement must be Reset before binding again). A read
+    // left open is reset by the next write through the database (Generation moves): bind it anew then.
+    bool Step();
+    void Reset();
+    int64_t ColumnInt(int column) const;
+    std::string_view ColumnText(int column) const;
+    // Moves with every write made through the database: a reader holding a position compares it.
+    uint64_t Generation() const;
+
+private:
+    friend class Database;
+    HeldStatement(std::shared_ptr<detail::Connection> connection, const QString& sql);
+    std::shared_ptr<detail::Connection> m_conn;
+    void* m_st;  // the sqlite3_stmt, checked out of the connection's pool
+    uint64_t m_heldAt = 0;  // the generation in which the connection last took this read as held
+    bool m_held = false;
 };
 
 // One transaction level for the length of a scope: rolled back unless Commit was called.

@@ -157,6 +157,7 @@ void Connection::requireOpen() const {
 
 void Connection::close() {
     if (!m_db) return;
+    m_heldReads.clear();
     for (sqlite3_stmt* st : m_all) sqlite3_finalize(st);
     m_all.clear();
     m_idle.clear();
@@ -190,6 +191,19 @@ void Connection::release(sqlite3_stmt* st) {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     m_idle[m_sqlOf.value(st)].push_back(st);
+}
+
+void Connection::resetHeldReads() {
+    for (sqlite3_stmt* st : m_heldReads) sqlite3_reset(st);
+    m_heldReads.clear();
+}
+
+void Connection::dropRead(sqlite3_stmt* st) {
+    for (size_t i = 0; i < m_heldReads.size(); ++i)
+        if (m_heldReads[i] == st) {
+            m_heldReads.erase(m_heldReads.begin() + qsizetype(i));
+            return;
+        }
 }
 
 void Connection::raise(int rc) {

@@ -40,7 +40,14 @@ public:
     // Counts the writes made through this connection: a cursor that walks with an open
     // statement starts its walk anew from its position once this has moved.
     uint64_t generation() const { return m_generation; }
-    void changed() { ++m_generation; }
+    void changed() {
+        ++m_generation;
+        if (!m_heldReads.empty()) resetHeldReads();
+    }
+    // A held read statement left open between calls (a walk); every write resets it, so no read
+    // stays open under a write (a failed write leaves the file in error until every read ended).
+    void holdRead(sqlite3_stmt* st) { m_heldReads.push_back(st); }
+    void dropRead(sqlite3_stmt* st);
 
     // Raises the handle's last failure; notices when SQLite rolled the transaction back itself.
     [[noreturn]] void raise(int rc);
@@ -60,6 +67,7 @@ public:
 
 private:
     void notifyRollback();
+    void resetHeldReads();
 
     sqlite3* m_db;
     QString m_path;
@@ -67,6 +75,7 @@ private:
     std::vector<sqlite3_stmt*> m_all;
     QHash<sqlite3_stmt*, QString> m_sqlOf;
     uint64_t m_generation = 0;
+    std::vector<sqlite3_stmt*> m_heldReads;
     int m_depth = 0;
     std::vector<std::weak_ptr<std::function<void()>>> m_rollbackListeners;
     QHash<QString, std::vector<FieldDef>> m_fieldCache;

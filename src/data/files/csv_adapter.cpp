@@ -1,6 +1,7 @@
 #include "data/files/csv_adapter.h"
 
 #include "data/document/raw_row.h"
+#include "data/document/utf8_row.h"
 #include "shared/conversions.h"
 #include "shared/cp1251.h"
 #include "shared/files.h"
@@ -189,6 +190,13 @@ void AdapterForCsv::CommitDatum(RawRow& aRow) {
     m_cell.clear();
 }
 
+void AdapterForCsv::CommitDatum(Utf8Row& aRow) {
+    std::string& bytes = aRow.OpenCell();
+    cp1251::DecodeToUtf8Append(m_cell.constData(), size_t(m_cell.size()), bytes);
+    aRow.CloseCell();
+    m_cell.clear();
+}
+
 void AdapterForCsv::SkipLineEnds() {
     for (;;) {
         if (m_pos == m_fill && (!FillBuffer() || m_eof)) return;
@@ -199,10 +207,20 @@ void AdapterForCsv::SkipLineEnds() {
 }
 
 int AdapterForCsv::ReadRow(RawRow& aRow) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
     aRow.Clear();
     aRow.CurrColNum = 1;
+    return ReadRowInto(aRow);
+}
+
+int AdapterForCsv::ReadRowUtf8(Utf8Row& aRow) {
+    aRow.Clear();
+    return ReadRowInto(aRow);
+}
+
+template <class Row>
+int AdapterForCsv::ReadRowInto(Row& aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
     if (m_mode != Reading || !m_in.isOpen()) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл не был открыт для чтения.");
         return ReadFailed;
@@ -319,6 +337,31 @@ void AdapterForCsv::WriteCell(const Value& aData) {
     QByteArray bytes = cp1251::Encode(text);
     m_rowText.append(kQuote);
     m_rowText.append(bytes.replace("\"", "\"\""));
+    m_rowText.append(kQuote);
+    VM_PROC_END("AdapterForCsv", "WriteCell")
+}
+
+void AdapterForCsv::WriteCellUtf8(std::string_view aUtf8) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (m_cellsInRow > 0) m_rowText.append(kSeparator);
+    ++m_cellsInRow;
+    if (aUtf8.empty()) return;
+    VM_STEP(110);
+    bool quote = false;
+    for (const char c : aUtf8)
+        if (kSpecials.unquoted[uchar(c)]) {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        cp1251::EncodeUtf8Append(aUtf8, cp1251::Unmappable::QuestionMark, m_rowText);
+        return;
+    }
+    m_quotedCell.clear();
+    cp1251::EncodeUtf8Append(aUtf8, cp1251::Unmappable::QuestionMark, m_quotedCell);
+    m_rowText.append(kQuote);
+    m_rowText.append(m_quotedCell.replace("\"", "\"\""));
     m_rowText.append(kQuote);
     VM_PROC_END("AdapterForCsv", "WriteCell")
 }

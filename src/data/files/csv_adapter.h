@@ -27,16 +27,23 @@ public:
     void CloseFile() override;
     bool CommitFile() override;
     int ReadRow(RawRow& aRow) override;
+    // Windows-1251 decoded straight into the row's UTF-8 buffer.
+    int ReadRowUtf8(Utf8Row& aRow) override;
     double ProgressRate() override;
     void StartNewRow() override { StartNewRowForWriting(); }
     void WriteCell(const Value& aData) override;
+    // UTF-8 encoded straight to windows-1251; the same bytes as WriteCell of that text.
+    void WriteCellUtf8(std::string_view aUtf8) override;
 
 private:
     enum Mode { Closed = 0, Reading = 1, Writing = 2 };
 
     bool FillBuffer();
     void SkipLineEnds();
+    template <class Row>
+    int ReadRowInto(Row& aRow);
     void CommitDatum(RawRow& aRow);
+    void CommitDatum(Utf8Row& aRow);
     void CloseRow();
     bool FlushOutput();
     bool FinishWriting();
@@ -60,5 +67,6 @@ private:
     QByteArray m_rowText;
     int m_cellsInRow = 0;
     QByteArray m_outBuffer;
+    QByteArray m_quotedCell;
     bool m_writeFailed = false;
 };

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 namespace benchtools {
@@ -86,6 +88,30 @@ int PairsArgument(int argc, char* argv[], int aDefault) {
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--pairs") == 0) return std::max(1, QByteArray(argv[i + 1]).toInt());
     return aDefault;
+}
+
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError) {
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    p.start(aProgram, aArgs);
+    if (!p.waitForStarted()) {
+        if (rError) *rError = aProgram + QStringLiteral(" does not start");
+        return -1;
+    }
+    p.waitForFinished(-1);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (rError) *rError = QString::fromLocal8Bit(p.readAllStandardError()).left(2000);
+        return -1;
+    }
+    return ms;
+}
+
+qint64 ChildrenPeakMemoryKiB() {
+    rusage u{};
+    return getrusage(RUSAGE_CHILDREN, &u) == 0 ? qint64(u.ru_maxrss) : -1;
 }
 
 QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }

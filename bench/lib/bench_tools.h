@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the benchmark programs: timing, peak memory, the sqlite3 shell as a reference.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -35,6 +36,11 @@ QString PairedLine(const PairedStats& aStats, const QString& aReferenceName);
 double Median(std::vector<double> aValues);
 // The value of "--pairs N" on the command line (at least 1), else aDefault.
 int PairsArgument(int argc, char* argv[], int aDefault = 5);
+
+// Wall time of a program run with its output thrown away, in ms; -1 with rError when it fails.
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError);
+// Largest peak resident memory of the finished child processes so far, in KiB.
+qint64 ChildrenPeakMemoryKiB();
 
 // "12.3 ms" and ratios as the reports print them.
 QString Ms(double ms);

@@ -1,4 +1,5 @@
 #include "data/files/notification_xml_reader.h"
+#include "data/document/raw_row.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
@@ -44,8 +45,8 @@ struct Collected {
 
 void Collect(SAXContentHandler& h, Collected& c) {
     h.fOnNotificationStart = [&c] { ++c.starts; };
-    h.fOnDealRows = [&c](const std::vector<RawRow>& rows) {
-        c.rows.insert(c.rows.end(), rows.begin(), rows.end());
+    h.fOnDealRows = [&c](std::span<const Utf8Row> rows) {
+        for (const Utf8Row& row : rows) row.ToRawRow(c.rows.emplace_back());
         c.dealSizes.append(int(rows.size()));
     };
 }
@@ -261,7 +262,7 @@ private slots:
     void callbackFailureStopsWithItsTrace() {
         SAXContentHandler h;
         int deals = 0;
-        h.fOnDealRows = [&deals](const std::vector<RawRow>&) {
+        h.fOnDealRows = [&deals](std::span<const Utf8Row>) {
             if (++deals == 2) mErrorHandling::Raise(3021, QStringLiteral("DAO.Recordset"), QStringLiteral("Нет записи"));
         };
         QString message;
@@ -284,7 +285,7 @@ private slots:
     void quietStopEndsLikeTheEndOfFile() {
         SAXContentHandler h;
         int deals = 0;
-        h.fOnDealRows = [&deals](const std::vector<RawRow>&) {
+        h.fOnDealRows = [&deals](std::span<const Utf8Row>) {
             if (++deals == 1) mErrorHandling::Raise(0x800A0000 | SAXContentHandler::kErrQuietStop, QString(), QString());
         };
         QString message;

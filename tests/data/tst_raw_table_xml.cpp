@@ -20,7 +20,9 @@ const QString kLoadStart = QStringLiteral("5:Загрузка файла ...");
 std::vector<RawRow> ReaderRows(const QString& file) {
     SAXContentHandler h;
     std::vector<RawRow> rows;
-    h.fOnDealRows = [&rows](const std::vector<RawRow>& deal) { rows.insert(rows.end(), deal.begin(), deal.end()); };
+    h.fOnDealRows = [&rows](std::span<const Utf8Row> deal) {
+        for (const Utf8Row& row : deal) row.ToRawRow(rows.emplace_back());
+    };
     QString message;
     h.RunParsing(file, message);
     return rows;

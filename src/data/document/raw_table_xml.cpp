@@ -4,6 +4,7 @@
 #include "data/document/raw_table.h"
 #include "data/document/raw_table_progress.h"
 #include "data/document/raw_table_store.h"
+#include "data/document/utf8_row.h"
 #include "shared/program_error.h"
 
 #include <optional>
@@ -27,8 +28,8 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
         emit OnClearErrors();
         emit OnRebind();
     };
-    handler.fOnDealRows = [&](const std::vector<RawRow>& rows) {
-        for (const RawRow& row : rows) {
+    handler.fOnDealRows = [&](std::span<const Utf8Row> rows) {
+        for (const Utf8Row& row : rows) {
             if (AppendRow(row)) continue;
             // A refused write may have undone the whole batch: keep only the rows still stored.
             if (!batch->IsOpen()) {

@@ -1,15 +1,17 @@
 #include "data/files/notification_xml_reader.h"
 
-#include "data/files/notification_xml_reader_paths.h"
+#include "data/files/notification_xml_reader_nodes.h"
 #include "shared/program_error.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace notification_xml;
 
@@ -23,13 +25,30 @@ constexpr int kParticipantFirst = 59;
 constexpr int kParticipantLast = 91;
 constexpr int kSubjectParticipantCol = 41;
 constexpr int kPersonInnCol = 68;
+const char* const kParticipantNumber = "НомПорСд";
 
-// Without entity substitution the parser hands every "&" of an attribute value over as "&#38;".
-QString AttributeText(const xmlChar* begin, const xmlChar* end) {
-    QString s = QString::fromUtf8(reinterpret_cast<const char*>(begin), int(end - begin));
-    if (s.contains(QLatin1Char('&'))) s.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
-    return s;
-}
+// Rows kept for the next deal, so their buffers serve again.
+class RowPool {
+public:
+    Utf8Row& Add() {
+        if (m_count == m_rows.size()) m_rows.emplace_back();
+        Utf8Row& row = m_rows[m_count++];
+        row.Clear();
+        return row;
+    }
+    void Clear() { m_count = 0; }
+    size_t Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    Utf8Row& operator[](size_t i) { return m_rows[i]; }
+    Utf8Row& Back() { return m_rows[m_count - 1]; }
+    std::span<const Utf8Row> From(size_t first) const {
+        return std::span<const Utf8Row>(m_rows.data() + first, m_count - first);
+    }
+
+private:
+    std::vector<Utf8Row> m_rows;
+    size_t m_count = 0;
+};
 
 } // namespace
 
@@ -41,17 +60,20 @@ struct SAXContentHandler::Impl {
     SAXContentHandler& q;
     xmlParserCtxtPtr ctxt = nullptr;
 
-    QString path;
+    // The known elements open now, innermost last; skipDepth counts the unknown ones open below them.
+    std::vector<const Node*> stack;
+    int skipDepth = 0;
     bool rootSeen = false;
     bool started = false;
     // Row 0 is the deal, rows 1..n its subjects.
-    std::vector<RawRow> dealRows;
+    RowPool dealRows;
     bool inDeal = false;
-    std::vector<RawRow> participants;
-    QHash<QString, int> participantIndex; // participant number (text) -> index in participants
-    QString subjectType;
+    RowPool participants;
+    std::unordered_map<std::string, size_t> participantIndex; // participant number -> index in participants
+    std::string subjectType;
     bool capturingInn = false;
-    QString innText;
+    std::string innText;
+    std::string scratch;
     int64_t rowsRead = 0;
 
     Stop stop = Stop::None;
@@ -65,10 +87,11 @@ struct SAXContentHandler::Impl {
     int parseColumn = 0;
 
     void Reset() {
-        path.clear();
+        stack.clear();
+        skipDepth = 0;
         rootSeen = started = inDeal = capturingInn = false;
-        dealRows.clear();
-        participants.clear();
+        dealRows.Clear();
+        participants.Clear();
         participantIndex.clear();
         subjectType.clear();
         innText.clear();
@@ -113,32 +136,41 @@ struct SAXContentHandler::Impl {
     void StartElement(const xmlChar* localName, int nbAttributes, const xmlChar** attributes) {
         int step = 100;
         try {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(localName));
-            path += QLatin1Char('\\') + name;
+            const char* name = reinterpret_cast<const char*>(localName);
+            if (skipDepth > 0) {
+                ++skipDepth;
+                return;
+            }
             if (!rootSeen) {
                 rootSeen = true;
-                if (name != RootName()) {
-                    rootName = name;
+                if (std::strcmp(name, kRootName) != 0) {
+                    rootName = QString::fromUtf8(name);
                     stop = Stop::WrongRoot;
                     xmlStopParser(ctxt);
                     return;
                 }
+                stack.push_back(&Root());
+                return;
             }
             step = 110;
-            const PathAction* action = FindPathAction(path);
-            if (!action) return;
+            const Node* node = stack.empty() ? nullptr : stack.back()->Child(name);
+            if (!node) {
+                ++skipDepth;
+                return;
+            }
+            stack.push_back(node);
             step = 120;
-            RawRow* row = Begin(*action);
+            Utf8Row* row = Begin(*node);
             step = 130;
-            ReadAttributes(*action, row, nbAttributes, attributes);
+            ReadAttributes(*node, row, nbAttributes, attributes);
         } catch (...) {
             Fail("StartElement", step);
         }
     }
 
     // Does what the element starts; gives the row its attributes go to (none for the header).
-    RawRow* Begin(const PathAction& action) {
-        switch (action.start) {
+    Utf8Row* Begin(const Node& node) {
+        switch (node.start) {
         case StartKind::Document:
             if (!started) {
                 started = true;
@@ -146,17 +178,17 @@ struct SAXContentHandler::Impl {
             }
             break;
         case StartKind::Deal:
-            dealRows.assign(1, RawRow());
-            participants.clear();
+            dealRows.Clear();
+            dealRows.Add();
+            participants.Clear();
             participantIndex.clear();
             inDeal = true;
             break;
         case StartKind::Subject:
-            dealRows.emplace_back();
-            dealRows.back().SetCell(kSubjectFirst, subjectType);
+            dealRows.Add().SetCell(kSubjectFirst, subjectType);
             break;
         case StartKind::Participant:
-            participants.emplace_back();
+            participants.Add();
             break;
         case StartKind::PersonInnText:
             capturingInn = true;
@@ -166,13 +198,13 @@ struct SAXContentHandler::Impl {
         case StartKind::Nothing:
             break;
         }
-        switch (action.target) {
+        switch (node.target) {
         case Target::Deal:
-            return dealRows.empty() ? nullptr : &dealRows.front();
+            return dealRows.Empty() ? nullptr : &dealRows[0];
         case Target::Subject:
-            return dealRows.size() < 2 ? nullptr : &dealRows.back();
+            return dealRows.Size() < 2 ? nullptr : &dealRows.Back();
         case Target::Participant:
-            return participants.empty() ? nullptr : &participants.back();
+            return participants.Empty() ? nullptr : &participants.Back();
         case Target::Header:
         case Target::SubjectType:
             break;
@@ -180,49 +212,58 @@ struct SAXContentHandler::Impl {
         return nullptr;
     }
 
-    // Reads the attributes the action names; a missing one, or a number that is none, is skipped.
-    void ReadAttributes(const PathAction& action, RawRow* row, int nbAttributes, const xmlChar** attributes) {
-        for (const AttrTarget& target : action.attrs) {
-            const xmlChar** a = attributes;
-            for (int i = 0; i < nbAttributes; ++i, a += 5) {
-                // localname, prefix, URI, value, end; only attributes without a namespace count.
-                if (a[2] != nullptr ||
-                    std::strcmp(reinterpret_cast<const char*>(a[0]), target.name.constData()) != 0)
-                    continue;
-                const QString value = AttributeText(a[3], a[4]);
-                Assign(action, target, row, value);
+    // Without entity substitution the parser hands every "&" of an attribute value over as "&#38;".
+    std::string_view AttributeBytes(const xmlChar* begin, const xmlChar* end) {
+        const std::string_view raw(reinterpret_cast<const char*>(begin), size_t(end - begin));
+        if (raw.find('&') == std::string_view::npos) return raw;
+        scratch.clear();
+        constexpr std::string_view kAmp = "&#38;";
+        for (size_t at = 0;;) {
+            const size_t hit = raw.find(kAmp, at);
+            if (hit == std::string_view::npos) {
+                scratch.append(raw.substr(at));
                 break;
             }
+            scratch.append(raw.substr(at, hit - at)).push_back('&');
+            at = hit + kAmp.size();
         }
-        if (action.start == StartKind::Participant && row) {
-            const QString number = Attribute("НомПорСд", nbAttributes, attributes);
-            // The first participant with a number keeps it.
-            if (!number.isEmpty() && !participantIndex.contains(number))
-                participantIndex.insert(number, int(participants.size()) - 1);
-        }
+        return scratch;
     }
 
-    static QString Attribute(const char* name, int nbAttributes, const xmlChar** attributes) {
+    // Reads the attributes the element's node names; a missing one, or a number that is none, is skipped.
+    void ReadAttributes(const Node& node, Utf8Row* row, int nbAttributes, const xmlChar** attributes) {
+        if (node.attrs.empty()) return;
+        const bool participant = node.start == StartKind::Participant && row;
         const xmlChar** a = attributes;
-        for (int i = 0; i < nbAttributes; ++i, a += 5)
-            if (a[2] == nullptr && std::strcmp(reinterpret_cast<const char*>(a[0]), name) == 0)
-                return AttributeText(a[3], a[4]);
-        return QString();
+        for (int i = 0; i < nbAttributes; ++i, a += 5) {
+            // localname, prefix, URI, value, end; only attributes without a namespace count.
+            if (a[2] != nullptr) continue;
+            const char* name = reinterpret_cast<const char*>(a[0]);
+            if (participant && std::strcmp(name, kParticipantNumber) == 0) {
+                // The first participant with a number keeps it.
+                const std::string_view number = AttributeBytes(a[3], a[4]);
+                if (!number.empty()) participantIndex.try_emplace(std::string(number), participants.Size() - 1);
+            }
+            const AttrTarget* target = node.Attr(name);
+            if (target) Assign(node, *target, row, AttributeBytes(a[3], a[4]));
+        }
     }
 
-    void Assign(const PathAction& action, const AttrTarget& target, RawRow* row, const QString& value) {
-        switch (action.target) {
-        case Target::Header:
+    void Assign(const Node& node, const AttrTarget& target, Utf8Row* row, std::string_view value) {
+        switch (node.target) {
+        case Target::Header: {
+            const QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
             if (target.text) {
-                q.fOrgData.*target.text = value;
+                q.fOrgData.*target.text = text;
             } else if (target.number) {
                 bool ok = false;
-                const int n = value.trimmed().toInt(&ok);
+                const int n = text.trimmed().toInt(&ok);
                 if (ok) q.fOrgData.*target.number = n;
             }
             break;
+        }
         case Target::SubjectType:
-            subjectType = value;
+            subjectType.assign(value);
             break;
         case Target::Deal:
         case Target::Subject:
@@ -232,20 +273,27 @@ struct SAXContentHandler::Impl {
         }
     }
 
-    void EndElement(const xmlChar* localName) {
+    void EndElement() {
         int step = 100;
         try {
-            if (inDeal && path == DealPath()) EndDeal();
+            if (skipDepth > 0) {
+                --skipDepth;
+                return;
+            }
+            if (stack.empty()) return;
+            const Node& node = *stack.back();
+            if (inDeal && node.end == EndKind::Deal) EndDeal();
             step = 110;
-            if (capturingInn && path == PersonInnPath()) {
+            if (capturingInn && node.end == EndKind::PersonInnText) {
                 capturingInn = false;
-                const QString inn = innText.trimmed();
-                if (!inn.isEmpty() && !participants.empty()) participants.back().SetCell(kPersonInnCol, inn);
+                const QString inn = QString::fromUtf8(innText.data(), qsizetype(innText.size())).trimmed();
+                if (!inn.isEmpty() && !participants.Empty()) {
+                    const QByteArray bytes = inn.toUtf8();
+                    participants.Back().SetCell(kPersonInnCol, std::string_view(bytes.constData(), size_t(bytes.size())));
+                }
             }
             step = 120;
-            const QString tail =
-                QLatin1Char('\\') + QString::fromUtf8(reinterpret_cast<const char*>(localName));
-            if (path.endsWith(tail)) path.chop(tail.size());
+            stack.pop_back();
         } catch (...) {
             Fail("EndElement", step);
         }
@@ -254,25 +302,32 @@ struct SAXContentHandler::Impl {
     // One row per subject: the deal's columns, the subject's, and those of the participant it names.
     void EndDeal() {
         inDeal = false;
-        std::vector<RawRow> rows(dealRows.begin() + 1, dealRows.end());
-        const RawRow& deal = dealRows.front();
-        for (RawRow& row : rows) {
-            for (int c = 1; c <= kDealColumns; ++c)
-                row.SetCell(c, deal.Cell(c));
-            const auto it = participantIndex.constFind(row.Cell(kSubjectParticipantCol));
-            if (it == participantIndex.cend()) continue;
-            const RawRow& participant = participants[size_t(*it)];
-            for (int c = kParticipantFirst; c <= kParticipantLast; ++c)
-                row.SetCell(c, participant.Cell(c));
+        const size_t count = dealRows.Size();
+        if (count < 2) {
+            dealRows.Clear();
+            return;
         }
-        dealRows.clear();
-        if (rows.empty()) return;
-        rowsRead += int64_t(rows.size());
-        if (q.fOnDealRows) q.fOnDealRows(rows);
+        const Utf8Row& deal = dealRows[0];
+        for (size_t r = 1; r < count; ++r) {
+            Utf8Row& row = dealRows[r];
+            for (int c = 1; c <= kDealColumns; ++c)
+                if (!deal.Cell(c).empty()) row.SetCell(c, deal.Cell(c));
+            if (participantIndex.empty()) continue;
+            scratch.assign(row.Cell(kSubjectParticipantCol));
+            const auto it = participantIndex.find(scratch);
+            if (it == participantIndex.end()) continue;
+            const Utf8Row& participant = participants[it->second];
+            for (int c = kParticipantFirst; c <= kParticipantLast; ++c)
+                if (!participant.Cell(c).empty()) row.SetCell(c, participant.Cell(c));
+        }
+        rowsRead += int64_t(count - 1);
+        // The rows stay in the pool until the next deal starts, so the callback reads them whole.
+        if (q.fOnDealRows) q.fOnDealRows(dealRows.From(1));
+        dealRows.Clear();
     }
 
     void Characters(const xmlChar* text, int length) {
-        if (capturingInn) innText += QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+        if (capturingInn) innText.append(reinterpret_cast<const char*>(text), size_t(length));
     }
 
     void ParserError(const xmlError* error) {
@@ -290,8 +345,8 @@ struct SAXContentHandler::Impl {
                                const xmlChar**, int nbAttributes, int, const xmlChar** attributes) {
         Self(ctx)->StartElement(localName, nbAttributes, attributes);
     }
-    static void OnEndElement(void* ctx, const xmlChar* localName, const xmlChar*, const xmlChar*) {
-        Self(ctx)->EndElement(localName);
+    static void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Self(ctx)->EndElement();
     }
     static void OnCharacters(void* ctx, const xmlChar* text, int length) {
         Self(ctx)->Characters(text, length);

@@ -5,14 +5,14 @@
 // The file is parsed as outside input: no network, no entity substitution, no DTD loading, so a file
 // that declares an external entity never makes us read another file.
 #include "data/taxpayer/org_data.h"
-#include "data/document/raw_row.h"
+#include "data/document/utf8_row.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <span>
 
 class SAXContentHandler {
 public:
@@ -29,8 +29,9 @@ public:
     // Called once the file has proved to be a notification (root "Файл" with its "Документ"),
     // before any of its values is read.
     std::function<void()> fOnNotificationStart;
-    // The rows of one deal, one per subject in the file's order, when the deal's element ends.
-    std::function<void(const std::vector<RawRow>&)> fOnDealRows;
+    // The rows of one deal, one per subject in the file's order, when the deal's element ends; valid
+    // during the call only.
+    std::function<void(std::span<const Utf8Row>)> fOnDealRows;
     // Share of the file read so far, 0..1, after every block read.
     std::function<void(double)> fOnProgress;
 

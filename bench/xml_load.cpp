@@ -1,0 +1,142 @@
+// Loading a notification XML file into the document against xmllint, in paired runs:
+//   bench_xml_load [ROWS=100000] [--pairs N=5] [--file FILE]
+// A generated table of ROWS rows with a sample title page is exported to a notification file (in a
+// child run of this program, so the export leaves nothing in this process's memory), unless FILE is
+// given. Then RawTable::LoadFromXMLFile of that file (rows stored in the document) runs in turn with
+// `xmllint --noout` and with `xmllint --stream --noout` of the same file. Prints the median ratio with
+// min and max of each, and peak memory.
+#include "sample_taxpayer.h"
+#include "bench_tools.h"
+#include "table_generator.h"
+
+#include "data/document/raw_table.h"
+#include "export/exporter536.h"
+#include "processing/data_processor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace benchtools;
+
+namespace {
+
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    std::exit(1);
+}
+
+QString Arg(int argc, char* argv[], const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], name) == 0) return QString::fromLocal8Bit(argv[i + 1]);
+    return QString();
+}
+
+// The child run: writes the notification file of a generated table to aTarget.
+int MakeFile(const QString& aWork, const QString& aTarget, int aRows) {
+    const QString csv = aWork + QStringLiteral("/table.csv");
+    QString error;
+    if (!benchgen::WriteTableCsv(csv, aRows, 2019, &error)) fail(error);
+    RawTable table;
+    table.Initialize();
+    if (!table.LoadFromFile(csv, error)) fail(QStringLiteral("load: ") + error);
+    DataProcessor processor;
+    processor.Table = &table;
+    processor.ParseTableForExport();
+    Exporter536 exporter;
+    QDir().mkpath(aWork + QStringLiteral("/out"));
+    exporter.ExportDocument(SampleTaxpayer(2019, QStringLiteral("46.90")), aWork + QStringLiteral("/out"));
+    const QString file = exporter.ExportedFiles().value(0);
+    if (file.isEmpty()) fail(QStringLiteral("the export wrote nothing"));
+    QFile::remove(aTarget);
+    if (!QFile::rename(file, aTarget)) fail(QStringLiteral("cannot move ") + file);
+    QFile::remove(csv);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir tmp;
+    if (!tmp.isValid()) fail(QStringLiteral("no temporary folder"));
+    const QString work = tmp.path();
+    QDir().mkpath(work + QStringLiteral("/config"));
+    // The title page a load stores goes to a settings folder of its own, never the user's.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + QStringLiteral("/config")));
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+
+    const QString make = Arg(argc, argv, "--make");
+    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    if (!make.isEmpty()) return MakeFile(work, make, rows);
+
+    const int pairs = PairsArgument(argc, argv);
+    QString file = Arg(argc, argv, "--file");
+    QString error;
+    if (file.isEmpty()) {
+        file = work + QStringLiteral("/notification.xml");
+        QElapsedTimer t;
+        t.start();
+        if (RunProgram(QCoreApplication::applicationFilePath(),
+                       {QString::number(rows), QStringLiteral("--make"), file}, &error) < 0)
+            fail(QStringLiteral("making the file: ") + error);
+        say(QStringLiteral("file made in %1").arg(Ms(t.nsecsElapsed() / 1e6)));
+    }
+    say(QStringLiteral("file: %1, %2 MiB").arg(file).arg(double(QFileInfo(file).size()) / 1048576.0, 0, 'f', 1));
+
+    RawTable table;
+    table.Initialize();
+    qint64 oursPeak = 0;
+    int rowsLoaded = 0;
+    const auto ours = [&]() -> double {
+        table.Initialize();
+        ResetPeakMemory();
+        QString message;
+        QElapsedTimer t;
+        t.start();
+        const bool ok = table.LoadFromXMLFile(file, message);
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (!ok) fail(QStringLiteral("load: ") + message);
+        oursPeak = qMax(oursPeak, PeakMemoryKiB());
+        rowsLoaded = table.RowsCount();
+        return ms;
+    };
+    const auto xmllint = [&](const QStringList& args) {
+        return [&, args]() -> double {
+            const double ms = RunProgram(QStringLiteral("xmllint"), args + QStringList{file}, &error);
+            if (ms < 0) fail(QStringLiteral("xmllint: ") + error);
+            return ms;
+        };
+    };
+    const auto noout = xmllint({QStringLiteral("--noout")});
+    const auto stream = xmllint({QStringLiteral("--stream"), QStringLiteral("--noout")});
+
+    // Warm the file cache and both sides once.
+    noout();
+    const qint64 before = PeakMemoryKiB();
+    ours();
+    say(QStringLiteral("rows loaded: %1; memory before the first load %2 KiB").arg(rowsLoaded).arg(before));
+
+    const PairedStats full = PairedRuns(pairs, noout, ours);
+    const qint64 xmllintPeak = ChildrenPeakMemoryKiB();
+    const PairedStats streamed = PairedRuns(pairs, stream, ours);
+    say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(full, QStringLiteral("xmllint"))));
+    say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamed, QStringLiteral("xmllint"))));
+    say(QStringLiteral("aim: load at most 1.00x xmllint --noout"));
+    say(QStringLiteral("peak memory: ours %1 KiB (during a load), xmllint --noout %2 KiB")
+            .arg(oursPeak)
+            .arg(xmllintPeak));
+    return 0;
+}

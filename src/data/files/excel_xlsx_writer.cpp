@@ -1,7 +1,7 @@
 #include "data/files/excel_xlsx_writer.h"
 
 #include "data/files/excel_sheet_reader.h"
-#include "data/files/excel_zip_package.h"
+#include "data/files/excel_xlsx_verify.h"
 #include "shared/program_error.h"
 
 #include <QDir>
@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include <libxml/parser.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -154,40 +153,7 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage) {
 }
 
 bool XlsxFileWriter::VerifyPackage(QString& rReason) const {
-    const QString sheetName = QStringLiteral("xl/worksheets/sheet1.xml");
-    try {
-        const excel::ZipPackage package(m_tempPath);
-        for (const QString& name : package.PartNames()) {
-            if (name == sheetName || !(name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))))
-                continue;
-            const auto part = package.OpenPart(name);
-            while (part->Next()) {}
-        }
-        // The sheet, the bulk of the package, goes through the faster push parser, counting cells.
-        struct Count {
-            qint64 cells = 0;
-        } count;
-        xmlSAXHandler sax{};
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = [](void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-                                int, const xmlChar**) {
-            if (local[0] == 'c' && local[1] == 0) ++static_cast<Count*>(ctx)->cells;
-        };
-        sax.serror = [](void*, xmlErrorPtr) {};
-        const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(
-            xmlCreatePushParserCtxt(&sax, &count, nullptr, 0, nullptr), xmlFreeParserCtxt);
-        xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
-        bool wellFormed = true;
-        package.ReadPartBytes(sheetName, [&](const char* data, int size) {
-            wellFormed = wellFormed && xmlParseChunk(parser.get(), data, size, 0) == 0;
-        });
-        wellFormed = wellFormed && xmlParseChunk(parser.get(), nullptr, 0, 1) == 0 && parser->wellFormed;
-        if (wellFormed && count.cells == m_cellsWritten) return true;
-        rReason = QStringLiteral("лист записан не полностью (возможно, на диске нет места).");
-    } catch (const ProgramError& e) {
-        rReason = QStringLiteral("записанная книга повреждена (возможно, на диске нет места). ") + e.description();
-    }
-    return false;
+    return excel::VerifyWrittenWorkbook(m_tempPath, QStringLiteral("xl/worksheets/sheet1.xml"), m_cellsWritten, rReason);
 }
 
 void XlsxFileWriter::Discard() {

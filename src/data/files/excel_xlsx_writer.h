@@ -44,8 +44,7 @@ public:
 
 private:
     QString FailureText(const QString& reason) const;
-    // The library does not notice a failed write of its temporary files (a full disk) and would
-    // pack a cut sheet: the finished package is read through before it replaces anything.
+    // The finished package is checked (excel_xlsx_verify.h) before it replaces anything.
     bool VerifyPackage(QString& rReason) const;
     [[noreturn]] void Fail(const QString& reason);
     void Check(int lxwError);

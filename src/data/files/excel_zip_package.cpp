@@ -9,9 +9,9 @@
 
 namespace excel {
 
-ZipPackage::ZipPackage(const QString& fileName) : m_fileName(fileName) {
+ZipPackage::ZipPackage(const QString& fileName, bool aCheckConsistency) : m_fileName(fileName) {
     int error = 0;
-    m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+    m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | (aCheckConsistency ? ZIP_CHECKCONS : 0), &error);
     if (m_zip) return;
     zip_error_t ze;
     zip_error_init_with_code(&ze, error);

@@ -23,8 +23,9 @@ inline bool Is(const xmlChar* name, const char* expected) { return name && std::
 
 class ZipPackage {
 public:
-    // Raises the read error of the file when it is no zip archive.
-    explicit ZipPackage(const QString& fileName);
+    // Raises the read error of the file when it is no zip archive (aCheckConsistency: or when its
+    // central directory and local headers disagree).
+    explicit ZipPackage(const QString& fileName, bool aCheckConsistency = false);
     ~ZipPackage();
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;

@@ -1,6 +1,7 @@
 // The document's .xlsx save and load against outside tools, in paired runs (reference and ours in
 // turn), on a generated table of the shared generator:
-//     bench_excel_roundtrip [ROWS=100000] [--pairs N=5] [--keep FOLDER]
+//     bench_excel_roundtrip [ROWS=100000] [--pairs N=5] [--keep FOLDER] [--ours-only]
+// (--ours-only: our save and load alone, N times each, for a profiler)
 // save: RawTable::SaveToFile to .xlsx against Debian's python3-xlsxwriter (/usr/bin/python3) writing
 //       the same cells in constant-memory mode from the table's UTF-8 CSV (a script in the work folder);
 // load: RawTable::LoadFromFile of that workbook (rows stored in the document) against xlsx2csv
@@ -148,6 +149,11 @@ int main(int argc, char* argv[]) {
     say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each").arg(rows).arg(pairs));
 
     qint64 savePeak = 0, loadPeak = 0;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--ours-only"))) {
+        for (int i = 0; i < pairs; ++i)
+            if (!table.SaveToFile(ours, msg) || !table.LoadFromFile(ours, msg)) fail(msg);
+        return 0;
+    }
     const auto timed = [](qint64& rPeak, const std::function<bool()>& run) {
         ResetPeakMemory();
         QElapsedTimer timer;

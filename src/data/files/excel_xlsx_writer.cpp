@@ -116,6 +116,17 @@ void XlsxFileWriter::WriteText(int row, int col, const QString& text, lxw_format
     ++m_cellsWritten;
 }
 
+void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format) {
+    // What CellText would change: a text longer than a cell holds, "_x", U+FFFE, U+FFFF.
+    if (text.size() > size_t(kMaxCellChars) || text.find("_x") != std::string_view::npos ||
+        text.find("\xEF\xBF\xBE") != std::string_view::npos || text.find("\xEF\xBF\xBF") != std::string_view::npos)
+        return WriteText(row, col, QString::fromUtf8(text.data(), qsizetype(text.size())), format);
+    if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
+    m_text.assign(text);
+    Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), m_text.c_str(), format));
+    ++m_cellsWritten;
+}
+
 void XlsxFileWriter::WriteNumber(int row, int col, double number, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     Check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), number, format));

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -33,6 +36,8 @@ public:
 
     // Rows and columns 0-based, rows in ascending order. Failures raise the program error.
     void WriteText(int row, int col, const QString& text, lxw_format* format);
+    // The same for UTF-8; texts that need no escape and no cut go as they are.
+    void WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format);
     void WriteNumber(int row, int col, double number, lxw_format* format);
     void WriteBoolean(int row, int col, bool flag, lxw_format* format);
 
@@ -55,5 +60,6 @@ private:
     QString m_tempPath;
     QHash<QString, lxw_format*> m_formats;
     qint64 m_cellsWritten = 0;
+    std::string m_text;  // the text cell being written, ended by a zero byte
     lxw_format* m_header = nullptr;
 };

@@ -53,7 +53,7 @@ bool AdapterForExcel::OpenFileForReading(const QString& aFileName, int aColsCoun
     m_fileName = aFileName;
     m_blockFirstRow = 1;
     m_nextRow = 1;
-    m_block.assign(size_t(kBlockRows * m_colsCount), Value());
+    m_readBlock.resize(size_t(kBlockRows));
     m_mode = Reading;
     return true;
     VM_PROC_END(kModule, QStringLiteral("OpenFileForReading"))
@@ -128,9 +128,11 @@ void AdapterForExcel::ResetState() {
     m_pendingRow = 0;
     m_highestRow = 0;
     m_sheetEnded = false;
-    m_pendingCells.clear();
+    m_pendingCells.Clear();
     m_block.clear();
     m_block.shrink_to_fit();
+    m_readBlock.clear();
+    m_readBlock.shrink_to_fit();
 }
 
 bool AdapterForExcel::NeedNextRowForReading() {
@@ -142,12 +144,12 @@ bool AdapterForExcel::NeedNextRowForReading() {
     VM_STEP(100);
     const int first = m_nextRow;
     const int blockEnd = first + kBlockRows - 1;
-    std::fill(m_block.begin(), m_block.end(), Value());
+    for (Utf8Row& row : m_readBlock) row.Clear();
     for (;;) {
         if (m_pendingRow == 0 && !m_sheetEnded) {
             VM_STEP(110);
             int row = 0;
-            if (m_reader->NextRow(row, m_pendingCells)) {
+            if (m_reader->NextRowUtf8(row, m_pendingCells)) {
                 m_pendingRow = row;
                 m_highestRow = row;
             } else {
@@ -157,8 +159,7 @@ bool AdapterForExcel::NeedNextRowForReading() {
         }
         if (m_pendingRow == 0 || m_pendingRow > blockEnd) break;
         VM_STEP(120);
-        const int blockRow = m_pendingRow - first + 1;
-        for (int c = 1; c <= m_colsCount; ++c) BlockCell(blockRow, c) = std::move(m_pendingCells[size_t(c - 1)]);
+        std::swap(m_readBlock[size_t(m_pendingRow - first)], m_pendingCells);
         m_pendingRow = 0;
     }
     const int last = m_sheetEnded ? std::min(blockEnd, m_lastRow) : blockEnd;
@@ -175,19 +176,15 @@ bool AdapterForExcel::NeedNextRowForReading() {
     VM_PROC_END(kModule, QStringLiteral("NeedNextRowForReading"))
 }
 
-int AdapterForExcel::ReadRow(RawRow& aRow) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    aRow.Clear();
-    aRow.CurrColNum = 1;
+int AdapterForExcel::AdvanceReading(int& rStatement) {
     if (m_mode != Reading || !m_reader) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл не был открыт для чтения.");
         return ReadFailed;
     }
     if (m_lastRow > 0 && m_blockFirstRow + m_rowIndex - 1 >= m_lastRow) return NoMoreRows;
-    VM_STEP(110);
+    rStatement = 110;
     if (!NeedNextRowForReading()) return NoMoreRows;
-    VM_STEP(120);
+    rStatement = 120;
     const int current = m_blockFirstRow + m_rowIndex - 1;
     if (m_lastRow > 0) {
         m_progress = double(current) / m_lastRow;
@@ -195,10 +192,36 @@ int AdapterForExcel::ReadRow(RawRow& aRow) {
         const int announced = m_reader->AnnouncedLastRow();
         m_progress = announced >= current ? double(current) / announced : m_reader->ConsumedShare();
     }
-    VM_STEP(130);
-    for (int c = 1; c <= m_colsCount; ++c) aRow.PushCell(mErrorHandling::ToStringOrDefault(BlockCell(m_rowIndex, c), QString()));
+    rStatement = 130;
+    return RowRead;
+}
+
+int AdapterForExcel::ReadRow(RawRow& aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    aRow.Clear();
+    aRow.CurrColNum = 1;
+    const int result = AdvanceReading(vmStatement_);
+    if (result != RowRead) return result;
+    const Utf8Row& row = m_readBlock[size_t(m_rowIndex - 1)];
+    for (int c = 1; c <= m_colsCount; ++c) {
+        const std::string_view text = c <= Utf8Row::kColsCount ? row.Cell(c) : std::string_view();
+        aRow.PushCell(text.empty() ? QString() : QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
     return RowRead;
     VM_PROC_END(kModule, QStringLiteral("ReadRow"))
+}
+
+int AdapterForExcel::ReadRowUtf8(Utf8Row& aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    aRow.Clear();
+    const int result = AdvanceReading(vmStatement_);
+    if (result != RowRead) return result;
+    std::swap(aRow, m_readBlock[size_t(m_rowIndex - 1)]);  // each row of the block is read once
+    aRow.CurrColNum = 1;
+    return RowRead;
+    VM_PROC_END(kModule, QStringLiteral("ReadRow"))  // the same frame as the text form's
 }
 
 void AdapterForExcel::SkipRows(int aCount) {

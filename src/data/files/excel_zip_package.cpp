@@ -62,6 +62,36 @@ std::unique_ptr<ZipPackage::Part> ZipPackage::OpenPart(const QString& name) cons
     return part;
 }
 
+std::unique_ptr<ZipPackage::Bytes> ZipPackage::OpenBytes(const QString& name) const {
+    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0) return nullptr;
+    std::unique_ptr<Bytes> bytes(new Bytes(*this, name));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) bytes->m_size = st.size;
+    bytes->m_file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!bytes->m_file)
+        Fail(QStringLiteral("часть \"%1\" книги не читается (%2).").arg(name, QString::fromUtf8(zip_strerror(m_zip))));
+    return bytes;
+}
+
+ZipPackage::Bytes::~Bytes() {
+    if (m_file) zip_fclose(m_file);
+}
+
+int ZipPackage::Bytes::Read(char* aBuffer, int aSize) {
+    const zip_int64_t n = zip_fread(m_file, aBuffer, zip_uint64_t(aSize));
+    if (n < 0) return -1;
+    m_consumed += zip_uint64_t(n);
+    return int(n);
+}
+
+QString ZipPackage::Bytes::ErrorText() const { return QString::fromUtf8(zip_file_strerror(m_file)); }
+
+double ZipPackage::Bytes::ConsumedShare() const {
+    return m_size == 0 ? 1.0 : std::min(1.0, double(m_consumed) / double(m_size));
+}
+
 ZipPackage::Part::~Part() {
     if (m_reader) xmlFreeTextReader(m_reader);
     if (m_file) zip_fclose(m_file);

@@ -26,9 +26,13 @@ public:
     ZipPackage& operator=(const ZipPackage&) = delete;
 
     class Part;
+    class Bytes;
     // The part of that name (compared without case), nullptr when there is none; raises when it cannot be read.
     std::unique_ptr<Part> OpenPart(const QString& name) const;
     QStringList PartNames() const;
+    // The raw bytes of the part of that name (compared without case), nullptr when there is none;
+    // raises when it cannot be opened.
+    std::unique_ptr<Bytes> OpenBytes(const QString& name) const;
     // Hands the bytes of a part to aSink block by block; raises when the part is missing or broken.
     void ReadPartBytes(const QString& name, const std::function<void(const char* data, int size)>& aSink) const;
     [[noreturn]] void Fail(const QString& reason) const;
@@ -36,6 +40,32 @@ public:
 private:
     QString m_fileName;
     zip_t* m_zip = nullptr;
+};
+
+// The uncompressed bytes of one part, read block by block.
+class ZipPackage::Bytes {
+public:
+    ~Bytes();
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    // Up to aSize bytes; 0 at the end, -1 for a broken part (then ErrorText says why).
+    int Read(char* aBuffer, int aSize);
+    QString ErrorText() const;
+    const QString& Name() const { return m_name; }
+    [[noreturn]] void Fail(const QString& reason) const { m_package.Fail(reason); }
+    // Share of the part read so far, 0..1.
+    double ConsumedShare() const;
+
+private:
+    friend class ZipPackage;
+    Bytes(const ZipPackage& package, const QString& name) : m_package(package), m_name(name) {}
+
+    const ZipPackage& m_package;
+    QString m_name;
+    zip_file_t* m_file = nullptr;
+    zip_uint64_t m_size = 0;
+    zip_uint64_t m_consumed = 0;
 };
 
 class ZipPackage::Part {

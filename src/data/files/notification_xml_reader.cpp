@@ -232,21 +232,29 @@ struct SAXContentHandler::Impl {
     }
 
     // Reads the attributes the element's node names; a missing one, or a number that is none, is skipped.
+    // Of attributes of one name (only possible with an undeclared prefix) the first counts.
     void ReadAttributes(const Node& node, Utf8Row* row, int nbAttributes, const xmlChar** attributes) {
         if (node.attrs.empty()) return;
-        const bool participant = node.start == StartKind::Participant && row;
+        bool numberSeen = !(node.start == StartKind::Participant && row);
+        uint64_t taken = 0;
         const xmlChar** a = attributes;
+        size_t next = 0;
         for (int i = 0; i < nbAttributes; ++i, a += 5) {
             // localname, prefix, URI, value, end; only attributes without a namespace count.
             if (a[2] != nullptr) continue;
             const char* name = reinterpret_cast<const char*>(a[0]);
-            if (participant && std::strcmp(name, kParticipantNumber) == 0) {
+            if (!numberSeen && std::strcmp(name, kParticipantNumber) == 0) {
+                numberSeen = true;
                 // The first participant with a number keeps it.
                 const std::string_view number = AttributeBytes(a[3], a[4]);
                 if (!number.empty()) participantIndex.try_emplace(std::string(number), participants.Size() - 1);
             }
-            const AttrTarget* target = node.Attr(name);
-            if (target) Assign(node, *target, row, AttributeBytes(a[3], a[4]));
+            const AttrTarget* target = node.Attr(name, next);
+            if (!target) continue;
+            const uint64_t bit = uint64_t(1) << (target - node.attrs.data());
+            if (taken & bit) continue;
+            taken |= bit;
+            Assign(node, *target, row, AttributeBytes(a[3], a[4]));
         }
     }
 

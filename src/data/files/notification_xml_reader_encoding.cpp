@@ -1,5 +1,6 @@
 #include "data/files/notification_xml_reader_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -49,34 +50,49 @@ const std::array<Utf8Char, 256>& Table() {
 // As the system converter does for the parser: converts while there is room, stops before a byte
 // without a character (-2) or when the output is full (-1); *inlen and *outlen say what was done.
 int Decode(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
-    const std::array<Utf8Char, 256>& table = Table();
+    static const std::array<Utf8Char, 256>& table = Table();
     const unsigned char* inAt = in;
     const unsigned char* const inEnd = in + *inlen;
     unsigned char* outAt = out;
     unsigned char* const outEnd = out + *outlen;
     int result = 0;
-    while (inAt < inEnd) {
-        const unsigned char b = *inAt;
-        if (b < 0x80) {
-            if (outAt == outEnd) {
+    while (inAt < inEnd && result == 0) {
+        // As many bytes as surely fit (three each) go without a check of room.
+        const size_t sure = std::min(size_t(inEnd - inAt), size_t(outEnd - outAt) / 3);
+        if (sure == 0) {
+            const Utf8Char& c = table[*inAt];
+            if (c.length == 0) {
+                result = -2;
+            } else if (outEnd - outAt < c.length) {
                 result = -1;
-                break;
+            } else {
+                std::memcpy(outAt, c.bytes, c.length);
+                outAt += c.length;
+                ++inAt;
             }
-            *outAt++ = b;
-            ++inAt;
             continue;
         }
-        const Utf8Char& c = table[b];
-        if (c.length == 0) {
-            result = -2;
-            break;
+        const unsigned char* const stop = inAt + sure;
+        while (inAt < stop) {
+            if (stop - inAt >= 8) {
+                uint64_t eight;
+                std::memcpy(&eight, inAt, 8);
+                if ((eight & 0x8080808080808080ull) == 0) {
+                    std::memcpy(outAt, inAt, 8);
+                    inAt += 8;
+                    outAt += 8;
+                    continue;
+                }
+            }
+            const Utf8Char& c = table[*inAt];
+            if (c.length == 0) {
+                result = -2;
+                break;
+            }
+            std::memcpy(outAt, c.bytes, 3);
+            outAt += c.length;
+            ++inAt;
         }
-        if (outEnd - outAt < c.length) {
-            result = -1;
-            break;
-        }
-        for (int i = 0; i < c.length; ++i) *outAt++ = c.bytes[i];
-        ++inAt;
     }
     *inlen = int(inAt - in);
     *outlen = int(outAt - out);

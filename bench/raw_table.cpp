@@ -1,7 +1,8 @@
 // The document's bulk paths against the sqlite3 shell, side by side in one run:
 //   bench_raw_table [ROWS=100000] [--keep FOLDER] [--pairs N=5]
-// loading a generated CSV table (the shell: .import of the same rows in UTF-8 into a table of the
-// same layout: ID with a unique index and 96 text fields, journal and sync off, one transaction),
+// loading a generated CSV table (the shell: .import of the same rows in UTF-8, journal and sync off,
+// one transaction, into a table with ID as its row key, as the aims were set, and into one of the
+// document's layout: ID beside the row key under a unique index),
 // saving it (the shell: its unquoted list output with separator ";" and its CSV output of the same
 // 96 fields), and finding an absent text over the whole table. Loads and saves run in pairs,
 // reference and ours in turn; each line gives the medians and the median ratio with its min and
@@ -28,7 +29,9 @@ using namespace benchtools;
 
 namespace {
 
-void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+}
 
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "%s\n", qPrintable(what));
@@ -46,17 +49,22 @@ void numberLines(const QString& aFrom, const QString& aTo) {
     }
 }
 
-// The document's table: ID (besides the row key) under a unique index, and 96 texts.
-QString createTableSql() {
-    QStringList fields{QStringLiteral("ID INT NOT NULL")};
-    for (int c = 1; c <= 96; ++c) fields << QStringLiteral("F%1 TEXT").arg(c);
-    return QStringLiteral("CREATE TABLE RawRows(%1);\nCREATE UNIQUE INDEX \"RawRows.ID\" ON RawRows(ID);\n")
-        .arg(fields.join(", "));
+// The reference table: the document's layout (ID besides the row key, under a unique index, and 96
+// texts), or the plain one the aims were first measured against (ID as the row key itself).
+QString createTableSql(bool aSameLayout) {
+    QStringList fields{aSameLayout ? QStringLiteral("ID INT NOT NULL")
+                                   : QStringLiteral("ID INTEGER PRIMARY KEY")};
+    for (int c = 1; c <= 96; ++c)
+        fields << QStringLiteral("F%1 TEXT").arg(c);
+    QString sql = QStringLiteral("CREATE TABLE RawRows(%1);\n").arg(fields.join(", "));
+    if (aSameLayout) sql += QStringLiteral("CREATE UNIQUE INDEX \"RawRows.ID\" ON RawRows(ID);\n");
+    return sql;
 }
 
 QString selectCellsSql() {
     QStringList fields;
-    for (int c = 1; c <= 96; ++c) fields << QStringLiteral("F%1").arg(c);
+    for (int c = 1; c <= 96; ++c)
+        fields << QStringLiteral("F%1").arg(c);
     return QStringLiteral("SELECT %1 FROM RawRows ORDER BY rowid;\n").arg(fields.join(", "));
 }
 
@@ -65,7 +73,7 @@ bool sameFile(const QString& aOne, const QString& aOther) {
     return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
@@ -80,13 +88,17 @@ int main(int argc, char* argv[]) {
     const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int pairs = PairsArgument(argc, argv);
 
-    const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv", numbered = work + "/table.ref.csv";
+    const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv",
+                  numbered = work + "/table.ref.csv";
     QString error;
     if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
     if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) fail(error);
     numberLines(utf8, numbered);
     const qint64 fileKiB = QFileInfo(csv).size() / 1024;
-    say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251; %3 pairs of runs").arg(rows).arg(fileKiB).arg(pairs));
+    say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251; %3 pairs of runs")
+            .arg(rows)
+            .arg(fileKiB)
+            .arg(pairs));
 
     // Every load starts in a new working database, as the reference starts in a new file.
     std::unique_ptr<RawTable> document;
@@ -95,36 +107,39 @@ int main(int argc, char* argv[]) {
 
     // Loading.
     qint64 before = -1, loadPeak = -1;
-    const PairedStats load = PairedRuns(
-        pairs,
-        [&] {
+    const auto import = [&](bool aSameLayout) {
+        return [&, aSameLayout] {
             QFile::remove(db);
-            const double ms = RunSqliteShell(db,
-                                             "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n" + createTableSql() +
-                                                 ".mode csv\n.separator \";\"\n.import '" + numbered + "' RawRows\n",
-                                             &error);
+            const double ms = RunSqliteShell(
+                db,
+                "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n" + createTableSql(aSameLayout) +
+                    ".mode csv\n.separator \";\"\n.import '" + numbered + "' RawRows\n",
+                &error);
             if (ms < 0) fail("sqlite3 import: " + error);
             return ms;
-        },
-        [&] {
-            document.reset();
-            mxUtils::WDB().Initialize();
-            document = std::make_unique<RawTable>();
-            document->Initialize();
-            RawTable& table = *document;
-            const bool first = loadPeak < 0;
-            if (first) {
-                ResetPeakMemory();
-                before = PeakMemoryKiB();
-            }
-            QElapsedTimer timer;
-            timer.start();
-            if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
-            const double ms = timer.nsecsElapsed() / 1e6;
-            if (first) loadPeak = PeakMemoryKiB();
-            if (table.RowsCount() != rows) fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
-            return ms;
-        });
+        };
+    };
+    const auto loadOurs = [&] {
+        document.reset();
+        mxUtils::WDB().Initialize();
+        document = std::make_unique<RawTable>();
+        document->Initialize();
+        RawTable& table = *document;
+        const bool first = loadPeak < 0;
+        if (first) {
+            ResetPeakMemory();
+            before = PeakMemoryKiB();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (first) loadPeak = PeakMemoryKiB();
+        if (table.RowsCount() != rows) fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
+        return ms;
+    };
+    const PairedStats loadPlain = PairedRuns(pairs, import(false), loadOurs);
+    const PairedStats load = PairedRuns(pairs, import(true), loadOurs);
 
     // Saving.
     RawTable& table = *document;
@@ -146,12 +161,14 @@ int main(int argc, char* argv[]) {
     const auto shellOutput = [&](const QString& aMode) {
         return [&, aMode] {
             const double ms = RunSqliteShell(
-                db, aMode + ".headers off\n.once '" + work + "/reference.out.csv'\n" + selectCellsSql(), &error);
+                db, aMode + ".headers off\n.once '" + work + "/reference.out.csv'\n" + selectCellsSql(),
+                &error);
             if (ms < 0) fail("sqlite3 output: " + error);
             return ms;
         };
     };
-    const PairedStats saveList = PairedRuns(pairs, shellOutput(".mode list\n.separator \";\" \"\\r\\n\"\n"), saveOurs);
+    const PairedStats saveList =
+        PairedRuns(pairs, shellOutput(".mode list\n.separator \";\" \"\\r\\n\"\n"), saveOurs);
     const PairedStats saveCsv = PairedRuns(pairs, shellOutput(".mode csv\n.separator \";\"\n"), saveOurs);
 
     // Finding an absent text.
@@ -167,9 +184,10 @@ int main(int argc, char* argv[]) {
     const auto [findMin, findMax] = std::minmax_element(finds.begin(), finds.end());
 
     say(QStringLiteral("load   %1   peak memory %2 KiB (before %3 KiB)")
-            .arg(PairedLine(load, QStringLiteral("sqlite3 .import")))
+            .arg(PairedLine(loadPlain, QStringLiteral("sqlite3 .import")))
             .arg(loadPeak)
             .arg(before));
+    say(QStringLiteral("load   %1").arg(PairedLine(load, QStringLiteral("sqlite3 .import, same layout"))));
     say(QStringLiteral("save   %1   peak memory %2 KiB   same bytes: %3")
             .arg(PairedLine(saveList, QStringLiteral("sqlite3 list out")))
             .arg(savePeak)

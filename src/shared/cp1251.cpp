@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace cp1251 {
 
@@ -142,19 +143,16 @@ bool CanEncode(QStringView text) {
     return true;
 }
 
-void EncodeUtf8Append(std::string_view utf8, Unmappable policy, QByteArray& out) {
+char* EncodeUtf8To(std::string_view utf8, char* dst) {
     const auto& reverse = Reverse().bytes;
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const size_t n = utf8.size();
-    const qsizetype start = out.size();
-    out.resize(start + qsizetype(n));  // never more bytes than the UTF-8 has, unless unmappables grow it
-    char* dst = out.data() + start;
-    qsizetype written = 0;
+    char* const first = dst;
     size_t i = 0;
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            dst[written++] = char(b);
+            *dst++ = char(b);
             ++i;
             continue;
         }
@@ -181,23 +179,18 @@ void EncodeUtf8Append(std::string_view utf8, Unmappable policy, QByteArray& out)
              !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) && !(cp >= 0xFDD0 && cp <= 0xFDEF) &&
              (cp & 0xFFFE) != 0xFFFE && cp != 0xFEFF;
         if (!ok) {
-            out.resize(start);
-            EncodeAppend(QString::fromUtf8(utf8.data(), qsizetype(n)), policy, out);
-            return;
+            // Every replacement stands for at least one byte: the result never outgrows the input.
+            QByteArray bytes;
+            EncodeAppend(QString::fromUtf8(utf8.data(), qsizetype(n)), Unmappable::QuestionMark, bytes);
+            Q_ASSERT(size_t(bytes.size()) <= n);
+            memcpy(first, bytes.constData(), size_t(bytes.size()));
+            return first + bytes.size();
         }
         i += len;
         const uint8_t mapped = cp < 0x10000 ? reverse[cp] : 0;
-        if (mapped != 0) {
-            dst[written++] = char(mapped);
-            continue;
-        }
-        out.resize(start + written);
-        AppendUnmappable(cp, policy, out);
-        written = out.size() - start;
-        out.resize(start + written + qsizetype(n - i));
-        dst = out.data() + start;
+        *dst++ = mapped != 0 ? char(mapped) : '?';
     }
-    out.resize(start + written);
+    return dst;
 }
 
 void DecodeToUtf8Append(const char* data, size_t size, std::string& out) {

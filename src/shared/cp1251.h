@@ -22,9 +22,10 @@ void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out);
 // Whether every character of the text has a byte of its own.
 bool CanEncode(QStringView text);
 
-// The same from UTF-8 bytes, with the same result as EncodeAppend of QString::fromUtf8(utf8), byte for
-// byte (invalid UTF-8 included): the bulk paths carry cells as UTF-8 and skip the QString.
-void EncodeUtf8Append(std::string_view utf8, Unmappable policy, QByteArray& out);
+// UTF-8 to dst with "?" for what the code page lacks: the same bytes as EncodeAppend of
+// QString::fromUtf8(utf8) with QuestionMark, invalid UTF-8 included (the bulk paths carry cells as
+// UTF-8 and skip the QString). Writes at most utf8.size() bytes; returns the end of what it wrote.
+char* EncodeUtf8To(std::string_view utf8, char* dst);
 
 QString Decode(const char* data, qsizetype size);
 // Windows-1251 bytes appended to out as UTF-8.

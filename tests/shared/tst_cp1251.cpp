@@ -3,6 +3,9 @@
 
 #include <iconv.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 // The system's own conversion of one byte, or nothing when it has no character for it.
 std::optional<char16_t> IconvDecode(uint8_t byte) {
@@ -68,6 +71,47 @@ private slots:
     void roundTripOfRussianText() {
         const QString text = QStringLiteral("Уведомление о контролируемых сделках «ООО Ромашка», ИНН 7701234567");
         QCOMPARE(cp1251::Decode(cp1251::Encode(text)), text);
+    }
+
+    // The bulk paths skip the QString: their bytes must be those of the QString path, whatever the text.
+    void utf8EncodingMatchesTheQStringPath_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("ascii") << QByteArray("plain ;\"\r\n 123");
+        QTest::newRow("russian") << QByteArray("Ёлка ёж ЖУК щ Ъ № €");
+        QTest::newRow("unmappable") << QByteArray("日本 ü ß Ω ĳ");
+        QTest::newRow("U+0098") << QByteArray("\xC2\x98");
+        QTest::newRow("beyond U+FFFF") << QByteArray("a\xF0\x9F\x98\x80b\xF4\x8F\xBF\xBF");
+        QTest::newRow("lone surrogate") << QByteArray("a\xED\xA0\x80b\xED\xBF\xBFc");
+        QTest::newRow("overlong") << QByteArray("\xC0\xAF \xE0\x80\xAF \xF0\x80\x80\xAF \xC1\xBF");
+        QTest::newRow("truncated") << QByteArray("x\xE2\x82");
+        QTest::newRow("truncated inside") << QByteArray("x\xE2\x82y\xF0\x9F\x98z");
+        QTest::newRow("stray continuation") << QByteArray("\x80\xBF ok \xBF");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80 \xF5\x80\x80\x80 \xFF\xFE");
+        QTest::newRow("noncharacters") << QByteArray("\xEF\xBF\xBE \xEF\xBF\xBF \xEF\xB7\x90 \xF0\x9F\xBF\xBE");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFab\xEF\xBB\xBF");
+        QTest::newRow("replacement char") << QByteArray("\xEF\xBF\xBD");
+        QTest::newRow("nul") << QByteArray("a\0b", 3);
+    }
+    void utf8EncodingMatchesTheQStringPath() {
+        QFETCH(QByteArray, utf8);
+        QByteArray expected = "prefix";
+        cp1251::EncodeAppend(QString::fromUtf8(utf8), cp1251::Unmappable::QuestionMark, expected);
+        QByteArray got(6 + utf8.size() + 8, '#');
+        memcpy(got.data(), "prefix", 6);
+        char* end = cp1251::EncodeUtf8To(std::string_view(utf8.constData(), size_t(utf8.size())), got.data() + 6);
+        QVERIFY(end - got.data() <= 6 + utf8.size());
+        QCOMPARE(QByteArray(got.constData(), end - got.constData()), expected);
+    }
+
+    void utf8DecodingMatchesTheQStringPath() {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b) all += char(b);
+        std::string out = "kept";
+        cp1251::DecodeToUtf8Append(all.constData(), size_t(all.size()), out);
+        QCOMPARE(QByteArray::fromStdString(out), "kept" + cp1251::Decode(all).toUtf8());
+        cp1251::DecodeToUtf8Append(nullptr, 0, out);
+        QCOMPARE(out.size(), size_t(4 + cp1251::Decode(all).toUtf8().size()));
     }
 };
 

@@ -1,6 +1,8 @@
 // Finding a text and the rows with errors.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/raw_table_find_matcher.h"
+#include "data/document/raw_table_store.h"
 #include "shared/program_error.h"
 
 namespace {
@@ -17,10 +19,17 @@ int RawTable::FindErrorRow(int aDir, int aCurrentRowNum, QString& rErrorMessage)
     VM_STEP(110);
     int row, step;
     switch (aDir) {
-    case 1: row = 1, step = 1; break;
-    case 2: row = aCurrentRowNum - 1, step = -1; break;
-    case 3: row = aCurrentRowNum + 1, step = 1; break;
-    default: return 0;
+    case 1:
+        row = 1, step = 1;
+        break;
+    case 2:
+        row = aCurrentRowNum - 1, step = -1;
+        break;
+    case 3:
+        row = aCurrentRowNum + 1, step = 1;
+        break;
+    default:
+        return 0;
     }
     VM_STEP(120);
     for (; row >= 1 && row <= m_rowsCount; row += step)
@@ -36,6 +45,10 @@ int RawTable::FindErrorRow(int aDir, int aCurrentRowNum, QString& rErrorMessage)
 bool RawTable::Find(const QString& aText, int aStep, int& rRowNum, int& rColNum) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    FindMatcher matcher(aText);
+    // The cells of one row come from one read of the store's walk, as UTF-8.
+    int walkedRow = 0;
+    bool haveRow = false;
     int row = rRowNum, col = rColNum;
     while (row >= 1 && row <= m_rowsCount) {
         col += aStep;
@@ -47,15 +60,20 @@ bool RawTable::Find(const QString& aText, int aStep, int& rRowNum, int& rColNum)
             col = m_colsCount + 1;
         } else {
             VM_STEP(110);
-            // The row cache serves the cells of one row from one read.
-            const QString cell = MoveToRow(row) ? m_rowCache.Cell(col) : QString();
-            if (aText.isEmpty() || (!cell.isEmpty() && cell.contains(aText, Qt::CaseInsensitive))) {
+            if (row != walkedRow) {
+                haveRow = m_store->WalkTo(m_ids[size_t(row - 1)]);
+                walkedRow = row;
+            }
+            const std::string_view cell = haveRow ? m_store->WalkCell(col) : std::string_view();
+            if (aText.isEmpty() || (!cell.empty() && matcher.Matches(cell))) {
+                m_store->EndWalk();
                 rRowNum = row;
                 rColNum = col;
                 return true;
             }
         }
     }
+    if (walkedRow != 0) m_store->EndWalk();
     return false;
     VM_PROC_END("RawTable", "Find")
 }

@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -110,10 +112,9 @@ bool AdapterForCsv::OpenFileForWriting(const QString& aFileName, int aColsCount)
     VM_STEP(120);
     m_out = std::move(out);
     m_fileName = aFileName;
-    m_rowText.clear();
     m_cellsInRow = 0;
-    m_outBuffer.clear();
-    m_outBuffer.reserve(kOutputChunk + 65536);
+    m_outBuffer.resize(kOutputChunk + 65536);
+    m_outUsed = m_rowStart = 0;
     m_writeFailed = false;
     m_mode = Writing;
     return true;
@@ -161,9 +162,9 @@ bool AdapterForCsv::FinishWriting() {
         m_out->cancelWriting();
     }
     m_out.reset();
-    m_rowText.clear();
     m_cellsInRow = 0;
     m_outBuffer = QByteArray();
+    m_outUsed = m_rowStart = 0;
     m_mode = Closed;
     return ok;
 }
@@ -185,18 +186,6 @@ bool AdapterForCsv::FillBuffer() {
     VM_PROC_END("AdapterForCsv", "ReadChar")
 }
 
-void AdapterForCsv::CommitDatum(RawRow& aRow) {
-    aRow.PushCell(m_cell.isEmpty() ? QString() : cp1251::Decode(m_cell));
-    m_cell.clear();
-}
-
-void AdapterForCsv::CommitDatum(Utf8Row& aRow) {
-    std::string& bytes = aRow.OpenCell();
-    cp1251::DecodeToUtf8Append(m_cell.constData(), size_t(m_cell.size()), bytes);
-    aRow.CloseCell();
-    m_cell.clear();
-}
-
 void AdapterForCsv::SkipLineEnds() {
     for (;;) {
         if (m_pos == m_fill && (!FillBuffer() || m_eof)) return;
@@ -206,19 +195,59 @@ void AdapterForCsv::SkipLineEnds() {
     }
 }
 
+// Where the reader puts the bytes of the cells: windows-1251 gathered per cell and decoded into a
+// QString, or decoded straight into the UTF-8 buffer of the row.
+class AdapterForCsv::QStringCells {
+public:
+    QStringCells(RawRow& aRow, QByteArray& aCell) : m_row(aRow), m_cell(aCell) { m_cell.clear(); }
+    void Append(const char* aData, qsizetype aSize) { m_cell.append(aData, aSize); }
+    void AppendQuote() { m_cell.append(kQuote); }
+    qsizetype Size() const { return m_cell.size(); }
+    void Truncate(qsizetype aSize) { m_cell.truncate(aSize); }
+    void Commit() {
+        m_row.PushCell(m_cell.isEmpty() ? QString() : cp1251::Decode(m_cell));
+        m_cell.clear();
+    }
+
+private:
+    RawRow& m_row;
+    QByteArray& m_cell;
+};
+
+class AdapterForCsv::Utf8Cells {
+public:
+    explicit Utf8Cells(Utf8Row& aRow) : m_row(aRow), m_bytes(aRow.OpenCell()), m_start(m_bytes.size()) {}
+    void Append(const char* aData, qsizetype aSize) { cp1251::DecodeToUtf8Append(aData, size_t(aSize), m_bytes); }
+    void AppendQuote() { m_bytes.push_back(kQuote); }
+    qsizetype Size() const { return qsizetype(m_bytes.size() - m_start); }
+    void Truncate(qsizetype aSize) { m_bytes.resize(m_start + size_t(aSize)); }
+    void Commit() {
+        m_row.CloseCell();
+        m_row.OpenCell();  // the next cell starts here (one left open at the row's end is never closed)
+        m_start = m_bytes.size();
+    }
+
+private:
+    Utf8Row& m_row;
+    std::string& m_bytes;
+    size_t m_start;
+};
+
 int AdapterForCsv::ReadRow(RawRow& aRow) {
     aRow.Clear();
     aRow.CurrColNum = 1;
-    return ReadRowInto(aRow);
+    QStringCells cells(aRow, m_cell);
+    return ReadRowInto(cells);
 }
 
 int AdapterForCsv::ReadRowUtf8(Utf8Row& aRow) {
     aRow.Clear();
-    return ReadRowInto(aRow);
+    Utf8Cells cells(aRow);
+    return ReadRowInto(cells);
 }
 
-template <class Row>
-int AdapterForCsv::ReadRowInto(Row& aRow) {
+template <class Cells>
+int AdapterForCsv::ReadRowInto(Cells& aCells) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (m_mode != Reading || !m_in.isOpen()) {
@@ -227,7 +256,6 @@ int AdapterForCsv::ReadRowInto(Row& aRow) {
     }
     if (m_eof) return NoMoreRows;
     VM_STEP(110);
-    m_cell.clear();
     bool quoted = false;
     qint64 quoteEnd = 0;        // file offset just after the quote that opened the section
     qsizetype cellAtQuote = 0;  // bytes of the cell before that quote
@@ -240,7 +268,7 @@ int AdapterForCsv::ReadRowInto(Row& aRow) {
                     // line ending the section, and every later line as a row of its own.
                     VM_STEP(120);
                     m_lineBounded = true;
-                    m_cell.truncate(cellAtQuote);
+                    aCells.Truncate(cellAtQuote);
                     if (!m_in.seek(quoteEnd)) {
                         mxGlobals::LastAdapterError() =
                             withFileError(QStringLiteral("Ошибка при чтении файла "), m_fileName, m_in.errorString());
@@ -251,7 +279,7 @@ int AdapterForCsv::ReadRowInto(Row& aRow) {
                     m_eof = false;
                     continue;
                 }
-                CommitDatum(aRow);
+                aCells.Commit();
                 return RowRead;
             }
         }
@@ -268,7 +296,7 @@ int AdapterForCsv::ReadRowInto(Row& aRow) {
                 q = static_cast<const char*>(memchr(p, kQuote, size_t(end - p)));
                 if (!q) q = end;
             }
-            m_cell.append(p, q - p);
+            aCells.Append(p, q - p);
             m_pos = q - data;
             if (q == end) continue;
             if (*q != kQuote) {
@@ -279,12 +307,12 @@ int AdapterForCsv::ReadRowInto(Row& aRow) {
             if (m_pos == m_fill) {
                 if (!FillBuffer()) return ReadFailed;
                 if (m_eof) {
-                    CommitDatum(aRow);
+                    aCells.Commit();
                     return RowRead;
                 }
             }
             if (m_buffer.at(m_pos) == kQuote) {
-                m_cell.append(kQuote);
+                aCells.AppendQuote();
                 ++m_pos;
             } else {
                 quoted = false; // the byte after the closing quote is taken again, unquoted
@@ -293,7 +321,7 @@ int AdapterForCsv::ReadRowInto(Row& aRow) {
         }
         const char* q = p;
         while (q < end && !kSpecials.unquoted[uchar(*q)]) ++q;
-        if (q != p) m_cell.append(p, q - p);
+        if (q != p) aCells.Append(p, q - p);
         m_pos = q - data;
         if (q == end) continue;
         ++m_pos;
@@ -301,11 +329,11 @@ int AdapterForCsv::ReadRowInto(Row& aRow) {
         case kQuote:
             quoted = true;
             quoteEnd = m_bytesBefore + m_pos;
-            cellAtQuote = m_cell.size();
+            cellAtQuote = aCells.Size();
             break;
-        case kSeparator: CommitDatum(aRow); break;
+        case kSeparator: aCells.Commit(); break;
         default: // CR or LF: a run of them is one line end
-            CommitDatum(aRow);
+            aCells.Commit();
             SkipLineEnds();
             return RowRead;
         }
@@ -322,30 +350,50 @@ void AdapterForCsv::StartNewRowForWriting() {
     if (m_mode == Writing) CloseRow();
 }
 
+char* AdapterForCsv::OutputRoom(qsizetype aBytes) {
+    if (m_outUsed + aBytes > m_outBuffer.size()) m_outBuffer.resize(std::max(m_outBuffer.size() * 2, m_outUsed + aBytes));
+    return m_outBuffer.data() + m_outUsed;
+}
+
+void AdapterForCsv::StartCell() {
+    if (m_cellsInRow++ > 0) *OutputRoom(1) = kSeparator, ++m_outUsed;
+}
+
+void AdapterForCsv::PutQuoted(const char* aData, size_t aSize) {
+    char* d = OutputRoom(qsizetype(aSize) * 2 + 2);
+    *d++ = kQuote;
+    for (size_t i = 0; i < aSize; ++i) {
+        if (aData[i] == kQuote) *d++ = kQuote;
+        *d++ = aData[i];
+    }
+    *d++ = kQuote;
+    m_outUsed = d - m_outBuffer.data();
+}
+
 void AdapterForCsv::WriteCell(const Value& aData) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    if (m_mode != Writing) return;
     const QString text = cellTextOf(aData);
-    if (m_cellsInRow > 0) m_rowText.append(kSeparator);
-    ++m_cellsInRow;
+    StartCell();
     if (text.isEmpty()) return;
     VM_STEP(110);
-    if (!needsQuotes(text)) {
-        cp1251::EncodeAppend(text, cp1251::Unmappable::QuestionMark, m_rowText);
-        return;
+    m_cellBytes.clear();
+    cp1251::EncodeAppend(text, cp1251::Unmappable::QuestionMark, m_cellBytes);
+    if (needsQuotes(text)) {
+        PutQuoted(m_cellBytes.constData(), size_t(m_cellBytes.size()));
+    } else {
+        memcpy(OutputRoom(m_cellBytes.size()), m_cellBytes.constData(), size_t(m_cellBytes.size()));
+        m_outUsed += m_cellBytes.size();
     }
-    QByteArray bytes = cp1251::Encode(text);
-    m_rowText.append(kQuote);
-    m_rowText.append(bytes.replace("\"", "\"\""));
-    m_rowText.append(kQuote);
     VM_PROC_END("AdapterForCsv", "WriteCell")
 }
 
 void AdapterForCsv::WriteCellUtf8(std::string_view aUtf8) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (m_cellsInRow > 0) m_rowText.append(kSeparator);
-    ++m_cellsInRow;
+    if (m_mode != Writing) return;
+    StartCell();
     if (aUtf8.empty()) return;
     VM_STEP(110);
     bool quote = false;
@@ -354,38 +402,43 @@ void AdapterForCsv::WriteCellUtf8(std::string_view aUtf8) {
             quote = true;
             break;
         }
+    // The code page never takes more bytes than UTF-8.
     if (!quote) {
-        cp1251::EncodeUtf8Append(aUtf8, cp1251::Unmappable::QuestionMark, m_rowText);
+        char* const d = OutputRoom(qsizetype(aUtf8.size()));
+        m_outUsed += cp1251::EncodeUtf8To(aUtf8, d) - d;
         return;
     }
-    m_quotedCell.clear();
-    cp1251::EncodeUtf8Append(aUtf8, cp1251::Unmappable::QuestionMark, m_quotedCell);
-    m_rowText.append(kQuote);
-    m_rowText.append(m_quotedCell.replace("\"", "\"\""));
-    m_rowText.append(kQuote);
+    m_quotedCell.resize(aUtf8.size());
+    const char* const end = cp1251::EncodeUtf8To(aUtf8, m_quotedCell.data());
+    PutQuoted(m_quotedCell.data(), size_t(end - m_quotedCell.data()));
     VM_PROC_END("AdapterForCsv", "WriteCell")
 }
 
 void AdapterForCsv::CloseRow() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!m_rowText.isEmpty() && m_mode == Writing) {
-        m_outBuffer.append(m_rowText);
-        m_outBuffer.append("\r\n", 2);
-        if (m_outBuffer.size() >= kOutputChunk) FlushOutput();
+    // A row that wrote no byte (one empty cell) leaves no line.
+    if (m_mode == Writing && m_outUsed > m_rowStart) {
+        char* d = OutputRoom(2);
+        d[0] = '\r';
+        d[1] = '\n';
+        m_outUsed += 2;
+        m_rowStart = m_outUsed;
+        if (m_outUsed >= kOutputChunk) FlushOutput();
     }
-    m_rowText.clear();
+    m_outUsed = m_rowStart;
     m_cellsInRow = 0;
     VM_PROC_END("AdapterForCsv", "CloseRow")
 }
 
 bool AdapterForCsv::FlushOutput() {
-    if (m_outBuffer.isEmpty() || m_writeFailed) return !m_writeFailed;
-    if (m_out->write(m_outBuffer) != m_outBuffer.size()) {
+    const qsizetype bytes = m_rowStart;  // whole rows only
+    if (bytes == 0 || m_writeFailed) return !m_writeFailed;
+    if (m_out->write(m_outBuffer.constData(), bytes) != bytes) {
         m_writeFailed = true;
         mxGlobals::LastAdapterError() =
             withFileError(QStringLiteral("Ошибка при записи файла "), m_fileName, m_out->errorString());
     }
-    m_outBuffer.clear();
+    m_outUsed = m_rowStart = 0;
     return !m_writeFailed;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class QSaveFile;
 
@@ -40,12 +41,17 @@ private:
 
     bool FillBuffer();
     void SkipLineEnds();
-    template <class Row>
-    int ReadRowInto(Row& aRow);
-    void CommitDatum(RawRow& aRow);
-    void CommitDatum(Utf8Row& aRow);
+    class QStringCells;
+    class Utf8Cells;
+    template <class Cells>
+    int ReadRowInto(Cells& aCells);
     void CloseRow();
     bool FlushOutput();
+    // Room for aBytes more output bytes; the place to write them.
+    char* OutputRoom(qsizetype aBytes);
+    // The separator before every cell but the first of a row.
+    void StartCell();
+    void PutQuoted(const char* aData, size_t aSize);
     bool FinishWriting();
 
     Mode m_mode = Closed;
@@ -64,9 +70,13 @@ private:
 
     // Writing.
     std::unique_ptr<QSaveFile> m_out;
-    QByteArray m_rowText;
-    int m_cellsInRow = 0;
+    // Rows are encoded straight into m_outBuffer (its size is the room, m_outUsed the bytes in it);
+    // the row being written starts at m_rowStart.
     QByteArray m_outBuffer;
-    QByteArray m_quotedCell;
+    qsizetype m_outUsed = 0;
+    qsizetype m_rowStart = 0;
+    int m_cellsInRow = 0;
+    QByteArray m_cellBytes;
+    std::string m_quotedCell;
     bool m_writeFailed = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // Table files as Excel workbooks: the first sheet, no header row, sheet row k = table row k,
 // sheet column k = table column k. Rows travel in blocks of 128.
+#include "data/document/utf8_row.h"
+#include "data/files/excel_cell_kinds.h"
 #include "data/files/file_adapter.h"
 #include "data/files/excel_xlsx_writer.h"
 
@@ -34,9 +36,13 @@ public:
     // The same, but a workbook that cannot be completed gives false with LastAdapterError.
     bool CommitFile() override;
     int ReadRow(RawRow& aRow) override;
+    // The cells' texts as the sheet reader gives them, without a QString per cell.
+    int ReadRowUtf8(Utf8Row& aRow) override;
     double ProgressRate() override;
     void StartNewRow() override { StartNewRowForWriting(); }
     void WriteCell(const Value& aData) override;
+    // Texts are kept as UTF-8 and go to the sheet without a QString where nothing needs escaping.
+    void WriteCellUtf8(std::string_view aUtf8) override;
 
 private:
     enum Mode { Closed = 0, Reading = 1, Writing = 2 };
@@ -47,9 +53,13 @@ private:
     bool FinishFile(QString& rMessage);
     void ResetState();
     bool NeedNextRowForReading();
+    // Moves reading to the next row of the block (m_rowIndex); RowRead, NoMoreRows or ReadFailed.
+    // rStatement follows the steps for the error's frame of the caller.
+    int AdvanceReading(int& rStatement);
     void FlushWritingBuffer();
     void SetFormatOfColumn(int aColNum, const QString& aFormat);
     void WriteBlockCell(int sheetRow, int col, const Value& v);
+    void WriteBlockText(int sheetRow, int col, std::string_view text);
     Value& BlockCell(int row, int col) { return m_block[size_t((row - 1) * m_colsCount + (col - 1))]; }
 
     Mode m_mode = Closed;
@@ -62,15 +72,18 @@ private:
     int m_colIndex = 0;
     int m_lastRow = 0;  // reading: 0 until the end of the sheet was met
     double m_progress = 0;
-    std::vector<Value> m_block;  // rows 1..128 by columns 1..column count
+    std::vector<Value> m_block;  // writing: rows 1..128 by columns 1..column count, texts aside
+    std::vector<Utf8Row> m_textBlock;  // writing: the texts of columns 1..96 of rows 1..128
+    std::vector<Utf8Row> m_readBlock;  // reading: rows 1..128 as their cells show
 
     std::unique_ptr<ExcelSheetReader> m_reader;
     int m_pendingRow = 0;  // a row already read from the sheet that belongs to a later block
-    std::vector<Value> m_pendingCells;
+    Utf8Row m_pendingCells;
     bool m_sheetEnded = false;
     int m_highestRow = 0;
 
     XlsxFileWriter m_writer;
     std::vector<ColumnKind> m_kinds;
     std::vector<lxw_format*> m_formats;
+    excel::CellKinds m_cellKinds;
 };

@@ -2,9 +2,22 @@
 
 #include "data/files/excel_xls_reader.h"
 #include "data/files/excel_xlsx_reader.h"
+#include "data/document/utf8_row.h"
+#include "shared/conversions.h"
 #include "shared/program_error.h"
 
 #include <QFile>
+
+bool ExcelSheetReader::NextRowUtf8(int& rRowNum, Utf8Row& rCells) {
+    std::vector<Value> cells;
+    rCells.Clear();
+    if (!NextRow(rRowNum, cells)) return false;
+    for (size_t c = 0; c < cells.size() && c < size_t(Utf8Row::kColsCount); ++c) {
+        const QByteArray text = mErrorHandling::ToStringOrDefault(cells[c], QString()).toUtf8();
+        if (!text.isEmpty()) rCells.SetCell(int(c + 1), std::string_view(text.constData(), size_t(text.size())));
+    }
+    return true;
+}
 
 namespace excel {
 

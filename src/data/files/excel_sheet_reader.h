@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class Utf8Row;
+
 class ExcelSheetReader {
 public:
     virtual ~ExcelSheetReader() = default;
@@ -15,6 +17,9 @@ public:
     // column count given at opening: empty values, numbers, date serials, flags, texts; an error cell
     // is the text kErrorCellText. False when the sheet has no more rows.
     virtual bool NextRow(int& rRowNum, std::vector<Value>& rCells) = 0;
+    // The same row as the texts its cells show (what the program's text of each value is), columns
+    // past 96 left out. Readers that hold UTF-8 override it to skip the values.
+    virtual bool NextRowUtf8(int& rRowNum, Utf8Row& rCells);
     // The last row the file itself announces, 0 when it announces none (only a hint for progress).
     virtual int AnnouncedLastRow() const = 0;
     // Share of the sheet consumed so far, 0..1.

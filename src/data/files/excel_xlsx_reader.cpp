@@ -1,48 +1,18 @@
 #include "data/files/excel_xlsx_reader.h"
 
-#include <QDateTime>
-#include <QFile>
+#include "data/files/excel_sax_part.h"
+#include "data/files/excel_xlsx_sheet_rows.h"
+#include "data/document/utf8_row.h"
+
 #include <QHash>
 
-
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 namespace {
 
-constexpr int kMaxSheetRows = 1 << 20;
-
 using excel::Is;
 using excel::Str;
-
-bool IsHexDigit(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-}
-
-// Spreadsheet texts escape characters XML cannot carry as _xHHHH_ (and a literal "_x" as _x005F_).
-QString DecodeEscapes(const std::string& utf8) {
-    QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    if (utf8.find("_x") == std::string::npos) return s;
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('_') && i + 6 < s.size() && s[i + 1] == QLatin1Char('x') && s[i + 6] == QLatin1Char('_')) {
-            // Exactly four hex digits: toUInt alone would also take blanks, a sign or "0x".
-            const QStringView digits = QStringView(s).mid(i + 2, 4);
-            bool ok = std::all_of(digits.begin(), digits.end(), [](QChar c) { return IsHexDigit(c); });
-            const uint code = ok ? digits.toUInt(&ok, 16) : 0;
-            if (ok) {
-                out.append(QChar(char16_t(code)));
-                i += 6;
-                continue;
-            }
-        }
-        out.append(s[i]);
-    }
-    return out;
-}
 
 // Resolves a relationship target against the folder of the part that holds the relationship.
 QString ResolveTarget(const QString& sourcePart, const QString& target) {
@@ -64,20 +34,6 @@ QString ResolveTarget(const QString& sourcePart, const QString& target) {
 QString RelsPartOf(const QString& part) {
     const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
     return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
-}
-
-// "CR300" -> column 96 / row 300; parts that are missing stay 0.
-void ParseCellRef(const char* ref, int& rCol, int& rRow) {
-    rCol = 0;
-    rRow = 0;
-    if (!ref) return;
-    const char* p = ref;
-    for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
-        rCol = rCol * 26 + ((*p & 0x1F));
-        if (rCol > 1 << 20) return;
-    }
-    if (*p == '$') ++p;
-    std::from_chars(p, p + std::strlen(p), rRow);
 }
 
 int ReadInt(const xmlChar* s, int fallback) {
@@ -152,42 +108,19 @@ void XlsxSheetReader::LoadStructure() {
     if (sheet->type != QLatin1String("worksheet"))
         Fail(QStringLiteral("первый лист книги не является листом с ячейками."));
     for (const Relationship& r : rels) {
-        if (r.type == QLatin1String("sharedStrings")) LoadSharedStrings(r.target);
+        if (r.type == QLatin1String("sharedStrings")) m_sharedStrings.Load(m_package, r.target);
         else if (r.type == QLatin1String("styles")) LoadStyles(r.target);
     }
 
-    m_sheetPartName = sheet->target;
-    m_sheet = m_package.OpenPart(m_sheetPartName);
-    if (!m_sheet) Fail(QStringLiteral("в архиве нет части \"%1\".").arg(m_sheetPartName));
-    // Up to the cells: the announced size of the sheet.
-    while (m_sheet->Next()) {
-        if (m_sheet->IsStart("dimension")) {
-            const QByteArray ref = m_sheet->Attribute("ref").toLatin1();
-            const qsizetype colon = ref.indexOf(':');
-            int col = 0;
-            ParseCellRef(ref.constData() + (colon + 1), col, m_announcedLastRow);
-        } else if (m_sheet->IsStart("sheetData")) {
-            m_inSheetData = true;
-            m_finished = m_sheet->IsEmptyElement();
-            return;
-        }
-    }
-    m_finished = true;
-}
-
-void XlsxSheetReader::LoadSharedStrings(const QString& partName) {
-    auto p = m_package.OpenPart(partName);
-    if (!p) return;
-    std::string text;
-    while (p->Next()) {
-        if (p->IsStart("sst")) {
-            const int count = p->Attribute("uniqueCount").toInt();
-            if (count > 0 && count < 10'000'000) m_sharedStrings.reserve(size_t(count));
-        } else if (p->IsStart("si")) {
-            p->ReadStringItem(text);
-            m_sharedStrings.push_back(DecodeEscapes(text));
-        }
-    }
+    auto bytes = m_package.OpenBytes(sheet->target);
+    if (!bytes) Fail(QStringLiteral("в архиве нет части \"%1\".").arg(sheet->target));
+    m_rows = std::make_unique<excel::XlsxSheetRows>(m_colsCount, m_sharedStrings, m_dateStyles, m_date1904);
+    m_sheet = std::make_unique<excel::SaxPart>(std::move(bytes), *m_rows);
+    m_rows->SetPart(m_sheet.get());
+    // Up to the cells, in small pieces: a sheet broken there fails now, the rest while rows are read.
+    while (m_rows->BeforeCells() && m_sheet->ParseNext(true)) {}
+    if (m_sheet->Failed()) m_sheet->RaiseFailure();
+    if (m_rows->BeforeCells()) m_finished = true;
 }
 
 void XlsxSheetReader::LoadStyles(const QString& partName) {
@@ -216,102 +149,32 @@ void XlsxSheetReader::LoadStyles(const QString& partName) {
     }
 }
 
-double XlsxSheetReader::ConsumedShare() const {
-    return m_finished || !m_sheet ? 1.0 : m_sheet->ConsumedShare();
-}
+double XlsxSheetReader::ConsumedShare() const { return m_finished || !m_sheet ? 1.0 : m_sheet->ConsumedShare(); }
 
-Value XlsxSheetReader::CellValue(const std::string& type, int style, const std::string& text) const {
-    if (type == "s") {
-        int index = -1;
-        std::from_chars(text.data(), text.data() + text.size(), index);
-        return index >= 0 && size_t(index) < m_sharedStrings.size() ? Value(m_sharedStrings[size_t(index)]) : Value();
-    }
-    if (type == "inlineStr" || type == "str") return Value(DecodeEscapes(text));
-    if (type == "e") return Value(excel::kErrorCellText);
-    if (type == "b") return Value(text == "1" || text == "true");
-    if (text.empty()) return Value();
-    if (type == "d") {
-        const QDateTime dt = QDateTime::fromString(QString::fromLatin1(text.data(), qsizetype(text.size())), Qt::ISODate);
-        if (!dt.isValid()) return Value(QString::fromUtf8(text.data(), qsizetype(text.size())));
-        const QTime t = dt.time();
-        return Value::date(double(QDate(1899, 12, 30).daysTo(dt.date())) + t.msecsSinceStartOfDay() / 86400000.0);
-    }
-    double number = 0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && *begin == ' ') ++begin;
-    if (begin < end && *begin == '+') ++begin;
-    if (std::from_chars(begin, end, number).ec != std::errc()) return Value();
-    if (style >= 0 && size_t(style) < m_dateStyles.size() && m_dateStyles[size_t(style)])
-        return Value::date(excel::DateFromSheetSerial(number, m_date1904));
-    return Value(number);
-}
+int XlsxSheetReader::AnnouncedLastRow() const { return m_rows ? m_rows->AnnouncedLastRow() : 0; }
 
-void XlsxSheetReader::ReadCell(int& rPrevCol, std::vector<Value>& rCells, bool& rHasValue) {
-    int col = 0;
-    int row = 0;
-    int style = 0;
-    m_type.clear();
-    m_sheet->Attributes([&](const xmlChar* n, const xmlChar* v) {
-        if (Is(n, "r")) ParseCellRef(Str(v), col, row);
-        else if (Is(n, "t")) m_type = Str(v);
-        else if (Is(n, "s")) style = ReadInt(v, 0);
-    });
-    if (col <= rPrevCol) col = rPrevCol + 1;
-    rPrevCol = col;
-    if (m_sheet->IsEmptyElement()) return;
-
-    m_text.clear();
-    bool hasContent = false;
-    const int depth = m_sheet->Depth();
-    while (m_sheet->Next()) {
-        if (m_sheet->Type() == XML_READER_TYPE_END_ELEMENT && m_sheet->Depth() == depth) break;
-        if (m_sheet->Type() != XML_READER_TYPE_ELEMENT) continue;
-        const xmlChar* name = m_sheet->LocalName();
-        if (Is(name, "v")) {
-            m_sheet->ReadText(m_text);
-            hasContent = true;
-        } else if (Is(name, "is")) {
-            m_sheet->ReadStringItem(m_text);
-            hasContent = true;
-        } else if (!m_sheet->IsEmptyElement()) {
-            std::string skipped;  // a formula or an extension: not a value
-            m_sheet->ReadText(skipped);
+bool XlsxSheetReader::NextRowUtf8(int& rRowNum, Utf8Row& rCells) {
+    for (;;) {
+        if (m_rows->Take(rRowNum, rCells)) return true;
+        if (m_finished) break;
+        if (!m_sheet->ParseNext()) {
+            // Rows read before the damage have gone out; now it tells.
+            if (!m_rows->Failure().isEmpty()) Fail(m_rows->Failure());
+            if (m_sheet->Failed()) m_sheet->RaiseFailure();
+            m_finished = true;
         }
     }
-    if (!hasContent || col > m_colsCount) return;
-    Value v = CellValue(m_type, style, m_text);
-    if (v.isEmpty()) return;
-    rCells[size_t(col - 1)] = std::move(v);
-    rHasValue = true;
+    rCells.Clear();
+    return false;
 }
 
 bool XlsxSheetReader::NextRow(int& rRowNum, std::vector<Value>& rCells) {
     rCells.assign(size_t(m_colsCount), Value());
-    while (!m_finished) {
-        if (!m_sheet->Next() || m_sheet->IsEnd("sheetData")) {
-            m_finished = true;
-            break;
-        }
-        if (!m_sheet->IsStart("row")) continue;
-        int row = ReadInt(BAD_CAST m_sheet->Attribute("r").toLatin1().constData(), 0);
-        if (row <= m_prevRow) row = m_prevRow + 1;  // rows without a number, or out of order, follow on
-        // Every row up to this one is delivered: a number no sheet can have would flood the table.
-        if (row > kMaxSheetRows)
-            Fail(QStringLiteral("номер строки %1 больше, чем строк в листе Excel (%2).").arg(row).arg(kMaxSheetRows));
-        m_prevRow = row;
-        if (m_sheet->IsEmptyElement()) continue;
-        bool hasValue = false;
-        int prevCol = 0;
-        const int depth = m_sheet->Depth();
-        while (m_sheet->Next()) {
-            if (m_sheet->Type() == XML_READER_TYPE_END_ELEMENT && m_sheet->Depth() == depth) break;
-            if (m_sheet->IsStart("c")) ReadCell(prevCol, rCells, hasValue);
-        }
-        if (hasValue) {
-            rRowNum = row;
-            return true;
-        }
+    Utf8Row row;
+    if (!NextRowUtf8(rRowNum, row)) return false;
+    for (int c = 1; c <= m_colsCount && c <= Utf8Row::kColsCount; ++c) {
+        const std::string_view text = row.Cell(c);
+        if (!text.empty()) rCells[size_t(c - 1)] = Value(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
-    return false;
+    return true;
 }

@@ -1,14 +1,19 @@
 #pragma once
 // The first worksheet of an .xlsx/.xlsm package, streamed: only the shared strings and the
-// styles are held whole, the sheet itself is read node by node.
+// styles are held whole, the sheet itself goes block by block through a SAX pass.
 #include "data/files/excel_sheet_reader.h"
 #include "data/files/excel_zip_package.h"
+#include "data/files/excel_xlsx_shared_strings.h"
 
 #include <QString>
 
 #include <memory>
-#include <string>
 #include <vector>
+
+namespace excel {
+class SaxPart;
+class XlsxSheetRows;
+}  // namespace excel
 
 class XlsxSheetReader final : public ExcelSheetReader {
 public:
@@ -18,31 +23,24 @@ public:
     XlsxSheetReader(const XlsxSheetReader&) = delete;
     XlsxSheetReader& operator=(const XlsxSheetReader&) = delete;
 
+    // Values are the texts the cells show (see NextRowUtf8).
     bool NextRow(int& rRowNum, std::vector<Value>& rCells) override;
-    int AnnouncedLastRow() const override { return m_announcedLastRow; }
+    bool NextRowUtf8(int& rRowNum, Utf8Row& rCells) override;
+    int AnnouncedLastRow() const override;
     double ConsumedShare() const override;
 
 private:
     void LoadStructure();
-    void LoadSharedStrings(const QString& partName);
     void LoadStyles(const QString& partName);
-    // Reads one <c> element (the reader stands on it) into the row.
-    void ReadCell(int& rPrevCol, std::vector<Value>& rCells, bool& rHasValue);
-    Value CellValue(const std::string& type, int style, const std::string& text) const;
     [[noreturn]] void Fail(const QString& reason) const;
 
     QString m_fileName;
     int m_colsCount;
     excel::ZipPackage m_package;
-    std::unique_ptr<excel::ZipPackage::Part> m_sheet;
-    QString m_sheetPartName;
-    std::vector<QString> m_sharedStrings;
+    excel::XlsxSharedStrings m_sharedStrings;
     std::vector<bool> m_dateStyles;  // by cell format index
     bool m_date1904 = false;
-    int m_announcedLastRow = 0;
-    int m_prevRow = 0;
-    bool m_inSheetData = false;
+    std::unique_ptr<excel::XlsxSheetRows> m_rows;
+    std::unique_ptr<excel::SaxPart> m_sheet;
     bool m_finished = false;
-    std::string m_text;  // reused buffers of the cell being read
-    std::string m_type;
 };

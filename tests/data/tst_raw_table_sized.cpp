@@ -32,7 +32,7 @@ private slots:
         QCOMPARE(t.GetCell(1, 1), QStringLiteral("123456"));
         QCOMPARE(t.GetCell(1, 2), QStringLiteral("a"));
         QCOMPARE(t.GetCell(1, 37).size(), 600);
-        t.GetCell(2, 1); // another row in between: the values come from the database
+        t.GetCell(2, 1);  // another row in between: the values come from the database
         QCOMPARE(t.GetCell(1, 1), QStringLiteral("123456"));
 
         const QString csv = m_dir.filePath("long.csv");
@@ -59,12 +59,11 @@ private slots:
     }
     void bytesAreCutAsTextsAre() {
         QFETCH(QString, text);
-        RawTable t; // the working database of sized fields
+        RawTable t;  // the working database of sized fields
         t.Initialize();
         RawRowsStore store;
         RawRow asText;
-        for (int c : {1, 2, 37})
-            asText.SetCell(c, text);
+        for (int c : {1, 2, 37}) asText.SetCell(c, text);
         Utf8Row asBytes;
         asBytes.FromRawRow(asText);
         QVERIFY(store.InsertRow(1, asText));

@@ -1,110 +1,190 @@
-// Saves a generated table of 100,000 rows (the shared table generator) as .xlsx through the Excel
-// adapter, loads it back, and converts the same workbook with xlsx2csv for comparison. Prints the times, their ratio and the
-// peak memory of each of our passes (the sheet is streamed both ways, so it stays flat).
-//
-//     bench_excel_roundtrip [rows]
+// The document's .xlsx save and load against outside tools, in paired runs (reference and ours in
+// turn), on a generated table of the shared generator:
+//     bench_excel_roundtrip [ROWS=100000] [--pairs N=5] [--keep FOLDER] [--ours-only]
+// (--ours-only: our save and load alone, N times each, for a profiler)
+// save: RawTable::SaveToFile to .xlsx against Debian's python3-xlsxwriter (/usr/bin/python3) writing
+//       the same cells in constant-memory mode from the table's UTF-8 CSV (a script in the work folder);
+// load: RawTable::LoadFromFile of that workbook (rows stored in the document) against xlsx2csv
+//       converting the same workbook to CSV.
+// Prints the median times, the median ratio with min and max, and our peak memory; the loaded
+// document is saved as CSV again and compared byte for byte with the generated table.
 #include "bench_tools.h"
 #include "table_generator.h"
 
-#include "data/files/excel_adapter.h"
+#include "data/document/raw_table.h"
+#include "data/files/excel_sax_part.h"
+#include "data/files/excel_zip_package.h"
 #include "data/files/file_adapter_factory.h"
-#include "data/document/raw_row.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+
+using namespace benchtools;
 
 namespace {
 
-struct Pass {
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-double PeakMiB() { return benchtools::PeakMemoryKiB() / 1024.0; }
-
-Pass Save(const QString& file, int rows) {
-    benchtools::ResetPeakMemory();
-    QElapsedTimer timer;
-    timer.start();
-    AdapterForExcel adapter;
-    if (!adapter.OpenFileForWriting(file, RawRow::kColsCount)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(mxGlobals::LastAdapterError()));
-        std::exit(1);
-    }
-    adapter.SetDataTypeOfColumns(mxFileAdapters::ExcelColumnTypes());
-    benchgen::TableGenerator generator;
-    RawRow row;
-    for (int i = 0; i < rows; ++i) {
-        generator.NextRow(row);
-        adapter.StartNewRow();
-        for (int c = 1; c <= RawRow::kColsCount; ++c) adapter.WriteCell(Value(row.Cell(c)));
-    }
-    adapter.CloseFile();
-    return {timer.nsecsElapsed() / 1e9, PeakMiB()};
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
 }
 
-Pass Load(const QString& file, int& rRows, qint64& rChars) {
-    benchtools::ResetPeakMemory();
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// The cells as the document's save writes them: whole numbers and money in number columns and
+// dates in date columns when they read back the same, everything else as text.
+const char* const kXlsxWriterScript = R"PY(
+import csv, datetime, re, sys
+import xlsxwriter
+
+src, dst, types = sys.argv[1], sys.argv[2], sys.argv[3].split(",")
+types += ["s"] * (96 - len(types))
+wb = xlsxwriter.Workbook(dst, {"constant_memory": True, "strings_to_numbers": False})
+ws = wb.add_worksheet("Лист1")
+fmts = {"m": wb.add_format({"num_format": "0.00"}), "im": wb.add_format({"num_format": "0"}),
+        "id": wb.add_format({"num_format": "0"}), "l": wb.add_format({"num_format": "0"}),
+        "d": wb.add_format({"num_format": "dd/mm/yyyy"})}
+text = wb.add_format({"num_format": "@"})
+col_fmt = [fmts.get(t, text) for t in types]
+for c, f in enumerate(col_fmt):
+    ws.set_column(c, c, 8.43, f)
+number = re.compile(r"-?(0|[1-9][0-9]{0,14})(,[0-9]*[1-9])?$")
+date = re.compile(r"([0-9]{2})\.([0-9]{2})\.([0-9]{4})$")
+with open(src, newline="", encoding="utf-8") as f:
+    for r, row in enumerate(csv.reader(f, delimiter=";")):
+        for c, v in enumerate(row[:96]):
+            if not v:
+                continue
+            t = types[c] if c < len(types) else "s"
+            if t in ("m", "im", "id", "l") and number.match(v):
+                ws.write_number(r, c, float(v.replace(",", ".")), col_fmt[c])
+            elif t == "d" and date.match(v):
+                d, m, y = date.match(v).groups()
+                try:
+                    ws.write_datetime(r, c, datetime.datetime(int(y), int(m), int(d)), col_fmt[c])
+                except ValueError:
+                    ws.write_string(r, c, v, col_fmt[c])
+            else:
+                ws.write_string(r, c, v, col_fmt[c])
+wb.close()
+)PY";
+
+double RunTool(const QString& program, const QStringList& args) {
     QElapsedTimer timer;
     timer.start();
-    AdapterForExcel adapter;
-    adapter.OpenFileForReading(file, RawRow::kColsCount);
-    RawRow row;
-    rRows = 0;
-    rChars = 0;
-    while (adapter.ReadRow(row) == IFileAdapter::RowRead) {
-        if (row.IsRowEmpty()) continue;
-        ++rRows;
-        for (int c = 1; c <= RawRow::kColsCount; ++c) rChars += row.Cell(c).size();
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        return -1;
     }
-    adapter.CloseFile();
-    return {timer.nsecsElapsed() / 1e9, PeakMiB()};
+    return timer.nsecsElapsed() / 1e6;
+}
+
+bool SameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+// One SAX pass over the workbook's sheet with no work per event: the floor of any reading.
+double BareSheetPass(const QString& file) {
+    struct Nothing final : excel::SaxSink {
+        void StartElement(const char*, int, const xmlChar**) override {}
+        void EndElement(const char*, bool) override {}
+        void Characters(const char*, int) override {}
+    } sink;
+    QElapsedTimer timer;
+    timer.start();
+    const excel::ZipPackage package(file);
+    excel::SaxPart part(package.OpenBytes(QStringLiteral("xl/worksheets/sheet1.xml")), sink);
+    while (part.ParseNext()) {}
+    return part.Failed() ? -1 : timer.nsecsElapsed() / 1e6;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    QTemporaryDir tmp;
+    QString work = tmp.path();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--keep") == 0) work = QString::fromLocal8Bit(argv[i + 1]);
+    QDir().mkpath(work + "/config");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));  // the program's settings stay here
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("table.xlsx"));
+    const int rows = argc > 1 && argv[1][0] != '-' ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const int pairs = PairsArgument(argc, argv);
 
-    const double startMiB = PeakMiB();
-    const Pass save = Save(file, rows);
-    int loaded = 0;
-    qint64 chars = 0;
-    const Pass load = Load(file, loaded, chars);
-    if (loaded != rows) std::printf("WARNING: %d rows saved, %d loaded\n", rows, loaded);
+    const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv", script = work + "/xlsxwriter_save.py";
+    const QString ours = work + "/table.xlsx", theirs = work + "/reference.xlsx";
+    QString error;
+    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
+    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) fail(error);
+    QFile scriptFile(script);
+    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(kXlsxWriterScript) < 0) fail("cannot write " + script);
+    scriptFile.close();
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
+    if (!QFileInfo(python).isExecutable()) fail("no /usr/bin/python3 (Debian packages python3, python3-xlsxwriter)");
+    if (xlsx2csv.isEmpty()) fail("no xlsx2csv (Debian package xlsx2csv)");
+    const QString types = mxFileAdapters::ExcelColumnTypes().join(QLatin1Char(','));
 
-    std::printf("rows: %d, workbook: %.1f MiB, cells' characters read: %lld\n", rows,
-                QFileInfo(file).size() / 1048576.0, chars);
-    std::printf("save (adapter -> .xlsx): %.2f s, peak memory %.1f MiB\n", save.seconds, save.peakMiB);
-    std::printf("load (.xlsx -> adapter): %.2f s, peak memory %.1f MiB (process at start %.1f MiB)\n", load.seconds,
-                load.peakMiB, startMiB);
+    RawTable table;
+    table.Initialize();
+    QString msg;
+    if (!table.LoadFromFile(csv, msg)) fail("load of the CSV table: " + msg);
+    say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each").arg(rows).arg(pairs));
 
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
-    if (tool.isEmpty()) {
-        std::printf("xlsx2csv not found (Debian package xlsx2csv): no reference time\n");
+    qint64 savePeak = 0, loadPeak = 0;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--ours-only"))) {
+        for (int i = 0; i < pairs; ++i)
+            if (!table.SaveToFile(ours, msg) || !table.LoadFromFile(ours, msg)) fail(msg);
         return 0;
     }
-    QElapsedTimer timer;
-    timer.start();
-    QProcess p;
-    p.start(tool, {QStringLiteral("-d"), QStringLiteral(";"), file, dir.filePath(QStringLiteral("table.csv"))});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        std::printf("xlsx2csv failed: %s\n", p.readAllStandardError().constData());
-        return 1;
-    }
-    const double reference = timer.nsecsElapsed() / 1e9;
-    std::printf("xlsx2csv (same workbook -> CSV): %.2f s\n", reference);
-    std::printf("ratio load / xlsx2csv: %.2f (below 1: ours is faster)\n", load.seconds / reference);
-    return 0;
+    const auto timed = [](qint64& rPeak, const std::function<bool()>& run) {
+        ResetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        if (!run()) return -1.0;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        rPeak = std::max(rPeak, PeakMemoryKiB());
+        return ms;
+    };
+
+    const PairedStats save = PairedRuns(
+        pairs, [&] { return RunTool(python, {script, utf8, theirs, types}); },
+        [&] { return timed(savePeak, [&] { return table.SaveToFile(ours, msg); }); });
+    if (!save.ok()) fail("save: " + msg);
+    say(QStringLiteral("workbooks: ours %1 KiB, xlsxwriter's %2 KiB")
+            .arg(QFileInfo(ours).size() / 1024)
+            .arg(QFileInfo(theirs).size() / 1024));
+    say(QStringLiteral("save (.xlsx)   ") + PairedLine(save, QStringLiteral("python3-xlsxwriter")) +
+        QStringLiteral("   our peak memory %1 MiB").arg(savePeak / 1024.0, 0, 'f', 1));
+
+    const PairedStats load = PairedRuns(
+        pairs, [&] { return RunTool(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(";"), ours, work + "/xlsx2csv.csv"}); },
+        [&] { return timed(loadPeak, [&] { return table.LoadFromFile(ours, msg) && table.RowsCount() == rows; }); });
+    if (!load.ok()) fail("load: " + msg);
+    const double speedup = load.ratio > 0 ? 1 / load.ratio : 0;
+    say(QStringLiteral("load (.xlsx)   ") + PairedLine(load, QStringLiteral("xlsx2csv")) +
+        QStringLiteral("   = %1x faster   our peak memory %2 MiB").arg(speedup, 0, 'f', 1).arg(loadPeak / 1024.0, 0, 'f', 1));
+    say(QStringLiteral("sheet SAX pass alone (no work per event): %1").arg(Ms(BareSheetPass(ours))));
+
+    const QString back = work + "/back.csv";
+    const bool same = table.SaveToFile(back, msg) && SameBytes(csv, back);
+    say(QStringLiteral("loaded workbook saved as CSV equals the generated table: %1").arg(same ? "yes" : "NO"));
+    return same ? 0 : 1;
 }

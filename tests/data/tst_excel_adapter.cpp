@@ -6,6 +6,7 @@
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -302,6 +303,47 @@ private slots:
         const Rows rows = ReadAll(file);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(column - 1), text);
+    }
+
+    // The byte form of the save writes the very sheet the text form writes.
+    void bothWritePathsWriteTheSameSheet() {
+        Rows rows;
+        const QString longText = QString(40000, QChar(u'ж'));
+        for (int i = 0; i < 300; ++i) {
+            QStringList cells(96);
+            cells[0] = QStringLiteral("строка %1 _x0041_ \uFFFF").arg(i);
+            cells[2] = QString::number(i * 7919);
+            cells[31] = QStringLiteral("%1,5").arg(i);
+            cells[42] = i % 2 ? QStringLiteral("31.12.2019") : QStringLiteral("31.02.2019");
+            cells[54] = i % 3 ? QStringLiteral("-0") : QStringLiteral("007");
+            cells[57] = QStringLiteral("%1.%1.2020").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+            cells[95] = i == 7 ? longText : QStringLiteral("<a>&amp;\t\x01");
+            rows << cells;
+        }
+        const QString viaText = Path(QStringLiteral("text.xlsx"));
+        WriteAll(viaText, rows);
+        const QString viaBytes = Path(QStringLiteral("bytes.xlsx"));
+        {
+            AdapterForExcel adapter;
+            QVERIFY(adapter.OpenFileForWriting(viaBytes, RawRow::kColsCount));
+            adapter.SetDataTypeOfColumns(mxFileAdapters::ExcelColumnTypes());
+            for (const QStringList& cells : rows) {
+                adapter.StartNewRow();
+                for (const QString& cell : cells) {
+                    const QByteArray utf8 = cell.toUtf8();
+                    adapter.WriteCellUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+                }
+            }
+            adapter.CloseFile();
+        }
+        const QByteArray sheet = PartOf(viaText, "xl/worksheets/sheet1.xml");
+        QVERIFY(sheet.contains("<v>43830</v>") && sheet.contains("31.02.2019") && sheet.contains("_x005F_x0041_"));
+        QCOMPARE(PartOf(viaBytes, "xl/worksheets/sheet1.xml"), sheet);
+        // The sheet the text form wrote before the byte form existed.
+        QCOMPARE(QCryptographicHash::hash(sheet, QCryptographicHash::Sha256).toHex(),
+                 QByteArray("c46002a470f9bedcbb944592d532f925753e54e5651ea1698b9d9c1e0b1b6495"));
+        rows[7][95] = longText.left(32767);
+        QCOMPARE(ReadAll(viaBytes), rows);
     }
 
     // Number and date columns hold numbers a spreadsheet can sum; the type codes give the formats.

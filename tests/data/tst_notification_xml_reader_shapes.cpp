@@ -96,6 +96,12 @@ private slots:
         QTest::newRow("subject type kept from the last list that had one")
             << Deal("1", Subjects(subject)) + Deal("2", "<СвПредмСд>" + subject + "</СвПредмСд>")
             << QList<QStringList>{{"1=1", "36=1", "37=Товар"}, {"1=2", "36=1", "37=Товар"}};
+        // An undeclared prefix is no namespace, so the name comes twice: the first counts.
+        QTest::newRow("a name twice through an undeclared prefix")
+            << Deal("1", Subjects("<ПерПредСд x:НаимПредСд=\"Первый\" НаимПредСд=\"Второй\" НомУчСд=\"1\"/>"
+                                  "<ПерПредСд НомУчСд=\"2\"/>") +
+                             "<СвОргУчаст x:НомПорСд=\"2\" НомПорСд=\"1\" НаимОрг=\"Орг\"/>")
+            << QList<QStringList>{{"1=1", "36=1", "37=Первый", "41=1"}, {"1=1", "36=1", "41=2", "61=Орг"}};
         QTest::newRow("same name, other parent")
             << Deal("1", Subjects("<ПерПредСд НомУчСд=\"1\"/>") +
                              "<СвФЛУчаст НомПорСд=\"1\"><ФИО Фамилия=\"Петров\"/><СвФЛ><ФИО Фамилия=\"нет\"/>"

@@ -22,19 +22,6 @@ QString FormatOfTypeCode(const QString& code) {
     return QStringLiteral("@");
 }
 
-// A text goes into a number or date column as a number only when reading it back gives the
-// same text, so "007", "1234,50" or "31.02.2019" stay texts and nothing typed is lost.
-bool TextAsNumber(const QString& text, double& rNumber) {
-    return conv::ReadRegionalNumber(text, rNumber) && conv::NumberToText(rNumber) == text;
-}
-
-bool TextAsDate(const QString& text, double& rSerial) {
-    const QDate date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
-    if (!date.isValid() || date < QDate(1900, 3, 1)) return false;
-    rSerial = double(QDate(1899, 12, 30).daysTo(date));
-    return conv::DateSerialToText(rSerial) == text;
-}
-
 }  // namespace
 
 AdapterForExcel::AdapterForExcel() = default;
@@ -77,6 +64,8 @@ bool AdapterForExcel::OpenFileForWriting(const QString& aFileName, int aColsCoun
     m_rowIndex = 0;
     m_colIndex = 0;
     m_block.assign(size_t(kBlockRows * m_colsCount), Value());
+    m_textBlock.resize(size_t(kBlockRows));
+    m_cellKinds = excel::CellKinds();
     m_kinds.assign(size_t(m_colsCount), ColumnKind::General);
     m_formats.assign(size_t(m_colsCount), nullptr);
     m_mode = Writing;
@@ -133,6 +122,8 @@ void AdapterForExcel::ResetState() {
     m_block.shrink_to_fit();
     m_readBlock.clear();
     m_readBlock.shrink_to_fit();
+    m_textBlock.clear();
+    m_textBlock.shrink_to_fit();
 }
 
 bool AdapterForExcel::NeedNextRowForReading() {
@@ -263,6 +254,7 @@ void AdapterForExcel::StartNewRowForWriting() {
     VM_STEP(110);
     if (m_blockRows <= 0) {
         std::fill(m_block.begin(), m_block.end(), Value());
+        for (Utf8Row& row : m_textBlock) row.Clear();
         m_blockRows = kBlockRows;
         m_rowIndex = 0;
     }
@@ -274,15 +266,33 @@ void AdapterForExcel::StartNewRowForWriting() {
 void AdapterForExcel::WriteCell(const Value& aData) {
     ++m_colIndex;
     if (m_mode != Writing || m_colIndex > m_colsCount || m_rowIndex < 1) return;
+    if (aData.isText() && m_colIndex <= Utf8Row::kColsCount) {
+        const QByteArray text = aData.text().toUtf8();
+        m_textBlock[size_t(m_rowIndex - 1)].SetCell(m_colIndex, std::string_view(text.constData(), size_t(text.size())));
+        return;
+    }
     BlockCell(m_rowIndex, m_colIndex) = aData.isNull() ? Value() : aData;
+}
+
+void AdapterForExcel::WriteCellUtf8(std::string_view aUtf8) {
+    ++m_colIndex;
+    if (m_mode != Writing || m_colIndex > m_colsCount || m_rowIndex < 1) return;
+    if (m_colIndex <= Utf8Row::kColsCount) m_textBlock[size_t(m_rowIndex - 1)].SetCell(m_colIndex, aUtf8);
+    else BlockCell(m_rowIndex, m_colIndex) = Value(QString::fromUtf8(aUtf8.data(), qsizetype(aUtf8.size())));
 }
 
 void AdapterForExcel::FlushWritingBuffer() {
     VM_PROC_BEGIN
     if (m_rowIndex <= 0) return;
     const int rows = m_rowIndex;
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= m_colsCount; ++c) WriteBlockCell(m_blockFirstRow + r - 1, c, BlockCell(r, c));
+    for (int r = 1; r <= rows; ++r) {
+        const Utf8Row& texts = m_textBlock[size_t(r - 1)];
+        for (int c = 1; c <= m_colsCount; ++c) {
+            const std::string_view text = c <= Utf8Row::kColsCount ? texts.Cell(c) : std::string_view();
+            if (!text.empty()) WriteBlockText(m_blockFirstRow + r - 1, c, text);
+            else WriteBlockCell(m_blockFirstRow + r - 1, c, BlockCell(r, c));
+        }
+    }
     m_blockFirstRow += rows;
     m_blockRows = 0;
     m_rowIndex = 0;
@@ -309,8 +319,20 @@ void AdapterForExcel::WriteBlockCell(int sheetRow, int col, const Value& v) {
     }
     const QString& text = v.text();
     if (text.isEmpty()) return;
-    if ((kind == ColumnKind::Number && TextAsNumber(text, number)) || (kind == ColumnKind::Date && TextAsDate(text, number)))
+    if ((kind == ColumnKind::Number && excel::TextAsNumber(text, number)) ||
+        (kind == ColumnKind::Date && excel::TextAsDate(text, number)))
         m_writer.WriteNumber(row0, col0, number, format);
     else
         m_writer.WriteText(row0, col0, text, format);
+}
+
+void AdapterForExcel::WriteBlockText(int sheetRow, int col, std::string_view text) {
+    const ColumnKind kind = m_kinds[size_t(col - 1)];
+    lxw_format* format = m_formats[size_t(col - 1)];
+    double number = 0;
+    if ((kind == ColumnKind::Number && m_cellKinds.Number(text, number)) ||
+        (kind == ColumnKind::Date && excel::CellKinds::Date(text, number)))
+        m_writer.WriteNumber(sheetRow - 1, col - 1, number, format);
+    else
+        m_writer.WriteTextUtf8(sheetRow - 1, col - 1, text, format);
 }

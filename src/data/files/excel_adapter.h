@@ -2,6 +2,7 @@
 // Table files as Excel workbooks: the first sheet, no header row, sheet row k = table row k,
 // sheet column k = table column k. Rows travel in blocks of 128.
 #include "data/document/utf8_row.h"
+#include "data/files/excel_cell_kinds.h"
 #include "data/files/file_adapter.h"
 #include "data/files/excel_xlsx_writer.h"
 
@@ -40,6 +41,8 @@ public:
     double ProgressRate() override;
     void StartNewRow() override { StartNewRowForWriting(); }
     void WriteCell(const Value& aData) override;
+    // Texts are kept as UTF-8 and go to the sheet without a QString where nothing needs escaping.
+    void WriteCellUtf8(std::string_view aUtf8) override;
 
 private:
     enum Mode { Closed = 0, Reading = 1, Writing = 2 };
@@ -56,6 +59,7 @@ private:
     void FlushWritingBuffer();
     void SetFormatOfColumn(int aColNum, const QString& aFormat);
     void WriteBlockCell(int sheetRow, int col, const Value& v);
+    void WriteBlockText(int sheetRow, int col, std::string_view text);
     Value& BlockCell(int row, int col) { return m_block[size_t((row - 1) * m_colsCount + (col - 1))]; }
 
     Mode m_mode = Closed;
@@ -68,7 +72,8 @@ private:
     int m_colIndex = 0;
     int m_lastRow = 0;  // reading: 0 until the end of the sheet was met
     double m_progress = 0;
-    std::vector<Value> m_block;  // writing: rows 1..128 by columns 1..column count
+    std::vector<Value> m_block;  // writing: rows 1..128 by columns 1..column count, texts aside
+    std::vector<Utf8Row> m_textBlock;  // writing: the texts of columns 1..96 of rows 1..128
     std::vector<Utf8Row> m_readBlock;  // reading: rows 1..128 as their cells show
 
     std::unique_ptr<ExcelSheetReader> m_reader;
@@ -80,4 +85,5 @@ private:
     XlsxFileWriter m_writer;
     std::vector<ColumnKind> m_kinds;
     std::vector<lxw_format*> m_formats;
+    excel::CellKinds m_cellKinds;
 };

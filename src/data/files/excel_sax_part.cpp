@@ -25,7 +25,7 @@ xmlSAXHandler MakeHandler() {
 }  // namespace
 
 SaxPart::SaxPart(std::unique_ptr<ZipPackage::Bytes> bytes, SaxSink& sink)
-    : m_bytes(std::move(bytes)), m_sink(sink), m_buffer(new char[kBlockSize]) {
+    : m_bytes(std::move(bytes)), m_sink(sink) {
     xmlSAXHandler sax = MakeHandler();
     sax.startElementNs = &SaxPart::OnStart;
     sax.endElementNs = &SaxPart::OnEnd;
@@ -36,10 +36,11 @@ SaxPart::SaxPart(std::unique_ptr<ZipPackage::Bytes> bytes, SaxSink& sink)
     sax.processingInstruction = &SaxPart::OnOther;
     sax.serror = &SaxPart::OnError;
     // The first bytes tell the encoding.
-    const int head = m_bytes->Read(m_buffer.get(), 4);
+    const char* data = nullptr;
+    const int head = m_bytes->Next(data, 4);
     const QByteArray name = m_bytes->Name().toUtf8();
     // No user data: callbacks get the parser, whose _private leads here.
-    m_ctxt = xmlCreatePushParserCtxt(&sax, nullptr, m_buffer.get(), head > 0 ? head : 0, name.constData());
+    m_ctxt = xmlCreatePushParserCtxt(&sax, nullptr, head > 0 ? data : nullptr, head > 0 ? head : 0, name.constData());
     if (!m_ctxt) m_bytes->Fail(QStringLiteral("часть \"%1\" книги не читается.").arg(m_bytes->Name()));
     m_ctxt->_private = this;
     xmlCtxtUseOptions(m_ctxt, XML_PARSE_NONET);
@@ -59,14 +60,15 @@ SaxPart::~SaxPart() {
 
 bool SaxPart::ParseNext(bool aSmall) {
     if (m_done) return false;
-    const int n = m_bytes->Read(m_buffer.get(), aSmall ? kFirstPieceSize : kBlockSize);
+    const char* data = nullptr;
+    const int n = m_bytes->Next(data, aSmall ? kFirstPieceSize : kBlockSize);
     if (n < 0) {
         if (m_firstError.isEmpty()) m_firstError = m_bytes->ErrorText();
         m_failure = QStringLiteral("ошибка в части \"%1\" книги: %2").arg(m_bytes->Name(), m_firstError);
         m_done = true;
         return false;
     }
-    const int rc = xmlParseChunk(m_ctxt, m_buffer.get(), n, n == 0 ? 1 : 0);
+    const int rc = xmlParseChunk(m_ctxt, n > 0 ? data : nullptr, n, n == 0 ? 1 : 0);
     if (m_stopped) {
         m_done = true;
         return false;

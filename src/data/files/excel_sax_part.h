@@ -69,7 +69,6 @@ private:
     std::unique_ptr<ZipPackage::Bytes> m_bytes;
     SaxSink& m_sink;
     xmlParserCtxtPtr m_ctxt = nullptr;
-    std::unique_ptr<char[]> m_buffer;
     bool m_done = false;
     bool m_stopped = false;
     QString m_firstError;

@@ -1,7 +1,7 @@
 #include "data/files/excel_xlsx_writer.h"
 
 #include "data/files/excel_sheet_reader.h"
-#include "data/files/excel_zip_package.h"
+#include "data/files/excel_xlsx_verify.h"
 #include "shared/program_error.h"
 
 #include <QDir>
@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include <libxml/parser.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -117,6 +116,17 @@ void XlsxFileWriter::WriteText(int row, int col, const QString& text, lxw_format
     ++m_cellsWritten;
 }
 
+void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format) {
+    // What CellText would change: a text longer than a cell holds, "_x", U+FFFE, U+FFFF.
+    if (text.size() > size_t(kMaxCellChars) || text.find("_x") != std::string_view::npos ||
+        text.find("\xEF\xBF\xBE") != std::string_view::npos || text.find("\xEF\xBF\xBF") != std::string_view::npos)
+        return WriteText(row, col, QString::fromUtf8(text.data(), qsizetype(text.size())), format);
+    if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
+    m_text.assign(text);
+    Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), m_text.c_str(), format));
+    ++m_cellsWritten;
+}
+
 void XlsxFileWriter::WriteNumber(int row, int col, double number, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     Check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), number, format));
@@ -154,40 +164,7 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage) {
 }
 
 bool XlsxFileWriter::VerifyPackage(QString& rReason) const {
-    const QString sheetName = QStringLiteral("xl/worksheets/sheet1.xml");
-    try {
-        const excel::ZipPackage package(m_tempPath);
-        for (const QString& name : package.PartNames()) {
-            if (name == sheetName || !(name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))))
-                continue;
-            const auto part = package.OpenPart(name);
-            while (part->Next()) {}
-        }
-        // The sheet, the bulk of the package, goes through the faster push parser, counting cells.
-        struct Count {
-            qint64 cells = 0;
-        } count;
-        xmlSAXHandler sax{};
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = [](void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-                                int, const xmlChar**) {
-            if (local[0] == 'c' && local[1] == 0) ++static_cast<Count*>(ctx)->cells;
-        };
-        sax.serror = [](void*, xmlErrorPtr) {};
-        const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(
-            xmlCreatePushParserCtxt(&sax, &count, nullptr, 0, nullptr), xmlFreeParserCtxt);
-        xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
-        bool wellFormed = true;
-        package.ReadPartBytes(sheetName, [&](const char* data, int size) {
-            wellFormed = wellFormed && xmlParseChunk(parser.get(), data, size, 0) == 0;
-        });
-        wellFormed = wellFormed && xmlParseChunk(parser.get(), nullptr, 0, 1) == 0 && parser->wellFormed;
-        if (wellFormed && count.cells == m_cellsWritten) return true;
-        rReason = QStringLiteral("лист записан не полностью (возможно, на диске нет места).");
-    } catch (const ProgramError& e) {
-        rReason = QStringLiteral("записанная книга повреждена (возможно, на диске нет места). ") + e.description();
-    }
-    return false;
+    return excel::VerifyWrittenWorkbook(m_tempPath, QStringLiteral("xl/worksheets/sheet1.xml"), m_cellsWritten, rReason);
 }
 
 void XlsxFileWriter::Discard() {

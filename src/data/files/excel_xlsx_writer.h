@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -33,6 +36,8 @@ public:
 
     // Rows and columns 0-based, rows in ascending order. Failures raise the program error.
     void WriteText(int row, int col, const QString& text, lxw_format* format);
+    // The same for UTF-8; texts that need no escape and no cut go as they are.
+    void WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format);
     void WriteNumber(int row, int col, double number, lxw_format* format);
     void WriteBoolean(int row, int col, bool flag, lxw_format* format);
 
@@ -44,8 +49,7 @@ public:
 
 private:
     QString FailureText(const QString& reason) const;
-    // The library does not notice a failed write of its temporary files (a full disk) and would
-    // pack a cut sheet: the finished package is read through before it replaces anything.
+    // The finished package is checked (excel_xlsx_verify.h) before it replaces anything.
     bool VerifyPackage(QString& rReason) const;
     [[noreturn]] void Fail(const QString& reason);
     void Check(int lxwError);
@@ -56,5 +60,6 @@ private:
     QString m_tempPath;
     QHash<QString, lxw_format*> m_formats;
     qint64 m_cellsWritten = 0;
+    std::string m_text;  // the text cell being written, ended by a zero byte
     lxw_format* m_header = nullptr;
 };

@@ -9,9 +9,9 @@
 
 namespace excel {
 
-ZipPackage::ZipPackage(const QString& fileName) : m_fileName(fileName) {
+ZipPackage::ZipPackage(const QString& fileName, bool aCheckConsistency) : m_fileName(fileName) {
     int error = 0;
-    m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+    m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | (aCheckConsistency ? ZIP_CHECKCONS : 0), &error);
     if (m_zip) return;
     zip_error_t ze;
     zip_error_init_with_code(&ze, error);
@@ -76,17 +76,64 @@ std::unique_ptr<ZipPackage::Bytes> ZipPackage::OpenBytes(const QString& name) co
 }
 
 ZipPackage::Bytes::~Bytes() {
+    if (m_worker.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_worker.join();
+    }
     if (m_file) zip_fclose(m_file);
 }
 
-int ZipPackage::Bytes::Read(char* aBuffer, int aSize) {
-    const zip_int64_t n = zip_fread(m_file, aBuffer, zip_uint64_t(aSize));
-    if (n < 0) return -1;
-    m_consumed += zip_uint64_t(n);
-    return int(n);
+void ZipPackage::Bytes::Inflate() {
+    for (int w = 0;; w = (w + 1) % kBlocks) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stop || m_filled < kBlocks; });
+            if (m_stop) return;
+        }
+        Block& block = m_blocks[size_t(w)];
+        if (!block.data) block.data.reset(new char[kBlockSize]);
+        const zip_int64_t n = zip_fread(m_file, block.data.get(), kBlockSize);
+        {
+            std::lock_guard lock(m_mutex);
+            block.size = n < 0 ? -1 : int(n);
+            if (n < 0) m_error = QString::fromUtf8(zip_file_strerror(m_file));
+            ++m_filled;
+        }
+        m_changed.notify_all();
+        if (n <= 0) return;
+    }
 }
 
-QString ZipPackage::Bytes::ErrorText() const { return QString::fromUtf8(zip_file_strerror(m_file)); }
+int ZipPackage::Bytes::Next(const char*& rData, int aMaxSize) {
+    if (m_end <= 0) return m_end;
+    if (!m_worker.joinable()) m_worker = std::thread(&Bytes::Inflate, this);
+    std::unique_lock lock(m_mutex);
+    if (m_giveBack) {
+        m_giveBack = false;
+        m_readBlock = (m_readBlock + 1) % kBlocks;
+        m_readOffset = 0;
+        --m_filled;
+        m_changed.notify_all();
+    }
+    m_changed.wait(lock, [&] { return m_filled > 0; });
+    const Block& block = m_blocks[size_t(m_readBlock)];
+    if (block.size <= 0) return m_end = block.size;
+    const int n = std::min(aMaxSize, block.size - m_readOffset);
+    rData = block.data.get() + m_readOffset;
+    m_readOffset += n;
+    m_giveBack = m_readOffset == block.size;
+    m_consumed += zip_uint64_t(n);
+    return n;
+}
+
+QString ZipPackage::Bytes::ErrorText() const {
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
 
 double ZipPackage::Bytes::ConsumedShare() const {
     return m_size == 0 ? 1.0 : std::min(1.0, double(m_consumed) / double(m_size));

@@ -7,8 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -19,8 +23,9 @@ inline bool Is(const xmlChar* name, const char* expected) { return name && std::
 
 class ZipPackage {
 public:
-    // Raises the read error of the file when it is no zip archive.
-    explicit ZipPackage(const QString& fileName);
+    // Raises the read error of the file when it is no zip archive (aCheckConsistency: or when its
+    // central directory and local headers disagree).
+    explicit ZipPackage(const QString& fileName, bool aCheckConsistency = false);
     ~ZipPackage();
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
@@ -42,15 +47,17 @@ private:
     zip_t* m_zip = nullptr;
 };
 
-// The uncompressed bytes of one part, read block by block.
+// The uncompressed bytes of one part. A worker thread inflates blocks ahead of the reader, so
+// inflating and parsing overlap; nothing else may use the package while the part is read.
 class ZipPackage::Bytes {
 public:
     ~Bytes();
     Bytes(const Bytes&) = delete;
     Bytes& operator=(const Bytes&) = delete;
 
-    // Up to aSize bytes; 0 at the end, -1 for a broken part (then ErrorText says why).
-    int Read(char* aBuffer, int aSize);
+    // The next bytes, at most aMaxSize, valid until the next call; 0 at the end, -1 for a broken
+    // part (then ErrorText says why).
+    int Next(const char*& rData, int aMaxSize);
     QString ErrorText() const;
     const QString& Name() const { return m_name; }
     [[noreturn]] void Fail(const QString& reason) const { m_package.Fail(reason); }
@@ -60,12 +67,33 @@ public:
 private:
     friend class ZipPackage;
     Bytes(const ZipPackage& package, const QString& name) : m_package(package), m_name(name) {}
+    void Inflate();
+
+    static constexpr int kBlocks = 4;
+    static constexpr int kBlockSize = 1 << 18;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        int size = 0;  // -1: the part broke here
+    };
 
     const ZipPackage& m_package;
     QString m_name;
     zip_file_t* m_file = nullptr;
     zip_uint64_t m_size = 0;
     zip_uint64_t m_consumed = 0;
+
+    std::array<Block, kBlocks> m_blocks;
+    std::thread m_worker;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_filled = 0;  // blocks the worker has handed over and the reader has not given back
+    bool m_stop = false;
+    QString m_error;
+    // The reader's side.
+    int m_readBlock = 0;
+    int m_readOffset = 0;
+    bool m_giveBack = false;  // the block read last is done with at the next call
+    int m_end = 1;            // 0 or -1 once the end was met
 };
 
 class ZipPackage::Part {

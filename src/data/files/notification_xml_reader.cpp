@@ -1,5 +1,6 @@
 #include "data/files/notification_xml_reader.h"
 
+#include "data/files/notification_xml_reader_encoding.h"
 #include "data/files/notification_xml_reader_nodes.h"
 #include "shared/program_error.h"
 
@@ -231,21 +232,29 @@ struct SAXContentHandler::Impl {
     }
 
     // Reads the attributes the element's node names; a missing one, or a number that is none, is skipped.
+    // Of attributes of one name (only possible with an undeclared prefix) the first counts.
     void ReadAttributes(const Node& node, Utf8Row* row, int nbAttributes, const xmlChar** attributes) {
         if (node.attrs.empty()) return;
-        const bool participant = node.start == StartKind::Participant && row;
+        bool numberSeen = !(node.start == StartKind::Participant && row);
+        uint64_t taken = 0;
         const xmlChar** a = attributes;
+        size_t next = 0;
         for (int i = 0; i < nbAttributes; ++i, a += 5) {
             // localname, prefix, URI, value, end; only attributes without a namespace count.
             if (a[2] != nullptr) continue;
             const char* name = reinterpret_cast<const char*>(a[0]);
-            if (participant && std::strcmp(name, kParticipantNumber) == 0) {
+            if (!numberSeen && std::strcmp(name, kParticipantNumber) == 0) {
+                numberSeen = true;
                 // The first participant with a number keeps it.
                 const std::string_view number = AttributeBytes(a[3], a[4]);
                 if (!number.empty()) participantIndex.try_emplace(std::string(number), participants.Size() - 1);
             }
-            const AttrTarget* target = node.Attr(name);
-            if (target) Assign(node, *target, row, AttributeBytes(a[3], a[4]));
+            const AttrTarget* target = node.Attr(name, next);
+            if (!target) continue;
+            const uint64_t bit = uint64_t(1) << (target - node.attrs.data());
+            if (taken & bit) continue;
+            taken |= bit;
+            Assign(node, *target, row, AttributeBytes(a[3], a[4]));
         }
     }
 
@@ -338,6 +347,21 @@ struct SAXContentHandler::Impl {
         parseColumn = error->int2;
     }
 
+    void Push(const char* data, int size, bool terminate) {
+        const int rc = xmlParseChunk(ctxt, data, size, terminate ? 1 : 0);
+        // Bytes the declared encoding cannot decode make the parser give up without a fatal error of
+        // its own; that is a failed read all the same, never the end of the file.
+        if ((rc == XML_PARSER_EOF || rc == XML_ERR_INVALID_ENCODING) && stop == Stop::None && !parseFailed) {
+            parseFailed = true;
+            const xmlError* last = xmlGetLastError();
+            parseMessage = last && (last->domain == XML_FROM_I18N || last->domain == XML_FROM_IO) && last->message
+                               ? QString::fromUtf8(last->message).trimmed()
+                               : QStringLiteral("encoding error");
+            parseLine = ctxt->input ? ctxt->input->line : 0;
+            parseColumn = ctxt->input ? ctxt->input->col : 0;
+        }
+    }
+
     // libxml2 callbacks.
     static Impl* Self(void* ctx) { return static_cast<Impl*>(ctx); }
     static void OnStartDocument(void* ctx) { Self(ctx)->StartDocument(); }
@@ -414,11 +438,12 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
         if (!ctxt) mErrorHandling::Raise(7, QString(), QStringLiteral("Out of memory"));
         xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
         s.ctxt = ctxt.get();
+        xmlResetLastError();
 
         VM_STEP(120);
         const qint64 size = file.size();
         QByteArray block;
-        bool atEnd = false;
+        bool atEnd = false, first = true;
         while (!atEnd && s.stop == Impl::Stop::None && !s.parseFailed) {
             block = file.read(kBlockSize);
             if (block.isEmpty() && file.error() != QFileDevice::NoError) {
@@ -428,7 +453,19 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
                 return false;
             }
             atEnd = file.atEnd();
-            xmlParseChunk(ctxt.get(), block.constData(), int(block.size()), atEnd ? 1 : 0);
+            qsizetype from = 0;
+            if (first) {
+                first = false;
+                // The declaration alone first: for windows-1251 our table then decodes the rest.
+                from = qsizetype(DeclarationEnd(block.constData(), size_t(block.size())));
+                if (from > 0 && from < block.size()) {
+                    s.Push(block.constData(), int(from), false);
+                    UseTableDecoder(ctxt.get());
+                } else {
+                    from = 0;
+                }
+            }
+            s.Push(block.constData() + from, int(block.size() - from), atEnd);
             if (fOnProgress && size > 0) fOnProgress(double(file.pos()) / double(size));
         }
         if (!s.parseFailed && !ctxt->wellFormed && s.stop == Impl::Stop::None) {

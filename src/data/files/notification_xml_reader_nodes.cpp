@@ -22,10 +22,12 @@ std::vector<AttrTarget> Cells(int first, std::initializer_list<const char*> name
 }
 
 Node Header(const char* name, std::vector<AttrTarget> attrs, std::vector<Node> children = {}) {
+    if (attrs.size() > kMaxAttrs) qFatal("too many attributes of %s", name);
     return Node{name, StartKind::Nothing, Target::Header, EndKind::Nothing, std::move(attrs), std::move(children)};
 }
 Node Rows(const char* name, Target target, std::vector<AttrTarget> attrs, std::vector<Node> children = {},
           StartKind start = StartKind::Nothing, EndKind end = EndKind::Nothing) {
+    if (attrs.size() > kMaxAttrs) qFatal("too many attributes of %s", name);
     return Node{name, start, target, end, std::move(attrs), std::move(children)};
 }
 // An element that only leads to others.
@@ -115,9 +117,15 @@ const Node* Node::Child(const char* localName) const {
     return nullptr;
 }
 
-const AttrTarget* Node::Attr(const char* localName) const {
-    for (const AttrTarget& a : attrs)
-        if (std::strcmp(a.name, localName) == 0) return &a;
+const AttrTarget* Node::Attr(const char* localName, size_t& rNext) const {
+    const size_t n = attrs.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (rNext + k) % n;
+        if (std::strcmp(attrs[i].name, localName) == 0) {
+            rNext = i + 1;
+            return &attrs[i];
+        }
+    }
     return nullptr;
 }
 

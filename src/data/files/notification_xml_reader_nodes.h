@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct AttrTarget {
     int32_t OrgData::*number = nullptr;
 };
 
+// The reader marks the attributes of an element it has taken in one 64-bit word.
+constexpr size_t kMaxAttrs = 64;
+
 struct Node {
     const char* name = "";  // local name, UTF-8
     StartKind start = StartKind::Nothing;
@@ -36,8 +40,9 @@ struct Node {
 
     // The child of that local name (UTF-8, NUL-terminated), or nullptr for an element the reader skips.
     const Node* Child(const char* localName) const;
-    // The attribute target of that local name, or nullptr.
-    const AttrTarget* Attr(const char* localName) const;
+    // The attribute target of that local name, or nullptr. The search starts at rNext, which then
+    // points after the target found: attributes in the usual order cost one comparison each.
+    const AttrTarget* Attr(const char* localName, size_t& rNext) const;
 };
 
 // The root element "Файл".

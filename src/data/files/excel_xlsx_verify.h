@@ -1,0 +1,14 @@
+#pragma once
+// The check a finished workbook passes before it replaces anything. libxlsxwriter does not notice
+// a failed write of its temporary files (a full disk) and would pack a cut sheet; a cut or damaged
+// package shows in its central directory, the sizes and CRCs of its parts, or in a sheet that does
+// not hold every cell written or does not end. Cheaper than parsing: every part is inflated once
+// (the sheet on a worker thread) and the sheet's cells are counted by their tags.
+#include <QString>
+
+namespace excel {
+
+// False with rReason (a sentence for the user) when the workbook at aPath is not whole.
+bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint64 aCellsWritten, QString& rReason);
+
+}  // namespace excel

@@ -34,16 +34,6 @@ using namespace benchtools;
 
 namespace {
 
-void say(const QString& line) {
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
 // The cells as the document's save writes them: whole numbers and money in number columns and
 // dates in date columns when they read back the same, everything else as text.
 const char* const kXlsxWriterScript = R"PY(
@@ -131,29 +121,24 @@ int main(int argc, char* argv[]) {
     const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv", script = work + "/xlsxwriter_save.py";
     const QString ours = work + "/table.xlsx", theirs = work + "/reference.xlsx";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
-    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) fail(error);
+    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
     QFile scriptFile(script);
-    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(kXlsxWriterScript) < 0) fail("cannot write " + script);
+    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(kXlsxWriterScript) < 0) Fail("cannot write " + script);
     scriptFile.close();
     const QString python = QStringLiteral("/usr/bin/python3");
     const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
-    if (!QFileInfo(python).isExecutable()) fail("no /usr/bin/python3 (Debian packages python3, python3-xlsxwriter)");
-    if (xlsx2csv.isEmpty()) fail("no xlsx2csv (Debian package xlsx2csv)");
+    if (!QFileInfo(python).isExecutable()) Fail("no /usr/bin/python3 (Debian packages python3, python3-xlsxwriter)");
+    if (xlsx2csv.isEmpty()) Fail("no xlsx2csv (Debian package xlsx2csv)");
     const QString types = mxFileAdapters::ExcelColumnTypes().join(QLatin1Char(','));
 
     RawTable table;
     table.Initialize();
     QString msg;
-    if (!table.LoadFromFile(csv, msg)) fail("load of the CSV table: " + msg);
-    say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each").arg(rows).arg(pairs));
+    if (!table.LoadFromFile(csv, msg)) Fail("load of the CSV table: " + msg);
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each").arg(rows).arg(pairs));
 
     qint64 savePeak = 0, loadPeak = 0;
-    if (QCoreApplication::arguments().contains(QStringLiteral("--ours-only"))) {
-        for (int i = 0; i < pairs; ++i)
-            if (!table.SaveToFile(ours, msg) || !table.LoadFromFile(ours, msg)) fail(msg);
-        return 0;
-    }
     const auto timed = [](qint64& rPeak, const std::function<bool()>& run) {
         ResetPeakMemory();
         QElapsedTimer timer;
@@ -163,28 +148,40 @@ int main(int argc, char* argv[]) {
         rPeak = std::max(rPeak, PeakMemoryKiB());
         return ms;
     };
+    if (QCoreApplication::arguments().contains(QStringLiteral("--ours-only"))) {
+        for (int i = 0; i < pairs; ++i) {
+            const double saveMs = timed(savePeak, [&] { return table.SaveToFile(ours, msg); });
+            const double loadMs = timed(loadPeak, [&] { return table.LoadFromFile(ours, msg); });
+            if (saveMs < 0 || loadMs < 0) Fail(msg);
+            Say(QStringLiteral("save %1, load %2, peak memory %3 / %4 MiB")
+                    .arg(Ms(saveMs), Ms(loadMs))
+                    .arg(savePeak / 1024.0, 0, 'f', 1)
+                    .arg(loadPeak / 1024.0, 0, 'f', 1));
+        }
+        return 0;
+    }
 
     const PairedStats save = PairedRuns(
         pairs, [&] { return RunTool(python, {script, utf8, theirs, types}); },
         [&] { return timed(savePeak, [&] { return table.SaveToFile(ours, msg); }); });
-    if (!save.ok()) fail("save: " + msg);
-    say(QStringLiteral("workbooks: ours %1 KiB, xlsxwriter's %2 KiB")
+    if (!save.ok()) Fail("save: " + msg);
+    Say(QStringLiteral("workbooks: ours %1 KiB, xlsxwriter's %2 KiB")
             .arg(QFileInfo(ours).size() / 1024)
             .arg(QFileInfo(theirs).size() / 1024));
-    say(QStringLiteral("save (.xlsx)   ") + PairedLine(save, QStringLiteral("python3-xlsxwriter")) +
+    Say(QStringLiteral("save (.xlsx)   ") + PairedLine(save, QStringLiteral("python3-xlsxwriter")) +
         QStringLiteral("   our peak memory %1 MiB").arg(savePeak / 1024.0, 0, 'f', 1));
 
     const PairedStats load = PairedRuns(
         pairs, [&] { return RunTool(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(";"), ours, work + "/xlsx2csv.csv"}); },
         [&] { return timed(loadPeak, [&] { return table.LoadFromFile(ours, msg) && table.RowsCount() == rows; }); });
-    if (!load.ok()) fail("load: " + msg);
+    if (!load.ok()) Fail("load: " + msg);
     const double speedup = load.ratio > 0 ? 1 / load.ratio : 0;
-    say(QStringLiteral("load (.xlsx)   ") + PairedLine(load, QStringLiteral("xlsx2csv")) +
+    Say(QStringLiteral("load (.xlsx)   ") + PairedLine(load, QStringLiteral("xlsx2csv")) +
         QStringLiteral("   = %1x faster   our peak memory %2 MiB").arg(speedup, 0, 'f', 1).arg(loadPeak / 1024.0, 0, 'f', 1));
-    say(QStringLiteral("sheet SAX pass alone (no work per event): %1").arg(Ms(BareSheetPass(ours))));
+    Say(QStringLiteral("sheet SAX pass alone (no work per event): %1").arg(Ms(BareSheetPass(ours))));
 
     const QString back = work + "/back.csv";
     const bool same = table.SaveToFile(back, msg) && SameBytes(csv, back);
-    say(QStringLiteral("loaded workbook saved as CSV equals the generated table: %1").arg(same ? "yes" : "NO"));
+    Say(QStringLiteral("loaded workbook saved as CSV equals the generated table: %1").arg(same ? "yes" : "NO"));
     return same ? 0 : 1;
 }

@@ -1,5 +1,8 @@
 #include "bench_tools.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -112,6 +115,16 @@ double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rE
 qint64 ChildrenPeakMemoryKiB() {
     rusage u{};
     return getrusage(RUSAGE_CHILDREN, &u) == 0 ? qint64(u.ru_maxrss) : -1;
+}
+
+void Say(const QString& aLine) {
+    std::printf("%s\n", qPrintable(aLine));
+    std::fflush(stdout);
+}
+
+void Fail(const QString& aReason) {
+    std::fprintf(stderr, "%s\n", qPrintable(aReason));
+    std::exit(1);
 }
 
 QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }

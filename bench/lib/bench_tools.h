@@ -42,6 +42,11 @@ double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rE
 // Largest peak resident memory of the finished child processes so far, in KiB.
 qint64 ChildrenPeakMemoryKiB();
 
+// A line of the report on standard output, flushed (long runs show their progress).
+void Say(const QString& aLine);
+// The reason on standard error, then the program ends with status 1.
+[[noreturn]] void Fail(const QString& aReason);
+
 // "12.3 ms" and ratios as the reports print them.
 QString Ms(double ms);
 QString Ratio(double ours, double reference);

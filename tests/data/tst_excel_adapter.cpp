@@ -5,6 +5,7 @@
 #include "data/document/raw_row.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
+#include "tst_excel_support.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 namespace {
 
+using excelsupport::PartOf;
 using Rows = QList<QStringList>;
 
 QString Fixture(const QString& name) { return QStringLiteral(VELMORA_TEST_DATA "/") + name; }
@@ -50,24 +52,6 @@ void WriteAll(const QString& fileName, const Rows& rows, const QStringList& type
         for (int c = 0; c < RawRow::kColsCount; ++c) adapter.WriteCell(c < cells.size() ? Value(cells[c]) : Value(QString()));
     }
     adapter.CloseFile();
-}
-
-QByteArray PartOf(const QString& xlsx, const char* part) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &error);
-    if (!z) return {};
-    QByteArray data;
-    zip_stat_t st;
-    if (zip_stat(z, part, 0, &st) == 0) {
-        data.resize(qsizetype(st.size));
-        zip_file_t* f = zip_fopen(z, part, 0);
-        if (f) {
-            data.resize(qsizetype(zip_fread(f, data.data(), st.size)));
-            zip_fclose(f);
-        }
-    }
-    zip_discard(z);
-    return data;
 }
 
 QByteArray Head(const QString& fileName) {
@@ -547,12 +531,8 @@ private slots:
         const QString file = Path(QStringLiteral("cut.xlsx"));
         QFile::remove(file);
         QVERIFY(QFile::copy(Fixture(QStringLiteral("excel_mixed.xlsx")), file));
-        int error = 0;
-        zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &error);
-        QVERIFY(z);
-        zip_source_t* src = zip_source_buffer(z, sheet.constData(), zip_uint64_t(sheet.size()), 0);
-        QVERIFY(zip_file_add(z, "xl/worksheets/sheet2.xml", src, ZIP_FL_OVERWRITE) >= 0);
-        QVERIFY(zip_close(z) == 0);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(excelsupport::PutPart(file, "xl/worksheets/sheet2.xml", sheet));
 
         AdapterForExcel adapter;
         QVERIFY(adapter.OpenFileForReading(file, 96));

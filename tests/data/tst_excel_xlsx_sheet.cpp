@@ -5,11 +5,10 @@
 #include "data/document/utf8_row.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
+#include "tst_excel_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 namespace {
 
@@ -22,16 +21,8 @@ bool MakeWorkbook(const QString& file, const QByteArray& sheet, const QByteArray
     QFile::remove(file);
     if (!QFile::copy(Fixture(QStringLiteral("excel_mixed.xlsx")), file)) return false;
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &error);
-    if (!z) return false;
-    const auto put = [&](const char* name, const QByteArray& data) {
-        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        return zip_file_add(z, name, src, ZIP_FL_OVERWRITE) >= 0;
-    };
-    bool ok = put("xl/worksheets/sheet2.xml", sheet);
-    if (!sharedStrings.isEmpty()) ok = ok && put("xl/sharedStrings.xml", sharedStrings);
-    return zip_close(z) == 0 && ok;
+    if (!excelsupport::PutPart(file, "xl/worksheets/sheet2.xml", sheet)) return false;
+    return sharedStrings.isEmpty() || excelsupport::PutPart(file, "xl/sharedStrings.xml", sharedStrings);
 }
 
 // The last line of an error's description (the frames come before it), without the file's name.

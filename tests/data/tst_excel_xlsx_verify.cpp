@@ -4,6 +4,7 @@
 #include "data/files/excel_xlsx_verify.h"
 #include "data/files/file_adapter_factory.h"
 #include "test_sandbox.h"
+#include "tst_excel_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <zip.h>
 
 namespace {
+
+using excelsupport::PartOf;
 
 const char* const kSheet = "xl/worksheets/sheet1.xml";
 
@@ -23,32 +26,6 @@ void WriteFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(data);
-}
-
-QByteArray PartOf(const QString& xlsx, const char* part) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &error);
-    if (!z) return {};
-    QByteArray data;
-    zip_stat_t st;
-    if (zip_stat(z, part, 0, &st) == 0) {
-        data.resize(qsizetype(st.size));
-        if (zip_file_t* f = zip_fopen(z, part, 0)) {
-            data.resize(qsizetype(zip_fread(f, data.data(), st.size)));
-            zip_fclose(f);
-        }
-    }
-    zip_discard(z);
-    return data;
-}
-
-void ReplacePart(const QString& xlsx, const char* part, const QByteArray& data) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), 0, &error);
-    QVERIFY(z);
-    zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-    QVERIFY(zip_file_add(z, part, src, ZIP_FL_OVERWRITE) >= 0);
-    QVERIFY(zip_close(z) == 0);
 }
 
 }  // namespace
@@ -115,9 +92,9 @@ private slots:
         if (damage == QLatin1String("count")) {
             ++cells;
         } else if (damage == QLatin1String("half")) {
-            ReplacePart(file, kSheet, sheet.left(sheet.size() / 2));
+            QVERIFY(excelsupport::PutPart(file, kSheet, sheet.left(sheet.size() / 2)));
         } else if (damage == QLatin1String("end")) {
-            ReplacePart(file, kSheet, sheet.left(sheet.size() - 6));
+            QVERIFY(excelsupport::PutPart(file, kSheet, sheet.left(sheet.size() - 6)));
         } else if (damage == QLatin1String("nosheet")) {
             int error = 0;
             zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &error);

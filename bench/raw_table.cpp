@@ -73,7 +73,7 @@ bool sameFile(const QString& aOne, const QString& aOther) {
     return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;

@@ -150,10 +150,27 @@ char* EncodeUtf8To(std::string_view utf8, char* dst) {
     char* const first = dst;
     size_t i = 0;
     while (i < n) {
+        // ASCII runs a word at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            memcpy(dst, &word, 8);
+            dst += 8;
+            i += 8;
+        }
+        if (i == n) break;
         const unsigned char b = s[i];
         if (b < 0x80) {
             *dst++ = char(b);
             ++i;
+            continue;
+        }
+        // Two bytes (Cyrillic and the like): every well-formed pair is a plain character.
+        if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            const uint8_t mapped = reverse[((b & 0x1F) << 6) | (s[i + 1] & 0x3F)];
+            *dst++ = mapped != 0 ? char(mapped) : '?';
+            i += 2;
             continue;
         }
         // One well-formed sequence; anything else (and the characters a decoder may treat specially:

@@ -51,7 +51,7 @@ QByteArray trickyFile() {
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 class TestRawTableBulk : public QObject {
     Q_OBJECT
@@ -217,7 +217,7 @@ private slots:
     }
 
     void refusedInsertLeavesTheStoreWorking() {
-        auto owner = std::make_unique<RawRowsStore>(); // on the same working database as the table
+        auto owner = std::make_unique<RawRowsStore>();  // on the same working database as the table
         RawRowsStore& store = *owner;
         store.Clear();
         Utf8Row row;

@@ -15,10 +15,10 @@ QStringList Texts() {
         QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдежзийклмнопрстуфхцчшщъыьэюя"),
         QStringLiteral("Latin MiXeD 123 ;\"'"),
         QStringLiteral("Ѣѣ Ґґ Ӂӂ"),                    // Cyrillic beyond the byte fold
-        QStringLiteral("\u212A kelvin \u017F long s"), // fold to ASCII letters
+        QStringLiteral("\u212A kelvin \u017F long s"),  // fold to ASCII letters
         QStringLiteral("İi ıI ß ẞ ΣσςΣ Ω"),
         QString::fromUtf8(
-            "emoji \xF0\x9F\x98\x80 \xF0\x90\x90\x80\xF0\x90\x90\xA8"), // Deseret capital and small
+            "emoji \xF0\x9F\x98\x80 \xF0\x90\x90\x80\xF0\x90\x90\xA8"),  // Deseret capital and small
         QStringLiteral("\u0098 \u00A0 € №"),
         QStringLiteral("k s K S"),
         QStringLiteral("12.03.2019 1 234,56"),
@@ -26,7 +26,7 @@ QStringList Texts() {
     };
 }
 
-} // namespace
+}  // namespace
 
 class TestFindMatcher : public QObject {
     Q_OBJECT

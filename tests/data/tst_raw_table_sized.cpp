@@ -1,5 +1,8 @@
 // The document on a working database of sized text fields.
+#include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
+#include "data/document/raw_table_store.h"
+#include "data/document/utf8_row.h"
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
@@ -41,6 +44,38 @@ private slots:
         // Moving a column cuts the values to the fields they land in.
         t.InsertColumn(1);
         QCOMPARE(RowText(t, 1, 3), QStringLiteral("|1|x"));
+    }
+
+    // Rows stored from UTF-8 bytes are cut to their fields as rows stored from texts are.
+    void bytesAreCutAsTextsAre_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits") << QStringLiteral("1234567890");
+        QTest::newRow("russian") << QStringLiteral("Ёлка-палка");
+        QTest::newRow("fits") << QStringLiteral("Жук");
+        QTest::newRow("pair fits") << QString::fromUtf8("abcd\xF0\x9F\x98\x80zz");
+        QTest::newRow("pair split") << QString::fromUtf8("abcde\xF0\x9F\x98\x80");
+        QTest::newRow("three bytes") << QStringLiteral("€€€€€€€€");
+        QTest::newRow("empty") << QString();
+    }
+    void bytesAreCutAsTextsAre() {
+        QFETCH(QString, text);
+        RawTable t;  // the working database of sized fields
+        t.Initialize();
+        RawRowsStore store;
+        RawRow asText;
+        for (int c : {1, 2, 37}) asText.SetCell(c, text);
+        Utf8Row asBytes;
+        asBytes.FromRawRow(asText);
+        QVERIFY(store.InsertRow(1, asText));
+        QVERIFY(store.InsertRow(2, asBytes));
+        RawRow one, two;
+        QVERIFY(store.ReadRow(1, one));
+        QVERIFY(store.ReadRow(2, two));
+        for (int c : {1, 2, 37})
+            QCOMPARE(two.Cell(c), one.Cell(c));
+        QCOMPARE(two.Cell(1), text.left(6).isEmpty() || !text.left(6).back().isHighSurrogate()
+                                  ? text.left(6)
+                                  : text.left(5) + QChar(0xFFFD));
     }
 };
 

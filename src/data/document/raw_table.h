@@ -109,6 +109,8 @@ private:
     bool AppendRow(const RawRow& aRow);
     // The same for a row of UTF-8 bytes (the bulk path of loads).
     bool AppendRow(const Utf8Row& aRow);
+    // The row of a record just stored at the end: true.
+    bool TakeAppendedRow(int32_t aId);
     // Why row aRowId could not be stored, for the caller's message box.
     QString StoreFailureMessage(int32_t aRowId);
 

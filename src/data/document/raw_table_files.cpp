@@ -110,25 +110,20 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
 }
 
 bool RawTable::AppendRow(const RawRow& aRow) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
     const int32_t id = ++m_lastRowId;
-    if (!m_store->InsertRow(id, aRow)) return false;
-    VM_STEP(110);
-    Grow();
-    m_ids[size_t(m_rowsCount - 1)] = id;
-    return true;
-    VM_PROC_END("RawTable", "AppendRow")
+    return m_store->InsertRow(id, aRow) && TakeAppendedRow(id);
 }
 
 bool RawTable::AppendRow(const Utf8Row& aRow) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
     const int32_t id = ++m_lastRowId;
-    if (!m_store->InsertRow(id, aRow)) return false;
+    return m_store->InsertRow(id, aRow) && TakeAppendedRow(id);
+}
+
+bool RawTable::TakeAppendedRow(int32_t aId) {
+    VM_PROC_BEGIN
     VM_STEP(110);
     Grow();
-    m_ids[size_t(m_rowsCount - 1)] = id;
+    m_ids[size_t(m_rowsCount - 1)] = aId;
     return true;
     VM_PROC_END("RawTable", "AppendRow")
 }

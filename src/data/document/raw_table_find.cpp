@@ -19,17 +19,10 @@ int RawTable::FindErrorRow(int aDir, int aCurrentRowNum, QString& rErrorMessage)
     VM_STEP(110);
     int row, step;
     switch (aDir) {
-    case 1:
-        row = 1, step = 1;
-        break;
-    case 2:
-        row = aCurrentRowNum - 1, step = -1;
-        break;
-    case 3:
-        row = aCurrentRowNum + 1, step = 1;
-        break;
-    default:
-        return 0;
+    case 1: row = 1, step = 1; break;
+    case 2: row = aCurrentRowNum - 1, step = -1; break;
+    case 3: row = aCurrentRowNum + 1, step = 1; break;
+    default: return 0;
     }
     VM_STEP(120);
     for (; row >= 1 && row <= m_rowsCount; row += step)

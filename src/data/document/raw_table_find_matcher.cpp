@@ -22,20 +22,20 @@ bool FoldBasic(std::string_view aUtf8, std::string& rOut) {
         const unsigned char c = p[i + 1];
         if (c < 0x80 || c > 0xBF) return false;
         if (b == 0xD0) {
-            if (c < 0x90) { // Ѐ..Џ -> ѐ..џ (U+0450..U+045F)
+            if (c < 0x90) {  // Ѐ..Џ -> ѐ..џ (U+0450..U+045F)
                 out[i] = char(0xD1);
                 out[i + 1] = char(c + 0x10);
-            } else if (c < 0xA0) { // А..П -> а..п
+            } else if (c < 0xA0) {  // А..П -> а..п
                 out[i] = char(0xD0);
                 out[i + 1] = char(c + 0x20);
-            } else if (c < 0xB0) { // Р..Я -> р..я (U+0440..U+044F)
+            } else if (c < 0xB0) {  // Р..Я -> р..я (U+0440..U+044F)
                 out[i] = char(0xD1);
                 out[i + 1] = char(c - 0x20);
             } else {
                 out[i] = char(b);
                 out[i + 1] = char(c);
             }
-        } else if (b == 0xD1 && c < 0xA0) { // р..џ stay
+        } else if (b == 0xD1 && c < 0xA0) {  // р..џ stay
             out[i] = char(b);
             out[i + 1] = char(c);
         } else {
@@ -46,7 +46,7 @@ bool FoldBasic(std::string_view aUtf8, std::string& rOut) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 FindMatcher::FindMatcher(const QString& aText) : m_text(aText) {
     const QByteArray utf8 = aText.toUtf8();

@@ -16,7 +16,7 @@ public:
 
 private:
     QString m_text;
-    std::string m_folded; // the text folded, when it has only letters the byte fold knows
+    std::string m_folded;  // the text folded, when it has only letters the byte fold knows
     bool m_fast = false;
-    std::string m_cell; // the folded cell
+    std::string m_cell;  // the folded cell
 };

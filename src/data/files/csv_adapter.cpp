@@ -114,6 +114,8 @@ bool AdapterForCsv::OpenFileForWriting(const QString& aFileName, int aColsCount)
     m_fileName = aFileName;
     m_cellsInRow = 0;
     m_outBuffer.resize(kOutputChunk + 65536);
+    m_outData = m_outBuffer.data();
+    m_outRoom = m_outBuffer.size();
     m_outUsed = m_rowStart = 0;
     m_writeFailed = false;
     m_mode = Writing;
@@ -164,6 +166,8 @@ bool AdapterForCsv::FinishWriting() {
     m_out.reset();
     m_cellsInRow = 0;
     m_outBuffer = QByteArray();
+    m_outData = nullptr;
+    m_outRoom = 0;
     m_outUsed = m_rowStart = 0;
     m_mode = Closed;
     return ok;
@@ -351,12 +355,20 @@ void AdapterForCsv::StartNewRowForWriting() {
 }
 
 char* AdapterForCsv::OutputRoom(qsizetype aBytes) {
-    if (m_outUsed + aBytes > m_outBuffer.size()) m_outBuffer.resize(std::max(m_outBuffer.size() * 2, m_outUsed + aBytes));
-    return m_outBuffer.data() + m_outUsed;
+    if (m_outUsed + aBytes > m_outRoom) {
+        m_outBuffer.resize(std::max(m_outBuffer.size() * 2, m_outUsed + aBytes));
+        m_outData = m_outBuffer.data();
+        m_outRoom = m_outBuffer.size();
+    }
+    return m_outData + m_outUsed;
 }
 
 void AdapterForCsv::StartCell() {
-    if (m_cellsInRow++ > 0) *OutputRoom(1) = kSeparator, ++m_outUsed;
+    if (m_cellsInRow++ == 0) return;
+    if (m_outUsed < m_outRoom)
+        m_outData[m_outUsed++] = kSeparator;
+    else
+        *OutputRoom(1) = kSeparator, ++m_outUsed;
 }
 
 void AdapterForCsv::PutQuoted(const char* aData, size_t aSize) {
@@ -367,7 +379,7 @@ void AdapterForCsv::PutQuoted(const char* aData, size_t aSize) {
         *d++ = aData[i];
     }
     *d++ = kQuote;
-    m_outUsed = d - m_outBuffer.data();
+    m_outUsed = d - m_outData;
 }
 
 void AdapterForCsv::WriteCell(const Value& aData) {

@@ -73,6 +73,8 @@ private:
     // Rows are encoded straight into m_outBuffer (its size is the room, m_outUsed the bytes in it);
     // the row being written starts at m_rowStart.
     QByteArray m_outBuffer;
+    char* m_outData = nullptr;  // m_outBuffer's bytes and size, kept at hand
+    qsizetype m_outRoom = 0;
     qsizetype m_outUsed = 0;
     qsizetype m_rowStart = 0;
     int m_cellsInRow = 0;

@@ -213,6 +213,8 @@ void Connection::raise(int rc) {
         code = rc;
         text = QString::fromUtf8(sqlite3_errstr(rc));
     }
+    // A read left open would keep a failed write's file in its error state: held reads start anew.
+    if (!m_heldReads.empty()) changed();
     if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {
         // SQLite gave the transaction up after this failure: every level of it is gone.
         m_depth = 0;

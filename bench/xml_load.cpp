@@ -4,7 +4,7 @@
 // child run of this program, so the export leaves nothing in this process's memory), unless FILE is
 // given. Then RawTable::LoadFromXMLFile of that file (rows stored in the document) runs in turn with
 // `xmllint --noout` and with `xmllint --stream --noout` of the same file. Prints the median ratio with
-// min and max of each, and peak memory.
+// min and max of each, in wall time and (other pairs) in processor time, and peak memory.
 #include "sample_taxpayer.h"
 #include "bench_tools.h"
 #include "table_generator.h"
@@ -22,6 +22,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include <sys/resource.h>
+
 #include <cstdio>
 
 using namespace benchtools;
@@ -36,6 +40,13 @@ void say(const QString& line) {
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "%s\n", qPrintable(what));
     std::exit(1);
+}
+
+// User and system time of this process (or of its finished children) so far, in ms.
+double CpuMs(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 QString Arg(int argc, char* argv[], const char* name) {
@@ -100,14 +111,18 @@ int main(int argc, char* argv[]) {
     table.Initialize();
     qint64 oursPeak = 0;
     int rowsLoaded = 0;
+    // Each run keeps its processor time too: on a busy machine it varies less than the wall time.
+    double oursCpu = 0, referenceCpu = 0;
     const auto ours = [&]() -> double {
         table.Initialize();
         ResetPeakMemory();
         QString message;
         QElapsedTimer t;
+        const double cpu = CpuMs(RUSAGE_SELF);
         t.start();
         const bool ok = table.LoadFromXMLFile(file, message);
         const double ms = t.nsecsElapsed() / 1e6;
+        oursCpu = CpuMs(RUSAGE_SELF) - cpu;
         if (!ok) fail(QStringLiteral("load: ") + message);
         oursPeak = qMax(oursPeak, PeakMemoryKiB());
         rowsLoaded = table.RowsCount();
@@ -115,9 +130,18 @@ int main(int argc, char* argv[]) {
     };
     const auto xmllint = [&](const QStringList& args) {
         return [&, args]() -> double {
+            const double cpu = CpuMs(RUSAGE_CHILDREN);
             const double ms = RunProgram(QStringLiteral("xmllint"), args + QStringList{file}, &error);
+            referenceCpu = CpuMs(RUSAGE_CHILDREN) - cpu;
             if (ms < 0) fail(QStringLiteral("xmllint: ") + error);
             return ms;
+        };
+    };
+    // The same pairs counted in processor time: each side's run hands over its last processor time.
+    const auto cpuOf = [](const std::function<double()>& run, const double& cpu) {
+        return [run, &cpu]() -> double {
+            run();
+            return cpu;
         };
     };
     const auto noout = xmllint({QStringLiteral("--noout")});
@@ -132,8 +156,14 @@ int main(int argc, char* argv[]) {
     const PairedStats full = PairedRuns(pairs, noout, ours);
     const qint64 xmllintPeak = ChildrenPeakMemoryKiB();
     const PairedStats streamed = PairedRuns(pairs, stream, ours);
+    const PairedStats fullCpu = PairedRuns(pairs, cpuOf(noout, referenceCpu), cpuOf(ours, oursCpu));
+    const PairedStats streamedCpu = PairedRuns(pairs, cpuOf(stream, referenceCpu), cpuOf(ours, oursCpu));
+    say(QStringLiteral("wall time:"));
     say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(full, QStringLiteral("xmllint"))));
     say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamed, QStringLiteral("xmllint"))));
+    say(QStringLiteral("processor time (user + system):"));
+    say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(fullCpu, QStringLiteral("xmllint"))));
+    say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamedCpu, QStringLiteral("xmllint"))));
     say(QStringLiteral("aim: load at most 1.00x xmllint --noout"));
     say(QStringLiteral("peak memory: ours %1 KiB (during a load), xmllint --noout %2 KiB")
             .arg(oursPeak)

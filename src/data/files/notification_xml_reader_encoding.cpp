@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
@@ -47,18 +48,33 @@ const std::array<Utf8Char, 256>& Table() {
     return table;
 }
 
+// Words whose bytes in memory are the UTF-8 bytes, then the length; 0 for no character.
+constexpr int kLengthShift = std::endian::native == std::endian::little ? 24 : 0;
+
+std::array<uint32_t, 256> Packed(const std::array<Utf8Char, 256>& table) {
+    std::array<uint32_t, 256> packed{};
+    for (size_t b = 0; b < 256; ++b) {
+        const Utf8Char& c = table[b];
+        if (c.length == 0) continue;
+        const unsigned char bytes[4] = {c.bytes[0], c.bytes[1], c.bytes[2], c.length};
+        std::memcpy(&packed[b], bytes, 4);
+    }
+    return packed;
+}
+
 // As the system converter does for the parser: converts while there is room, stops before a byte
 // without a character (-2) or when the output is full (-1); *inlen and *outlen say what was done.
 int Decode(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
     static const std::array<Utf8Char, 256>& table = Table();
+    static const std::array<uint32_t, 256> packedTable = Packed(table);
     const unsigned char* inAt = in;
     const unsigned char* const inEnd = in + *inlen;
     unsigned char* outAt = out;
     unsigned char* const outEnd = out + *outlen;
     int result = 0;
     while (inAt < inEnd && result == 0) {
-        // As many bytes as surely fit (three each) go without a check of room.
-        const size_t sure = std::min(size_t(inEnd - inAt), size_t(outEnd - outAt) / 3);
+        // As many bytes as surely fit (four written for each) go without a check of room.
+        const size_t sure = std::min(size_t(inEnd - inAt), size_t(outEnd - outAt) / 4);
         if (sure == 0) {
             const Utf8Char& c = table[*inAt];
             if (c.length == 0) {
@@ -74,23 +90,14 @@ int Decode(unsigned char* out, int* outlen, const unsigned char* in, int* inlen)
         }
         const unsigned char* const stop = inAt + sure;
         while (inAt < stop) {
-            if (stop - inAt >= 8) {
-                uint64_t eight;
-                std::memcpy(&eight, inAt, 8);
-                if ((eight & 0x8080808080808080ull) == 0) {
-                    std::memcpy(outAt, inAt, 8);
-                    inAt += 8;
-                    outAt += 8;
-                    continue;
-                }
-            }
-            const Utf8Char& c = table[*inAt];
-            if (c.length == 0) {
+            // Length in the high byte, the UTF-8 bytes below: one load and one store per byte.
+            const uint32_t packed = packedTable[*inAt];
+            if (packed == 0) {
                 result = -2;
                 break;
             }
-            std::memcpy(outAt, c.bytes, 3);
-            outAt += c.length;
+            std::memcpy(outAt, &packed, 4);
+            outAt += (packed >> kLengthShift) & 0xFF;
             ++inAt;
         }
     }

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -34,27 +33,6 @@ void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
     std::fprintf(stderr, "%s\n", qPrintable(what));
     std::exit(1);
 }
-
-// Wall time of a program run with its output thrown away; -1 when it fails.
-double RunTimed(const QString& program, const QStringList& args, QString* rError) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    p.start(program, args);
-    if (!p.waitForStarted()) {
-        *rError = program + QStringLiteral(" does not start");
-        return -1;
-    }
-    p.waitForFinished(-1);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *rError = QString::fromLocal8Bit(p.readAllStandardError()).left(2000);
-        return -1;
-    }
-    return ms;
-}
-
 
 }  // namespace
 
@@ -108,11 +86,11 @@ int main(int argc, char* argv[]) {
     const QString file = exporter.ExportedFiles().value(0);
     const qint64 fileKiB = QFileInfo(file).size() / 1024;
 
-    const double formatMs = RunTimed(QStringLiteral("xmllint"), {QStringLiteral("--format"), file}, &error);
+    const double formatMs = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--format"), file}, &error);
     if (formatMs < 0) fail("xmllint --format: " + error);
     const QString schema = QCoreApplication::applicationDirPath() + "/../bin/UT_UVKNRSD_1_531_00_05_01_04.xsd";
-    const double schemaMs = RunTimed(QStringLiteral("xmllint"),
-                                     {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error);
+    const double schemaMs = RunProgram(QStringLiteral("xmllint"),
+                                       {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error);
     if (schemaMs < 0) fail("xmllint --schema: " + error);
 
     say(QStringLiteral("normalise %1   CSV load %2   ratio %3   peak memory %4 KiB   (reading the cells alone %5)")

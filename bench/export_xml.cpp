@@ -35,27 +35,6 @@ void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
     std::exit(1);
 }
 
-// Wall time of a program run with its output thrown away; -1 when it fails.
-double RunTimed(const QString& program, const QStringList& args, QString* rError) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    p.start(program, args);
-    if (!p.waitForStarted()) {
-        *rError = program + QStringLiteral(" does not start");
-        return -1;
-    }
-    p.waitForFinished(-1);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *rError = QString::fromLocal8Bit(p.readAllStandardError()).left(2000);
-        return -1;
-    }
-    return ms;
-}
-
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -108,10 +87,10 @@ int main(int argc, char* argv[]) {
     const QString file = exporter.ExportedFiles().value(0);
     const qint64 fileKiB = QFileInfo(file).size() / 1024;
 
-    const double formatMs = RunTimed(QStringLiteral("xmllint"), {QStringLiteral("--format"), file}, &error);
+    const double formatMs = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--format"), file}, &error);
     if (formatMs < 0) fail("xmllint --format: " + error);
     const QString schema = QCoreApplication::applicationDirPath() + "/../bin/UT_UVKNRSD_1_531_00_05_01_04.xsd";
-    const double schemaMs = RunTimed(QStringLiteral("xmllint"),
+    const double schemaMs = RunProgram(QStringLiteral("xmllint"),
                                      {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error);
     if (schemaMs < 0) fail("xmllint --schema: " + error);
 

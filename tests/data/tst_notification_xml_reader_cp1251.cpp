@@ -10,19 +10,21 @@ using namespace notificationtest;
 
 namespace {
 
-// The system converter's UTF-8 of windows-1251 bytes.
-QByteArray SystemUtf8(const QByteArray& cp1251) {
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
-    if (cd == iconv_t(-1)) qFatal("no windows-1251 converter");
-    QByteArray out(cp1251.size() * 3, '\0');
-    char* in = const_cast<char*>(cp1251.constData());
+// Bytes turned from one encoding into another by the system converter.
+QByteArray SystemConvert(const char* to, const char* from, const QByteArray& bytes) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) qFatal("no converter from %s to %s", from, to);
+    QByteArray out(bytes.size() * 3, '\0');
+    char* in = const_cast<char*>(bytes.constData());
     char* o = out.data();
-    size_t inLeft = size_t(cp1251.size()), outLeft = size_t(out.size());
-    if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) qFatal("iconv failed");
+    size_t inLeft = size_t(bytes.size()), outLeft = size_t(out.size());
+    if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) qFatal("conversion failed");
     iconv_close(cd);
     out.truncate(out.size() - qsizetype(outLeft));
     return out;
 }
+
+QByteArray SystemUtf8(const QByteArray& cp1251) { return SystemConvert("UTF-8", "WINDOWS-1251", cp1251); }
 
 // Every byte from 0x80 up that windows-1251 has a character for (all but 0x98).
 QByteArray HighBytes() {
@@ -35,18 +37,7 @@ QByteArray HighBytes() {
 // A notification whose deal, subject and title page hold aValue (windows-1251 bytes); the
 // declaration line is aDeclaration.
 QByteArray Notification(const QByteArray& aDeclaration, const QByteArray& aValue, int aDeals = 3) {
-    const auto cp = [](const char* utf8) {
-        QByteArray in(utf8);
-        iconv_t cd = iconv_open("WINDOWS-1251", "UTF-8");
-        QByteArray out(in.size(), '\0');
-        char* i = in.data();
-        char* o = out.data();
-        size_t il = size_t(in.size()), ol = size_t(out.size());
-        iconv(cd, &i, &il, &o, &ol);
-        iconv_close(cd);
-        out.truncate(out.size() - qsizetype(ol));
-        return out;
-    };
+    const auto cp = [](const char* utf8) { return SystemConvert("WINDOWS-1251", "UTF-8", QByteArray(utf8)); };
     QByteArray deals;
     for (int d = 1; d <= aDeals; ++d)
         deals += cp("<СвКонтрСд НомПорСд=\"") + QByteArray::number(d) + cp("\"><СвПредмСд ТипПредСд=\"1\"><ПерПредСд НаимПредСд=\"") +

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -91,7 +90,7 @@ int main(int argc, char* argv[]) {
     if (formatMs < 0) fail("xmllint --format: " + error);
     const QString schema = QCoreApplication::applicationDirPath() + "/../bin/UT_UVKNRSD_1_531_00_05_01_04.xsd";
     const double schemaMs = RunProgram(QStringLiteral("xmllint"),
-                                     {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error);
+                                       {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error);
     if (schemaMs < 0) fail("xmllint --schema: " + error);
 
     say(QStringLiteral("normalise %1   CSV load %2   ratio %3   peak memory %4 KiB   (reading the cells alone %5)")

@@ -181,6 +181,21 @@ private slots:
         QCOMPARE(ReadSheet(file, colsCount, true), expected);
     }
 
+    // A reader dropped after its first rows stops the pass running ahead of it, however far ahead.
+    void droppedReaderStopsItsPass() {
+        QByteArray rows;
+        for (int r = 1; r <= 60000; ++r) rows += "<row><c><v>" + QByteArray::number(r) + "</v></c></row>";
+        const QString file = m_dir.filePath(QStringLiteral("long.xlsx"));
+        QVERIFY(MakeWorkbook(file, kSheetHead + "<sheetData>" + rows + "</sheetData></worksheet>", QByteArray()));
+        for (const int taken : {0, 1, 200, 59999}) {
+            AdapterForExcel adapter;
+            adapter.OpenFileForReading(file, 96);
+            Utf8Row row;
+            for (int i = 0; i < taken; ++i) QCOMPARE(adapter.ReadRowUtf8(row), int(IFileAdapter::RowRead));
+            if (taken > 0) QCOMPARE(row.Cell(1), std::string_view(QByteArray::number(taken).constData()));
+        }
+    }
+
     // Broken sheets fail as before: where the damage lies decides whether opening or reading fails.
     void brokenSheets_data() {
         QTest::addColumn<QByteArray>("sheet");

@@ -1,4 +1,5 @@
 // Cutting UTF-8 cells to a field's size: the same characters QString::left keeps.
+#include "data/document/raw_row.h"
 #include "data/document/utf8_row.h"
 #include "test_sandbox.h"
 
@@ -32,6 +33,25 @@ private slots:
         if (!left.isEmpty() && left.back().isHighSurrogate())
             expected = left.chopped(1).toUtf8() + "\xEF\xBF\xBD";
         QCOMPARE(QByteArray(cut.data(), qsizetype(cut.size())), expected);
+    }
+
+    void rowOfTextsBecomesTheBytesTheStoreKeeps() {
+        RawRow row;
+        row.SetCell(1, QStringLiteral("Ёж"));
+        row.SetCell(3, QString(1, QChar(0xD800)) + QStringLiteral("a"));
+        row.SetCell(96, QString::fromUtf8("\xF0\x9F\x98\x80"));
+        Utf8Row bytes;
+        bytes.PushCell("old");
+        bytes.FromRawRow(row);
+        QCOMPARE(QByteArray(bytes.Cell(1).data(), qsizetype(bytes.Cell(1).size())), QStringLiteral("Ёж").toUtf8());
+        QVERIFY(bytes.Cell(2).empty());
+        // Half a pair is kept as U+FFFD, as the store always kept it.
+        QCOMPARE(QByteArray(bytes.Cell(3).data(), qsizetype(bytes.Cell(3).size())), QByteArray("\xEF\xBF\xBD" "a"));
+        QCOMPARE(QByteArray(bytes.Cell(96).data(), qsizetype(bytes.Cell(96).size())), QByteArray("\xF0\x9F\x98\x80"));
+        RawRow back;
+        bytes.ToRawRow(back);
+        QCOMPARE(back.Cell(1), row.Cell(1));
+        QCOMPARE(back.Cell(96), row.Cell(96));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "data/document/utf8_row.h"
 
 #include "data/document/raw_row.h"
+#include "data/engine/db_engine.h"
 #include "shared/program_error.h"
 
 #include <QString>
@@ -73,8 +74,10 @@ void Utf8Row::FromRawRow(const RawRow& aRow) {
     for (int c = 1; c <= kColsCount; ++c) {
         const QString& v = aRow.Cell(c);
         if (v.isEmpty()) continue;
-        const QByteArray bytes = v.toUtf8();
-        SetCell(c, std::string_view(bytes.constData(), size_t(bytes.size())));
+        // As the store would keep the text: the cells of both paths are the same bytes.
+        m_cells[size_t(c - 1)].offset = uint32_t(m_bytes.size());
+        dbe::AppendStoredText(v, m_bytes);
+        m_cells[size_t(c - 1)].length = uint32_t(m_bytes.size() - m_cells[size_t(c - 1)].offset);
     }
 }
 

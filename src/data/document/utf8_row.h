@@ -1,7 +1,8 @@
 #pragma once
 // One row of the document as UTF-8 bytes: the form in which bulk paths (loads, saves, passes) carry
 // rows between table files and the row store without a QString per cell. Cells are views into the
-// row's own buffer, valid until the row is changed.
+// row's own buffer, valid until the row is changed. Producers put well-formed UTF-8 in (the store
+// binds the bytes as they are).
 #include <array>
 #include <cstdint>
 #include <string>

@@ -26,10 +26,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace dbe {
@@ -40,6 +42,10 @@ class Connection;
 class TableCursor;
 class SelectCursor;
 class HeldStatement;
+
+// A text as the database keeps it: UTF-8, with a lone surrogate as U+FFFD (QString::toUtf8 would
+// make it "?"), appended to out.
+void AppendStoredText(QStringView text, std::string& out);
 
 // Error numbers, as the Jet engine numbered the same conditions.
 enum ErrorNumber : int {

@@ -98,36 +98,6 @@ Value DefaultFromLiteral(const QString& literal) {
     return Value(literal);
 }
 
-// UTF-16 to UTF-8 into a buffer that keeps its capacity from one row to the next.
-void EncodeUtf8(const QString& text, std::string& out) {
-    out.clear();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* end = p + text.size();
-    for (; p < end; ++p) {
-        char32_t c = *p;
-        if (c < 0x80) {
-            out.push_back(char(c));
-            continue;
-        }
-        if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;  // a lone surrogate
-        }
-        if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        }
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
-}
 
 }  // namespace
 
@@ -213,6 +183,8 @@ void Connection::raise(int rc) {
         code = rc;
         text = QString::fromUtf8(sqlite3_errstr(rc));
     }
+    // A read left open would keep a failed write's file in its error state: held reads start anew.
+    if (!m_heldReads.empty()) changed();
     if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {
         // SQLite gave the transaction up after this failure: every level of it is gone.
         m_depth = 0;
@@ -313,7 +285,8 @@ void Stmt::bind(int index, const Value& value) {
         // Encoded into this statement's own buffer for the parameter, kept until it is bound again.
         if (size_t(index) > m_text.size()) m_text.resize(size_t(index));
         std::string& buf = m_text[size_t(index) - 1];
-        EncodeUtf8(value.text(), buf);
+        buf.clear();  // the buffer keeps its capacity from one row to the next
+        AppendStoredText(value.text(), buf);
         rc = sqlite3_bind_text(m_st, index, buf.data(), int(buf.size()), SQLITE_STATIC);
         break;
     }
@@ -445,3 +418,36 @@ Value Coerce(const FieldDef& field, const Value& value) {
 }
 
 }  // namespace dbe::detail
+
+namespace dbe {
+
+void AppendStoredText(QStringView text, std::string& out) {
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    for (; p < end; ++p) {
+        char32_t c = *p;
+        if (c < 0x80) {
+            out.push_back(char(c));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        }
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace dbe

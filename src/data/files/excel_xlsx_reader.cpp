@@ -1,6 +1,7 @@
 #include "data/files/excel_xlsx_reader.h"
 
 #include "data/files/excel_sax_part.h"
+#include "data/files/excel_xlsx_parse_thread.h"
 #include "data/files/excel_xlsx_sheet_rows.h"
 #include "data/document/utf8_row.h"
 
@@ -62,7 +63,9 @@ XlsxSheetReader::XlsxSheetReader(const QString& fileName, int colsCount)
     LoadStructure();
 }
 
-XlsxSheetReader::~XlsxSheetReader() = default;
+XlsxSheetReader::~XlsxSheetReader() {
+    m_parser.reset();  // before the part and the machine it works on
+}
 
 void XlsxSheetReader::Fail(const QString& reason) const { m_package.Fail(reason); }
 
@@ -149,20 +152,21 @@ void XlsxSheetReader::LoadStyles(const QString& partName) {
     }
 }
 
-double XlsxSheetReader::ConsumedShare() const { return m_finished || !m_sheet ? 1.0 : m_sheet->ConsumedShare(); }
+double XlsxSheetReader::ConsumedShare() const {
+    if (m_finished || !m_sheet) return 1.0;
+    return m_parser ? m_parser->ConsumedShare() : m_sheet->ConsumedShare();
+}
 
 int XlsxSheetReader::AnnouncedLastRow() const { return m_rows ? m_rows->AnnouncedLastRow() : 0; }
 
 bool XlsxSheetReader::NextRowUtf8(int& rRowNum, Utf8Row& rCells) {
-    for (;;) {
-        if (m_rows->Take(rRowNum, rCells)) return true;
-        if (m_finished) break;
-        if (!m_sheet->ParseNext()) {
-            // Rows read before the damage have gone out; now it tells.
-            if (!m_rows->Failure().isEmpty()) Fail(m_rows->Failure());
-            if (m_sheet->Failed()) m_sheet->RaiseFailure();
-            m_finished = true;
-        }
+    if (!m_finished) {
+        if (!m_parser) m_parser = std::make_unique<excel::XlsxParseThread>(*m_sheet, *m_rows);
+        if (m_parser->Take(rRowNum, rCells)) return true;
+        // Rows read before the damage have gone out; now it tells.
+        if (!m_rows->Failure().isEmpty()) Fail(m_rows->Failure());
+        if (m_sheet->Failed()) m_sheet->RaiseFailure();
+        m_finished = true;
     }
     rCells.Clear();
     return false;

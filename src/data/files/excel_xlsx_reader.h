@@ -12,6 +12,7 @@
 
 namespace excel {
 class SaxPart;
+class XlsxParseThread;
 class XlsxSheetRows;
 }  // namespace excel
 
@@ -42,5 +43,6 @@ private:
     bool m_date1904 = false;
     std::unique_ptr<excel::XlsxSheetRows> m_rows;
     std::unique_ptr<excel::SaxPart> m_sheet;
+    std::unique_ptr<excel::XlsxParseThread> m_parser;  // started by the first row asked for
     bool m_finished = false;
 };

@@ -23,6 +23,7 @@ public:
     int AnnouncedLastRow() const { return m_announcedLastRow; }
     // The next queued row that holds a value, swapped into rRow; false when none is queued.
     bool Take(int& rRowNum, Utf8Row& rRow);
+    size_t Pending() const { return m_count - m_head; }
     // Why the sheet cannot be read further (a row number past any sheet), empty while it can.
     const QString& Failure() const { return m_failure; }
 

@@ -1,56 +1,30 @@
 // Notification files in windows-1251, as the export writes them: the reader's own decoder gives the
 // text the system converter gives, and a byte the encoding has no character for fails the read.
-#include "data/files/notification_xml_reader.h"
-#include "data/document/raw_row.h"
+#include "tst_notification_xml_reader_support.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
-#include "test_sandbox.h"
-
-#include <QFile>
 
 #include <iconv.h>
 
+using namespace notificationtest;
+
 namespace {
 
-struct Result {
-    bool ok = false;
-    QString message;
-    std::vector<RawRow> rows;
-    OrgData title;
-};
-
-QString WriteFile(const QString& name, const QByteArray& content) {
-    const QString path = testsupport::SandboxDir() + QLatin1Char('/') + name;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
-    return path;
-}
-
-Result Read(const QString& path) {
-    Result r;
-    SAXContentHandler h;
-    h.fOnDealRows = [&r](std::span<const Utf8Row> rows) {
-        for (const Utf8Row& row : rows) row.ToRawRow(r.rows.emplace_back());
-    };
-    r.ok = h.RunParsing(path, r.message);
-    r.title = h.fOrgData;
-    return r;
-}
-
-// The system converter's UTF-8 of windows-1251 bytes.
-QByteArray SystemUtf8(const QByteArray& cp1251) {
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
-    if (cd == iconv_t(-1)) qFatal("no windows-1251 converter");
-    QByteArray out(cp1251.size() * 3, '\0');
-    char* in = const_cast<char*>(cp1251.constData());
+// Bytes turned from one encoding into another by the system converter.
+QByteArray SystemConvert(const char* to, const char* from, const QByteArray& bytes) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) qFatal("no converter from %s to %s", from, to);
+    QByteArray out(bytes.size() * 3, '\0');
+    char* in = const_cast<char*>(bytes.constData());
     char* o = out.data();
-    size_t inLeft = size_t(cp1251.size()), outLeft = size_t(out.size());
-    if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) qFatal("iconv failed");
+    size_t inLeft = size_t(bytes.size()), outLeft = size_t(out.size());
+    if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) qFatal("conversion failed");
     iconv_close(cd);
     out.truncate(out.size() - qsizetype(outLeft));
     return out;
 }
+
+QByteArray SystemUtf8(const QByteArray& cp1251) { return SystemConvert("UTF-8", "WINDOWS-1251", cp1251); }
 
 // Every byte from 0x80 up that windows-1251 has a character for (all but 0x98).
 QByteArray HighBytes() {
@@ -63,18 +37,7 @@ QByteArray HighBytes() {
 // A notification whose deal, subject and title page hold aValue (windows-1251 bytes); the
 // declaration line is aDeclaration.
 QByteArray Notification(const QByteArray& aDeclaration, const QByteArray& aValue, int aDeals = 3) {
-    const auto cp = [](const char* utf8) {
-        QByteArray in(utf8);
-        iconv_t cd = iconv_open("WINDOWS-1251", "UTF-8");
-        QByteArray out(in.size(), '\0');
-        char* i = in.data();
-        char* o = out.data();
-        size_t il = size_t(in.size()), ol = size_t(out.size());
-        iconv(cd, &i, &il, &o, &ol);
-        iconv_close(cd);
-        out.truncate(out.size() - qsizetype(ol));
-        return out;
-    };
+    const auto cp = [](const char* utf8) { return SystemConvert("WINDOWS-1251", "UTF-8", QByteArray(utf8)); };
     QByteArray deals;
     for (int d = 1; d <= aDeals; ++d)
         deals += cp("<СвКонтрСд НомПорСд=\"") + QByteArray::number(d) + cp("\"><СвПредмСд ТипПредСд=\"1\"><ПерПредСд НаимПредСд=\"") +
@@ -103,12 +66,12 @@ private slots:
         QFETCH(QByteArray, declaration);
         QFETCH(QByteArray, value);
         const QByteArray content = Notification(declaration, value);
-        const Result r = Read(WriteFile(QStringLiteral("cp1251.xml"), content));
+        const ReadResult r = ReadNotification(WriteSandboxFile(QStringLiteral("cp1251.xml"), content));
         QVERIFY2(r.ok, qPrintable(r.message));
         // The same file turned to UTF-8 by the system converter, read without any conversion.
         QByteArray utf8 = SystemUtf8(content);
         utf8.replace("windows-1251", "UTF-8").replace("WINDOWS-1251", "UTF-8");
-        const Result u = Read(WriteFile(QStringLiteral("utf8.xml"), utf8));
+        const ReadResult u = ReadNotification(WriteSandboxFile(QStringLiteral("utf8.xml"), utf8));
         QVERIFY2(u.ok, qPrintable(u.message));
         const QString expected = QString::fromUtf8(SystemUtf8(value));
         QCOMPARE(int(r.rows.size()), 3);
@@ -139,8 +102,8 @@ private slots:
         for (int i = 0; i <= at; ++i) pos = content.indexOf(value, pos + 1);
         QVERIFY(pos > 0);
         content.insert(pos + 50, '\x98');
-        const QString path = WriteFile(QStringLiteral("bad.xml"), content);
-        const Result r = Read(path);
+        const QString path = WriteSandboxFile(QStringLiteral("bad.xml"), content);
+        const ReadResult r = ReadNotification(path);
         QVERIFY(!r.ok);
         QVERIFY(int(r.rows.size()) < deals);
         QVERIFY2(r.message.startsWith(QStringLiteral("Чтение файла \"%1\" прервано").arg(path)) ||

@@ -1,43 +1,18 @@
 // Notification files of unusual shape: unknown and misplaced elements, attribute values with
 // references, text in pieces, large deals, files cut anywhere.
-#include "data/files/notification_xml_reader.h"
-#include "data/document/raw_row.h"
-#include "test_sandbox.h"
+#include "tst_notification_xml_reader_support.h"
 
-#include <QFile>
+using namespace notificationtest;
 
 namespace {
-
-struct Result {
-    bool ok = false;
-    QString message;
-    std::vector<RawRow> rows;
-    OrgData title;
-};
 
 QByteArray Wrap(const QByteArray& deals) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Файл><Документ ОтчетГод=\"2014\"><УвКонтрСд>" + deals +
            "</УвКонтрСд></Документ></Файл>\n";
 }
 
-QString WriteFile(const QByteArray& content) {
-    const QString path = testsupport::SandboxDir() + QStringLiteral("/shape.xml");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(path));
-    f.write(content);
-    return path;
-}
-
-Result Read(const QByteArray& content) {
-    Result r;
-    SAXContentHandler h;
-    h.fOnDealRows = [&r](std::span<const Utf8Row> rows) {
-        for (const Utf8Row& row : rows) row.ToRawRow(r.rows.emplace_back());
-    };
-    r.ok = h.RunParsing(WriteFile(content), r.message);
-    r.title = h.fOrgData;
-    if (h.RowsRead() != int64_t(r.rows.size())) qFatal("rows read and rows handed over differ");
-    return r;
+ReadResult Read(const QByteArray& content) {
+    return ReadNotification(WriteSandboxFile(QStringLiteral("shape.xml"), content));
 }
 
 // "column=value" of every non-empty cell of a row, in column order.
@@ -111,7 +86,7 @@ private slots:
     void elementsOutOfPlace() {
         QFETCH(QByteArray, deals);
         QFETCH(QList<QStringList>, rows);
-        const Result r = Read(Wrap(deals));
+        const ReadResult r = Read(Wrap(deals));
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(int(r.rows.size()), rows.size());
         for (int i = 0; i < rows.size(); ++i) QCOMPARE(Cells(r.rows[size_t(i)]), rows[i]);
@@ -139,7 +114,7 @@ private slots:
                             "<СвОргУчаст НомПорСд=\"" + value + "\" НаимОрг=\"" + value + "\"/>");
         QByteArray content = Wrap(deal);
         content.replace("ОтчетГод=\"2014\"", "КодНО=\"" + value + "\"");
-        const Result r = Read(content);
+        const ReadResult r = Read(content);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.title.EndImns, expected);
         QCOMPARE(int(r.rows.size()), 1);
@@ -168,7 +143,7 @@ private slots:
         const QByteArray deal = Deal("1", Subjects("<ПерПредСд НомУчСд=\"1\"/>") +
                                               "<СвФЛУчаст НомПорСд=\"1\" ИННФЛ=\"111111111111\"><ИННФЛ>" + inn +
                                               "</ИННФЛ></СвФЛУчаст>");
-        const Result r = Read(Wrap(deal));
+        const ReadResult r = Read(Wrap(deal));
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(int(r.rows.size()), 1);
         QCOMPARE(r.rows.front().Cell(68), expected);
@@ -198,7 +173,7 @@ private slots:
             names << QString::fromUtf8(name);
         }
         content.insert(at, deals);
-        const Result r = Read(content);
+        const ReadResult r = Read(content);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(int(r.rows.size()), 3);
         for (int i = 0; i < 3; ++i) {
@@ -218,7 +193,7 @@ private slots:
                             QByteArray::number(p) + "\"/>";
         // A second participant under a number already taken does not take it over.
         participants += "<СвФЛУчаст НомПорСд=\"1\"><ФИО Фамилия=\"Второй\"/></СвФЛУчаст>";
-        const Result r = Read(Wrap(Deal("7", "<ДохРасхСд СумДохСд=\"5\"/>" + Subjects(subjects) + participants)));
+        const ReadResult r = Read(Wrap(Deal("7", "<ДохРасхСд СумДохСд=\"5\"/>" + Subjects(subjects) + participants)));
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(int(r.rows.size()), kSubjects);
         for (int s = 0; s < kSubjects; ++s) {
@@ -251,7 +226,7 @@ private slots:
                 expected += dealSizes[d];
                 from = end + 1;
             }
-            const Result r = Read(part);
+            const ReadResult r = Read(part);
             const QString where = QStringLiteral("cut at %1: %2").arg(cut).arg(r.message);
             QVERIFY2(!r.ok, qPrintable(where));
             QVERIFY2(int(r.rows.size()) == expected, qPrintable(where));

@@ -116,7 +116,9 @@ bool XlsxCellText::Append(XlsxCellType type, bool dateStyle, std::string_view te
             return true;
         }
         const double serial = DateFromSheetSerial(number, m_date1904);
-        if (!AppendDate(serial, rOut)) AppendQString(conv::DateSerialToText(serial), rOut);
+        // Far beyond any date (or not a number) the text is empty, as the general conversion gives
+        // it, without a day count that does not fit its integer.
+        if (!AppendDate(serial, rOut) && std::fabs(serial) < 1e15) AppendQString(conv::DateSerialToText(serial), rOut);
         return true;
     }
     const Value v = CellValue(type, dateStyle, text);

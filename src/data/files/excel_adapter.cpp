@@ -2,10 +2,8 @@
 
 #include "data/files/excel_sheet_reader.h"
 #include "data/document/raw_row.h"
-#include "shared/conversions.h"
 #include "shared/program_error.h"
 
-#include <QDate>
 
 #include <algorithm>
 

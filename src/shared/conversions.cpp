@@ -36,7 +36,10 @@ bool ReadRegionalNumber(const QString& text, double& rNumber) {
 }
 
 QString DateSerialToText(double serial) {
-    const QDate d = QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
+    // A serial no day count can hold shows as no date, as a date past the calendar's end does.
+    const double days = std::floor(serial);
+    if (!(std::fabs(days) < 9.0e18)) return QString();
+    const QDate d = QDate(1899, 12, 30).addDays(qint64(days));
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 

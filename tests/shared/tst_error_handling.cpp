@@ -2,6 +2,8 @@
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
+#include <cmath>
+
 namespace {
 // Three nested procedures as the program writes them.
 void rowNumToRowId() {
@@ -125,6 +127,8 @@ private slots:
         QTest::newRow("empty") << Value() << "";
         QTest::newRow("text") << Value("abc") << "abc";
         QTest::newRow("date") << Value::date(45356.75) << "05.03.2024";
+        QTest::newRow("date beyond any day count") << Value::date(1e300) << "";
+        QTest::newRow("date, not a number") << Value::date(std::nan("")) << "";
         QTest::newRow("number") << Value(12.5) << "12,5";
         QTest::newRow("whole") << Value(1234567) << "1234567";
         QTest::newRow("large, no exponent") << Value(1e17) << "100000000000000000";

@@ -109,9 +109,10 @@ std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags) {
 
 void ApplyMode(detail::Connection& conn, OpenMode mode, bool readOnly) {
     if (mode == OpenMode::Scratch && !readOnly) {
-        // A throw-away file: the rollback journal stays in memory (rollback still works) and
-        // nothing waits for the disk.
-        conn.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        // A throw-away file: nothing waits for the disk. The rollback journal is a file beside it,
+        // not memory: clearing or rewriting a loaded table journals every page it holds, which in
+        // memory would double the process's size for the length of the statement.
+        conn.exec(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
         conn.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         conn.exec(QStringLiteral("PRAGMA cache_size = -65536"));
         conn.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));

@@ -114,7 +114,7 @@ private:
 
 enum class OpenMode {
     Normal,   // rollback journal on disk, full sync
-    Scratch,  // a throw-away database: journal kept in memory, no sync to disk, a larger cache
+    Scratch,  // a throw-away database: journal on disk but never synced, no sync to disk, a larger cache
 };
 
 class Database {

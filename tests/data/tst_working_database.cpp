@@ -139,6 +139,42 @@ private slots:
         QVERIFY(!QFile::exists(second));
     }
 
+    // The journal beside a database holds the taxpayer's data as well: the end of a run removes it,
+    // and one left by a run that ended inside a transaction reaches nothing of the next start.
+    void journalsGoWithTheirDatabases() {
+        const QString rows = QDir(Folder()).filePath(WorkingDataBase::kRowsFileName);
+        const QString journal = rows + QStringLiteral("-journal");
+        const QString savedDb = QDir(Folder()).filePath(QStringLiteral("crashed.mdb"));
+        const QString savedJournal = savedDb + QStringLiteral("-journal");
+        {
+            WorkingDataBase w;
+            w.Initialize();
+            auto rs = w.OpenRs_RawRows_ByID();
+            for (int id = 1; id <= 200; ++id) AddRecord(*rs, {{QStringLiteral("ID"), id}});
+            dbe::Database& db = w.RowsDataBase();
+            db.BeginTrans();
+            db.Execute(QStringLiteral("DELETE FROM RawRows"));
+            QVERIFY(QFileInfo(journal).size() > 0);
+            QFile::remove(savedDb);
+            QFile::remove(savedJournal);
+            QVERIFY(QFile::copy(rows, savedDb));
+            QVERIFY(QFile::copy(journal, savedJournal));
+            db.Rollback();
+        }
+        QVERIFY(!QFile::exists(journal));
+        QVERIFY(QFile::copy(savedDb, rows));
+        QVERIFY(QFile::copy(savedJournal, journal));
+        WorkingDataBase w;
+        w.Initialize();
+        QCOMPARE(w.OpenRs_RawRows_ByID()->RecordCount(), 0);
+        auto rs = w.OpenRs_RawRows_ByID();
+        AddRecord(*rs, {{QStringLiteral("ID"), 7}});
+        QCOMPARE(w.OpenRs_RawRows_ByID()->RecordCount(), 1);
+        QCOMPARE(QFileInfo(journal).size(), 0);
+        QFile::remove(savedDb);
+        QFile::remove(savedJournal);
+    }
+
     void clearingAndQueries() {
         WorkingDataBase w;
         w.Initialize();

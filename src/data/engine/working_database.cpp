@@ -135,14 +135,23 @@ dbe::TableDef MakeRawRows(bool longText) {
 
 }  // namespace
 
+namespace {
+// A database file with its rollback journal, which holds pages of the same data (all of them after
+// a run that ended inside a transaction).
+void DeleteDataBaseFiles(const QString& aPath) {
+    mZvFilesOld::DeleteFile(aPath + QStringLiteral("-journal"), true);
+    mZvFilesOld::DeleteFile(aPath, true);
+}
+}  // namespace
+
 WorkingDataBase::WorkingDataBase() = default;
 
 WorkingDataBase::~WorkingDataBase() {
     const QString rows = m_rowsPath, second = m_secondPath;
     try {
         CloseDataBase();
-        if (!rows.isEmpty()) mZvFilesOld::DeleteFile(rows, true);
-        if (!second.isEmpty()) mZvFilesOld::DeleteFile(second, true);
+        if (!rows.isEmpty()) DeleteDataBaseFiles(rows);
+        if (!second.isEmpty()) DeleteDataBaseFiles(second);
     } catch (...) {
     }
 }
@@ -185,7 +194,7 @@ std::unique_ptr<dbe::Database> WorkingDataBase::CreateTempDataBase(const QString
     VM_STEP(100);
     const QString path = mZvCommonCalc::ConcatenatePaths(folder, fileName);
     // The previous run's file; a failure shows when the new database cannot be made in its place.
-    mZvFilesOld::DeleteFile(path, true);
+    DeleteDataBaseFiles(path);
     VM_STEP(110);
     auto db = dbe::Database::CreateDatabase(path, dbe::kLocaleRussian, dbe::OpenMode::Scratch);
     rPath = path;

@@ -130,9 +130,7 @@ int main(int argc, char* argv[]) {
     };
     const auto xmllint = [&](const QStringList& args) {
         return [&, args]() -> double {
-            const double cpu = CpuMs(RUSAGE_CHILDREN);
-            const double ms = RunProgram(QStringLiteral("xmllint"), args + QStringList{file}, &error);
-            referenceCpu = CpuMs(RUSAGE_CHILDREN) - cpu;
+            const double ms = RunProgram(QStringLiteral("xmllint"), args + QStringList{file}, &error, &referenceCpu);
             if (ms < 0) fail(QStringLiteral("xmllint: ") + error);
             return ms;
         };

@@ -8,7 +8,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <vector>
+
+extern char** environ;
 
 #include <algorithm>
 
@@ -93,20 +103,46 @@ int PairsArgument(int argc, char* argv[], int aDefault) {
     return aDefault;
 }
 
-double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError, double* rCpuMs) {
+    // Spawned and reaped here (wait4), so the processor time is that child's alone.
+    QTemporaryFile errors;
+    if (!errors.open()) {
+        if (rError) *rError = QStringLiteral("no temporary file for the error output");
+        return -1;
+    }
+    std::vector<QByteArray> args{QFile::encodeName(aProgram)};
+    for (const QString& a : aArgs) args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors.handle(), 2);
     QElapsedTimer timer;
     timer.start();
-    p.start(aProgram, aArgs);
-    if (!p.waitForStarted()) {
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
         if (rError) *rError = aProgram + QStringLiteral(" does not start");
         return -1;
     }
-    p.waitForFinished(-1);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (rError) *rError = QString::fromLocal8Bit(p.readAllStandardError()).left(2000);
+    if (rCpuMs) {
+        const auto msOf = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        *rCpuMs = msOf(usage.ru_utime) + msOf(usage.ru_stime);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (rError) {
+            QFile text(errors.fileName());
+            *rError = text.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(text.read(2000))
+                                                     : aProgram + QStringLiteral(" failed");
+        }
         return -1;
     }
     return ms;

@@ -38,7 +38,8 @@ double Median(std::vector<double> aValues);
 int PairsArgument(int argc, char* argv[], int aDefault = 5);
 
 // Wall time of a program run with its output thrown away, in ms; -1 with rError when it fails.
-double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError);
+// rCpuMs, when given, receives that run's processor time (user + system).
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError, double* rCpuMs = nullptr);
 // Largest peak resident memory of the finished child processes so far, in KiB.
 qint64 ChildrenPeakMemoryKiB();
 

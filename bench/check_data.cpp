@@ -31,18 +31,11 @@ using namespace benchtools;
 
 namespace {
 
-void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
 // The first listed code of a classifier that the form's rule for its column also takes.
 QString listedCode(const mxDicts::DictRecordset& rs, const std::function<bool(const QString&)>& fits) {
     for (int i = 0; i < rs.RecordCount(); ++i)
         if (fits(rs.row(i).code)) return rs.row(i).code;
-    fail("no usable code in a classifier");
+    Fail("no usable code in a classifier");
 }
 
 // The generator's table made clean: codes it invented replaced by listed ones, and each distinct
@@ -69,7 +62,7 @@ void makeClean(RawTable& t) {
     dbe::Transaction transaction(mxUtils::WDB().RowsDataBase());
     RawRow row;
     for (int r = 1; r <= t.RowsCount(); ++r) {
-        if (!t.GetRow(r, row)) fail("row read");
+        if (!t.GetRow(r, row)) Fail("row read");
         for (const Fix& f : fixes) {
             const QString code = row.Cell(f.col).trimmed();
             if (!code.isEmpty() && !f.check(code, err)) t.SetCell(r, f.col, f.code);
@@ -125,7 +118,7 @@ void printTopFindings(RawTable& t) {
     QList<QPair<int, QString>> top;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) top << qMakePair(it.value(), it.key());
     std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (int i = 0; i < top.size() && i < 8; ++i) say(QStringLiteral("    %1 x %2").arg(top[i].first).arg(top[i].second));
+    for (int i = 0; i < top.size() && i < 8; ++i) Say(QStringLiteral("    %1 x %2").arg(top[i].first).arg(top[i].second));
 }
 
 CheckRun runCheck(RawTable& t) {
@@ -166,8 +159,8 @@ int main(int argc, char* argv[]) {
 
     const QString csv = work + "/table.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
-    say(QStringLiteral("table: %1 rows x 96 columns").arg(rows));
+    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    Say(QStringLiteral("table: %1 rows x 96 columns").arg(rows));
 
     RawTable table;
     table.Initialize();
@@ -175,15 +168,15 @@ int main(int argc, char* argv[]) {
     ResetPeakMemory();
     QElapsedTimer timer;
     timer.start();
-    if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
+    if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
     const double loadMs = timer.nsecsElapsed() / 1e6;
     const qint64 loadPeak = PeakMemoryKiB();
-    say(QStringLiteral("load CSV            %1   peak memory %2 KiB").arg(Ms(loadMs)).arg(loadPeak));
+    Say(QStringLiteral("load CSV            %1   peak memory %2 KiB").arg(Ms(loadMs)).arg(loadPeak));
 
     // One check of the table as it stands, reported beside the load.
     const auto check = [&](const char* label) {
         const CheckRun run = runCheck(table);
-        say(QStringLiteral("check, %1 %2   ratio to load %3   errors %4   peak memory %5 KiB%6")
+        Say(QStringLiteral("check, %1 %2   ratio to load %3   errors %4   peak memory %5 KiB%6")
                 .arg(QString::fromLatin1(label).leftJustified(12), Ms(run.ms), Ratio(run.ms, loadMs))
                 .arg(run.errors)
                 .arg(run.peakKiB)

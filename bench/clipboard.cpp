@@ -22,23 +22,6 @@ namespace {
 
 constexpr int kCols = 10;
 
-void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
-TSelectionInfo block(int top, int left, int bottom, int right, int total) {
-    TSelectionInfo s;
-    s.SelectionType = TSelectionInfo::kBlock;
-    s.Left = left;
-    s.Top = top;
-    s.Right = right;
-    s.Bottom = bottom;
-    s.TotalRowsCount = total;
-    return s;
-}
 
 }  // namespace
 
@@ -67,26 +50,26 @@ int main(int argc, char* argv[]) {
             source.SetRow(r, ten);
         }
         source.EndBatch(level);
-        if (!source.SaveToFile(csv, msg)) fail("save: " + msg);
+        if (!source.SaveToFile(csv, msg)) Fail("save: " + msg);
     }
 
     QElapsedTimer timer;
     RawTable table;
     table.Initialize();
     timer.start();
-    if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
+    if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
     const double loadMs = timer.nsecsElapsed() / 1e6;
 
     MemoryClipboardText clip;
     ClipboardProcessor p(clip);
     timer.start();
-    p.CopyBlockToClipboard(table, block(1, 1, rows, kCols, rows));
+    p.CopyBlockToClipboard(table, TSelectionInfo::Block(1, 1, rows, kCols, rows));
     const double copyMs = timer.nsecsElapsed() / 1e6;
     QString text;
     clip.ReadText(text);
 
     // Over existing rows: the same block one column to the right.
-    const TSelectionInfo target = block(1, 2, rows, kCols + 1, rows);
+    const TSelectionInfo target = TSelectionInfo::Block(1, 2, rows, kCols + 1, rows);
     timer.start();
     p.PasteFromClipboard(table, &target);
     const double pasteOverMs = timer.nsecsElapsed() / 1e6;
@@ -97,13 +80,13 @@ int main(int argc, char* argv[]) {
     timer.start();
     p.PasteFromClipboard(table, nullptr);
     const double pasteNewMs = timer.nsecsElapsed() / 1e6;
-    same = same && table.RowsCount() == rows && ClipboardProcessor::BlockText(table, block(1, 1, rows, kCols, rows)) == text;
+    same = same && table.RowsCount() == rows && ClipboardProcessor::BlockText(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)) == text;
 
-    say(QStringLiteral("block: %1 rows x %2 columns, %3 KiB of clipboard text").arg(rows).arg(kCols).arg(text.size() * 2 / 1024));
-    say(QStringLiteral("CSV load            %1").arg(Ms(loadMs)));
-    say(QStringLiteral("copy                %1   ratio to load %2").arg(Ms(copyMs), Ratio(copyMs, loadMs)));
-    say(QStringLiteral("paste, new rows     %1   ratio to load %2").arg(Ms(pasteNewMs), Ratio(pasteNewMs, loadMs)));
-    say(QStringLiteral("paste, over rows    %1   ratio to load %2").arg(Ms(pasteOverMs), Ratio(pasteOverMs, loadMs)));
-    say(QStringLiteral("pasted cells equal the copied ones: %1").arg(same ? "yes" : "NO"));
+    Say(QStringLiteral("block: %1 rows x %2 columns, %3 KiB of clipboard text").arg(rows).arg(kCols).arg(text.size() * 2 / 1024));
+    Say(QStringLiteral("CSV load            %1").arg(Ms(loadMs)));
+    Say(QStringLiteral("copy                %1   ratio to load %2").arg(Ms(copyMs), Ratio(copyMs, loadMs)));
+    Say(QStringLiteral("paste, new rows     %1   ratio to load %2").arg(Ms(pasteNewMs), Ratio(pasteNewMs, loadMs)));
+    Say(QStringLiteral("paste, over rows    %1   ratio to load %2").arg(Ms(pasteOverMs), Ratio(pasteOverMs, loadMs)));
+    Say(QStringLiteral("pasted cells equal the copied ones: %1").arg(same ? "yes" : "NO"));
     return same ? 0 : 1;
 }

@@ -25,17 +25,6 @@
 
 using namespace benchtools;
 
-namespace {
-
-void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
     QString work = tmp.path();
@@ -50,15 +39,15 @@ int main(int argc, char* argv[]) {
 
     const QString csv = work + "/table.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
-    say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB").arg(rows).arg(QFileInfo(csv).size() / 1024));
+    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB").arg(rows).arg(QFileInfo(csv).size() / 1024));
 
     QElapsedTimer timer;
     RawTable table;
     table.Initialize();
     QString msg;
     timer.start();
-    if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
+    if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
     const double loadMs = timer.nsecsElapsed() / 1e6;
 
     DataProcessor processor;
@@ -87,24 +76,24 @@ int main(int argc, char* argv[]) {
     const qint64 fileKiB = QFileInfo(file).size() / 1024;
 
     const double formatMs = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--format"), file}, &error);
-    if (formatMs < 0) fail("xmllint --format: " + error);
+    if (formatMs < 0) Fail("xmllint --format: " + error);
     const QString schema = QCoreApplication::applicationDirPath() + "/../bin/UT_UVKNRSD_1_531_00_05_01_04.xsd";
     const double schemaMs = RunProgram(QStringLiteral("xmllint"),
                                        {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error);
-    if (schemaMs < 0) fail("xmllint --schema: " + error);
+    if (schemaMs < 0) Fail("xmllint --schema: " + error);
 
-    say(QStringLiteral("normalise %1   CSV load %2   ratio %3   peak memory %4 KiB   (reading the cells alone %5)")
+    Say(QStringLiteral("normalise %1   CSV load %2   ratio %3   peak memory %4 KiB   (reading the cells alone %5)")
             .arg(Ms(parseMs), Ms(loadMs), Ratio(parseMs, loadMs))
             .arg(parsePeak)
             .arg(Ms(readMs)));
-    say(QStringLiteral("          %1 deals, %2 participants, %3 subjects")
+    Say(QStringLiteral("          %1 deals, %2 participants, %3 subjects")
             .arg(processor.fExportCounters.DealId)
             .arg(processor.fExportCounters.PartId)
             .arg(processor.fExportCounters.ObjId));
-    say(QStringLiteral("write     %1   file %2 KiB   peak memory %3 KiB").arg(Ms(writeMs)).arg(fileKiB).arg(writePeak));
-    say(QStringLiteral("export    %1   xmllint --format %2   ratio %3")
+    Say(QStringLiteral("write     %1   file %2 KiB   peak memory %3 KiB").arg(Ms(writeMs)).arg(fileKiB).arg(writePeak));
+    Say(QStringLiteral("export    %1   xmllint --format %2   ratio %3")
             .arg(Ms(parseMs + writeMs), Ms(formatMs), Ratio(parseMs + writeMs, formatMs)));
-    say(QStringLiteral("          xmllint --noout --schema %1 (valid)   ratio %2")
+    Say(QStringLiteral("          xmllint --noout --schema %1 (valid)   ratio %2")
             .arg(Ms(schemaMs), Ratio(parseMs + writeMs, schemaMs)));
     return 0;
 }

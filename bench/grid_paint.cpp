@@ -32,13 +32,6 @@ using namespace benchtools;
 
 namespace {
 
-void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
 // The same cells, held in memory.
 class VectorModel : public QAbstractTableModel {
 public:
@@ -101,13 +94,13 @@ int main(int argc, char* argv[]) {
 
     const QString csv = tmp.path() + "/table.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
+    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
     RawTable table;
     table.Initialize();
-    if (!table.LoadFromFile(csv, error)) fail("load: " + error);
+    if (!table.LoadFromFile(csv, error)) Fail("load: " + error);
     // Some checked rows, as after a data check.
     for (int r = 1; r <= rows; r += 7) table.errStorage()->AddCellError(table.RowNumToRowID(r), 1 + r % 96, "x");
-    say(QStringLiteral("table: %1 rows x 96 columns; window %2 x %3 pixels, offscreen")
+    Say(QStringLiteral("table: %1 rows x 96 columns; window %2 x %3 pixels, offscreen")
             .arg(rows)
             .arg(kWindow.width())
             .arg(kWindow.height()));
@@ -144,13 +137,13 @@ int main(int argc, char* argv[]) {
         for (int c = 0; c < 97; ++c) plain.setColumnWidth(c, screenunits::TwipsToPixelsX(grid.Model()->Column(c).widthTwips));
     }, [&](int row) { plain.verticalScrollBar()->setValue(row - 1); });
 
-    say(QStringLiteral("%1 %2 %3 %4").arg("", -28).arg("grid", 10).arg("in-memory view", 16).arg("ratio", 8));
+    Say(QStringLiteral("%1 %2 %3 %4").arg("", -28).arg("grid", 10).arg("in-memory view", 16).arg("ratio", 8));
     auto line = [](const char* what, double a, double b) {
-        say(QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(what), -28).arg(Ms(a), 10).arg(Ms(b), 16).arg(Ratio(a, b), 8));
+        Say(QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(what), -28).arg(Ms(a), 10).arg(Ms(b), 16).arg(Ratio(a, b), 8));
     };
     line("first paint after the load", ours.firstPaint, ref.firstPaint);
     line("page down", ours.page, ref.page);
     line("jump to the last row", ours.jump, ref.jump);
-    say(QStringLiteral("peak memory with the grid open: %1 MiB").arg(peakKiB / 1024.0, 0, 'f', 1));
+    Say(QStringLiteral("peak memory with the grid open: %1 MiB").arg(peakKiB / 1024.0, 0, 'f', 1));
     return 0;
 }

@@ -29,19 +29,10 @@ using namespace benchtools;
 
 namespace {
 
-void say(const QString& line) {
-    std::printf("%s\n", qPrintable(line));
-}
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
 // The UTF-8 copy with the row number in front, for a table whose first column is the key.
 void numberLines(const QString& aFrom, const QString& aTo) {
     QFile in(aFrom), out(aTo);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) fail("cannot number " + aFrom);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) Fail("cannot number " + aFrom);
     qint64 n = 0;
     while (!in.atEnd()) {
         const QByteArray line = in.readLine();
@@ -91,11 +82,11 @@ int main(int argc, char* argv[]) {
     const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv",
                   numbered = work + "/table.ref.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
-    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) fail(error);
+    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
     numberLines(utf8, numbered);
     const qint64 fileKiB = QFileInfo(csv).size() / 1024;
-    say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251; %3 pairs of runs")
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251; %3 pairs of runs")
             .arg(rows)
             .arg(fileKiB)
             .arg(pairs));
@@ -115,7 +106,7 @@ int main(int argc, char* argv[]) {
                 "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n" + createTableSql(aSameLayout) +
                     ".mode csv\n.separator \";\"\n.import '" + numbered + "' RawRows\n",
                 &error);
-            if (ms < 0) fail("sqlite3 import: " + error);
+            if (ms < 0) Fail("sqlite3 import: " + error);
             return ms;
         };
     };
@@ -132,10 +123,10 @@ int main(int argc, char* argv[]) {
         }
         QElapsedTimer timer;
         timer.start();
-        if (!table.LoadFromFile(csv, msg)) fail("load: " + msg);
+        if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
         const double ms = timer.nsecsElapsed() / 1e6;
         if (first) loadPeak = PeakMemoryKiB();
-        if (table.RowsCount() != rows) fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
+        if (table.RowsCount() != rows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
         return ms;
     };
     const PairedStats loadPlain = PairedRuns(pairs, import(false), loadOurs);
@@ -150,7 +141,7 @@ int main(int argc, char* argv[]) {
         if (first) ResetPeakMemory();
         QElapsedTimer timer;
         timer.start();
-        if (!table.SaveToFile(work + "/saved.csv", msg)) fail("save: " + msg);
+        if (!table.SaveToFile(work + "/saved.csv", msg)) Fail("save: " + msg);
         const double ms = timer.nsecsElapsed() / 1e6;
         if (first) {
             savePeak = PeakMemoryKiB();
@@ -163,7 +154,7 @@ int main(int argc, char* argv[]) {
             const double ms = RunSqliteShell(
                 db, aMode + ".headers off\n.once '" + work + "/reference.out.csv'\n" + selectCellsSql(),
                 &error);
-            if (ms < 0) fail("sqlite3 output: " + error);
+            if (ms < 0) Fail("sqlite3 output: " + error);
             return ms;
         };
     };
@@ -183,17 +174,17 @@ int main(int argc, char* argv[]) {
     }
     const auto [findMin, findMax] = std::minmax_element(finds.begin(), finds.end());
 
-    say(QStringLiteral("load   %1   peak memory %2 KiB (before %3 KiB)")
+    Say(QStringLiteral("load   %1   peak memory %2 KiB (before %3 KiB)")
             .arg(PairedLine(loadPlain, QStringLiteral("sqlite3 .import")))
             .arg(loadPeak)
             .arg(before));
-    say(QStringLiteral("load   %1").arg(PairedLine(load, QStringLiteral("sqlite3 .import, same layout"))));
-    say(QStringLiteral("save   %1   peak memory %2 KiB   same bytes: %3")
+    Say(QStringLiteral("load   %1").arg(PairedLine(load, QStringLiteral("sqlite3 .import, same layout"))));
+    Say(QStringLiteral("save   %1   peak memory %2 KiB   same bytes: %3")
             .arg(PairedLine(saveList, QStringLiteral("sqlite3 list out")))
             .arg(savePeak)
             .arg(equal ? "yes" : "NO"));
-    say(QStringLiteral("save   %1").arg(PairedLine(saveCsv, QStringLiteral("sqlite3 csv out"))));
-    say(QStringLiteral("find   %1 (min %2, max %3) over %4 cells (found: %5)")
+    Say(QStringLiteral("save   %1").arg(PairedLine(saveCsv, QStringLiteral("sqlite3 csv out"))));
+    Say(QStringLiteral("find   %1 (min %2, max %3) over %4 cells (found: %5)")
             .arg(Ms(Median(finds)), Ms(*findMin), Ms(*findMax))
             .arg(qint64(rows) * 96)
             .arg(found ? "yes" : "no"));

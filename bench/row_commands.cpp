@@ -22,13 +22,6 @@ using namespace benchtools;
 
 namespace {
 
-void say(const QString& line) { std::printf("%s\n", qPrintable(line)); }
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
 double timed(const std::function<void()>& fn) {
     QElapsedTimer t;
     t.start();
@@ -48,19 +41,19 @@ int main(int argc, char* argv[]) {
 
     const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv";
     QString error, msg;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) fail(error);
-    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) fail(error);
+    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
 
     RawTable t;
     t.Initialize();
     const double loadMs = timed([&] {
-        if (!t.LoadFromFile(csv, msg)) fail("load: " + msg);
+        if (!t.LoadFromFile(csv, msg)) Fail("load: " + msg);
     });
     auto line = [&](const QString& what, double ms) {
-        say(QStringLiteral("%1 %2   ratio to load %3").arg(what.leftJustified(44), Ms(ms), Ratio(ms, loadMs)));
+        Say(QStringLiteral("%1 %2   ratio to load %3").arg(what.leftJustified(44), Ms(ms), Ratio(ms, loadMs)));
     };
-    say(QStringLiteral("table: %1 rows x 96 columns").arg(rows));
-    say(QStringLiteral("%1 %2").arg(QStringLiteral("CSV load").leftJustified(44), Ms(loadMs)));
+    Say(QStringLiteral("table: %1 rows x 96 columns").arg(rows));
+    Say(QStringLiteral("%1 %2").arg(QStringLiteral("CSV load").leftJustified(44), Ms(loadMs)));
 
     // Error marks on every tenth row, as a check leaves them, so the column commands move them too.
     for (int r = 1; r <= rows; r += 10) t.errStorage()->AddCellError(t.RowNumToRowID(r), 50, QStringLiteral("ошибка"));
@@ -86,13 +79,13 @@ int main(int argc, char* argv[]) {
                        "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\nCREATE TABLE RawRows(" + fields.join(", ") +
                            ");\n.mode csv\n.separator \";\"\n.import '" + utf8 + "' RawRows\n",
                        &error) < 0)
-        fail("sqlite3 import: " + error);
+        Fail("sqlite3 import: " + error);
     QStringList tests;
     for (int c = 1; c <= 96; ++c) tests << QStringLiteral("instr(upper(F%1), upper('%2')) > 0").arg(c).arg(absent);
     const double shellMs =
         RunSqliteShell(db, "SELECT rowid FROM RawRows WHERE " + tests.join(" OR ") + " LIMIT 1;\n", &error);
-    if (shellMs < 0) fail("sqlite3 query: " + error);
-    say(QStringLiteral("%1 %2   sqlite3 instr %3   ratio %4   (found: %5)")
+    if (shellMs < 0) Fail("sqlite3 query: " + error);
+    Say(QStringLiteral("%1 %2   sqlite3 instr %3   ratio %4   (found: %5)")
             .arg(QStringLiteral("find an absent text").leftJustified(44), Ms(findMs), Ms(shellMs), Ratio(findMs, shellMs))
             .arg(found ? "yes" : "no"));
 
@@ -107,7 +100,7 @@ int main(int argc, char* argv[]) {
              SelRanges r, c;
              if (sel.GetRangesTo(r, c)) t.DeleteRowRanges(r);
          }));
-    if (t.RowsCount() != rows - rows / 2) fail("delete left the wrong number of rows");
+    if (t.RowsCount() != rows - rows / 2) Fail("delete left the wrong number of rows");
 
     line(QStringLiteral("add 499,999 rows"), timed([&] { t.AddNewLines(499999); }));
     return found ? 1 : 0;

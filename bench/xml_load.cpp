@@ -32,16 +32,6 @@ using namespace benchtools;
 
 namespace {
 
-void say(const QString& line) {
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
 // User and system time of this process (or of its finished children) so far, in ms.
 double CpuMs(int who) {
     rusage u{};
@@ -59,10 +49,10 @@ QString Arg(int argc, char* argv[], const char* name) {
 int MakeFile(const QString& aWork, const QString& aTarget, int aRows) {
     const QString csv = aWork + QStringLiteral("/table.csv");
     QString error;
-    if (!benchgen::WriteTableCsv(csv, aRows, 2019, &error)) fail(error);
+    if (!benchgen::WriteTableCsv(csv, aRows, 2019, &error)) Fail(error);
     RawTable table;
     table.Initialize();
-    if (!table.LoadFromFile(csv, error)) fail(QStringLiteral("load: ") + error);
+    if (!table.LoadFromFile(csv, error)) Fail(QStringLiteral("load: ") + error);
     DataProcessor processor;
     processor.Table = &table;
     processor.ParseTableForExport();
@@ -70,9 +60,9 @@ int MakeFile(const QString& aWork, const QString& aTarget, int aRows) {
     QDir().mkpath(aWork + QStringLiteral("/out"));
     exporter.ExportDocument(SampleTaxpayer(2019, QStringLiteral("46.90")), aWork + QStringLiteral("/out"));
     const QString file = exporter.ExportedFiles().value(0);
-    if (file.isEmpty()) fail(QStringLiteral("the export wrote nothing"));
+    if (file.isEmpty()) Fail(QStringLiteral("the export wrote nothing"));
     QFile::remove(aTarget);
-    if (!QFile::rename(file, aTarget)) fail(QStringLiteral("cannot move ") + file);
+    if (!QFile::rename(file, aTarget)) Fail(QStringLiteral("cannot move ") + file);
     QFile::remove(csv);
     return 0;
 }
@@ -81,7 +71,7 @@ int MakeFile(const QString& aWork, const QString& aTarget, int aRows) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    if (!tmp.isValid()) fail(QStringLiteral("no temporary folder"));
+    if (!tmp.isValid()) Fail(QStringLiteral("no temporary folder"));
     const QString work = tmp.path();
     QDir().mkpath(work + QStringLiteral("/config"));
     // The title page a load stores goes to a settings folder of its own, never the user's.
@@ -102,10 +92,10 @@ int main(int argc, char* argv[]) {
         t.start();
         if (RunProgram(QCoreApplication::applicationFilePath(),
                        {QString::number(rows), QStringLiteral("--make"), file}, &error) < 0)
-            fail(QStringLiteral("making the file: ") + error);
-        say(QStringLiteral("file made in %1").arg(Ms(t.nsecsElapsed() / 1e6)));
+            Fail(QStringLiteral("making the file: ") + error);
+        Say(QStringLiteral("file made in %1").arg(Ms(t.nsecsElapsed() / 1e6)));
     }
-    say(QStringLiteral("file: %1, %2 MiB").arg(file).arg(double(QFileInfo(file).size()) / 1048576.0, 0, 'f', 1));
+    Say(QStringLiteral("file: %1, %2 MiB").arg(file).arg(double(QFileInfo(file).size()) / 1048576.0, 0, 'f', 1));
 
     RawTable table;
     table.Initialize();
@@ -123,7 +113,7 @@ int main(int argc, char* argv[]) {
         const bool ok = table.LoadFromXMLFile(file, message);
         const double ms = t.nsecsElapsed() / 1e6;
         oursCpu = CpuMs(RUSAGE_SELF) - cpu;
-        if (!ok) fail(QStringLiteral("load: ") + message);
+        if (!ok) Fail(QStringLiteral("load: ") + message);
         oursPeak = qMax(oursPeak, PeakMemoryKiB());
         rowsLoaded = table.RowsCount();
         return ms;
@@ -131,7 +121,7 @@ int main(int argc, char* argv[]) {
     const auto xmllint = [&](const QStringList& args) {
         return [&, args]() -> double {
             const double ms = RunProgram(QStringLiteral("xmllint"), args + QStringList{file}, &error, &referenceCpu);
-            if (ms < 0) fail(QStringLiteral("xmllint: ") + error);
+            if (ms < 0) Fail(QStringLiteral("xmllint: ") + error);
             return ms;
         };
     };
@@ -149,21 +139,21 @@ int main(int argc, char* argv[]) {
     noout();
     const qint64 before = PeakMemoryKiB();
     ours();
-    say(QStringLiteral("rows loaded: %1; memory before the first load %2 KiB").arg(rowsLoaded).arg(before));
+    Say(QStringLiteral("rows loaded: %1; memory before the first load %2 KiB").arg(rowsLoaded).arg(before));
 
     const PairedStats full = PairedRuns(pairs, noout, ours);
     const qint64 xmllintPeak = ChildrenPeakMemoryKiB();
     const PairedStats streamed = PairedRuns(pairs, stream, ours);
     const PairedStats fullCpu = PairedRuns(pairs, cpuOf(noout, referenceCpu), cpuOf(ours, oursCpu));
     const PairedStats streamedCpu = PairedRuns(pairs, cpuOf(stream, referenceCpu), cpuOf(ours, oursCpu));
-    say(QStringLiteral("wall time:"));
-    say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(full, QStringLiteral("xmllint"))));
-    say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamed, QStringLiteral("xmllint"))));
-    say(QStringLiteral("processor time (user + system):"));
-    say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(fullCpu, QStringLiteral("xmllint"))));
-    say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamedCpu, QStringLiteral("xmllint"))));
-    say(QStringLiteral("aim: load at most 1.00x xmllint --noout"));
-    say(QStringLiteral("peak memory: ours %1 KiB (during a load), xmllint --noout %2 KiB")
+    Say(QStringLiteral("wall time:"));
+    Say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(full, QStringLiteral("xmllint"))));
+    Say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamed, QStringLiteral("xmllint"))));
+    Say(QStringLiteral("processor time (user + system):"));
+    Say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(fullCpu, QStringLiteral("xmllint"))));
+    Say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamedCpu, QStringLiteral("xmllint"))));
+    Say(QStringLiteral("aim: load at most 1.00x xmllint --noout"));
+    Say(QStringLiteral("peak memory: ours %1 KiB (during a load), xmllint --noout %2 KiB")
             .arg(oursPeak)
             .arg(xmllintPeak));
     return 0;

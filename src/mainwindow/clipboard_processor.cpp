@@ -430,11 +430,7 @@ void ClipboardProcessor::SelectBlock(int32_t aTop, int32_t aLeft, int32_t aRows,
         sel.Left = sel.Right = aLeft;
         sel.Top = sel.Bottom = aTop;
     } else {
-        sel.SelectionType = TSelectionInfo::kBlock;
-        sel.Left = aLeft;
-        sel.Top = aTop;
-        sel.Right = aLeft + aCols - 1;
-        sel.Bottom = aTop + aRows - 1;
+        sel = TSelectionInfo::Block(aTop, aLeft, aTop + aRows - 1, aLeft + aCols - 1);
     }
     emit OnSetSelection(sel);
 }

@@ -2,6 +2,17 @@
 
 #include "shared/program_error.h"
 
+TSelectionInfo TSelectionInfo::Block(int32_t aTop, int32_t aLeft, int32_t aBottom, int32_t aRight, int32_t aTotalRows) {
+    TSelectionInfo s;
+    s.SelectionType = kBlock;
+    s.Left = aLeft;
+    s.Top = aTop;
+    s.Right = aRight;
+    s.Bottom = aBottom;
+    s.TotalRowsCount = aTotalRows;
+    return s;
+}
+
 void TSelectionInfo::SetSelectedFlagsArray(const uint8_t* aFlags, int32_t aCount) {
     VM_PROC_BEGIN
     VM_STEP(100);

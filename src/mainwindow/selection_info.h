@@ -28,6 +28,9 @@ public:
     int32_t TotalRowsCount = 0;                // the row extent of a whole-columns selection
     int32_t TotalColsCount = kTableColumns;    // the column extent of a whole-rows selection
 
+    // A block from (aTop, aLeft) to (aBottom, aRight), inclusive.
+    static TSelectionInfo Block(int32_t aTop, int32_t aLeft, int32_t aBottom, int32_t aRight, int32_t aTotalRows = 0);
+
     // Rebuilds the ranges from the flags aFlags[1..aCount] (nonzero selects; element 0 is not read).
     void SetSelectedFlagsArray(const uint8_t* aFlags, int32_t aCount);
     void SetSelectedFlagsArray(const QByteArray& aFlags, int32_t aCount);

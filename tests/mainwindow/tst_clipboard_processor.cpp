@@ -38,14 +38,7 @@ TSelectionInfo cellSel(int row, int col, int totalRows) {
 }
 
 TSelectionInfo blockSel(int top, int left, int bottom, int right, int totalRows) {
-    TSelectionInfo s;
-    s.SelectionType = TSelectionInfo::kBlock;
-    s.Left = left;
-    s.Top = top;
-    s.Right = right;
-    s.Bottom = bottom;
-    s.TotalRowsCount = totalRows;
-    return s;
+    return TSelectionInfo::Block(top, left, bottom, right, totalRows);
 }
 
 // Whole rows (kind 2) or columns (kind 3) by their numbers.

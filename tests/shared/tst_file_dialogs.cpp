@@ -9,13 +9,7 @@ Q_DECLARE_METATYPE(FolderDialogResult)
 
 namespace {
 
-FileDialogResult Chosen(const QStringList& files, int filterIndex = 0) {
-    FileDialogResult r;
-    r.outcome = DialogOutcome::Chosen;
-    r.files = files;
-    r.filterIndex = filterIndex;
-    return r;
-}
+using testsupport::ChosenFiles;
 
 FileDialogResult Ended(DialogOutcome outcome) {
     FileDialogResult r;
@@ -95,7 +89,7 @@ private slots:
     }
 
     void askForOpeningPassesTheCallersValues() {
-        Ui().pushFileAnswer(Chosen({QStringLiteral("/data/отчёт.xml")}, 1));
+        Ui().pushFileAnswer(ChosenFiles({QStringLiteral("/data/отчёт.xml")}, 1));
         const QString path = mFileOpenSaveDialog::AskFileNameForOpening(
             QStringLiteral("Открыть файл"), QStringLiteral("Файлы XML|*.xml|Все файлы|*.*"),
             QStringLiteral("старый.xml"), 0, kOpenXml, QStringLiteral("/data"));
@@ -111,7 +105,7 @@ private slots:
     }
 
     void askForSavingStartsAtTheFirstFilter() {
-        Ui().pushFileAnswer(Chosen({QStringLiteral("/data/table.csv")}));
+        Ui().pushFileAnswer(ChosenFiles({QStringLiteral("/data/table.csv")}));
         const QString path = mFileOpenSaveDialog::AskFileNameForSaving(
             QStringLiteral("Сохранить"), QStringLiteral("Файлы CSV|*.csv|Файлы Excel|*.xlsx"), QString(), 0,
             kSaveTable, QStringLiteral(".csv"));
@@ -142,7 +136,7 @@ private slots:
         QFETCH(bool, multi);
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, files);
-        Ui().pushFileAnswer(Chosen(chosen, 1));
+        Ui().pushFileAnswer(ChosenFiles(chosen, 1));
         FileOpenSaveDialog d;
         d.FlagsOfOpenSave = kOpenTable | (multi ? OFN_ALLOWMULTISELECT : 0);
         QVERIFY(d.RunOpenFileDialog());
@@ -154,7 +148,7 @@ private slots:
     }
 
     void filesOutsideTheRangeRaise() {
-        Ui().pushFileAnswer(Chosen({QStringLiteral("/data/a.xml")}));
+        Ui().pushFileAnswer(ChosenFiles({QStringLiteral("/data/a.xml")}));
         FileOpenSaveDialog d;
         QVERIFY(d.RunOpenFileDialog());
         try {
@@ -171,7 +165,7 @@ private slots:
         QTest::addColumn<int>("errorCode");
         QTest::newRow("cancelled") << Ended(DialogOutcome::Cancelled) << 0;
         QTest::newRow("failed") << Ended(DialogOutcome::Failed) << int(CDERR_DIALOGFAILURE);
-        QTest::newRow("chosen nothing") << Chosen({}) << int(CDERR_DIALOGFAILURE);
+        QTest::newRow("chosen nothing") << ChosenFiles({}) << int(CDERR_DIALOGFAILURE);
     }
     void cancelIsNoFailure() {
         QFETCH(FileDialogResult, answer);

@@ -17,6 +17,14 @@ QString SandboxDir();
 void PrepareApplication();
 // The scripted UI service the sandbox installed.
 ScriptedUiService& Ui();
+// What a file dialog gives back when the user chose these files.
+inline FileDialogResult ChosenFiles(const QStringList& files, int filterIndex = 0) {
+    FileDialogResult r;
+    r.outcome = DialogOutcome::Chosen;
+    r.files = files;
+    r.filterIndex = filterIndex;
+    return r;
+}
 // The machine-wide settings store, which the program only reads: replaces its whole content, or
 // sets one value of a key ("Software\\Quorixa\\...").
 void WriteMachineStore(const QByteArray& ini);

@@ -33,12 +33,6 @@ public:
 };
 
 
-FileDialogResult Chosen(const QString& path) {
-    FileDialogResult r;
-    r.outcome = DialogOutcome::Chosen;
-    r.files = QStringList{path};
-    return r;
-}
 
 }  // namespace
 
@@ -120,7 +114,7 @@ private slots:
         w->theErrors->LogExport(0, QStringLiteral("прежняя строка\r\n"));
         w->theErrors->SetCurrPage(1);
         mxSchemaCheck::SetSchemaPath(QStringLiteral(VELMORA_TEST_DATA "/schema_check/mini.xsd"));
-        testsupport::Ui().pushFileAnswer(Chosen(QStringLiteral(VELMORA_TEST_DATA "/schema_check/valid.xml")));
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({QStringLiteral(VELMORA_TEST_DATA "/schema_check/valid.xml")}));
         w->DoCheckXmlFile();
         const QString log = w->theErrors->theExportLog->toPlainText();
         QVERIFY(!log.contains(QStringLiteral("прежняя строка")));

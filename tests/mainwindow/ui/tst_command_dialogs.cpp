@@ -8,14 +8,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-namespace {
-FileDialogResult chosen(const QString& path) {
-    FileDialogResult r;
-    r.outcome = DialogOutcome::Chosen;
-    r.files = QStringList{path};
-    return r;
-}
-}  // namespace
 
 class TestCommandDialogs : public QObject {
     Q_OBJECT
@@ -93,7 +85,7 @@ private slots:
         QCOMPARE(CareOverwriteForm::Execute(dir.filePath("none.csv")), dir.filePath("none.csv"));
         QVERIFY(testsupport::Ui().fileRequests.isEmpty());
         // An empty name goes to the save dialog at once.
-        testsupport::Ui().pushFileAnswer(chosen("/x/new.csv"));
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({"/x/new.csv"}));
         QCOMPARE(CareOverwriteForm::Execute(QString()), QStringLiteral("/x/new.csv"));
         QCOMPARE(testsupport::Ui().fileRequests.last().title, QStringLiteral("Сохранить файл"));
         QVERIFY(testsupport::Ui().fileRequests.last().save);
@@ -105,7 +97,7 @@ private slots:
         testsupport::Ui().fileRequests.clear();
         buttons = {CareOverwriteForm::kNewName, CareOverwriteForm::kNewName};
         testsupport::Ui().pushFileAnswer(FileDialogResult{});
-        testsupport::Ui().pushFileAnswer(chosen(dir.filePath("other.csv")));
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({dir.filePath("other.csv")}));
         QCOMPARE(CareOverwriteForm::Execute(existing), dir.filePath("other.csv"));
         QCOMPARE(testsupport::Ui().fileRequests.size(), 2);
         QCOMPARE(testsupport::Ui().fileRequests[0].fileName, existing);

@@ -39,12 +39,6 @@ QStringList shown() {
     return l;
 }
 
-FileDialogResult chosen(const QString& path) {
-    FileDialogResult r;
-    r.outcome = DialogOutcome::Chosen;
-    r.files = QStringList{path};
-    return r;
-}
 
 }  // namespace
 
@@ -93,7 +87,7 @@ private slots:
         const QString a = dir.filePath("a.csv"), b = dir.filePath("b.csv");
         writeFile(a, "a1;x\r\na2;y\r\n");
         writeFile(b, "b1\r\n");
-        testsupport::Ui().pushFileAnswer(chosen(a));
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({a}));
         run("file_open");
         QCOMPARE(shown(), QStringList());  // an empty document asks nothing
         QCOMPARE(firstCells(), QStringLiteral("a1,a2"));
@@ -183,7 +177,7 @@ private slots:
         rows(2);
         table().FileName.clear();
         const QString target = dir.filePath("new.csv");
-        testsupport::Ui().pushFileAnswer(chosen(target));
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({target}));
         QVERIFY(w->DoSaveFile());
         QCOMPARE(testsupport::Ui().fileRequests.last().title, QStringLiteral("Сохранить файл"));
         QCOMPARE(table().FileName, target);
@@ -328,14 +322,14 @@ private slots:
         }
         if (command.endsWith("_col")) sel().SetColSelectionRange(5, 5, true);
         if (command.startsWith("file_open")) {
-            testsupport::Ui().pushFileAnswer(chosen(csv));
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({csv}));
             testsupport::Ui().pushAnswer(command.endsWith("No") ? MsgAnswer::No : MsgAnswer::Yes);
             command = "file_open";
         }
-        if (command == "append_lines_from_file") testsupport::Ui().pushFileAnswer(chosen(csv));
+        if (command == "append_lines_from_file") testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({csv}));
         if (command == "load_from_xml") {
             table().SetModified(false);
-            testsupport::Ui().pushFileAnswer(chosen(xml));
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({xml}));
         }
         run(command.toLatin1().constData());
         QCOMPARE(w->theErrors->theMessage->text(), line);

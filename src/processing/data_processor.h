@@ -76,6 +76,14 @@ public:
     void fExporter_OnProgressStart();
     void fExporter_OnProgressStop();
 
+    // --- Amount rounding and copying deal values within a deal.
+
+    // --- Filling columns by rules.
+
+    // --- Joining equal deal subjects and sums per deal.
+
+    // --- Printing.
+
     // --- The frame the operations share. The current cell is (fCurrRow, fCurrCol); callers set both
     // directly before reading. A row outside the table or a column outside 1..96 is the caller's fault.
     int32_t fCurrRow = 0;

@@ -15,27 +15,3 @@ void TableEditorFrm::DoViewExplorer() {}
 void TableEditorFrm::DoFormDHObjs() {}
 void TableEditorFrm::DoFormDHParts(const QString& aKind) {}
 void TableEditorFrm::DoFormDH070100() {}
-
-// Command "options".
-void TableEditorFrm::DoOptions() {}
-
-// Command "roundsumall", and the rounding of one edited amount.
-void TableEditorFrm::DoRoundSumAll() {}
-void TableEditorFrm::DoRoundSum(int aCol, int aRow) {}
-
-// Copies an edited deal value to the deal's other rows.
-void TableEditorFrm::DoGroupEdit1A(int aCol, int aRow) {}
-
-// Command "group_sr": filling columns by rules.
-void TableEditorFrm::DoGroupSR() {}
-
-// Command "union_deals".
-void TableEditorFrm::DoUnionDeals() {}
-
-// Command "summ_by_deal".
-void TableEditorFrm::DoSummByDeal() {}
-
-// Commands "print_doc", "print_pages" and "print_xml".
-void TableEditorFrm::DoPrintDoc() {}
-void TableEditorFrm::DoPrintPages() {}
-void TableEditorFrm::DoPrintXml() {}

@@ -1,5 +1,38 @@
 // Filling columns by rules.
 #include "mainwindow/ui/table_editor_frm.h"
 
-// Command "group_sr".
-void TableEditorFrm::DoGroupSR() {}
+#include "data/document/raw_table.h"
+#include "mainwindow/ui/command_processor.h"
+#include "processing/ui/group_sr_from.h"
+#include "shared/program_error.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+
+}  // namespace
+
+// Command "group_sr": the rules dialog, then the fill of every row that meets its conditions.
+void TableEditorFrm::DoGroupSR() {
+    int vmStatement_ = 0;
+    try {
+        vmStatement_ = 100;
+        if (!fTable || fTable->RowsCount() == 0) return;
+        vmStatement_ = 110;
+        TColOperItems opers, conds;
+        if (!GroupSRFrom::Execute(opers, conds, this)) return;
+        vmStatement_ = 120;
+        {
+            CommandProcessor processor(*this);
+            processor->Table = fTable.get();
+            processor->GroupSearchAndReplace(conds, opers);
+        }
+        vmStatement_ = 130;
+        RefreshVisibleCells();
+        RefreshStatusBarStats();
+        RefreshErrorsText(true);
+    } catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoGroupSR"), vmStatement_);
+        OnProgressStop();
+    }
+}

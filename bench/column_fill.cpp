@@ -15,9 +15,20 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <ctime>
+#include <functional>
+#include <vector>
+
 using namespace benchtools;
 
 namespace {
+
+// Processor time of this process so far (all threads, user and system).
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 TColOperItem Rule(int col, int code, const QString& value) {
     TColOperItem i;
@@ -45,31 +56,44 @@ int main(int argc, char* argv[]) {
 
     RawTable table;
     table.Initialize();
-    const auto load = [&] {
+    // Each run's wall time goes to the pairing; its processor time is kept for the second line,
+    // which a busy machine disturbs less.
+    std::vector<double> loadCpu, fillCpu;
+    const auto timed = [](const std::function<void()>& aWork, std::vector<double>& rCpu) {
+        const double cpu0 = ProcessCpuMs();
         QElapsedTimer timer;
         timer.start();
-        if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
+        aWork();
         const double ms = timer.nsecsElapsed() / 1e6;
-        if (table.RowsCount() != rows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
+        rCpu.push_back(ProcessCpuMs() - cpu0);
         return ms;
+    };
+    const auto load = [&] {
+        return timed(
+            [&] {
+                if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
+                if (table.RowsCount() != rows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
+            },
+            loadCpu);
     };
     const auto fill = [&] {
         TColOperItems conds{Rule(57, 8, QStringLiteral("1000")), Rule(58, 7, QStringLiteral("01.03.2019")),
-                            Rule(37, 2, QStringLiteral("о"))};
+                            Rule(37, 2, QString::fromUtf8(qEnvironmentVariableIsSet("NOMATCH") ? "@@@" : "о"))};
         const TColOperItems opers{Rule(12, 0, QStringLiteral("1")), Rule(92, 0, QStringLiteral("заполнено"))};
         DataProcessor p;
         p.Table = &table;
-        QElapsedTimer timer;
-        timer.start();
-        p.GroupSearchAndReplace(conds, opers);
-        return timer.nsecsElapsed() / 1e6;
+        return timed([&] { p.GroupSearchAndReplace(conds, opers); }, fillCpu);
     };
     ResetPeakMemory();
     const PairedStats stats = PairedRuns(pairs, load, fill);
     if (!stats.ok()) Fail("no complete pair");
+    std::vector<double> cpuRatios;
+    for (size_t i = 0; i < fillCpu.size() && i < loadCpu.size(); ++i) cpuRatios.push_back(fillCpu[i] / loadCpu[i]);
     int filled = 0;
     for (int r = 1; r <= table.RowsCount(); ++r) filled += table.GetCell(r, 92) == QStringLiteral("заполнено");
     Say(QStringLiteral("fill   %1   aim: at most 1.00x").arg(PairedLine(stats, QStringLiteral("CSV load"))));
+    Say(QStringLiteral("fill   processor time: ours %1   CSV load %2   ratio %3 (median of the pairs)")
+            .arg(Ms(Median(fillCpu)), Ms(Median(loadCpu)), QString::number(Median(cpuRatios), 'f', 2) + QLatin1Char('x')));
     Say(QStringLiteral("rows filled: %1 of %2   peak memory %3 KiB").arg(filled).arg(rows).arg(PeakMemoryKiB()));
     return 0;
 }

@@ -10,12 +10,16 @@
 #include "shared/conversions.h"
 #include "shared/program_error.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
+// Progress is told after every row whose number is a multiple of this.
+constexpr int32_t kStep = 128;
 
 bool ReadNumber(const QString& aText, double& rNumber) {
     bool ok = false;
@@ -116,9 +120,18 @@ void DataProcessor::GroupSearchAndReplace(TColOperItems& aConds, const TColOperI
     VM_STEP(130);
     const int32_t n = Table->RowsCount();
     FillBatch batch(*Table);
-    for (int32_t r = 1; r <= n; ++r) {
-        if (IsRowMatchesForGroupSR(r, aConds)) PerformGroupSRInRow(r, aOpers);
-        if (r % 128 == 0) emit OnProgressChange(double(r) / double(n));
+    // Rows go in steps of 128: the step's rows are matched first, then its matches written. Rows
+    // do not see each other's writes, so this is the row-by-row result; reads between writes would
+    // each cost the store a fresh seek.
+    std::vector<int32_t> matched;
+    matched.reserve(kStep);
+    for (int32_t first = 1; first <= n; first += kStep) {
+        const int32_t last = std::min(n, first + kStep - 1);
+        matched.clear();
+        for (int32_t r = first; r <= last; ++r)
+            if (IsRowMatchesForGroupSR(r, aConds)) matched.push_back(r);
+        PerformGroupSRInRow(matched, aOpers);
+        if (last % kStep == 0) emit OnProgressChange(double(last) / double(n));
     }
     VM_STEP(140);
     batch.Commit();
@@ -172,19 +185,44 @@ void DataProcessor::PrepareCondsForGroupSR(TColOperItems& aConds) {
 bool DataProcessor::IsRowMatchesForGroupSR(int32_t aRowNum, const TColOperItems& aConds) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    // The cells of all conditions from one read of the row, as stored: not trimmed, and "-" is a
+    // text like any other.
+    fGroupSRCols.clear();
+    for (const TColOperItem& c : aConds)
+        if (c.Column != 0) fGroupSRCols.append(c.Column);
+    if (fGroupSRCols.isEmpty()) return true;
+    fGroupSRCells.resize(fGroupSRCols.size());
+    if (!Table->GetCells(aRowNum, fGroupSRCols.constData(), int(fGroupSRCols.size()), fGroupSRCells.data()))
+        fGroupSRCells.fill(QString());
+    VM_STEP(110);
+    qsizetype k = 0;
     for (const TColOperItem& c : aConds) {
         if (c.Column == 0) continue;
-        // The text as stored: not trimmed, and "-" is a text like any other.
-        if (!Holds(c, mxBigData::GetColOperItemType(c.Column), Table->GetCell(aRowNum, c.Column))) return false;
+        if (!Holds(c, mxBigData::GetColOperItemType(c.Column), fGroupSRCells.at(k++))) return false;
     }
     return true;
     VM_PROC_END(kModule, QStringLiteral("IsRowMatchesForGroupSR"))
 }
 
-void DataProcessor::PerformGroupSRInRow(int32_t aRowNum, const TColOperItems& aOpers) {
+void DataProcessor::PerformGroupSRInRow(const std::vector<int32_t>& aRowNums, const TColOperItems& aOpers) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    for (const TColOperItem& o : aOpers)
-        if (o.Column != 0) Table->SetCell(aRowNum, o.Column, o.StrValue);
+    if (aRowNums.empty()) return;
+    // Every matched row takes the same values; of two operations on one column the later wins.
+    fGroupSRCols.clear();
+    fGroupSRCells.clear();
+    for (const TColOperItem& o : aOpers) {
+        if (o.Column < 1 || o.Column > Table->ColsCount()) continue;
+        const qsizetype at = fGroupSRCols.indexOf(o.Column);
+        if (at >= 0) {
+            fGroupSRCells[at] = o.StrValue;
+        } else {
+            fGroupSRCols.append(o.Column);
+            fGroupSRCells.append(o.StrValue);
+        }
+    }
+    VM_STEP(110);
+    Table->SetCellsInRows(aRowNums.data(), int(aRowNums.size()), fGroupSRCols.constData(), fGroupSRCells.constData(),
+                          int(fGroupSRCols.size()));
     VM_PROC_END(kModule, QStringLiteral("PerformGroupSRInRow"))
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class LinkCollector;
 class RawTable;
@@ -88,7 +89,11 @@ public:
 private:
     void PrepareCondsForGroupSR(TColOperItems& aConds);
     bool IsRowMatchesForGroupSR(int32_t aRowNum, const TColOperItems& aConds);
-    void PerformGroupSRInRow(int32_t aRowNum, const TColOperItems& aOpers);
+    // Writes the operations into each of the rows, in one write for the lot.
+    void PerformGroupSRInRow(const std::vector<int32_t>& aRowNums, const TColOperItems& aOpers);
+    // The columns and cells of the row being matched or written, kept between rows.
+    QList<int> fGroupSRCols;
+    QStringList fGroupSRCells;
 public:
 
     // --- Joining equal deal subjects and sums per deal.

@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
     };
     const auto fill = [&] {
         TColOperItems conds{Rule(57, 8, QStringLiteral("1000")), Rule(58, 7, QStringLiteral("01.03.2019")),
-                            Rule(37, 2, QString::fromUtf8(qEnvironmentVariableIsSet("NOMATCH") ? "@@@" : "о"))};
+                            Rule(37, 2, QStringLiteral("о"))};
         const TColOperItems opers{Rule(12, 0, QStringLiteral("1")), Rule(92, 0, QStringLiteral("заполнено"))};
         DataProcessor p;
         p.Table = &table;

@@ -6,6 +6,8 @@
 #include "processing/ui/group_sr_from.h"
 #include "shared/program_error.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kModule = QStringLiteral("TableEditorFrm");
@@ -21,6 +23,8 @@ void TableEditorFrm::DoGroupSR() {
         vmStatement_ = 110;
         TColOperItems opers, conds;
         if (!GroupSRFrom::Execute(opers, conds, this)) return;
+        // The window shows itself again where the dialog was before the long work starts.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         vmStatement_ = 120;
         {
             CommandProcessor processor(*this);
@@ -28,7 +32,9 @@ void TableEditorFrm::DoGroupSR() {
             processor->GroupSearchAndReplace(conds, opers);
         }
         vmStatement_ = 130;
+        // The document's errors are gone: the grid's marks, the counts and the errors pane follow.
         RefreshVisibleCells();
+        ShowDocumentErrorsCount();
         RefreshStatusBarStats();
         RefreshErrorsText(true);
     } catch (...) {

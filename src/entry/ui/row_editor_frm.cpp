@@ -201,6 +201,9 @@ void RowEditorFrm::BuildTabs() {
                                 int w = item.spec.width > 0 ? Px(item.spec.width)
                                                             : QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
                                 if (item.spec.maxWidth > 0) w = std::min(w, Px(item.spec.maxWidth));
+                                // A line code never loses a digit to a narrow design width.
+                                if (!label->wordWrap())
+                                    w = std::max(w, QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2);
                                 s = QSize(w, label->wordWrap() ? label->heightForWidth(w) : label->sizeHint().height());
                             }
                             sizes.insert(name, QSize(screenunits::PixelsToTwipsX(s.width()),

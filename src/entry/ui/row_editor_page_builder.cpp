@@ -95,7 +95,7 @@ QList<Placed> PlaceRow(const BuiltRow& aRow, int aRight, int aTop, int& rFieldsB
             for (int j = i + 1; j < items.size(); ++j) {
                 const int next = FixedLeft(items, j, aRight);
                 if (next >= 0) {
-                    limit = next - Px(kItemGap);
+                    limit = next - (j == i + 1 ? GapBefore(s, items.at(j).spec) : Px(kItemGap));
                     break;
                 }
             }

@@ -5,6 +5,7 @@
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
 #include "entry/row_editor_pages.h"
+#include "entry/ui/coloured_tab_bar.h"
 #include "entry/ui/row_editor_frm.h"
 #include "entry/ui/row_editor_registration.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -114,6 +115,9 @@ QComboBox* List(RowEditorFrm& f, int col) { return qobject_cast<QComboBox*>(f.Co
 
 // Types into a dictionary box and leaves it, as the user does.
 void TypeInto(RowEditorFrm& f, int col, const QString& text) {
+    // The boxes hear of the focus leaving them only in the active window.
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QLineEdit* box = Dict(f, col)->QxLabelBox1->TextBox;
     box->setFocus();
     box->selectAll();
@@ -265,8 +269,9 @@ private slots:
         if (onScreen) {
             QCOMPARE(shownAt, QPoint(screenunits::TwipsToPixelsX(1500), screenunits::TwipsToPixelsY(900)));
         } else {
+            // Centred on the screen (which may be smaller than the window).
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
-            QVERIFY(screen.contains(QRect(shownAt, form.size())));
+            QVERIFY(qAbs(QRect(shownAt, form.frameGeometry().size()).center().x() - screen.center().x()) <= 2);
         }
     }
 
@@ -501,10 +506,12 @@ private slots:
         const QSize size = form.size();
         form.resize(size.width() + 200, size.height() - 100);
         QCOMPARE(form.size(), size);
-        QTabBar* bar = form.SSActiveTabs1->tabBar();
+        auto* bar = static_cast<ColouredTabBar*>(form.SSActiveTabs1->tabBar());
         for (int i = 0; i < bar->count(); ++i) {
             QVERIFY(bar->rect().contains(bar->tabRect(i)));
-            QVERIFY(bar->tabRect(i).width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+            const QRect room = bar->CaptionRect(i);
+            const QRect needed = bar->fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, bar->tabText(i));
+            QVERIFY2(room.contains(needed), qPrintable(bar->tabText(i)));
         }
         for (int tab = 1; tab <= 4; ++tab) {
             form.SSActiveTabs1->setCurrentIndex(tab - 1);

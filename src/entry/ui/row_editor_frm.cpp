@@ -3,6 +3,7 @@
 #include "data/document/raw_row.h"
 #include "entry/row_editor_org_layout.h"
 #include "entry/row_editor_write_back.h"
+#include "entry/ui/code_list_box.h"
 #include "entry/ui/coloured_tab_bar.h"
 #include "mainwindow/ui/form_position.h"
 #include "refbooks/ui/qx_label_box.h"
@@ -269,13 +270,7 @@ QWidget* RowEditorFrm::NewControl(int aColumn, QWidget* aParent) {
         }
         break;
     case roweditor::ControlKind::List: {
-        auto* box = new QComboBox(aParent);
-        box->addItems(dealcodes::Entries(binding->list));
-        // The drop-down shows every entry whole, however narrow the box.
-        int widest = 0;
-        const QFontMetrics fm(box->font());
-        for (const QString& entry : dealcodes::Entries(binding->list)) widest = std::max(widest, fm.horizontalAdvance(entry));
-        box->view()->setMinimumWidth(widest + Px(600));
+        auto* box = new CodeListBox(binding->list, aParent);
         b.list = box;
         break;
     }

@@ -6,6 +6,7 @@
 #include "data/dicts/ui/dict_select_form.h"
 #include "refbooks/code_box.h"
 #include "refbooks/refbook_launchers.h"
+#include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/program_error.h"
 
@@ -26,6 +27,9 @@ void RowEditorFrm::QxLabelBoxAndButton__Normalize(int aKind, QxLabelBoxAndButton
     const codebox::Shown shown = codebox::Normalize(aKind, aBox->Text(), aCode);
     aBox->SetText(shown.text);
     aBox->SetCorrectly(shown.correctly);
+    // A long name shows from its code on, not scrolled to its end.
+    QLineEdit* box = aBox->QxLabelBox1->TextBox;
+    if (!box->hasFocus()) box->setCursorPosition(0);
     VM_PROC_REPORT(kModule, QStringLiteral("QxLabelBoxAndButton__Normalize"))
 }
 

@@ -74,10 +74,24 @@ public:
     std::function<void()> onResize;
 
 protected:
+    // A hidden page is placed when it first shows: only one of the four shows when the form opens.
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        if (onResize) onResize();
+        m_placedFor = QSize();
+        if (isVisible()) Place();
     }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        Place();
+    }
+
+private:
+    void Place() {
+        if (!onResize || m_placedFor == size()) return;
+        m_placedFor = size();
+        onResize();
+    }
+    QSize m_placedFor;
 };
 
 }  // namespace

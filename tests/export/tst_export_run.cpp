@@ -8,6 +8,8 @@
 #include "export/export_options.h"
 #include "export/schema_check.h"
 #include "processing/data_processor.h"
+#include "shared/program_error.h"
+#include "faulty_device.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -247,6 +249,36 @@ private slots:
         expected.sort();
         left.sort();
         QCOMPARE(left, expected);
+    }
+
+    // The earlier notifications go only once the new one is complete: a write that fails keeps them.
+    // What a killed export left half-written goes either way.
+    void cleanupOnlyAfterAWholeFile() {
+        QVERIFY(QDir().mkpath(folder));
+        for (const char* name : {"UT_UVKNRSD_OLD.XML", ".UT_UVKNRSD_KILLED.XML.Ab12Cd"}) {
+            QFile f(folder + QLatin1Char('/') + QString::fromLatin1(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<Файл");
+        }
+        DataProcessor p;
+        p.Table = &t;
+        ExportOptions o = Options(0);
+        o.CleanupExportFolder = true;
+        QString failure;
+        {
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::ShortFinalFlush, ENOSPC,
+                                             QStringLiteral("/.UT_UVKNRSD_"));
+            try {
+                p.ExportToXml(o);
+            } catch (const ProgramError& e) {
+                failure = e.description();
+            }
+        }
+        QVERIFY2(failure.contains(QStringLiteral("На диске недостаточно места.")), qPrintable(failure));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"UT_UVKNRSD_OLD.XML"});
+        p.ExportToXml(o);
+        QCOMPARE(p.ExportedFiles.size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(p.ExportedFiles[0]).fileName()});
     }
 
     // A full run with the check and the schema check, in the order the main window receives it.

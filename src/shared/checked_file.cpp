@@ -312,7 +312,6 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
         return false;
     }
     if (::stat(Native(target.folder).constData(), &folder) == 0 && folder.st_dev == src.st_dev) {
-        RemoveStaleTemporaries(target.folder, [&target](const QString& name) { return name == target.name; });
         const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || CurrentCheckedFileDevice().Sync(fd) != 0) {
             rError = CheckedFileCause(errno, target.folder);

@@ -105,7 +105,7 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childSave")});
         QVERIFY(child.waitForStarted());
         const QString childFolder = mZvFilesOld::GetTempPath() + QStringLiteral("run-%1").arg(child.processId());
-        QTRY_VERIFY_WITH_TIMEOUT(Entries(childFolder).filter(QStringLiteral(".table.xlsx.")).size() == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Entries(childFolder).filter(QStringLiteral("workbook-")).size() == 1, 20000);
         QTest::qWait(300);
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());

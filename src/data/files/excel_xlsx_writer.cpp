@@ -92,7 +92,7 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
     const QString runFolder = mxRunFolder::Path();
     if (runFolder.isEmpty())
         return cannotCreate(QStringLiteral("не удалось подготовить личную временную папку пользователя."));
-    QByteArray temp = QFile::encodeName(runFolder + QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temp = QFile::encodeName(runFolder + QStringLiteral("workbook-XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return cannotCreate(CheckedFileCause(errno, runFolder));
     ::close(fd);

@@ -11,6 +11,8 @@ namespace excel {
 
 namespace {
 
+constexpr qint64 kReadAhead = 1 << 20;
+
 QSet<int> OpenFds() {
     QSet<int> fds;
     for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
@@ -62,10 +64,12 @@ double XlsxCloseProgress::Rate() {
     const qint64 size = SizeOf(m_sheetFd);
     const qint64 pos = PositionOf(m_sheetFd);
     if (size <= 0 || pos < 0) return m_rate;
-    // Written, the part's position stays at its end; read back, it starts again from the front.
-    if (pos < size) m_packing = true;
-    const double rate = m_packing ? 0.5 + 0.5 * double(pos) / double(size)
-                                  : 0.5 * std::min(1.0, double(size) / double(m_rowsSize));
+    // Written, the part's position stays at its end (the two are read a moment apart); once whole,
+    // it is read back from the front. Packing takes some nine tenths of the time.
+    constexpr double kCopyShare = 0.1;
+    if (!m_packing && size >= m_rowsSize && pos + kReadAhead < size) m_packing = true;
+    const double rate = m_packing ? kCopyShare + (1 - kCopyShare) * double(pos) / double(size)
+                                  : kCopyShare * std::min(1.0, double(size) / double(m_rowsSize));
     m_rate = std::max(m_rate, std::min(rate, 1.0));
     return m_rate;
 }

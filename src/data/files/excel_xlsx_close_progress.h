@@ -1,7 +1,7 @@
 #pragma once
 // How far libxlsxwriter has got in closing a constant-memory workbook, which takes most of an
-// .xlsx save: the rows kept in the sheet's scratch file are copied into the sheet part (the first
-// half), then that part is read back and packed (the second half). Both scratch files are deleted
+// .xlsx save: the rows kept in the sheet's scratch file are copied into the sheet part, then that
+// part is read back and packed (the most of the time). Both scratch files are deleted
 // files the process holds open, so their sizes and read positions show the progress without
 // touching the library while it works on another thread.
 #include <QSet>

@@ -7,6 +7,7 @@
 #include "faulty_device.h"
 #include "sample_taxpayer.h"
 #include "shared/checked_file.h"
+#include "shared/common_helper.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
@@ -87,9 +88,9 @@ Writer MakeWriter(const QString& kind, const QString& folder) {
                 [folder](QString& rMessage) { return SampleTaxpayer(2019).WriteToXML(folder, rMessage); }};
     if (kind == QLatin1String("settings"))
         return {mRegistryTools::UserStorePath(), [](QString& rMessage) {
-                    const bool ok = mRegistryTools::SetRegistryValue_String(
-                        HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("Test"),
-                        QStringLiteral("новое значение"));
+                    const bool ok = CommonHelper::instance().WriteSettingValue(
+                        QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("Test"),
+                        Value(QStringLiteral("новое значение")));
                     if (!ok) rMessage = mSettingsFile::LastWriteError();
                     return ok;
                 }};

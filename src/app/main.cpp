@@ -1,9 +1,9 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
+#include "shared/termination_signals.h"
 #include "shared/ui/desktop_opener.h"
 #include "shared/ui/qt_ui_service.h"
-#include "shared/termination_signals.h"
 #include "shared/ui/single_instance_guard.h"
 
 #include <QApplication>
@@ -60,8 +60,8 @@ int WriteIssInfo(int argc, char* argv[]) {
 // which removes the temporary files.
 void CloseOnTermination(TableEditorFrm& aWindow) {
     const QString platform = QGuiApplication::platformName();
-    const bool canAsk = aWindow.isVisible() && platform != QLatin1String("offscreen") &&
-                        platform != QLatin1String("minimal");
+    const bool canAsk =
+        aWindow.isVisible() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     if (!canAsk) {
         QCoreApplication::exit(0);
         return;

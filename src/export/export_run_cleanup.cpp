@@ -21,7 +21,8 @@ void CleanupFolder(const QString& aFolder, const QStringList& aKeep) {
     const QDir dir(aFolder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     QStringList keep;
-    for (const QString& path : aKeep) keep << QFileInfo(path).absoluteFilePath();
+    for (const QString& path : aKeep)
+        keep << QFileInfo(path).absoluteFilePath();
     VM_STEP(110);
     for (const QString& name : names)
         if (IsNotificationFileName(name) && !keep.contains(QFileInfo(dir.filePath(name)).absoluteFilePath()))

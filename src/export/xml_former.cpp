@@ -4,7 +4,6 @@
 #include "shared/cp1251.h"
 #include "shared/program_error.h"
 
-
 namespace {
 
 const QString kModule = QStringLiteral("XmlFormer");
@@ -311,8 +310,9 @@ void XmlFormer::OpenOutputFile() {
     if (FileName.isEmpty()) Refuse(QStringLiteral("Output file name is missing."));
     auto file = std::make_unique<CheckedFile>(FileName);
     if (!file->Open())
-        mErrorHandling::Raise(kFileAccessError, QString(),
-                              QStringLiteral("Не удалось создать файл \"%1\": %2").arg(FileName, file->ErrorText()));
+        mErrorHandling::Raise(
+            kFileAccessError, QString(),
+            QStringLiteral("Не удалось создать файл \"%1\": %2").arg(FileName, file->ErrorText()));
     m_file = std::move(file);
     VM_PROC_END(kModule, "OpenOutputFile")
 }
@@ -323,8 +323,9 @@ void XmlFormer::FlushFileBuffer() {
     m_bytes.truncate(0);
     cp1251::EncodeAppend(m_buffer->View(), cp1251::Unmappable::XmlCharRef, m_bytes);
     if (!m_file->Write(m_bytes))
-        mErrorHandling::Raise(kFileAccessError, QString(),
-                              QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, m_file->ErrorText()));
+        mErrorHandling::Raise(
+            kFileAccessError, QString(),
+            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, m_file->ErrorText()));
     m_flushed += m_buffer->Length();
     m_buffer->TrimLength(0);
     VM_PROC_END(kModule, "FlushFileBuffer")

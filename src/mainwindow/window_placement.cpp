@@ -51,7 +51,7 @@ void SavePlacement(ShownAs shown, const QRect& rect) {
     if (shown == ShownAs::Hidden || shown == ShownAs::Minimised) return;
     const CommonHelper& ch = CommonHelper::instance();
     const bool maximised = shown == ShownAs::Maximised;
-    mSettingsFile::Batch batch;  // the placement is written in one go
+    mSettingsFile::Batch batch; // the placement is written in one go
     ch.WriteSettingValue(kKey, QStringLiteral("WindowState"), Value(int32_t(maximised ? kMaximised : kNormal)));
     if (!maximised) {
         ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(rect.left())));

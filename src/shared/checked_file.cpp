@@ -22,12 +22,14 @@
 namespace {
 
 constexpr qint64 kBufferSize = 256 * 1024;
-constexpr int kSuffixLength = 6;  // the XXXXXX of the temporary name
+constexpr int kSuffixLength = 6; // the XXXXXX of the temporary name
 
 CheckedFileDevice g_systemDevice;
 std::atomic<CheckedFileDevice*> g_device{nullptr};
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // The permission bits of a file created anew: 0666 less the process's mask.
 mode_t NewFileMode() {
@@ -49,8 +51,8 @@ QString ResolvedTarget(const QString& path) {
 }
 
 struct TargetState {
-    QString path;    // the file really written
-    QString folder;  // its folder
+    QString path;   // the file really written
+    QString folder; // its folder
     QString name;
     bool exists = false;
     struct stat old {};
@@ -71,9 +73,9 @@ bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError) {
     }
     if (::access(native.constData(), W_OK) != 0) {
         const int code = errno;
-        rError = code == EACCES || code == EPERM
-                     ? QStringLiteral("Нет прав на запись в файл \"%1\".").arg(QDir::toNativeSeparators(rState.path))
-                     : CheckedFileCause(code, rState.folder);
+        rError = code == EACCES || code == EPERM ? QStringLiteral("Нет прав на запись в файл \"%1\".")
+                                                       .arg(QDir::toNativeSeparators(rState.path))
+                                                 : CheckedFileCause(code, rState.folder);
         return false;
     }
     return true;
@@ -105,8 +107,10 @@ bool IsTemporaryOf(const QString& entry, QString& rName) {
     bool mixed = false;
     for (qsizetype i = dot + 1; i < entry.size(); ++i) {
         const char16_t c = entry.at(i).unicode();
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) mixed = true;
-        else if (c < u'a' || c > u'z') return false;
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            mixed = true;
+        else if (c < u'a' || c > u'z')
+            return false;
     }
     if (!mixed) return false;
     rName = entry.mid(1, dot - 1);
@@ -133,7 +137,7 @@ void RemoveStaleTemporariesOf(const QString& aFolder, const std::function<bool(c
     ::closedir(dir);
 }
 
-}  // namespace
+} // namespace
 
 // --- The device.
 
@@ -148,7 +152,8 @@ int CheckedFileDevice::Create(QByteArray& rTemplate) {
     }
     QRandomGenerator& random = *QRandomGenerator::global();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        for (int i = 0; i < kSuffixLength; ++i) rTemplate[at + i] = kChars[random.bounded(62)];
+        for (int i = 0; i < kSuffixLength; ++i)
+            rTemplate[at + i] = kChars[random.bounded(62)];
         rTemplate[at + random.bounded(kSuffixLength)] = char('0' + random.bounded(10));
         const int fd = ::open(rTemplate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -160,13 +165,21 @@ qint64 CheckedFileDevice::Write(int aFd, const char* aData, qint64 aSize, bool) 
     return ::write(aFd, aData, size_t(aSize));
 }
 
-int CheckedFileDevice::Sync(int aFd) { return ::fsync(aFd); }
+int CheckedFileDevice::Sync(int aFd) {
+    return ::fsync(aFd);
+}
 
-int CheckedFileDevice::Close(int aFd) { return ::close(aFd); }
+int CheckedFileDevice::Close(int aFd) {
+    return ::close(aFd);
+}
 
-int CheckedFileDevice::Rename(const char* aFrom, const char* aTo) { return std::rename(aFrom, aTo); }
+int CheckedFileDevice::Rename(const char* aFrom, const char* aTo) {
+    return std::rename(aFrom, aTo);
+}
 
-void SetCheckedFileDevice(CheckedFileDevice* aDevice) { g_device = aDevice; }
+void SetCheckedFileDevice(CheckedFileDevice* aDevice) {
+    g_device = aDevice;
+}
 
 CheckedFileDevice& CurrentCheckedFileDevice() {
     CheckedFileDevice* device = g_device;
@@ -178,10 +191,13 @@ CheckedFileDevice& CurrentCheckedFileDevice() {
 QString CheckedFileCause(int aErrno, const QString& aFolder) {
     switch (aErrno) {
     case ENOSPC:
-    case EDQUOT: return QStringLiteral("На диске недостаточно места.");
+    case EDQUOT:
+        return QStringLiteral("На диске недостаточно места.");
     case EACCES:
-    case EPERM: return QStringLiteral("Нет прав на запись в папку \"%1\".").arg(QDir::toNativeSeparators(aFolder));
-    default: return mApiErrors::GetApiErrorText(aErrno);
+    case EPERM:
+        return QStringLiteral("Нет прав на запись в папку \"%1\".").arg(QDir::toNativeSeparators(aFolder));
+    default:
+        return mApiErrors::GetApiErrorText(aErrno);
     }
 }
 
@@ -226,14 +242,16 @@ bool CheckedFile::Open() {
     if (fd < 0) return Fail(errno);
     m_impl->fd = fd;
     m_impl->tempPath = temp;
-    (void)::flock(fd, LOCK_EX | LOCK_NB);  // tells the next writer that this file is in use
+    (void)::flock(fd, LOCK_EX | LOCK_NB); // tells the next writer that this file is in use
     TakeOldPermissions(fd, target);
     m_impl->buffer.resize(kBufferSize);
     m_impl->used = 0;
     return true;
 }
 
-bool CheckedFile::IsOpen() const { return m_impl->fd >= 0; }
+bool CheckedFile::IsOpen() const {
+    return m_impl->fd >= 0;
+}
 
 bool CheckedFile::Fail(int aErrno) {
     m_error = CheckedFileCause(aErrno, m_impl->target.folder);
@@ -285,14 +303,17 @@ bool CheckedFile::Commit() {
     m_impl->fd = -1;
     // A network file system may tell of a failed write only now.
     if (device.Close(fd) != 0) return Fail(errno);
-    if (device.Rename(m_impl->tempPath.constData(), Native(m_impl->target.path).constData()) != 0) return Fail(errno);
+    if (device.Rename(m_impl->tempPath.constData(), Native(m_impl->target.path).constData()) != 0)
+        return Fail(errno);
     m_impl->tempPath.clear();
     m_impl->buffer = QByteArray();
     SyncFolder(m_impl->target.folder);
     return true;
 }
 
-void CheckedFile::Cancel() { m_impl->Drop(); }
+void CheckedFile::Cancel() {
+    m_impl->Drop();
+}
 
 bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError) {
     CheckedFile file(aPath);

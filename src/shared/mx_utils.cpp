@@ -92,7 +92,8 @@ void CreateIssInfoFile() {
     QString cause;
     if (!WriteFileChecked(path, cp1251::Encode(text), cause))
         mErrorHandling::Raise(75, QString(),
-                              QStringLiteral("Не удалось записать файл \"") + path + QStringLiteral("\": ") + cause);
+                              QStringLiteral("Не удалось записать файл \"") + path + QStringLiteral("\": ") +
+                                  cause);
     VM_PROC_END("mxUtils", "CreateIssInfoFile")
 }
 

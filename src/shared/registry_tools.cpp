@@ -32,7 +32,8 @@ public:
     }
     ~Store() {
         if (!m_owned)
-            while (!m_settings->group().isEmpty()) m_settings->endGroup();
+            while (!m_settings->group().isEmpty())
+                m_settings->endGroup();
     }
     QSettings& operator*() const { return *m_settings; }
     QSettings* operator->() const { return m_settings; }
@@ -42,7 +43,9 @@ private:
     QSettings* m_settings = nullptr;
 };
 
-Store OpenStore(RegRoot root) { return Store(root); }
+Store OpenStore(RegRoot root) {
+    return Store(root);
+}
 
 QStringList SplitPath(const QString& keyPath) {
     return keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);

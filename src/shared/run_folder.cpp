@@ -24,7 +24,9 @@ const QString kLockName = QStringLiteral(".lock");
 const char* const kLegacyFiles[] = {"Velmora.tmp.mdb", "Velmora.tmp.mdb-journal", "Velmora.tmp0.mdb",
                                     "Velmora.tmp0.mdb-journal", "Результаты проверки.xlsx"};
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // The folder of this run and the lock that tells other runs it is in use. Destroyed at the end of
 // the program, which takes the folder with it.
@@ -85,11 +87,15 @@ bool HasEnded(const QString& folder, qint64 pid) {
     return free;
 }
 
-}  // namespace
+} // namespace
 
-QString Path() { return Instance().Path(); }
+QString Path() {
+    return Instance().Path();
+}
 
-void RemoveOwnFolder() { Instance().Remove(); }
+void RemoveOwnFolder() {
+    Instance().Remove();
+}
 
 void RemoveLeftoversOfEndedRuns() {
     const QString base = mZvFilesOld::GetTempPath();
@@ -106,9 +112,10 @@ void RemoveLeftoversOfEndedRuns() {
             continue;
         if (HasEnded(folder, pid)) QDir(folder).removeRecursively();
     }
-    for (const char* legacy : kLegacyFiles) ::unlink(Native(base + QString::fromUtf8(legacy)).constData());
+    for (const char* legacy : kLegacyFiles)
+        ::unlink(Native(base + QString::fromUtf8(legacy)).constData());
     const QString workbook = QString::fromUtf8(kLegacyFiles[4]);
     RemoveStaleTemporaries(base, [&workbook](const QString& name) { return name == workbook; });
 }
 
-}  // namespace mxRunFolder
+} // namespace mxRunFolder

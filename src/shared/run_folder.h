@@ -20,4 +20,4 @@ void RemoveLeftoversOfEndedRuns();
 // program does it by itself.
 void RemoveOwnFolder();
 
-}  // namespace mxRunFolder
+} // namespace mxRunFolder

@@ -97,7 +97,7 @@ QString UnescapedIniText(QStringView raw) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // The text of a value as it stands in the INI file. The settings library reads a value with an
 // unquoted comma as a list; a value typed by hand ("--geometry=1,2 %f") is meant as one text.
@@ -143,9 +143,9 @@ struct Copy {
 };
 
 struct State {
-    int depth = 0;           // open batches
-    std::unique_ptr<Copy> copy;  // the open batch's copy
-    bool failed = false;     // a write of the open batch failed
+    int depth = 0;              // open batches
+    std::unique_ptr<Copy> copy; // the open batch's copy
+    bool failed = false;        // a write of the open batch failed
     QString error;
     quint64 copies = 0;
 };
@@ -154,7 +154,8 @@ State g;
 const QString kCannotStore = QStringLiteral("Значение не удалось записать в копию файла настроек.");
 
 void TopLevel(QSettings& s) {
-    while (!s.group().isEmpty()) s.endGroup();
+    while (!s.group().isEmpty())
+        s.endGroup();
 }
 
 void Discard(std::unique_ptr<Copy>& copy) {
@@ -206,7 +207,9 @@ bool HoldsEveryKey(const QByteArray& bytes, qsizetype keys) {
     return lines == keys;
 }
 
-qint64 Millis(const timespec& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+qint64 Millis(const timespec& t) {
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 // Readers of the settings library see a changed file by its size and time to the millisecond: a
 // file of the same size written within the same millisecond is given a later time.
@@ -252,7 +255,7 @@ bool Publish(Copy& copy, QString& rError) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool Edit(const std::function<bool(QSettings&)>& aChange) {
     if (g.depth > 0) {
@@ -285,7 +288,9 @@ QSettings* PendingCopy() {
     return g.copy->settings.get();
 }
 
-QString LastWriteError() { return g.error; }
+QString LastWriteError() {
+    return g.error;
+}
 
 Batch::Batch() {
     if (g.depth++ > 0) return;
@@ -312,4 +317,4 @@ bool Batch::Commit() {
     return ok;
 }
 
-}  // namespace mSettingsFile
+} // namespace mSettingsFile

@@ -48,4 +48,4 @@ private:
     bool m_done = false;
 };
 
-}  // namespace mSettingsFile
+} // namespace mSettingsFile

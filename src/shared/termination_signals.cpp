@@ -10,7 +10,7 @@
 
 namespace {
 
-int g_pair[2] = {-1, -1};  // [0] written by the handler, [1] read by the notifier
+int g_pair[2] = {-1, -1}; // [0] written by the handler, [1] read by the notifier
 constexpr int kSignals[] = {SIGTERM, SIGHUP};
 
 void OnSignal(int aSignal) {
@@ -28,18 +28,20 @@ void Handle(int aSignal, void (*aHandler)(int)) {
     ::sigaction(aSignal, &action, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pair) != 0) return;
     m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { Read(); });
-    for (int s : kSignals) Handle(s, OnSignal);
+    for (int s : kSignals)
+        Handle(s, OnSignal);
 }
 
 TerminationSignals::~TerminationSignals() {
     if (!m_notifier) return;
-    for (int s : kSignals) Handle(s, SIG_DFL);
+    for (int s : kSignals)
+        Handle(s, SIG_DFL);
     delete m_notifier;
     ::close(g_pair[0]);
     ::close(g_pair[1]);
@@ -51,6 +53,7 @@ void TerminationSignals::Read() {
     for (;;) {
         const ssize_t n = ::read(g_pair[1], numbers, sizeof numbers);
         if (n <= 0) return;
-        for (ssize_t i = 0; i < n; ++i) emit requested(int(numbers[i]));
+        for (ssize_t i = 0; i < n; ++i)
+            emit requested(int(numbers[i]));
     }
 }

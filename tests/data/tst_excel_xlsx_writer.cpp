@@ -48,7 +48,7 @@ QStringList RunFolderFiles() {
     return files;
 }
 
-}  // namespace
+} // namespace
 
 class TestExcelXlsxWriter : public QObject {
     Q_OBJECT
@@ -104,7 +104,8 @@ private slots:
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childSave")});
         QVERIFY(child.waitForStarted());
-        const QString childFolder = mZvFilesOld::GetTempPath() + QStringLiteral("run-%1").arg(child.processId());
+        const QString childFolder =
+            mZvFilesOld::GetTempPath() + QStringLiteral("run-%1").arg(child.processId());
         QTRY_VERIFY_WITH_TIMEOUT(Entries(childFolder).filter(QStringLiteral("workbook-")).size() == 1, 20000);
         QTest::qWait(300);
         ::kill(pid_t(child.processId()), SIGKILL);
@@ -127,9 +128,10 @@ private slots:
     void childSave() {
         const QString target = qEnvironmentVariable("VELMORA_XLSX_CHILD");
         if (target.isEmpty()) QSKIP("runs only as the child of killedSaveLeavesNothing");
-        qputenv("TMPDIR", qgetenv("VELMORA_XLSX_TMPDIR"));  // the parent's private folder
+        qputenv("TMPDIR", qgetenv("VELMORA_XLSX_TMPDIR")); // the parent's private folder
         QString message;
-        for (;;) SaveBook(target, 200000, message);
+        for (;;)
+            SaveBook(target, 200000, message);
     }
 };
 

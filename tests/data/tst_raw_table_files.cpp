@@ -290,9 +290,11 @@ private slots:
         }
         QCOMPARE(msg, QString());
         QVERIFY(t.SaveWarning().contains(QStringLiteral("\"Velmora.xml\"")));
-        QVERIFY2(t.SaveWarning().contains(QStringLiteral("Нет прав на запись в папку")), qPrintable(t.SaveWarning()));
+        QVERIFY2(t.SaveWarning().contains(QStringLiteral("Нет прав на запись в папку")),
+                 qPrintable(t.SaveWarning()));
         QCOMPARE(ReadFile(path("ro/Velmora.xml")), QByteArray("<old/>"));
-        QCOMPARE(ReadFile(path("ro/t.csv")), QByteArray("1" + QByteArray(95, ';') + "\r\n" + QByteArray(95, ';') + "\r\n"));
+        QCOMPARE(ReadFile(path("ro/t.csv")),
+                 QByteArray("1" + QByteArray(95, ';') + "\r\n" + QByteArray(95, ';') + "\r\n"));
         QVERIFY(t.SaveToFile(path("ro/t.csv"), msg));
         QCOMPARE(t.SaveWarning(), QString());
     }
@@ -300,7 +302,8 @@ private slots:
     // A working database that runs out of room says so, not that shorter fields would help.
     void fullWorkingDatabaseNamesTheCause() {
         QByteArray csv;
-        for (int i = 0; i < 4000; ++i) csv += "Прокат плоский горячекатаный, строка " + QByteArray::number(i) + ";x\r\n";
+        for (int i = 0; i < 4000; ++i)
+            csv += "Прокат плоский горячекатаный, строка " + QByteArray::number(i) + ";x\r\n";
         WriteFile(path("big.csv"), csv);
         dbe::Database& db = mxUtils::WDB().RowsDataBase();
         db.Execute(QStringLiteral("PRAGMA max_page_count = 40"));

@@ -1,15 +1,15 @@
 // The export run of the table processor: check policies and their lines, folder handling, the
 // optional cleanup, suppressed logs and the order of the events a full run raises.
-#include "sample_taxpayer.h"
 #include "data/dicts/dicts.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
 #include "export/export_options.h"
 #include "export/schema_check.h"
-#include "processing/data_processor.h"
-#include "shared/program_error.h"
 #include "faulty_device.h"
+#include "processing/data_processor.h"
+#include "sample_taxpayer.h"
+#include "shared/program_error.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -278,7 +278,8 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"UT_UVKNRSD_OLD.XML"});
         p.ExportToXml(o);
         QCOMPARE(p.ExportedFiles.size(), 1);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(p.ExportedFiles[0]).fileName()});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(p.ExportedFiles[0]).fileName()});
     }
 
     // A full run with the check and the schema check, in the order the main window receives it.

@@ -45,7 +45,8 @@ public:
     explicit SmallDisk(qint64 aBytes) {
         if (!m_dir.isValid()) return;
         const QByteArray options = "size=" + QByteArray::number(aBytes);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                            options.constData()) == 0;
     }
     ~SmallDisk() {
         if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
@@ -58,7 +59,7 @@ private:
     bool m_mounted = false;
 };
 
-}  // namespace
+} // namespace
 
 class TestCheckedFile : public QObject {
     Q_OBJECT
@@ -68,7 +69,8 @@ class TestCheckedFile : public QObject {
 
 private slots:
     void init() {
-        for (const QString& name : Entries(m_dir.path())) QFile::remove(path(name));
+        for (const QString& name : Entries(m_dir.path()))
+            QFile::remove(path(name));
     }
 
     void replacesWholeFile() {
@@ -144,11 +146,12 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("cause");
         using F = FaultyDevice::Fault;
-        QTest::newRow("no right to make the file") << int(F::Open) << EACCES << QStringLiteral("Нет прав на запись в папку");
-        QTest::newRow("disk full in the last flush") << int(F::ShortFinalFlush) << ENOSPC
-                                                     << QStringLiteral("На диске недостаточно места.");
-        QTest::newRow("quota at the last flush") << int(F::ShortFinalFlush) << EDQUOT
-                                                 << QStringLiteral("На диске недостаточно места.");
+        QTest::newRow("no right to make the file")
+            << int(F::Open) << EACCES << QStringLiteral("Нет прав на запись в папку");
+        QTest::newRow("disk full in the last flush")
+            << int(F::ShortFinalFlush) << ENOSPC << QStringLiteral("На диске недостаточно места.");
+        QTest::newRow("quota at the last flush")
+            << int(F::ShortFinalFlush) << EDQUOT << QStringLiteral("На диске недостаточно места.");
         QTest::newRow("sync fails") << int(F::Sync) << EIO << QString();
         QTest::newRow("rename fails") << int(F::Rename) << EROFS << QString();
     }
@@ -197,7 +200,8 @@ private slots:
         Plant(path(".t.csv.backup"), "not ours: no writer's suffix");
         // Another process holds the lock, as a writer does.
         QProcess holder;
-        holder.start(QStringLiteral("flock"), {path(".t.csv.Zz99Zz"), QStringLiteral("sleep"), QStringLiteral("30")});
+        holder.start(QStringLiteral("flock"),
+                     {path(".t.csv.Zz99Zz"), QStringLiteral("sleep"), QStringLiteral("30")});
         const bool held = holder.waitForStarted(3000);
         if (held) QTest::qWait(300);
         QString error;

@@ -58,7 +58,8 @@ Writer MakeWriter(const QString& kind, const QString& folder) {
                     if (ok) {
                         for (int r = 0; r < 40; ++r) {
                             csv.StartNewRow();
-                            for (int c = 0; c < 96; ++c) csv.WriteCell(Value(QStringLiteral("ячейка %1").arg(c)));
+                            for (int c = 0; c < 96; ++c)
+                                csv.WriteCell(Value(QStringLiteral("ячейка %1").arg(c)));
                         }
                         ok = csv.CommitFile();
                     }
@@ -74,7 +75,8 @@ Writer MakeWriter(const QString& kind, const QString& folder) {
                         x.StartXml();
                         x.OpenNode(QStringLiteral("Файл"));
                         for (int i = 0; i < 200; ++i)
-                            x.InsertSimpleNode(QStringLiteral("Строка"), QStringLiteral("значение %1").arg(i));
+                            x.InsertSimpleNode(QStringLiteral("Строка"),
+                                               QStringLiteral("значение %1").arg(i));
                         x.FinishAllOpenNodes();
                         x.CloseFile();
                         return true;
@@ -94,7 +96,8 @@ Writer MakeWriter(const QString& kind, const QString& folder) {
                     if (!ok) rMessage = mSettingsFile::LastWriteError();
                     return ok;
                 }};
-    return {folder + QLatin1Char('/') + QString::fromLatin1(mxUtils::kIssInfoFileName), [folder](QString& rMessage) {
+    return {folder + QLatin1Char('/') + QString::fromLatin1(mxUtils::kIssInfoFileName),
+            [folder](QString& rMessage) {
                 const QString before = QDir::currentPath();
                 QDir::setCurrent(folder);
                 bool ok = true;
@@ -111,7 +114,7 @@ Writer MakeWriter(const QString& kind, const QString& folder) {
 
 const QByteArray kOldSettings = "[Software]\nQuorixa\\Velmora\\Kept=1\n";
 
-}  // namespace
+} // namespace
 
 class TestCheckedWriters : public QObject {
     Q_OBJECT
@@ -175,7 +178,8 @@ private slots:
         const QString store = mRegistryTools::UserStorePath();
         QVERIFY(store.startsWith(mountPoint.path()));
         QVERIFY(mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
-                                                        QStringLiteral("Big"), QString(30000, QLatin1Char('z'))));
+                                                        QStringLiteral("Big"),
+                                                        QString(30000, QLatin1Char('z'))));
         const QByteArray written = ReadAll(store);
         // What is left of the disk cannot take the file once more.
         struct statvfs fs {};
@@ -184,8 +188,8 @@ private slots:
         QVERIFY2(WriteFileChecked(mountPoint.filePath(QStringLiteral("filler")),
                                   QByteArray(qsizetype(fs.f_bavail * fs.f_frsize) - 8192, 'f'), error),
                  qPrintable(error));
-        const bool ok = mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
-                                                                QStringLiteral("More"), QStringLiteral("m"));
+        const bool ok = mRegistryTools::SetRegistryValue_String(
+            HKEY_CURRENT_USER, QStringLiteral("Software\\Test"), QStringLiteral("More"), QStringLiteral("m"));
         const QString cause = mSettingsFile::LastWriteError();
         const QByteArray after = ReadAll(store);
         const QStringList entries = Entries(QFileInfo(store).path());

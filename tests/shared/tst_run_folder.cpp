@@ -29,7 +29,7 @@ qint64 EndedPid() {
     return pid;
 }
 
-}  // namespace
+} // namespace
 
 class TestRunFolder : public QObject {
     Q_OBJECT
@@ -44,7 +44,7 @@ private slots:
         Plant(path + QStringLiteral("Velmora.tmp.mdb"));
         mxRunFolder::RemoveOwnFolder();
         QVERIFY(!QFileInfo::exists(path));
-        QCOMPARE(mxRunFolder::Path(), path);  // made again on demand
+        QCOMPARE(mxRunFolder::Path(), path); // made again on demand
         QVERIFY(QFileInfo(path).isDir());
     }
 
@@ -66,7 +66,8 @@ private slots:
         const QString locked = base + QStringLiteral("run-%1").arg(ended + 100000);
         Plant(locked + QStringLiteral("/.lock"));
         QProcess holder;
-        holder.start(QStringLiteral("flock"), {locked + QStringLiteral("/.lock"), QStringLiteral("sleep"), QStringLiteral("30")});
+        holder.start(QStringLiteral("flock"),
+                     {locked + QStringLiteral("/.lock"), QStringLiteral("sleep"), QStringLiteral("30")});
         const bool held = holder.waitForStarted();
         if (held) QTest::qWait(300);
         // What earlier versions kept directly in the private folder, and a file of the user's.

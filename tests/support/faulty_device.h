@@ -26,9 +26,9 @@ public:
 
     Fault fault;
     int error;
-    QString only;           // faults only for temporaries whose path holds this text; empty: all
-    QStringList renamedTo;  // every target a file was put in place of
-    int failures = 0;       // faults that struck
+    QString only;          // faults only for temporaries whose path holds this text; empty: all
+    QStringList renamedTo; // every target a file was put in place of
+    int failures = 0;      // faults that struck
 
     int Create(QByteArray& rTemplate) override {
         const bool hit = Matches(rTemplate);
@@ -65,7 +65,9 @@ public:
     }
 
 private:
-    bool Matches(const QByteArray& aPath) const { return only.isEmpty() || QString::fromUtf8(aPath).contains(only); }
+    bool Matches(const QByteArray& aPath) const {
+        return only.isEmpty() || QString::fromUtf8(aPath).contains(only);
+    }
     int Strike() {
         ++failures;
         errno = error;
@@ -76,4 +78,4 @@ private:
     QSet<int> m_cut;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

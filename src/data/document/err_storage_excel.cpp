@@ -2,8 +2,8 @@
 
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
-#include "data/files/excel_xlsx_writer.h"
 #include "data/document/raw_table.h"
+#include "data/files/excel_xlsx_writer.h"
 #include "shared/common_calc.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"

@@ -154,7 +154,8 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     VM_STEP(120);
     // The bar goes through the rows, then through whatever completing the file takes.
     const double walkShare = 1.0 - writer->CommitShare();
-    writer->SetCommitProgress([this, walkShare](double aRate) { emit OnProgressChange(walkShare + (1.0 - walkShare) * aRate); });
+    writer->SetCommitProgress(
+        [this, walkShare](double aRate) { emit OnProgressChange(walkShare + (1.0 - walkShare) * aRate); });
     {
         RawRowsStore::Batch batch(*m_store);
         // The rows in their visible order, read through the store's walk (ascending identifiers

@@ -39,7 +39,9 @@ QString DescriptionOf(int extendedCode, const QString& fileName, const QString& 
     case SQLITE_BUSY:
     case SQLITE_LOCKED: what = QStringLiteral("База данных занята другим процессом"); break;
     case SQLITE_READONLY: what = QStringLiteral("База данных открыта только для чтения"); break;
-    case SQLITE_PERM: what = QStringLiteral("Нет прав на запись в файл базы данных"); break;
+    case SQLITE_PERM:
+        what = QStringLiteral("Нет прав на запись в файл базы данных");
+        break;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: what = QStringLiteral("Файл повреждён или не является базой данных"); break;
     case SQLITE_NOMEM: what = QStringLiteral("Недостаточно памяти"); break;

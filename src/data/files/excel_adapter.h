@@ -37,7 +37,9 @@ public:
     bool CommitFile() override;
     // Packing the workbook takes most of a save.
     double CommitShare() const override { return 0.6; }
-    void SetCommitProgress(std::function<void(double)> aProgress) override { m_commitProgress = std::move(aProgress); }
+    void SetCommitProgress(std::function<void(double)> aProgress) override {
+        m_commitProgress = std::move(aProgress);
+    }
     int ReadRow(RawRow& aRow) override;
     // The cells' texts as the sheet reader gives them, without a QString per cell.
     int ReadRowUtf8(Utf8Row& aRow) override;

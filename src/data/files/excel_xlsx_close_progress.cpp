@@ -22,7 +22,8 @@ QSet<int> OpenFds() {
 
 bool IsDeletedFile(int fd) {
     char link[4096];
-    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const ssize_t n =
+        ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
     return n > 0 && QByteArray(link, int(n)).endsWith(" (deleted)");
 }
 
@@ -42,7 +43,7 @@ qint64 PositionOf(int fd) {
     return ok ? pos : -1;
 }
 
-}  // namespace
+} // namespace
 
 XlsxCloseProgress::XlsxCloseProgress(FILE* aRowsFile) : m_before(OpenFds()) {
     if (aRowsFile && std::fflush(aRowsFile) == 0) m_rowsSize = SizeOf(::fileno(aRowsFile));
@@ -74,4 +75,4 @@ double XlsxCloseProgress::Rate() {
     return m_rate;
 }
 
-}  // namespace excel
+} // namespace excel

@@ -25,4 +25,4 @@ private:
     double m_rate = 0;
 };
 
-}  // namespace excel
+} // namespace excel

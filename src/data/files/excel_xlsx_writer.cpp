@@ -51,7 +51,8 @@ bool IsWorkbookName(const QString& name) {
 // libxlsxwriter's failures in Russian; those of its files name the system's cause when it left one.
 QString CloseFailureText(lxw_error rc, int systemError, const QString& folder) {
     switch (rc) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("недостаточно памяти.");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("недостаточно памяти.");
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_READING_TMPFILE:
@@ -60,7 +61,8 @@ QString CloseFailureText(lxw_error rc, int systemError, const QString& folder) {
     case LXW_ERROR_ZIP_CLOSE:
         if (systemError != 0) return CheckedFileCause(systemError, folder);
         return QStringLiteral("ошибка записи временного файла книги Excel (код %1).").arg(int(rc));
-    default: return QStringLiteral("ошибка при сборке книги Excel (код %1).").arg(int(rc));
+    default:
+        return QStringLiteral("ошибка при сборке книги Excel (код %1).").arg(int(rc));
     }
 }
 
@@ -186,10 +188,10 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(dou
     // Packing takes seconds for a large table: it runs aside while the progress moves here.
     std::future<Closed> closing = std::async(std::launch::async, [workbook] {
         errno = 0;
-        const lxw_error rc = workbook_close(workbook);  // frees the workbook in any case
+        const lxw_error rc = workbook_close(workbook); // frees the workbook in any case
         return Closed{rc, errno};
     });
-    constexpr double kPackShare = 0.85;  // the rest is the check of the finished package
+    constexpr double kPackShare = 0.85; // the rest is the check of the finished package
     while (closing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
         if (!aProgress) continue;
         try {

@@ -61,8 +61,8 @@ private:
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     QString m_target;
-    QString m_tempPath;     // the workbook being built, in this run's folder
-    QByteArray m_tempDir;   // libxlsxwriter's scratch files go there too
+    QString m_tempPath;   // the workbook being built, in this run's folder
+    QByteArray m_tempDir; // libxlsxwriter's scratch files go there too
     QHash<QString, lxw_format*> m_formats;
     qint64 m_cellsWritten = 0;
     std::string m_text;  // the text cell being written, ended by a zero byte

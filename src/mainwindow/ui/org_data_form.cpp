@@ -281,8 +281,9 @@ bool OrgDataForm::theOK_Store() {
         mRegistryTools::SetRegistryValue_Boolean(RegRoot::CurrentUser, DontShowOnStartKey(), kDontShow,
                                                  theDontShowOnStart->isChecked());
     if (batch.Commit()) return true;
-    mZvCommonCalc::ShowWarning(
-        QStringLiteral("Не удалось сохранить настройки программы.\r\n") + mSettingsFile::LastWriteError(), kCaption);
+    mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
+                                   mSettingsFile::LastWriteError(),
+                               kCaption);
     return false;
 }
 

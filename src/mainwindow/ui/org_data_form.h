@@ -38,7 +38,7 @@ private:
     bool theOK_Store();
 
     bool ModalResult = false;
-    OrgData* m_record = nullptr;  // the record of the running Execute
+    OrgData* m_record = nullptr; // the record of the running Execute
 
 public:
     QLineEdit* theOrgName = nullptr;

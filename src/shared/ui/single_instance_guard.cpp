@@ -1,7 +1,7 @@
-#include "shared/run_folder.h"
 #include "shared/ui/single_instance_guard.h"
 
 #include "shared/program_error.h"
+#include "shared/run_folder.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

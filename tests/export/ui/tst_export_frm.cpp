@@ -1,10 +1,10 @@
 // The export options dialog: remembered values with their defaults, the option mappings, the
 // folder browser and the folder validation.
 #include "export/ui/export_frm.h"
+#include "faulty_device.h"
 #include "shared/processes.h"
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
-#include "faulty_device.h"
 #include "test_sandbox.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The title-page dialog: record to controls and back, the start-up switch, the check button, and
 // the main window's start-up timer that offers it.
 #include "data/taxpayer/org_data.h"
+#include "faulty_device.h"
 #include "mainwindow/ui/org_data_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/registry_tools.h"
-#include "faulty_device.h"
 #include "test_sandbox.h"
 
 #include <QCheckBox>
@@ -217,7 +217,8 @@ private slots:
         QFile::setPermissions(store, QFile::ReadOwner);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         // Root writes regardless of the bits: the device refuses as the folder refuses a user.
-        testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES, QStringLiteral(".registry.ini."));
+        testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES,
+                                         QStringLiteral(".registry.ini."));
         bool stayedOpen = false;
         QString typed;
         DriveWhenShown([&](OrgDataForm* f) {
@@ -237,7 +238,8 @@ private slots:
         QCOMPARE(typed, QStringLiteral("ООО \"Новое\""));
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Титульный лист"));
-        QVERIFY(testsupport::Ui().shown[0].text.startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\n")));
+        QVERIFY(testsupport::Ui().shown[0].text.startsWith(
+            QStringLiteral("Не удалось сохранить настройки программы.\r\n")));
         QVERIFY2(testsupport::Ui().shown[0].text.contains(QStringLiteral("Нет прав на запись")),
                  qPrintable(testsupport::Ui().shown[0].text));
         QCOMPARE(ReadAll(store), before);

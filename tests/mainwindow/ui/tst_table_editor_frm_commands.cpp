@@ -3,6 +3,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "faulty_device.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
@@ -11,7 +12,6 @@
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/clear_selected_lines_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
-#include "faulty_device.h"
 #include "test_sandbox.h"
 
 #include <QAction>

@@ -2,6 +2,8 @@
 // killed leaves nothing beside the target, and what killed saves of earlier versions left there
 // goes with the next save into that folder.
 #include "data/files/excel_xlsx_writer.h"
+#include "faulty_device.h"
+#include "shared/checked_file.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
@@ -12,7 +14,10 @@
 #include <QProcess>
 
 #include <csignal>
+#include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -32,13 +37,14 @@ void Plant(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-bool SaveBook(const QString& target, int rows, QString& rMessage) {
+bool SaveBook(const QString& target, int rows, QString& rMessage,
+              const std::function<void(double)>& aProgress = {}) {
     XlsxFileWriter book;
     if (!book.Open(target, QStringLiteral("Лист1"), rMessage)) return false;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 20; ++c)
             book.WriteText(r, c, QStringLiteral("ИНН 7701%1 строка %2").arg(r * 31 + c).arg(r), nullptr);
-    return book.Commit(rMessage);
+    return book.Commit(rMessage, aProgress);
 }
 
 // This run's folder less its lock: the files a save left there.
@@ -87,6 +93,64 @@ private slots:
         QCOMPARE(ReadAll(target), QByteArray("old"));
         QCOMPARE(Entries(m_dir.path()), (QStringList{"book.xlsx", "raised.xlsx"}));
         QCOMPARE(RunFolderFiles(), QStringList());
+    }
+
+    // A folder that refuses the workbook is found before any row is written; a disk that fills up
+    // fails the save at its end. Either way the old workbook stays and nothing is left behind.
+    void refusedOrFullTargetKeepsTheOldBook() {
+        QTemporaryDir mountPoint;
+        const QByteArray mounted = QFile::encodeName(mountPoint.path());
+        const bool full = ::mount("tmpfs", mounted.constData(), "tmpfs", 0, "size=1m") == 0;
+        const QString target = mountPoint.filePath(QStringLiteral("book.xlsx"));
+        Plant(target, "old");
+        QString message;
+        {
+            // Root writes regardless of the bits: the device refuses as the folder refuses a user.
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES,
+                                             QStringLiteral(".book.xlsx."));
+            QVERIFY(!SaveBook(target, 10, message));
+        }
+        QVERIFY2(message.contains(target) && message.contains(QStringLiteral("Нет прав на запись в папку")),
+                 qPrintable(message));
+        QCOMPARE(ReadAll(target), QByteArray("old"));
+        QCOMPARE(Entries(mountPoint.path()), QStringList{"book.xlsx"});
+        QCOMPARE(RunFolderFiles(), QStringList());
+        if (!full) QSKIP("no tmpfs can be mounted here for the full disk");
+
+        struct statvfs fs {};
+        QCOMPARE(::statvfs(mounted.constData(), &fs), 0);
+        QString error;
+        QVERIFY2(WriteFileChecked(mountPoint.filePath(QStringLiteral("filler")),
+                                  QByteArray(qsizetype((fs.f_bavail - 2) * fs.f_frsize), 'f'), error),
+                 qPrintable(error));
+        const bool saved = SaveBook(target, 3000, message);
+        const QByteArray after = ReadAll(target);
+        const QStringList entries = Entries(mountPoint.path());
+        ::umount2(mounted.constData(), MNT_DETACH);
+        QVERIFY(!saved);
+        QVERIFY2(message.contains(QStringLiteral("На диске недостаточно места.")), qPrintable(message));
+        QCOMPARE(after, QByteArray("old"));
+        QCOMPARE(entries, (QStringList{"book.xlsx", "filler"}));
+        QCOMPARE(RunFolderFiles(), QStringList());
+    }
+
+    // Packing a large workbook takes seconds: the progress moves through it and never goes back.
+    void progressMovesWhilePacking() {
+        QList<double> rates;
+        QString message;
+        QVERIFY2(SaveBook(m_dir.filePath(QStringLiteral("large.xlsx")), 60000, message,
+                          [&rates](double rate) { rates << rate; }),
+                 qPrintable(message));
+        QVERIFY(!rates.isEmpty());
+        QCOMPARE(rates.last(), 1.0);
+        for (int i = 1; i < rates.size(); ++i)
+            QVERIFY2(rates[i] >= rates[i - 1], qPrintable(QStringLiteral("%1 after %2").arg(rates[i]).arg(rates[i - 1])));
+        // Reports strictly inside the packing, at least three distinct ones.
+        QList<double> inside;
+        for (double rate : rates)
+            if (rate > 0.05 && rate < 0.85 && !inside.contains(rate)) inside << rate;
+        QVERIFY2(inside.size() >= 3, qPrintable(QStringLiteral("%1 reports").arg(rates.size())));
+        QFile::remove(m_dir.filePath(QStringLiteral("large.xlsx")));
     }
 
     // A save killed half-way leaves nothing beside the target; hidden workbooks that killed saves

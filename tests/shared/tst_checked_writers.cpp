@@ -3,6 +3,7 @@
 // file stays byte for byte and no temporary file is left.
 #include "data/files/csv_adapter.h"
 #include "data/files/file_adapter.h"
+#include "data/taxpayer/org_data.h"
 #include "export/xml_former.h"
 #include "faulty_device.h"
 #include "sample_taxpayer.h"
@@ -199,6 +200,114 @@ private slots:
         QCOMPARE(cause, QStringLiteral("На диске недостаточно места."));
         QCOMPARE(after, written);
         QCOMPARE(entries, QStringList{"registry.ini"});
+    }
+
+    // A disk filled to a few free pages: each save either completes or fails naming the full disk,
+    // and then the old file is kept byte for byte with no temporary file beside it.
+    void saveOnAFilledDisk_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("freePages");
+        for (const char* kind : {"csv", "notification", "titlepage"})
+            for (int pages : {1, 257, 3737})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 free pages").arg(QLatin1String(kind)).arg(pages)))
+                    << QString::fromLatin1(kind) << pages;
+    }
+    void saveOnAFilledDisk() {
+        QFETCH(QString, kind);
+        QFETCH(int, freePages);
+        QTemporaryDir mountPoint;
+        const QByteArray mounted = QFile::encodeName(mountPoint.path());
+        if (::mount("tmpfs", mounted.constData(), "tmpfs", 0, "size=32m") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(mountPoint.filePath(QStringLiteral("config"))));
+        const QString folder = mountPoint.filePath(QStringLiteral("tables"));
+        QDir().mkpath(folder);
+
+        // Each save is some 2 MB, the title page's settings file some 10 KB.
+        QString target;
+        std::function<bool(QString&)> save;
+        std::function<bool(const QByteArray&)> complete;
+        if (kind == QLatin1String("csv")) {
+            target = folder + QStringLiteral("/table.csv");
+            save = [target](QString& rMessage) {
+                AdapterForCsv csv;
+                bool ok = csv.OpenFileForWriting(target, 96);
+                for (int r = 0; ok && r < 2000; ++r) {
+                    csv.StartNewRow();
+                    for (int c = 0; c < 96; ++c)
+                        csv.WriteCell(Value(QStringLiteral("ячейка %1").arg(c)));
+                }
+                ok = ok && csv.CommitFile();
+                if (!ok) rMessage = mxGlobals::LastAdapterError();
+                return ok;
+            };
+            complete = [](const QByteArray& bytes) { return bytes.count('\n') >= 2000 && bytes.endsWith("\n"); };
+            Plant(target, "old bytes\r\n");
+        } else if (kind == QLatin1String("notification")) {
+            target = folder + QStringLiteral("/UT_UVKNRSD_1.XML");
+            save = [target](QString& rMessage) {
+                try {
+                    XmlFormer x;
+                    x.OutputType = 1;
+                    x.FileName = target;
+                    x.StartXml();
+                    x.OpenNode(QStringLiteral("Файл"));
+                    for (int i = 0; i < 60000; ++i)
+                        x.InsertSimpleNode(QStringLiteral("Строка"), QStringLiteral("значение %1").arg(i));
+                    x.FinishAllOpenNodes();
+                    x.CloseFile();
+                    return true;
+                } catch (const ProgramError& e) {
+                    rMessage = e.description();
+                    return false;
+                }
+            };
+            complete = [](const QByteArray& bytes) { return bytes.trimmed().endsWith("</\xD4\xE0\xE9\xEB>"); };
+            Plant(target, "old bytes\r\n");
+        } else {
+            QVERIFY(mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
+                                                            QStringLiteral("Big"), QString(10000, QLatin1Char('z'))));
+            target = mRegistryTools::UserStorePath();
+            QVERIFY(target.startsWith(mountPoint.path()));
+            save = [](QString& rMessage) {
+                OrgData page = SampleTaxpayer(2019);
+                page.OrgName = QStringLiteral("ООО «Новое имя»");
+                const bool ok = mxUtils::SaveOrgData(page);
+                if (!ok) rMessage = mSettingsFile::LastWriteError();
+                return ok;
+            };
+            complete = [](const QByteArray&) { return mxUtils::LoadOrgData().OrgName == QStringLiteral("ООО «Новое имя»"); };
+        }
+        const QByteArray old = ReadAll(target);
+        const QStringList before = Entries(QFileInfo(target).path());
+
+        struct statvfs fs {};
+        QCOMPARE(::statvfs(mounted.constData(), &fs), 0);
+        const qint64 page = qint64(fs.f_frsize);
+        QString error;
+        QVERIFY2(WriteFileChecked(mountPoint.filePath(QStringLiteral("filler")),
+                                  QByteArray(qsizetype((qint64(fs.f_bavail) - freePages) * page), 'f'), error),
+                 qPrintable(error));
+        QCOMPARE(::statvfs(mounted.constData(), &fs), 0);
+        QCOMPARE(qint64(fs.f_bavail), qint64(freePages));
+
+        QString message;
+        const bool ok = save(message);
+        const QByteArray after = ReadAll(target);
+        const bool whole = ok && complete(after);
+        const QStringList entries = Entries(QFileInfo(target).path());
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        ::umount2(mounted.constData(), MNT_DETACH);
+        if (ok) {
+            QVERIFY2(whole, "reported as saved, but the file is not whole");
+        } else {
+            QVERIFY2(message.contains(QStringLiteral("На диске недостаточно места.")), qPrintable(message));
+            QCOMPARE(after, old);
+            QCOMPARE(entries, before);
+        }
+        // What each size of save does at these sizes: the 2 MB saves fit only the largest gap.
+        QCOMPARE(ok, kind == QLatin1String("titlepage") ? freePages > 1 : freePages == 3737);
     }
 };
 

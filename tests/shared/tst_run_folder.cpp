@@ -1,12 +1,14 @@
 // This run's own scratch folder, and the start's removal of what ended runs left behind.
 #include "shared/files.h"
 #include "shared/run_folder.h"
+#include "shared/termination_signals.h"
 #include "test_sandbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +94,45 @@ private slots:
         holder.waitForFinished();
         QDir(alive).removeRecursively();
         QDir(locked).removeRecursively();
+    }
+
+    // The end of a run takes its folder with the taxpayer's data: a plain end, and a SIGTERM (a
+    // logout, "kill"), which the program turns into a plain end.
+    void endOfRunTakesItsFolder_data() {
+        QTest::addColumn<bool>("terminated");
+        QTest::newRow("plain end") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+    void endOfRunTakesItsFolder() {
+        QFETCH(bool, terminated);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_RUN_CHILD"), terminated ? QStringLiteral("wait") : QStringLiteral("end"));
+        env.insert(QStringLiteral("VELMORA_RUN_TMPDIR"), qEnvironmentVariable("TMPDIR"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
+        QVERIFY(child.waitForStarted());
+        const QString folder = mZvFilesOld::GetTempPath() + QStringLiteral("run-%1").arg(child.processId());
+        if (terminated) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/Результаты проверки.xlsx")), 20000);
+            QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+        }
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+    }
+
+    // The child of the test above: puts the error workbook in its folder, then ends at once or
+    // waits for SIGTERM.
+    void childRun() {
+        const QString mode = qEnvironmentVariable("VELMORA_RUN_CHILD");
+        if (mode.isEmpty()) QSKIP("runs only as the child of endOfRunTakesItsFolder");
+        qputenv("TMPDIR", qgetenv("VELMORA_RUN_TMPDIR")); // the parent's private folder
+        TerminationSignals termination;
+        connect(&termination, &TerminationSignals::requested, qApp, [] { QCoreApplication::exit(0); });
+        Plant(mxRunFolder::Path() + QStringLiteral("Результаты проверки.xlsx"));
+        if (mode == QLatin1String("wait")) QCOMPARE(QCoreApplication::exec(), 0);
     }
 };
 

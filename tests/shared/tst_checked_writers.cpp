@@ -6,6 +6,7 @@
 #include "data/taxpayer/org_data.h"
 #include "export/xml_former.h"
 #include "faulty_device.h"
+#include "processing/group_sr_rules_file.h"
 #include "sample_taxpayer.h"
 #include "shared/checked_file.h"
 #include "shared/common_helper.h"
@@ -89,6 +90,10 @@ Writer MakeWriter(const QString& kind, const QString& folder) {
     if (kind == QLatin1String("taxpayer"))
         return {folder + QStringLiteral("/Velmora.xml"),
                 [folder](QString& rMessage) { return SampleTaxpayer(2019).WriteToXML(folder, rMessage); }};
+    if (kind == QLatin1String("rules"))
+        return {folder + QStringLiteral("/правила.xml"), [folder](QString& rMessage) {
+                    return groupsr::SaveRulesFile(folder + QStringLiteral("/правила.xml"), {}, {}, rMessage);
+                }};
     if (kind == QLatin1String("settings"))
         return {mRegistryTools::UserStorePath(), [](QString& rMessage) {
                     const bool ok = CommonHelper::instance().WriteSettingValue(
@@ -127,7 +132,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("error");
-        const QStringList kinds{"csv", "notification", "taxpayer", "settings", "issinfo"};
+        const QStringList kinds{"csv", "notification", "taxpayer", "rules", "settings", "issinfo"};
         const struct {
             const char* name;
             FaultyDevice::Fault fault;

@@ -144,7 +144,8 @@ private slots:
         QVERIFY(!rates.isEmpty());
         QCOMPARE(rates.last(), 1.0);
         for (int i = 1; i < rates.size(); ++i)
-            QVERIFY2(rates[i] >= rates[i - 1], qPrintable(QStringLiteral("%1 after %2").arg(rates[i]).arg(rates[i - 1])));
+            QVERIFY2(rates[i] >= rates[i - 1],
+                     qPrintable(QStringLiteral("%1 after %2").arg(rates[i]).arg(rates[i - 1])));
         // Reports strictly inside the packing, at least three distinct ones.
         QList<double> inside;
         for (double rate : rates)

@@ -214,7 +214,8 @@ private slots:
         QTest::addColumn<int>("freePages");
         for (const char* kind : {"csv", "notification", "titlepage"})
             for (int pages : {1, 257, 3737})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2 free pages").arg(QLatin1String(kind)).arg(pages)))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2 free pages").arg(QLatin1String(kind)).arg(pages)))
                     << QString::fromLatin1(kind) << pages;
     }
     void saveOnAFilledDisk() {
@@ -247,7 +248,9 @@ private slots:
                 if (!ok) rMessage = mxGlobals::LastAdapterError();
                 return ok;
             };
-            complete = [](const QByteArray& bytes) { return bytes.count('\n') >= 2000 && bytes.endsWith("\n"); };
+            complete = [](const QByteArray& bytes) {
+                return bytes.count('\n') >= 2000 && bytes.endsWith("\n");
+            };
             Plant(target, "old bytes\r\n");
         } else if (kind == QLatin1String("notification")) {
             target = folder + QStringLiteral("/UT_UVKNRSD_1.XML");
@@ -268,11 +271,14 @@ private slots:
                     return false;
                 }
             };
-            complete = [](const QByteArray& bytes) { return bytes.trimmed().endsWith("</\xD4\xE0\xE9\xEB>"); };
+            complete = [](const QByteArray& bytes) {
+                return bytes.trimmed().endsWith("</\xD4\xE0\xE9\xEB>");
+            };
             Plant(target, "old bytes\r\n");
         } else {
-            QVERIFY(mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
-                                                            QStringLiteral("Big"), QString(10000, QLatin1Char('z'))));
+            QVERIFY(mRegistryTools::SetRegistryValue_String(
+                HKEY_CURRENT_USER, QStringLiteral("Software\\Test"), QStringLiteral("Big"),
+                QString(10000, QLatin1Char('z'))));
             target = mRegistryTools::UserStorePath();
             QVERIFY(target.startsWith(mountPoint.path()));
             save = [](QString& rMessage) {
@@ -282,7 +288,9 @@ private slots:
                 if (!ok) rMessage = mSettingsFile::LastWriteError();
                 return ok;
             };
-            complete = [](const QByteArray&) { return mxUtils::LoadOrgData().OrgName == QStringLiteral("ООО «Новое имя»"); };
+            complete = [](const QByteArray&) {
+                return mxUtils::LoadOrgData().OrgName == QStringLiteral("ООО «Новое имя»");
+            };
         }
         const QByteArray old = ReadAll(target);
         const QStringList before = Entries(QFileInfo(target).path());
@@ -292,7 +300,8 @@ private slots:
         const qint64 page = qint64(fs.f_frsize);
         QString error;
         QVERIFY2(WriteFileChecked(mountPoint.filePath(QStringLiteral("filler")),
-                                  QByteArray(qsizetype((qint64(fs.f_bavail) - freePages) * page), 'f'), error),
+                                  QByteArray(qsizetype((qint64(fs.f_bavail) - freePages) * page), 'f'),
+                                  error),
                  qPrintable(error));
         QCOMPARE(::statvfs(mounted.constData(), &fs), 0);
         QCOMPARE(qint64(fs.f_bavail), qint64(freePages));

@@ -107,14 +107,16 @@ private slots:
         QFETCH(bool, terminated);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMORA_RUN_CHILD"), terminated ? QStringLiteral("wait") : QStringLiteral("end"));
+        env.insert(QStringLiteral("VELMORA_RUN_CHILD"),
+                   terminated ? QStringLiteral("wait") : QStringLiteral("end"));
         env.insert(QStringLiteral("VELMORA_RUN_TMPDIR"), qEnvironmentVariable("TMPDIR"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
         QVERIFY(child.waitForStarted());
         const QString folder = mZvFilesOld::GetTempPath() + QStringLiteral("run-%1").arg(child.processId());
         if (terminated) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/Результаты проверки.xlsx")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/Результаты проверки.xlsx")),
+                                     20000);
             QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
         }
         QVERIFY(child.waitForFinished(20000));

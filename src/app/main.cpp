@@ -1,3 +1,4 @@
+#include "entry/ui/row_editor_registration.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/refbook_forms_ui.h"
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
 
     // The modal forms the program's logic opens through the form registry.
     RegisterRefBookForms();
+    RegisterRowEditorForm();
 
     int rc = 0;
     {

@@ -3,7 +3,9 @@
 #include "data/document/raw_table.h"
 #include "explorer/section_tree.h"
 #include "explorer/sections_model.h"
+#include "explorer/node_rows_model.h"
 #include "explorer/ui/card_model.h"
+#include "explorer/ui/rows_grid.h"
 #include "explorer/ui/section_tree_model.h"
 #include "mainwindow/grid/ui/for_draw_cells.h"
 #include "shared/program_error.h"
@@ -48,8 +50,10 @@ ExplorerForm::ExplorerForm(QWidget* parent) : QDialog(parent) {
 }
 
 ExplorerForm::~ExplorerForm() {
-    // The tree's nodes go before the model they were read from.
+    // The views let go of the tree's nodes and the card before these members go (the widgets
+    // themselves go after them, with the dialog).
     theTree->setModel(nullptr);
+    theTable3->setModel(nullptr);
 }
 
 QString ExplorerForm::SettingsKey() { return SettingsKeys::Sub(kModule); }
@@ -71,7 +75,6 @@ void ExplorerForm::BuildControls() {
     theTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     theTree->setSelectionMode(QAbstractItemView::SingleSelection);
     theTree->setIconSize(QSize(16, 16));
-    theTree->setAutoScroll(false);
     // Long captions are read whole, scrolling sideways, not cut.
     theTree->header()->setStretchLastSection(false);
     theTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -84,8 +87,7 @@ void ExplorerForm::BuildControls() {
     theRightPanes->setObjectName(QStringLiteral("theRightPanes"));
     theRightPanes->setChildrenCollapsible(false);
 
-    theTable = new QTableView(theRightPanes);
-    theTable->setObjectName(QStringLiteral("theTable"));
+    theTable = new RowsGrid(theRightPanes);
     theTable->hide();
 
     m_cardPane = new QWidget(theRightPanes);
@@ -97,6 +99,8 @@ void ExplorerForm::BuildControls() {
     m_cardModel = new CardModel(m_card, this);
     theTable3->setModel(m_cardModel);
     theTable3->verticalHeader()->hide();
+    theTable3->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    theTable3->verticalHeader()->setDefaultSectionSize(QFontMetrics(theTable3->font()).height() + 6);
     theTable3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     theTable3->setSelectionMode(QAbstractItemView::NoSelection);
     theTable3->setWordWrap(false);
@@ -106,7 +110,6 @@ void ExplorerForm::BuildControls() {
     cardHeader->setHighlightSections(false);
     cardHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cardHeader->setFixedHeight(QFontMetrics(cardHeader->font()).lineSpacing() * 3 / 2 + 6);
-    theTable3->setColumnWidth(0, screenunits::TwipsToPixelsX(kCardColumn0MinTwips));
     theTable3->hide();
 
     theGoToGlobalTableHeader = new QPushButton(kGoToCaption, theTable3);
@@ -114,6 +117,12 @@ void ExplorerForm::BuildControls() {
     theGoToGlobalTableHeader->setAutoDefault(false);
     theGoToGlobalTableHeader->setDefault(false);
     theGoToGlobalTableHeader->setFocusPolicy(Qt::NoFocus);
+    // The cells' font, so the caption fits the column's least width.
+    theGoToGlobalTableHeader->setFont(mForDrawCells::GetCellsFont());
+    theGoToGlobalTableHeader->setToolTip(kGoToCaption.trimmed());
+    // The first column opens wide enough for the whole caption, and never narrower than its least.
+    const int captionWidth = QFontMetrics(mForDrawCells::GetCellsFont()).horizontalAdvance(kGoToCaption) + 16;
+    theTable3->setColumnWidth(0, std::max(screenunits::TwipsToPixelsX(kCardColumn0MinTwips), captionWidth));
     theGoToGlobalTableHeader->hide();
 
     theSplitter->setStretchFactor(0, 0);
@@ -152,14 +161,17 @@ void ExplorerForm::BuildControls() {
             [this](const QModelIndex& aCurrent) {
                 if (!m_settingCurrent) theTree_NodeClick(aCurrent);
             });
+    connect(theTable, &RowsGrid::CurrentRowChanged, this, &ExplorerForm::theTable_RowColChange);
     theTree->viewport()->installEventFilter(this);
     theTable->installEventFilter(this);
+    theTable->Frozen()->installEventFilter(this);
     theTable3->installEventFilter(this);
 }
 
 bool ExplorerForm::Initialize(RawTable* aTable) {
     VM_PROC_BEGIN
     fTable = aTable;
+    theTable->Model()->SetDocument(aTable);
     return true;
     VM_PROC_END(kModule, QStringLiteral("Initialize"))
 }
@@ -188,6 +200,8 @@ void ExplorerForm::Form_Load() {
     fResult.reset();
     VM_STEP(110);
     mForDrawCells::CalculateColors();
+    VM_STEP(120);
+    BuildTableLayout();
     VM_STEP(130);
     RestorePersistent();
     VM_STEP(140);
@@ -248,8 +262,13 @@ void ExplorerForm::theGoToGlobalTableMove() {
         const QHeaderView* h = theTable3->horizontalHeader();
         const int one = screenunits::TwipsToPixelsX(15);
         const QPoint at = h->mapTo(theTable3, QPoint(h->sectionViewportPosition(0), 0));
-        theGoToGlobalTableHeader->setGeometry(at.x() + one, at.y() + one, h->sectionSize(0) - one,
-                                              h->height() - screenunits::TwipsToPixelsY(15));
+        const int width = h->sectionSize(0) - one;
+        theGoToGlobalTableHeader->setGeometry(at.x() + one, at.y() + one, width, h->height() - screenunits::TwipsToPixelsY(15));
+        // A column too narrow for the caption keeps its end, which the row number completes.
+        const QFontMetrics fm(theGoToGlobalTableHeader->font());
+        theGoToGlobalTableHeader->setText(fm.horizontalAdvance(kGoToCaption) + 12 <= width
+                                              ? kGoToCaption
+                                              : fm.elidedText(kGoToCaption.trimmed(), Qt::ElideLeft, width - 12));
         theGoToGlobalTableHeader->raise();
     } catch (...) {
     }
@@ -279,7 +298,8 @@ bool ExplorerForm::OnGoToKey(QObject* watched, QKeyEvent* event) {
 bool ExplorerForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyRelease:
-        if (watched == theTable3 || watched == theTable) return OnGoToKey(watched, static_cast<QKeyEvent*>(event));
+        if (watched == theTable3 || watched == theTable || watched == theTable->Frozen())
+            return OnGoToKey(watched, static_cast<QKeyEvent*>(event));
         break;
     case QEvent::MouseButtonPress:
         if (watched == theTree->viewport()) {

@@ -7,6 +7,7 @@
 // the model and the tree are filled on its one tick), Result(): the table row number to go to, or
 // none when the user closed the window. Settings under "Software\Quorixa\Velmora\ExplorerForm".
 #include "explorer/card_data.h"
+#include "explorer/sections_model.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <optional>
 
 class CardModel;
+class NodeRowsModel;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -25,6 +27,7 @@ class QTableView;
 class QTimer;
 class QTreeView;
 class RawTable;
+class RowsGrid;
 class SectionTree;
 class SectionTreeModel;
 class SectionsModel;
@@ -66,6 +69,20 @@ public:
     // Fills the panes for the node.
     void ShowCurrentNode(SectionNode* aNode);
 
+    // Lays out the rows grid (97 columns, three panes); reads "DataBaseUseMemoMode".
+    void BuildTableLayout();
+    // The rows listed for the current node (nothing changes for a node that lists none).
+    void InitCurrentTable();
+    // Makes grid column aCol current, in the pane that shows it.
+    void SetColNum(int32_t aCol);
+    // The table column a grid column shows: the same number.
+    static int32_t GridColToDataCol(int32_t aGridCol) { return aGridCol; }
+    // Fills the card for the rows list's row at position aBookmark, or for a single-row node.
+    void InitTable3(int32_t aBookmark);
+    void InitTable3_Node(const SectionNode& aNode);
+    // The rows listed for the current node (1-based table rows).
+    const RowList& NodeRows() const;
+
     // Is the card shown (it then shows a row)?
     bool CardShown() const;
     // The text of status panel 1 or 2.
@@ -79,7 +96,7 @@ public:
     QSplitter* theSplitter = nullptr;
     QSplitter* theRightPanes = nullptr;
     QTreeView* theTree = nullptr;
-    QTableView* theTable = nullptr;
+    RowsGrid* theTable = nullptr;
     QTableView* theTable3 = nullptr;
     QPushButton* theGoToGlobalTableHeader = nullptr;
     QStatusBar* theStatusBar = nullptr;
@@ -94,6 +111,9 @@ private:
     void BuildControls();
     void theTree_NodeClick(const QModelIndex& aIndex);
     void theTable3_ColResize(int aCol, int aNewWidth);
+    void theTable_RowColChange(int32_t aPrevious, int32_t aCurrent);
+    // The card after a fill: every row read again, the first row and the values current.
+    void CardFilled();
     bool OnGoToKey(QObject* watched, QKeyEvent* event);
     // Shows the list over the card, or the card alone (or nothing).
     void ShowListPane(bool aList);

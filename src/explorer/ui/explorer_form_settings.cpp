@@ -2,6 +2,7 @@
 // widths of the card's columns.
 #include "explorer/ui/explorer_form.h"
 
+#include "explorer/ui/rows_grid.h"
 #include "mainwindow/ui/form_placement.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"

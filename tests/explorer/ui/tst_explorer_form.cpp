@@ -1,5 +1,6 @@
 #include "explorer/section_tree.h"
 #include "explorer/ui/explorer_form.h"
+#include "explorer/ui/rows_grid.h"
 #include "explorer/ui/section_tree_model.h"
 #include "../explorer_fixture.h"
 #include "mainwindow/window_placement.h"
@@ -109,7 +110,9 @@ private slots:
         const int half = form->theSplitter->height() / 2;
         QVERIFY2(std::abs(form->theRightPanes->sizes().value(0) - half) <= 2,
                  qPrintable(QString::number(form->theRightPanes->sizes().value(0))));
-        QCOMPARE(form->theTable3->columnWidth(0), screenunits::TwipsToPixelsX(2940));
+        // The card's first column: its least width, or wider so the go-to caption is read whole.
+        QVERIFY(form->theTable3->columnWidth(0) >= screenunits::TwipsToPixelsX(2940));
+        QCOMPARE(form->theGoToGlobalTableHeader->text().size(), 38);
     }
 
     void storedWindowState_data() {
@@ -156,7 +159,7 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("goes");
         const int shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
-        for (const QString w : {"card", "list"}) {
+        for (const QString w : {"card", "list", "deal numbers"}) {
             QTest::newRow(qPrintable(w + ": Ctrl+Enter")) << w << ctrl << int(Qt::Key_Return) << true;
             QTest::newRow(qPrintable(w + ": Shift+Enter")) << w << shift << int(Qt::Key_Return) << true;
             QTest::newRow(qPrintable(w + ": Alt+Enter")) << w << alt << int(Qt::Key_Return) << true;
@@ -175,9 +178,15 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, goes);
         auto form = Open();
-        form->theTree->setCurrentIndex(IndexAt(*form, {0, 1}));  // the group of deals, first row 3
+        QWidget* target = form->theTable3;
+        if (widget == QLatin1String("card")) {
+            form->theTree->setCurrentIndex(IndexAt(*form, {0, 1}));  // the group of deals, first row 3
+        } else {
+            // The deals list is current: its second row is the group's first row.
+            form->theTable->SetCurrentCell(2, 1);
+            target = widget == QLatin1String("list") ? static_cast<QWidget*>(form->theTable) : form->theTable->Frozen();
+        }
         QVERIFY(form->CardShown());
-        QWidget* target = widget == QLatin1String("card") ? static_cast<QWidget*>(form->theTable3) : form->theTable;
         QTest::keyRelease(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(form->Result().has_value(), goes);
         QCOMPARE(form->isVisible(), !goes);
@@ -217,6 +226,8 @@ private slots:
         form->theTable3->horizontalHeader()->resizeSection(0, screenunits::TwipsToPixelsX(1000));
         QCOMPARE(form->theTable3->columnWidth(0), screenunits::TwipsToPixelsX(2940));
         QCOMPARE(form->theGoToGlobalTableHeader->width(), screenunits::TwipsToPixelsX(2925));
+        // Too narrow for the whole caption: its end stays, next to the row number.
+        QVERIFY(form->theGoToGlobalTableHeader->text().endsWith(QStringLiteral("на строку №")));
         form->theTable3->horizontalHeader()->resizeSection(0, screenunits::TwipsToPixelsX(4000));
         QCOMPARE(form->theTable3->columnWidth(0), screenunits::TwipsToPixelsX(4000));
     }
@@ -230,7 +241,7 @@ private slots:
         QCOMPARE(StoredValue("Width"), screenunits::PixelsToTwipsX(700));
         QCOMPARE(StoredValue("WindowState"), 0);
         QCOMPARE(StoredValue("Pane0_Width"), screenunits::PixelsToTwipsX(form->theSplitter->sizes().value(0)));
-        QCOMPARE(StoredValue("Table3.Column0.Width"), 2940);
+        QCOMPARE(StoredValue("Table3.Column0.Width"), screenunits::PixelsToTwipsX(form->theTable3->columnWidth(0)));
         // The deals list stood above the card: its height is kept.
         QCOMPARE(StoredValue("Pane1_Height"), screenunits::PixelsToTwipsY(form->theRightPanes->sizes().value(0)));
     }

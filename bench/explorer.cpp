@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLocale>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -73,9 +74,14 @@ std::unique_ptr<QStandardItemModel> PlainCaptions(ExplorerForm& form) {
     return model;
 }
 
+// The same view settings as the form's tree (captions read whole, measured on the rows shown), so
+// only the models differ.
 QTreeView* NewPlainTree(QStandardItemModel& model, const QSize& size) {
     auto* view = new QTreeView;
     view->setHeaderHidden(true);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->header()->setResizeContentsPrecision(0);
     view->setUniformRowHeights(true);
     view->setAnimated(false);
     view->setIconSize(QSize(16, 16));

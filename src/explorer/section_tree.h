@@ -51,8 +51,8 @@ public:
     // The child mode the child at aPos will have, made or not (cheap for the long lists).
     int ChildModeAt(SectionNode& aParent, int32_t aPos);
 
-    // Children made per batch.
-    static constexpr int16_t kBatch = 64;
+    // Children made per batch: about a page of the tree.
+    static constexpr int16_t kBatch = 32;
 
     // Told the caption of each child a fetch makes, and "" when the fetch ends (status panel 2).
     std::function<void(const QString&)> FetchProgress;

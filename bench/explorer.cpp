@@ -85,6 +85,8 @@ QTreeView* NewPlainTree(QStandardItemModel& model, const QSize& size) {
     view->setUniformRowHeights(true);
     view->setAnimated(false);
     view->setIconSize(QSize(16, 16));
+    QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view,
+                     [view] { view->header()->resizeSections(QHeaderView::ResizeToContents); });
     view->resize(size);
     view->setModel(&model);
     view->show();
@@ -146,7 +148,8 @@ int main(int argc, char* argv[]) {
             form.reset();
             return ms;
         });
-    Say(QStringLiteral("open the view (parse, fill, top level)  ") + PairedLine(opening, QStringLiteral("CSV load")));
+    Say(QStringLiteral("open the view (parse, fill, top level)  ") + PairedLine(opening, QStringLiteral("CSV load")) +
+        QStringLiteral("   aim: at most 1.5x"));
     Say(QStringLiteral("  of which normalising the table %1, the view itself %2 (%3 of the load)")
             .arg(Ms(Median(parseMs)), Ms(Median(viewMs)), Ratio(Median(viewMs), opening.referenceMs)));
 
@@ -188,8 +191,10 @@ int main(int argc, char* argv[]) {
                 return Elapsed(t);
             });
     };
-    Say(QStringLiteral("expand \"Deals\"                          ") + PairedLine(measure(false), QStringLiteral("plain tree")));
-    Say(QStringLiteral("scroll \"Deals\" to its end               ") + PairedLine(measure(true), QStringLiteral("plain tree")));
+    Say(QStringLiteral("expand \"Deals\"                          ") + PairedLine(measure(false), QStringLiteral("plain tree")) +
+        QStringLiteral("   aim: at most 1.5x"));
+    Say(QStringLiteral("scroll \"Deals\" to its end               ") + PairedLine(measure(true), QStringLiteral("plain tree")) +
+        QStringLiteral("   aim: at most 1.5x"));
     const SectionNode* dealsNode = form->Tree()->Root().children[0].get();
     int made = 0;
     for (const auto& c : dealsNode->children) made += c ? 1 : 0;

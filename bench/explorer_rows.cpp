@@ -200,9 +200,11 @@ int main(int argc, char* argv[]) {
                 return page;
             });
         Say(QStringLiteral("%1, %2 rows:").arg(c.name).arg(listed));
-        Say(QStringLiteral("  first paint after the click  ") + PairedLine(first, QStringLiteral("in-memory view")));
-        Say(QStringLiteral("  page down                    ") + PairedLine(pages, QStringLiteral("in-memory view")));
-        Say(QStringLiteral("  jump to the last row         ours %1   in-memory view %2   ratio %3")
+        Say(QStringLiteral("  first paint after the click  ") + PairedLine(first, QStringLiteral("in-memory view")) +
+            QStringLiteral("   aim: under 50 ms and at most 1.5x"));
+        Say(QStringLiteral("  page down                    ") + PairedLine(pages, QStringLiteral("in-memory view")) +
+            QStringLiteral("   aim: under 16 ms and at most 1.5x"));
+        Say(QStringLiteral("  jump to the last row         ours %1   in-memory view %2   ratio %3   aim: at most 1.5x")
                 .arg(Ms(Median(ourJump)), Ms(Median(refJump)), Ratio(Median(ourJump), Median(refJump))));
     }
     Say(QStringLiteral("peak memory: %1 MiB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));

@@ -1,3 +1,4 @@
+#include "explorer/caption_cells.h"
 #include "explorer/section_tree.h"
 #include "explorer/sections_model.h"
 #include "explorer_fixture.h"
@@ -35,7 +36,10 @@ class TestSectionTree : public QObject {
         m_model = std::make_unique<SectionsModel>();
         m_model->InitDeals();
         m_model->InitParts();
-        m_tree = std::make_unique<SectionTree>(*m_model, [this](int32_t r, int32_t c) { return m_table.GetCell(r, c); });
+        // Captions read as the view reads them: a row's caption cells together, the last row kept.
+        m_tree = std::make_unique<SectionTree>(*m_model, [this, cells = std::make_shared<CaptionCells>()](int32_t r, int32_t c) {
+            return cells->Cell(&m_table, r, c);
+        });
     }
 
 private slots:

@@ -1,6 +1,7 @@
 #include "explorer/ui/explorer_form.h"
 
 #include "data/document/raw_table.h"
+#include "explorer/caption_cells.h"
 #include "explorer/section_tree.h"
 #include "explorer/sections_model.h"
 #include "explorer/node_rows_model.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -42,8 +44,10 @@ ExplorerForm::ExplorerForm(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     m_sections = std::make_unique<SectionsModel>();
-    m_tree = std::make_unique<SectionTree>(*m_sections, [this](int32_t aRow, int32_t aCol) {
-        return fTable ? fTable->GetCell(aRow, aCol) : QString();
+    // The document does not change while the view is open: the caption cells of a row are read once.
+    m_tree = std::make_unique<SectionTree>(*m_sections, [this, cells = std::make_shared<CaptionCells>()](
+                                                            int32_t aRow, int32_t aCol) {
+        return cells->Cell(fTable, aRow, aCol);
     });
     BuildControls();
     resize(screenunits::TwipsToPixelsX(kDesignWidthTwips), screenunits::TwipsToPixelsY(kDesignHeightTwips));
@@ -79,6 +83,9 @@ void ExplorerForm::BuildControls() {
     theTree->header()->setStretchLastSection(false);
     theTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     theTree->header()->setResizeContentsPrecision(0);  // measured on the rows shown only
+    // ... and measured again on the rows a scroll brings into view, which the header does not do itself.
+    connect(theTree->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { theTree->header()->resizeSections(QHeaderView::ResizeToContents); });
     m_treeModel = new SectionTreeModel(*m_tree, this);
     theTree->setModel(m_treeModel);
     m_tree->FetchProgress = [this](const QString& aCaption) { m_panel2->setText(aCaption); };

@@ -6,6 +6,7 @@
 #include "mainwindow/ui/form_placement.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
+#include "shared/settings_file.h"
 #include "shared/ui/screen_units.h"
 
 #include <QLayout>
@@ -52,6 +53,7 @@ void ExplorerForm::StorePersistent() {
     VM_PROC_BEGIN
     const QString key = SettingsKey();
     const CommonHelper& ch = CommonHelper::instance();
+    mSettingsFile::Batch batch;  // the window's settings are written in one go
     VM_STEP(100);
     for (int c = 0; c < 2; ++c)
         ch.WriteSettingValue(key, CardColumnValue(c), Value(screenunits::PixelsToTwipsX(theTable3->columnWidth(c))));
@@ -65,5 +67,6 @@ void ExplorerForm::StorePersistent() {
         RememberListHeight();
         ch.WriteSettingValue(key, kPane1Height, Value(screenunits::PixelsToTwipsY(m_listHeight)));
     }
+    batch.Commit();
     VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
 }

@@ -1,4 +1,5 @@
 #include "entry/ui/row_editor_registration.h"
+#include "explorer/ui/explorer_forms_ui.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/refbook_forms_ui.h"
@@ -102,6 +103,7 @@ int main(int argc, char* argv[]) {
     // The modal forms the program's logic opens through the form registry.
     RegisterRefBookForms();
     RegisterRowEditorForm();
+    RegisterExplorerForms();
 
     int rc = 0;
     {

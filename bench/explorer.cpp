@@ -1,0 +1,204 @@
+// The view by sections over a generated table (20,000 deals of five rows for 100,000 rows):
+//   bench_explorer [ROWS=100000] [--pairs N]
+// Opening the view (normalising the table into the working tables, the form, its fill and the tree's
+// top level painted) beside loading the same table from CSV; expanding "Deals" and scrolling it to
+// its end beside a plain QTreeView over a QStandardItemModel holding the same captions (uniform row
+// heights in both). Runs offscreen; paired runs, ratios ours / reference.
+#include "bench_tools.h"
+#include "explorer_table.h"
+
+#include "data/document/raw_table.h"
+#include "explorer/section_tree.h"
+#include "explorer/sections_model.h"
+#include "explorer/ui/explorer_form.h"
+#include "explorer/ui/section_icons.h"
+#include "explorer/ui/section_tree_model.h"
+#include "processing/data_processor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+using namespace benchtools;
+
+namespace {
+
+constexpr QSize kWindow(1280, 860);
+
+double Elapsed(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// Runs the view's command up to the filled, painted window; the form is handed back open.
+// rParseMs: the part spent normalising the table into the working tables.
+std::unique_ptr<ExplorerForm> OpenView(RawTable& table, double* rParseMs = nullptr) {
+    QElapsedTimer t;
+    t.start();
+    DataProcessor dp;
+    dp.Table = &table;
+    dp.ParseTableForViewExplorer();
+    if (rParseMs) *rParseMs = Elapsed(t);
+    auto form = std::make_unique<ExplorerForm>();
+    form->Initialize(&table);
+    form->resize(kWindow);
+    form->show();
+    form->theTimer_Timer();
+    form->grab();
+    return form;
+}
+
+// The same captions in a plain model: the three top nodes, all deals under the first.
+std::unique_ptr<QStandardItemModel> PlainCaptions(ExplorerForm& form) {
+    auto model = std::make_unique<QStandardItemModel>();
+    SectionTree& tree = *form.Tree();
+    SectionNode& root = tree.Root();
+    QFont bold;
+    bold.setBold(true);
+    for (int p = 0; p < 3; ++p) {
+        SectionNode* top = tree.Child(root, p);
+        auto* item = new QStandardItem(explorericons::SectionIcon(top->imageKey), top->caption);
+        item->setFont(bold);
+        model->appendRow(item);
+    }
+    SectionNode* deals = tree.Child(root, 0);
+    tree.CountChildren(*deals);
+    QList<QStandardItem*> children;
+    for (int p = 0; p < int(deals->children.size()); ++p) {
+        SectionNode* deal = tree.Child(*deals, p);
+        children << new QStandardItem(explorericons::SectionIcon(deal->imageKey), deal->caption);
+    }
+    model->item(0)->appendRows(children);
+    return model;
+}
+
+// The same view settings as the form's tree (captions read whole, measured on the rows shown), so
+// only the models differ.
+QTreeView* NewPlainTree(QStandardItemModel& model, const QSize& size) {
+    auto* view = new QTreeView;
+    view->setHeaderHidden(true);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->header()->setResizeContentsPrecision(0);
+    view->setUniformRowHeights(true);
+    view->setAnimated(false);
+    view->setIconSize(QSize(16, 16));
+    QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view,
+                     [view] { view->header()->resizeSections(QHeaderView::ResizeToContents); });
+    view->resize(size);
+    view->setModel(&model);
+    view->show();
+    view->grab();
+    return view;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const int pairs = PairsArgument(argc, argv);
+    int rows = 100000;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--pairs") == 0) ++i;
+        else rows = QString::fromLocal8Bit(argv[i]).toInt();
+    }
+
+    const QString csv = tmp.path() + "/table.csv";
+    QString error;
+    if (!benchgen::WriteDealsTableCsv(csv, rows, 5, 5, 2019, &error)) Fail(error);
+    RawTable table;
+    table.Initialize();
+    if (!table.LoadFromFile(csv, error)) Fail("load: " + error);
+    int deals = 0;
+    {
+        auto form = OpenView(table);
+        deals = form->Sections()->DealsCount();
+    }
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 deals; window %3 x %4 pixels, offscreen")
+            .arg(rows)
+            .arg(deals)
+            .arg(kWindow.width())
+            .arg(kWindow.height()));
+
+    // Opening, beside the load of the same table.
+    std::vector<double> parseMs, viewMs;
+    const PairedStats opening = PairedRuns(
+        pairs,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            QString message;
+            if (!table.LoadFromFile(csv, message)) return -1.0;
+            return Elapsed(t);
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            double parse = 0;
+            auto form = OpenView(table, &parse);
+            const double ms = Elapsed(t);
+            parseMs.push_back(parse);
+            viewMs.push_back(ms - parse);
+            form.reset();
+            return ms;
+        });
+    Say(QStringLiteral("open the view (parse, fill, top level)  ") + PairedLine(opening, QStringLiteral("CSV load")) +
+        QStringLiteral("   aim: at most 1.5x"));
+    Say(QStringLiteral("  of which normalising the table %1, the view itself %2 (%3 of the load)")
+            .arg(Ms(Median(parseMs)), Ms(Median(viewMs)), Ratio(Median(viewMs), opening.referenceMs)));
+
+    // Expanding "Deals" and scrolling to its end, beside a plain tree of the same captions.
+    auto form = OpenView(table);
+    QTreeView& tree = *form->theTree;
+    auto plainModel = PlainCaptions(*form);
+    const QSize treeSize = tree.size();
+    auto measure = [&](bool scroll) {
+        return PairedRuns(
+            pairs,
+            [&] {
+                std::unique_ptr<QTreeView> plain(NewPlainTree(*plainModel, treeSize));
+                const QModelIndex top = plainModel->index(0, 0);
+                QElapsedTimer t;
+                if (!scroll) t.start();
+                plain->expand(top);
+                plain->grab();
+                if (scroll) {
+                    t.start();
+                    plain->scrollToBottom();
+                    plain->grab();
+                }
+                return Elapsed(t);
+            },
+            [&] {
+                form->TreeModel()->Refresh();
+                tree.grab();
+                const QModelIndex top = form->TreeModel()->index(0, 0);
+                QElapsedTimer t;
+                if (!scroll) t.start();
+                tree.expand(top);
+                tree.grab();
+                if (scroll) {
+                    t.start();
+                    tree.scrollToBottom();
+                    tree.grab();
+                }
+                return Elapsed(t);
+            });
+    };
+    Say(QStringLiteral("expand \"Deals\"                          ") + PairedLine(measure(false), QStringLiteral("plain tree")) +
+        QStringLiteral("   aim: at most 1.5x"));
+    Say(QStringLiteral("scroll \"Deals\" to its end               ") + PairedLine(measure(true), QStringLiteral("plain tree")) +
+        QStringLiteral("   aim: at most 1.5x"));
+    const SectionNode* dealsNode = form->Tree()->Root().children[0].get();
+    int made = 0;
+    for (const auto& c : dealsNode->children) made += c ? 1 : 0;
+    Say(QStringLiteral("deal nodes made after the scroll: %1 of %2").arg(made).arg(dealsNode->children.size()));
+    Say(QStringLiteral("peak memory: %1 MiB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
+    return 0;
+}

@@ -1,0 +1,212 @@
+// The rows pane of the view by sections over a generated table (100,000 rows: a first deal of 5,000
+// rows, then deals of five rows), side by side with the same kind of table view over a trivial model
+// serving the same cells from a vector in memory (the floor of what Qt's painting costs):
+//   bench_explorer_rows [ROWS=100000] [--pairs N]
+// For the "Deals" list and for the big deal's subjects: the time from a click on the node to the
+// first paint of the list, per page down and per jump to the last row. Runs offscreen.
+#include "bench_tools.h"
+#include "explorer_table.h"
+
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "explorer/node_rows_model.h"
+#include "explorer/section_tree.h"
+#include "explorer/sections_model.h"
+#include "explorer/ui/explorer_form.h"
+#include "explorer/ui/rows_grid.h"
+#include "explorer/ui/section_tree_model.h"
+#include "processing/data_processor.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <array>
+
+using namespace benchtools;
+
+namespace {
+
+constexpr QSize kWindow(1280, 860);
+constexpr int kPages = 40;
+constexpr int kJumps = 10;
+constexpr int kBigDeal = 5000;
+
+// The same cells, held in memory.
+class VectorModel : public QAbstractTableModel {
+public:
+    std::vector<std::array<QString, 97>> rows;
+    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(rows.size()); }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 97; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole) return QVariant();
+        return rows[size_t(i.row())][size_t(i.column())];
+    }
+};
+
+double Elapsed(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+struct Case {
+    QString name;
+    QList<int> path;  // of the tree node
+};
+
+QModelIndex IndexAt(ExplorerForm& form, const QList<int>& path) {
+    SectionTreeModel* model = form.TreeModel();
+    QModelIndex index;
+    for (int p : path) {
+        if (model->canFetchMore(index)) model->fetchMore(index);
+        index = model->index(p, 0, index);
+    }
+    return index;
+}
+
+// Scrolls a view page by page, then jumps between its ends; the time per page and per jump.
+std::pair<double, double> PagesAndJumps(QWidget& paint, QTableView& view, const std::function<void(int)>& scrollTo) {
+    const int rows = view.model()->rowCount();
+    const int page = std::max(1, view.viewport()->height() / std::max(1, view.verticalHeader()->defaultSectionSize()));
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= kPages; ++i) {
+        scrollTo(1 + i * page);
+        paint.grab();
+    }
+    const double perPage = Elapsed(t) / kPages;
+    t.restart();
+    for (int i = 0; i < kJumps; ++i) {
+        scrollTo(1);
+        paint.grab();
+        scrollTo(rows);
+        paint.grab();
+    }
+    return {perPage, Elapsed(t) / (2 * kJumps)};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const int pairs = PairsArgument(argc, argv);
+    int rows = 100000;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--pairs") == 0) ++i;
+        else rows = QString::fromLocal8Bit(argv[i]).toInt();
+    }
+
+    const QString csv = tmp.path() + "/table.csv";
+    QString error;
+    if (!benchgen::WriteDealsTableCsv(csv, rows, std::min(kBigDeal, rows), 5, 2019, &error)) Fail(error);
+    RawTable table;
+    table.Initialize();
+    if (!table.LoadFromFile(csv, error)) Fail("load: " + error);
+    // Some checked rows, as after a data check.
+    for (int r = 1; r <= rows; r += 7) table.errStorage()->AddCellError(table.RowNumToRowID(r), 1 + r % 96, "x");
+    DataProcessor dp;
+    dp.Table = &table;
+    dp.ParseTableForViewExplorer();
+
+    ExplorerForm form;
+    form.Initialize(&table);
+    form.resize(kWindow);
+    form.show();
+    form.theTimer_Timer();
+    RowsGrid& grid = *form.theTable;
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 deals, the first of %3 rows; window %4 x %5 pixels, offscreen")
+            .arg(rows)
+            .arg(form.Sections()->DealsCount())
+            .arg(form.Sections()->GetDealRows(0).size())
+            .arg(kWindow.width())
+            .arg(kWindow.height()));
+
+    const QList<Case> cases = {{QStringLiteral("\"Deals\" list"), {0}}, {QStringLiteral("the big deal's subjects"), {0, 0, 0}}};
+    for (const Case& c : cases) {
+        const QModelIndex node = IndexAt(form, c.path);
+        form.SetCurrentNode(node);
+        const int listed = grid.Model()->RowsCount();
+
+        // The reference: the same cells of the same rows in memory, the same columns and geometry.
+        VectorModel cells;
+        cells.rows.resize(size_t(listed));
+        RawRow raw;
+        for (int p = 1; p <= listed; ++p) {
+            table.GetRow(grid.Model()->TableRow(p), raw);
+            auto& row = cells.rows[size_t(p - 1)];
+            row[0] = QString::number(p);
+            for (int col = 1; col <= 96; ++col) row[size_t(col)] = raw.Cell(col);
+        }
+        auto plainView = [&] {
+            auto view = std::make_unique<QTableView>();
+            view->resize(grid.size());
+            view->verticalHeader()->hide();
+            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            view->verticalHeader()->setDefaultSectionSize(grid.RowHeight());
+            view->horizontalHeader()->setFixedHeight(grid.horizontalHeader()->height());
+            view->show();
+            return view;
+        };
+        auto bindPlain = [&](QTableView& view) {
+            view.setModel(&cells);
+            for (int col = 0; col < 97; ++col) {
+                const bool shown = !grid.isColumnHidden(col) || !grid.Frozen()->isColumnHidden(col);
+                view.setColumnHidden(col, !shown);
+                view.setColumnWidth(col, grid.Frozen()->isColumnHidden(col) ? grid.columnWidth(col)
+                                                                           : grid.Frozen()->columnWidth(col));
+            }
+        };
+
+        const PairedStats first = PairedRuns(
+            pairs,
+            [&] {
+                auto view = plainView();
+                QElapsedTimer t;
+                t.start();
+                bindPlain(*view);
+                view->grab();
+                return Elapsed(t);
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                form.SetCurrentNode(node);
+                grid.grab();
+                return Elapsed(t);
+            });
+        std::vector<double> ourPage, refPage, ourJump, refJump;
+        const PairedStats pages = PairedRuns(
+            pairs,
+            [&] {
+                auto view = plainView();
+                bindPlain(*view);
+                view->grab();
+                const auto [page, jump] = PagesAndJumps(*view, *view, [&](int p) { view->verticalScrollBar()->setValue(p - 1); });
+                refJump.push_back(jump);
+                return page;
+            },
+            [&] {
+                form.SetCurrentNode(node);
+                grid.grab();
+                const auto [page, jump] = PagesAndJumps(grid, grid, [&](int p) { grid.SetFirstShownRow(p); });
+                ourJump.push_back(jump);
+                return page;
+            });
+        Say(QStringLiteral("%1, %2 rows:").arg(c.name).arg(listed));
+        Say(QStringLiteral("  first paint after the click  ") + PairedLine(first, QStringLiteral("in-memory view")) +
+            QStringLiteral("   aim: under 50 ms and at most 1.5x"));
+        Say(QStringLiteral("  page down                    ") + PairedLine(pages, QStringLiteral("in-memory view")) +
+            QStringLiteral("   aim: under 16 ms and at most 1.5x"));
+        Say(QStringLiteral("  jump to the last row         ours %1   in-memory view %2   ratio %3   aim: at most 1.5x")
+                .arg(Ms(Median(ourJump)), Ms(Median(refJump)), Ratio(Median(ourJump), Median(refJump))));
+    }
+    Say(QStringLiteral("peak memory: %1 MiB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The view's window settings: placement, the tree pane's width, the rows list's height and the
+// widths of the card's columns.
+#include "explorer/ui/explorer_form.h"
+
+#include "explorer/ui/rows_grid.h"
+#include "mainwindow/ui/form_placement.h"
+#include "shared/common_helper.h"
+#include "shared/program_error.h"
+#include "shared/settings_file.h"
+#include "shared/ui/screen_units.h"
+
+#include <QLayout>
+#include <QSplitter>
+#include <QTableView>
+
+namespace {
+
+const QString kModule = QStringLiteral("ExplorerForm");
+const QString kPane0Width = QStringLiteral("Pane0_Width");
+const QString kPane1Height = QStringLiteral("Pane1_Height");
+constexpr int kTreeWidthTwips = 4500;
+
+QString CardColumnValue(int aCol) { return QStringLiteral("Table3.Column%1.Width").arg(aCol); }
+
+}  // namespace
+
+void ExplorerForm::RestorePersistent() {
+    VM_PROC_BEGIN
+    const QString key = SettingsKey();
+    const CommonHelper& ch = CommonHelper::instance();
+    VM_STEP(100);
+    formplacement::Restore(*this, key);
+    if (layout()) layout()->activate();
+    VM_STEP(110);
+    const int tree = screenunits::TwipsToPixelsX(ch.ReadSettingLong(key, kPane0Width, Value(kTreeWidthTwips)));
+    const int width = theSplitter->width() - theSplitter->handleWidth();
+    theSplitter->setSizes({tree, std::max(1, width - tree)});
+    VM_STEP(120);
+    const int firstPaneTwips = screenunits::PixelsToTwipsY(theSplitter->height());
+    m_listHeight = screenunits::TwipsToPixelsY(ch.ReadSettingLong(key, kPane1Height, Value(firstPaneTwips / 2)));
+    VM_STEP(130);
+    if (ch.ReadSettingLong(key, CardColumnValue(0), Value(-1)) > 0) {
+        for (int c = 0; c < 2; ++c) {
+            bool ok = false;
+            const int twips = ch.ReadSettingString(key, CardColumnValue(c), QStringLiteral("2940")).toInt(&ok);
+            if (ok && twips > 0) theTable3->setColumnWidth(c, screenunits::TwipsToPixelsX(twips));
+        }
+    }
+    VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
+}
+
+void ExplorerForm::StorePersistent() {
+    VM_PROC_BEGIN
+    const QString key = SettingsKey();
+    const CommonHelper& ch = CommonHelper::instance();
+    mSettingsFile::Batch batch;  // the window's settings are written in one go
+    VM_STEP(100);
+    for (int c = 0; c < 2; ++c)
+        ch.WriteSettingValue(key, CardColumnValue(c), Value(screenunits::PixelsToTwipsX(theTable3->columnWidth(c))));
+    VM_STEP(110);
+    formplacement::Store(*this, key);
+    VM_STEP(120);
+    ch.WriteSettingValue(key, kPane0Width, Value(screenunits::PixelsToTwipsX(theSplitter->sizes().value(0))));
+    VM_STEP(130);
+    // Only while the list stands above the card: with the card alone its pane is as high as the tree's.
+    if (!theTable->isHidden() && !m_cardPane->isHidden()) {
+        RememberListHeight();
+        ch.WriteSettingValue(key, kPane1Height, Value(screenunits::PixelsToTwipsY(m_listHeight)));
+    }
+    batch.Commit();
+    VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
+}

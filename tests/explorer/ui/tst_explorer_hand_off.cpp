@@ -1,0 +1,80 @@
+#include "../explorer_fixture.h"
+#include "explorer/ui/explorer_form.h"
+#include "explorer/ui/explorer_forms_ui.h"
+#include "explorer/ui/section_tree_model.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "refbooks/dicts_heap.h"
+#include "refbooks/form_registry.h"
+#include "test_sandbox.h"
+
+#include <QTableView>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+
+using namespace explorerfixture;
+
+class TestExplorerHandOff : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TableEditorFrm> w;
+    FormRegistry::Scoped scoped;
+
+    // Runs F11's command; aUse acts on the view once it is shown and filled.
+    void RunView(const std::function<void(ExplorerForm&)>& aUse) {
+        bool used = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* form = qobject_cast<ExplorerForm*>(QApplication::activeModalWidget());
+            if (!form) return;
+            form->theTimer_Timer();
+            used = true;
+            aUse(*form);
+        });
+        // Never hangs: whatever is still open goes after a while.
+        QTimer::singleShot(10000, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        w->HandleActionCommand(QStringLiteral("view_explorer"));
+        QVERIFY(used);
+    }
+
+private slots:
+    void init() {
+        FormRegistry::Instance() = FormRegistry();
+        RegisterExplorerForms();
+        w = std::make_unique<TableEditorFrm>();
+        QVERIFY(w->Form_Load());
+        w->theStartingActionsTimer->stop();
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->DataStorageNeed();
+        Fill(*w->Table(), SampleRows());
+        w->Table()->SetModified(false);
+        w->SetCurrentRow(2);
+    }
+    void cleanup() { w.reset(); }
+    void cleanupTestCase() { mxDictsHeap::Release(); }
+
+    void goToTheCardsRow() {
+        RunView([](ExplorerForm& form) {
+            QCOMPARE(form.TreeModel()->rowCount(), 3);
+            SectionTreeModel& model = *form.TreeModel();
+            const QModelIndex deals = model.index(0, 0);
+            form.theTree->expand(deals);
+            form.theTree->setCurrentIndex(model.index(3, 0, deals));  // the fourth deal, row 6
+            QTest::keyRelease(form.theTable3, Qt::Key_Return, Qt::ControlModifier);
+        });
+        QCOMPARE(w->CurrentRow(), 6);
+        QVERIFY(!w->Table()->Modified());
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    void closingLeavesTheCurrentRow() {
+        RunView([](ExplorerForm& form) { form.close(); });
+        QCOMPARE(w->CurrentRow(), 2);
+    }
+};
+
+VELMORA_TEST_MAIN(TestExplorerHandOff)
+#include "tst_explorer_hand_off.moc"

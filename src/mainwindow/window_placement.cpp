@@ -8,8 +8,6 @@ namespace windowplacement {
 
 namespace {
 
-const QString kKey = QString::fromLatin1(kKeyPath);
-
 int Share(int length, double factor) { return int(std::lround(length * factor)); }
 
 // So little of the window shows that the user could not grab it.
@@ -27,17 +25,17 @@ Placement DefaultPlacement(const QSize& screen) {
             kNormal};
 }
 
-Placement ReadPlacement(const QSize& screen, const QList<QRect>& screens) {
+Placement ReadPlacement(const QSize& screen, const QList<QRect>& screens, const QString& aKeyPath) {
     const Placement fallback = DefaultPlacement(screen);
     try {
         const CommonHelper& ch = CommonHelper::instance();
         Placement p;
-        const int left = ch.ReadSettingLong(kKey, QStringLiteral("Left"), fallback.rect.left());
-        const int top = ch.ReadSettingLong(kKey, QStringLiteral("Top"), fallback.rect.top());
-        const int width = ch.ReadSettingLong(kKey, QStringLiteral("Width"), fallback.rect.width());
-        const int height = ch.ReadSettingLong(kKey, QStringLiteral("Height"), fallback.rect.height());
+        const int left = ch.ReadSettingLong(aKeyPath, QStringLiteral("Left"), fallback.rect.left());
+        const int top = ch.ReadSettingLong(aKeyPath, QStringLiteral("Top"), fallback.rect.top());
+        const int width = ch.ReadSettingLong(aKeyPath, QStringLiteral("Width"), fallback.rect.width());
+        const int height = ch.ReadSettingLong(aKeyPath, QStringLiteral("Height"), fallback.rect.height());
         p.rect = QRect(left, top, width, height);
-        const int state = ch.ReadSettingLong(kKey, QStringLiteral("WindowState"), 0);
+        const int state = ch.ReadSettingLong(aKeyPath, QStringLiteral("WindowState"), 0);
         p.state = state == kMaximised ? kMaximised : kNormal;
         if (width <= 0 || height <= 0 || OutsideEveryScreen(p.rect, screens)) p.rect = fallback.rect;
         return p;
@@ -46,16 +44,16 @@ Placement ReadPlacement(const QSize& screen, const QList<QRect>& screens) {
     }
 }
 
-void SavePlacement(ShownAs shown, const QRect& rect) {
+void SavePlacement(ShownAs shown, const QRect& rect, const QString& aKeyPath) {
     if (shown == ShownAs::Hidden || shown == ShownAs::Minimised) return;
     const CommonHelper& ch = CommonHelper::instance();
     const bool maximised = shown == ShownAs::Maximised;
-    ch.WriteSettingValue(kKey, QStringLiteral("WindowState"), Value(int32_t(maximised ? kMaximised : kNormal)));
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("WindowState"), Value(int32_t(maximised ? kMaximised : kNormal)));
     if (maximised) return;
-    ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(rect.left())));
-    ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(rect.top())));
-    ch.WriteSettingValue(kKey, QStringLiteral("Width"), Value(int32_t(rect.width())));
-    ch.WriteSettingValue(kKey, QStringLiteral("Height"), Value(int32_t(rect.height())));
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("Left"), Value(int32_t(rect.left())));
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("Top"), Value(int32_t(rect.top())));
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("Width"), Value(int32_t(rect.width())));
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("Height"), Value(int32_t(rect.height())));
 }
 
 }  // namespace windowplacement

@@ -1,9 +1,11 @@
 #pragma once
-// The main window's placement as stored per user ("Left", "Top", "Width", "Height" in twips,
-// "WindowState" 0 normal or 2 maximised) and the rules for reading and saving it.
+// A window's placement as stored per user ("Left", "Top", "Width", "Height" in twips,
+// "WindowState" 0 normal or 2 maximised) and the rules for reading and saving it: the main
+// window's under the program's key, a form's under its own sub-key.
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace windowplacement {
 
@@ -22,12 +24,13 @@ Placement DefaultPlacement(const QSize& screenTwips);
 // The stored placement; each missing value falls back to its share of the screen, a state other
 // than 0 and 2 is normal, and a window that would lie outside every screen (rectangles in
 // twips) gets the default placement. Never raises: a failing read gives the default.
-Placement ReadPlacement(const QSize& screenTwips, const QList<QRect>& screensTwips);
+Placement ReadPlacement(const QSize& screenTwips, const QList<QRect>& screensTwips,
+                        const QString& aKeyPath = QString::fromLatin1(kKeyPath));
 
 enum class ShownAs { Hidden, Minimised, Normal, Maximised };
 // Nothing for a hidden or minimised window; a maximised one writes only "WindowState", so the
 // edges of the last normal-state exit stay; a normal one writes the state and its edges.
-void SavePlacement(ShownAs shown, const QRect& normalRectTwips);
+void SavePlacement(ShownAs shown, const QRect& normalRectTwips, const QString& aKeyPath = QString::fromLatin1(kKeyPath));
 
 }  // namespace windowplacement
 

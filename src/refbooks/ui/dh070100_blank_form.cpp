@@ -2,8 +2,8 @@
 
 #include "data/dicts/dicts_schema.h"
 #include "data/dicts/ui/dict_select_form.h"
+#include "mainwindow/ui/form_position.h"
 #include "refbooks/code_box.h"
-#include "refbooks/ui/card_position.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
@@ -225,7 +225,7 @@ void DH070100BlankForm::RestorePersistent(const QStringList& aArray, const QStri
     for (const CodeBox& c : m_codeBoxes) SetValueToQxLabelBoxAndButton(aArray, c);
     for (const auto& t : m_textBoxes) SetValueToTextBox(aArray, t.first, t.second);
     VM_STEP(120);
-    cardposition::Restore(*this, SettingsKeys::Sub(kFormName));
+    formposition::Restore(*this, SettingsKeys::Sub(kFormName));
     setWindowState(Qt::WindowNoState);
     VM_PROC_REPORT(Module(), QStringLiteral("RestorePersistent"))
 }
@@ -279,9 +279,16 @@ void DH070100BlankForm::StorePersistent(QStringList& rArray) {
                                           : static_cast<QLineEdit*>(control)->text();
         }
     }
-    VM_STEP(110);
-    cardposition::Store(*this, SettingsKeys::Sub(kFormName));
     VM_PROC_REPORT(Module(), QStringLiteral("StorePersistent"))
+}
+
+void DH070100BlankForm::done(int aResult) {
+    try {
+        formposition::Store(*this, SettingsKeys::Sub(kFormName));
+    } catch (...) {
+        // A failed write only costs the stored place: the card still closes.
+    }
+    QDialog::done(aResult);
 }
 
 bool DH070100BlankForm::eventFilter(QObject* watched, QEvent* event) {

@@ -34,6 +34,9 @@ public:
     // The control of an element (a QxLabelBoxAndButton or a QLineEdit), for the tests.
     QWidget* Control(int aIndex) const;
 
+    // Stores the card's place while it still shows (OK, Отмена and the close box all end here).
+    void done(int aResult) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,6 @@
 #include "refbooks/ui/dh070100_list_form.h"
 
-#include "mainwindow/ui/form_placement.h"
+#include "mainwindow/ui/form_position.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/dh070100_blank_form.h"
@@ -311,7 +311,7 @@ void DH070100ListForm::DoDeleteLine() {
 void DH070100ListForm::RestorePersistent() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    formplacement::Restore(*this, SettingsKeys::Sub(kFormName));
+    formposition::RestorePlacement(*this, SettingsKeys::Sub(kFormName));
     VM_STEP(110);
     if (!m_mode) {
         m_ok->hide();
@@ -323,7 +323,7 @@ void DH070100ListForm::RestorePersistent() {
 
 void DH070100ListForm::StorePersistent() {
     VM_PROC_BEGIN
-    formplacement::Store(*this, SettingsKeys::Sub(kFormName));
+    formposition::StorePlacement(*this, SettingsKeys::Sub(kFormName));
     VM_PROC_END(Module(), QStringLiteral("StorePersistent"))
 }
 

@@ -46,6 +46,7 @@ class TestDH070100BlankForm : public QObject {
 private slots:
     void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
     void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
+    void cleanup() { modaldriver::CancelPending(); }
     void init() { testsupport::Ui().shown.clear(); }
 
     void look() {
@@ -118,9 +119,9 @@ private slots:
             QxLabelBoxAndButton* box = Box(card, 0);
             box->setFocus();
             TypeText(box->QxLabelBox1->TextBox, QStringLiteral("643 моя страна"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // onto the box's own button
+            QTest::keyClick(card.focusWidget(), Qt::Key_Tab);  // onto the box's own button
             QCOMPARE(box->Text(), QStringLiteral("643 моя страна"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // out of the box
+            QTest::keyClick(card.focusWidget(), Qt::Key_Tab);  // out of the box
             shown = box->Text();
             QTest::mouseClick(Button(card, "theOK"), Qt::LeftButton);
         });
@@ -143,7 +144,7 @@ private slots:
             QTest::keyClick(box->QxLabelBox1->TextBox, Qt::Key_Escape);
             stayedOpen = card.isVisible();
             QTest::keyClick(box->QxLabelBox1->TextBox, Qt::Key_PageDown);
-            QCOMPARE(QApplication::focusWidget(), Button(card, "theOK"));
+            QCOMPARE(card.focusWidget(), Button(card, "theOK"));  // also before the window system activates it
             shown = box->Text();
             QTest::keyClick(Button(card, "theOK"), Qt::Key_Return);
         });

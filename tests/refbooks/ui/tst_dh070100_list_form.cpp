@@ -101,6 +101,7 @@ private slots:
         mxDictsHeap::Release();
         mxDicts::CloseDictsDataBase();
     }
+    void cleanup() { modaldriver::CancelPending(); }
     void init() {
         static int n = 0;
         QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
@@ -200,15 +201,15 @@ private slots:
         Store(Record(1));
         Store(Record(2));
         OpenList list;
-        QCOMPARE(QApplication::focusWidget(), list.form.Grid());
+        QCOMPARE(list.form.focusWidget(), list.form.Grid());
         QTest::keyClick(list.form.Grid(), Qt::Key_Down);
         QCOMPARE(list.form.Grid()->currentIndex().row(), 1);
         QTest::keyClick(list.form.Grid(), Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), list.form.Grid());
+        QCOMPARE(list.form.focusWidget(), list.form.Grid());
         QTest::keyClick(list.form.Grid(), Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), FilterBox(list.form));
+        QCOMPARE(list.form.focusWidget(), FilterBox(list.form));
         QTest::keyClick(FilterBox(list.form), Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), list.form.Grid());
+        QCOMPARE(list.form.focusWidget(), list.form.Grid());
     }
 
     // An empty table: Add only; Enter and OK pick nothing.

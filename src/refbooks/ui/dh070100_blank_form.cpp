@@ -4,6 +4,7 @@
 #include "data/dicts/ui/dict_select_form.h"
 #include "mainwindow/ui/form_position.h"
 #include "refbooks/code_box.h"
+#include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
@@ -255,6 +256,8 @@ void DH070100BlankForm::QxLabelBoxAndButton__Normalize(const CodeBox& aBox, cons
     const codebox::Shown shown = codebox::Normalize(aBox.kind, aBox.box->Text(), aCode);
     VM_STEP(110);
     aBox.box->SetText(shown.text);
+    // The code leads the text: a long name must not push it out of a narrow box.
+    aBox.box->QxLabelBox1->TextBox->setCursorPosition(0);
     aBox.box->SetCorrectly(shown.correctly);
     VM_PROC_REPORT(Module(), QStringLiteral("QxLabelBoxAndButton__Normalize"))
 }

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace formposition {
 
 namespace {
@@ -16,15 +18,29 @@ QRect ToTwips(const QRect& r) {
             screenunits::PixelsToTwipsX(r.width()), screenunits::PixelsToTwipsY(r.height())};
 }
 
+QRect ToPixels(const QRect& r) {
+    return {screenunits::TwipsToPixelsX(r.left()), screenunits::TwipsToPixelsY(r.top()),
+            screenunits::TwipsToPixelsX(r.width()), screenunits::TwipsToPixelsY(r.height())};
+}
+
+windowplacement::ShownAs ShownAsOf(const QWidget& aForm) {
+    using windowplacement::ShownAs;
+    if (!aForm.isVisible()) return ShownAs::Hidden;
+    if (aForm.isMinimized()) return ShownAs::Minimised;
+    if (aForm.isMaximized()) return ShownAs::Maximised;
+    return ShownAs::Normal;
+}
+
 }  // namespace
 
 void Restore(QWidget& aForm, const QString& aKeyPath) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenTwips = screen ? ToTwips(screen->geometry()) : QRect(0, 0, 1024 * 15, 768 * 15);
     const QRect formTwips = ToTwips(QRect(QPoint(), aForm.frameGeometry().size()));
-    const QRect centred(screenTwips.left() + (screenTwips.width() - formTwips.width()) / 2,
-                        screenTwips.top() + (screenTwips.height() - formTwips.height()) / 2, formTwips.width(),
-                        formTwips.height());
+    // A form larger than the screen keeps its title bar on it.
+    const QRect centred(screenTwips.left() + std::max(0, (screenTwips.width() - formTwips.width()) / 2),
+                        screenTwips.top() + std::max(0, (screenTwips.height() - formTwips.height()) / 2),
+                        formTwips.width(), formTwips.height());
     QList<QRect> screens;
     for (QScreen* s : QGuiApplication::screens()) screens << ToTwips(s->availableGeometry());
     const windowplacement::Placement p = windowplacement::ReadFormPosition(aKeyPath, centred, screens);
@@ -33,17 +49,25 @@ void Restore(QWidget& aForm, const QString& aKeyPath) {
 }
 
 void Store(QWidget& aForm, const QString& aKeyPath) {
-    using windowplacement::ShownAs;
-    ShownAs shown = ShownAs::Normal;
-    if (!aForm.isVisible())
-        shown = ShownAs::Hidden;
-    else if (aForm.isMinimized())
-        shown = ShownAs::Minimised;
-    else if (aForm.isMaximized())
-        shown = ShownAs::Maximised;
+    const windowplacement::ShownAs shown = ShownAsOf(aForm);
     const QPoint topLeft = aForm.pos();
     windowplacement::SaveFormPosition(
         aKeyPath, shown, QPoint(screenunits::PixelsToTwipsX(topLeft.x()), screenunits::PixelsToTwipsY(topLeft.y())));
+}
+
+void RestorePlacement(QWidget& aForm, const QString& aKeyPath) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->size() : QSize(1024, 768);
+    const QSize screenTwips(screenunits::PixelsToTwipsX(pixels.width()), screenunits::PixelsToTwipsY(pixels.height()));
+    QList<QRect> screens;
+    for (QScreen* s : QGuiApplication::screens()) screens << ToTwips(s->availableGeometry());
+    const windowplacement::Placement p = windowplacement::ReadPlacement(screenTwips, screens, aKeyPath);
+    aForm.setGeometry(ToPixels(p.rect));
+    if (p.state == windowplacement::kMaximised) aForm.setWindowState(aForm.windowState() | Qt::WindowMaximized);
+}
+
+void StorePlacement(const QWidget& aForm, const QString& aKeyPath) {
+    windowplacement::SavePlacement(ShownAsOf(aForm), ToTwips(aForm.geometry()), aKeyPath);
 }
 
 }  // namespace formposition

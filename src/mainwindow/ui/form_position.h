@@ -1,6 +1,7 @@
 #pragma once
-// The stored position of a dialog or form ("Left", "Top", "WindowState" under its settings key),
-// between the form and the rules of window_placement.h.
+// The stored place of a dialog or form under its own settings key, between the form and the rules of
+// window_placement.h: a fixed-size dialog or card keeps its position ("Left", "Top", "WindowState"),
+// a resizable form its whole placement ("Left", "Top", "Width", "Height", "WindowState").
 #include <QString>
 
 class QWidget;
@@ -13,5 +14,12 @@ void Restore(QWidget& aForm, const QString& aKeyPath);
 // Stores the position of a visible form: nothing while hidden or minimised, only the state when
 // maximised.
 void Store(QWidget& aForm, const QString& aKeyPath);
+
+// A resizable form: moves and sizes it as stored (15 % of the screen in, 70 % of it large by default,
+// also when the stored placement lies on no present screen) and maximises it when stored so.
+void RestorePlacement(QWidget& aForm, const QString& aKeyPath);
+// Stores a visible form's placement: nothing while hidden or minimised, only the state when maximised
+// (its last normal placement stays).
+void StorePlacement(const QWidget& aForm, const QString& aKeyPath);
 
 }  // namespace formposition

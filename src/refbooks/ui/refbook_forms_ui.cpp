@@ -1,6 +1,7 @@
 #include "refbooks/ui/refbook_forms_ui.h"
 
 #include "refbooks/form_registry.h"
+#include "refbooks/ui/dh070100_list_form.h"
 #include "refbooks/ui/start_db_form.h"
 
 #include <QApplication>
@@ -8,4 +9,5 @@
 void RegisterRefBookForms() {
     FormRegistry& forms = FormRegistry::Instance();
     forms.databaseFolder = [] { return std::make_unique<StartDBForm>(QApplication::activeWindow()); };
+    forms.territorialList = [] { return std::make_unique<DH070100ListForm>(QApplication::activeWindow()); };
 }

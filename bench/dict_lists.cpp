@@ -1,0 +1,249 @@
+// A reference-book list at working scale, side by side with a plain Qt list of the same texts
+// (QTableView over QStandardItemModel and a case-insensitive QSortFilterProxyModel), paired runs:
+//   bench_dict_lists KIND [ROWS=100000] [--pairs N]
+// KIND names the list: territorial (DH070100ListForm). The table gets ROWS records made from a
+// generated deals table; each run opens the list as the program does (read the table, show the
+// grid, paint it) and types ten characters into it, each stroke refiltering and repainting.
+// The reference reads the same records through the same recordset into its model, shows and paints
+// it, and filters on every column for the same strokes.
+// Aims: opening within 1.5 times the plain view; a keystroke under 50 ms.
+#include "bench_tools.h"
+#include "table_generator.h"
+
+#include "data/document/raw_row.h"
+#include "data/engine/db_engine.h"
+#include "refbooks/dicts_heap.h"
+#include "refbooks/form_registry.h"
+#include "refbooks/heap_recordset.h"
+#include "refbooks/ui/refbook_forms_ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace benchtools;
+
+namespace {
+
+double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// One list of the program: its table, how a generated row gives a record (false: the row has none),
+// its slot in the form registry and the ten strokes typed into it.
+struct ListKind {
+    QString name;
+    QString table;
+    std::function<bool(const RawRow&, QStringList&)> record;
+    std::function<const FormRegistry::Factory<IListForm>&()> slot;
+    QString strokes;
+};
+
+// Subject rows carry lines 070 to 100 in columns 44 to 53.
+bool TerritorialRecord(const RawRow& aRow, QStringList& rRecord) {
+    rRecord.clear();
+    bool any = false;
+    for (int c = 44; c <= 53; ++c) {
+        rRecord << aRow.Cell(c);
+        any = any || !aRow.Cell(c).isEmpty();
+    }
+    return any;
+}
+
+const std::vector<ListKind>& Kinds() {
+    static const std::vector<ListKind> kinds = {
+        {QStringLiteral("territorial"), QStringLiteral("DH070100"), TerritorialRecord,
+         []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().territorialList; },
+         QStringLiteral("нижний нов")},
+    };
+    return kinds;
+}
+
+// Fills the kind's table with ROWS records, each cut to its fields' widths as a card would.
+void FillTable(const ListKind& aKind, int aRows) {
+    std::unique_ptr<HeapRecordset> rs = mxDictsHeap::HDB().OpenRs(aKind.table);
+    if (!rs) Fail("no table " + aKind.table);
+    benchgen::TableGenerator gen(2019, 2019);
+    RawRow row;
+    QStringList record;
+    dbe::Transaction tx(*mxDictsHeap::HDB().Database());
+    for (int n = 0; n < aRows;) {
+        gen.NextRow(row);
+        if (!aKind.record(row, record)) continue;
+        rs->AddNew();
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            const int width = rs->FieldSize(i);
+            rs->SetValue(i, width > 0 ? record.value(i).left(width) : record.value(i));
+        }
+        rs->Update();
+        ++n;
+    }
+    tx.Commit();
+}
+
+QTableView* ShownGrid(QWidget* aForm) {
+    for (QTableView* view : aForm->findChildren<QTableView*>())
+        if (view->isVisible()) return view;
+    return nullptr;
+}
+
+// One stroke: the key to the grid, then the grid painted.
+double Stroke(QWidget* aTarget, QTableView* aView, const QString& aChar) {
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, aChar);
+    QApplication::sendEvent(aTarget, &press);
+    aView->viewport()->repaint();
+    return MsSince(t);
+}
+
+struct Run {
+    double openMs = -1;
+    std::vector<double> strokes;
+    int rowsShown = -1;
+    int rowsLeft = -1;
+};
+
+// Our list, opened through the form registry as the program opens it.
+Run Ours(const ListKind& aKind) {
+    Run run;
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<IListForm> form = FormRegistry::Create(aKind.slot());
+    if (!form) Fail("the list is not registered");
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QTableView* view = dialog ? ShownGrid(dialog) : nullptr;
+        if (!view) Fail("the list did not open");
+        view->viewport()->repaint();
+        run.openMs = MsSince(t);
+        run.rowsShown = view->model()->rowCount();
+        for (const QChar c : aKind.strokes) run.strokes.push_back(Stroke(view, view, QString(c)));
+        run.rowsLeft = view->model()->rowCount();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    form->SetPick(true);
+    form->ShowModal();
+    return run;
+}
+
+// The plain view: every record's texts as items, filtered on every column, letter case aside.
+Run Reference(const ListKind& aKind) {
+    Run run;
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<HeapRecordset> rs = mxDictsHeap::HDB().OpenRs(aKind.table);
+    QStandardItemModel model(0, rs->FieldCount());
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QList<QStandardItem*> items;
+        for (const QString& text : rs->GetRecord()) items << new QStandardItem(text);
+        model.appendRow(items);
+    }
+    QSortFilterProxyModel proxy;
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy.setFilterKeyColumn(-1);
+    proxy.setSourceModel(&model);
+    QDialog dialog;
+    auto* view = new QTableView(&dialog);
+    view->setModel(&proxy);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    (new QVBoxLayout(&dialog))->addWidget(view);
+    dialog.resize(1100, 700);
+    dialog.show();
+    QApplication::processEvents();
+    view->viewport()->repaint();
+    run.openMs = MsSince(t);
+    run.rowsShown = proxy.rowCount();
+    QString filter;
+    for (const QChar c : aKind.strokes) {
+        filter += c;
+        QElapsedTimer s;
+        s.start();
+        proxy.setFilterFixedString(filter);
+        view->viewport()->repaint();
+        run.strokes.push_back(MsSince(s));
+    }
+    run.rowsLeft = proxy.rowCount();
+    return run;
+}
+
+double Sum(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp;
+    const QString work = tmp.path();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(work + "/data"));
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    RegisterRefBookForms();
+
+    const QString kindName = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto kind = std::find_if(Kinds().begin(), Kinds().end(), [&](const ListKind& k) { return k.name == kindName; });
+    if (kind == Kinds().end()) {
+        QStringList names;
+        for (const ListKind& k : Kinds()) names << k.name;
+        Fail("usage: bench_dict_lists KIND [ROWS] [--pairs N]; KIND one of: " + names.join(", "));
+    }
+    const int rows = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
+    const int pairs = PairsArgument(argc, argv);
+
+    QDir().mkpath(work + "/heap");
+    mxDictsHeap::Set_PathFolderDataBase(work + "/heap");
+    if (!mxDictsHeap::HDB().IsOpen()) Fail("the reference-book database did not open");
+    FillTable(*kind, rows);
+    Say(QStringLiteral("%1 list: %2 records of %3; strokes \"%4\"").arg(kind->name).arg(rows).arg(kind->table, kind->strokes));
+
+    Run lastOurs, lastRef;
+    std::vector<double> ourStrokes, refStrokes;
+    const PairedStats opening = PairedRuns(
+        pairs,
+        [&] {
+            lastRef = Reference(*kind);
+            refStrokes.insert(refStrokes.end(), lastRef.strokes.begin(), lastRef.strokes.end());
+            return lastRef.openMs;
+        },
+        [&] {
+            lastOurs = Ours(*kind);
+            ourStrokes.insert(ourStrokes.end(), lastOurs.strokes.begin(), lastOurs.strokes.end());
+            return lastOurs.openMs;
+        });
+    if (lastOurs.rowsShown != rows || lastRef.rowsShown != rows)
+        Fail(QStringLiteral("rows shown: ours %1, reference %2").arg(lastOurs.rowsShown).arg(lastRef.rowsShown));
+    Say(QStringLiteral("%1 %2   (aim: at most 1.5x)")
+            .arg(QStringLiteral("open and paint").leftJustified(18), PairedLine(opening, QStringLiteral("plain view"))));
+    const double ourWorst = *std::max_element(ourStrokes.begin(), ourStrokes.end());
+    const double refWorst = *std::max_element(refStrokes.begin(), refStrokes.end());
+    Say(QStringLiteral("%1 ours median %2, worst %3   plain view median %4, worst %5   ratio %6   (aim: under 50 ms)")
+            .arg(QStringLiteral("one keystroke").leftJustified(18), Ms(Median(ourStrokes)), Ms(ourWorst),
+                 Ms(Median(refStrokes)), Ms(refWorst), Ratio(Median(ourStrokes), Median(refStrokes))));
+    Say(QStringLiteral("%1 ours %2, plain view %3 (rows left: ours %4, plain view %5; the plain view searches every column)")
+            .arg(QStringLiteral("ten keystrokes").leftJustified(18), Ms(Sum(lastOurs.strokes)), Ms(Sum(lastRef.strokes)))
+            .arg(lastOurs.rowsLeft)
+            .arg(lastRef.rowsLeft));
+    Say(QStringLiteral("peak memory %1 MB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
+    mxDictsHeap::Release();
+    return 0;
+}

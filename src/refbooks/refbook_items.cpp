@@ -1,0 +1,83 @@
+#include "refbooks/refbook_items.h"
+
+#include "refbooks/heap_recordset.h"
+#include "shared/program_error.h"
+
+#include <algorithm>
+
+namespace {
+const QString kModule = QStringLiteral("RefBookItems");
+}
+
+RefBookItems::RefBookItems(QList<int> aSearchedFields) : m_searched(std::move(aSearchedFields)) {}
+
+QStringList RefBookItems::UpperOf(const QStringList& aTexts) const {
+    QStringList upper;
+    upper.reserve(m_searched.size());
+    for (int field : m_searched) upper << aTexts.value(field).toUpper();
+    return upper;
+}
+
+void RefBookItems::Load(HeapRecordset& rs) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    m_items.clear();
+    m_items.reserve(size_t(std::max(0, int(rs.RecordCount()))));
+    VM_STEP(110);
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        RefBookItem item;
+        item.rowid = rs.Rowid();
+        item.texts = rs.GetRecord();
+        item.upper = UpperOf(item.texts);
+        m_items.push_back(std::move(item));
+    }
+    VM_STEP(120);
+    SetFilter(QString());
+    VM_PROC_END(kModule, QStringLiteral("Load"))
+}
+
+int RefBookItems::Append(int64_t aRowid, const QStringList& aTexts) {
+    RefBookItem item;
+    item.rowid = aRowid;
+    item.texts = aTexts;
+    item.upper = UpperOf(aTexts);
+    m_items.push_back(std::move(item));
+    return Count() - 1;
+}
+
+void RefBookItems::Replace(int aItem, const QStringList& aTexts) {
+    RefBookItem& item = m_items[size_t(aItem)];
+    item.texts = aTexts;
+    item.upper = UpperOf(aTexts);
+}
+
+void RefBookItems::MarkDeleted(int aItem) { m_items[size_t(aItem)].deleted = true; }
+
+void RefBookItems::SetFilter(const QString& aText) {
+    m_filter = aText;
+    Refresh();
+}
+
+bool RefBookItems::Matches(const RefBookItem& aItem, const QString& aNeedle) const {
+    for (const QString& text : aItem.upper)
+        if (text.contains(aNeedle)) return true;
+    return false;
+}
+
+void RefBookItems::Refresh() {
+    const QString needle = m_filter.toUpper();
+    m_shown.clear();
+    for (int i = 0; i < Count(); ++i) {
+        const RefBookItem& item = m_items[size_t(i)];
+        if (!item.deleted && (needle.isEmpty() || Matches(item, needle))) m_shown.push_back(i);
+    }
+}
+
+int RefBookItems::ShownItem(int aRow) const {
+    return aRow >= 0 && aRow < ShownCount() ? m_shown[size_t(aRow)] : -1;
+}
+
+int RefBookItems::RowOfItem(int aItem) const {
+    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), aItem);
+    return it != m_shown.end() && *it == aItem ? int(it - m_shown.begin()) : -1;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The territorial parameters card: one record of DH070100 (lines 070 to 100 of a deal subject) on a
+// modal card of six code boxes (ОКСМ, region and delivery-terms codes, each with its classifier
+// picker, shown as "code – name", red when the classifier lacks the code) and four text boxes.
+// It works on the ten texts the caller hands over and writes nothing to the database.
+//
+//   QStringList values(10);
+//   if (DH070100BlankForm::Execute(values, "Добавление территориальных параметров 070-100")) store(values);
+//
+// Keys: Page Down moves to OK; Enter presses a focused button and nothing else; Esc does nothing. The
+// card stores its "Left" and "Top" after every showing.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QPushButton;
+class QxLabelBoxAndButton;
+
+class DH070100BlankForm : public QDialog {
+    Q_OBJECT
+public:
+    static inline const QString kFormName = QStringLiteral("DH070100BlankForm");
+    static constexpr int kValues = 10;
+
+    // Shows a new card for rArray (texts in DH070100 field order, missing ones empty) with aTitle as its
+    // caption when given. True after OK, rArray then holding the ten values read back (code boxes as
+    // their trimmed text cut to the field's width); false otherwise, rArray unchanged.
+    static bool Execute(QStringList& rArray, const QString& aTitle = QString(), QWidget* aParent = nullptr);
+
+    explicit DH070100BlankForm(QWidget* aParent = nullptr);
+
+    // The control of an element (a QxLabelBoxAndButton or a QLineEdit), for the tests.
+    QWidget* Control(int aIndex) const;
+
+    // Stores the card's place while it still shows (OK, Отмена and the close box all end here).
+    void done(int aResult) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct CodeBox {
+        int index;
+        int kind;
+        int width;
+        QxLabelBoxAndButton* box;
+    };
+
+    void BuildLayout();
+    void RestorePersistent(const QStringList& aArray, const QString& aTitle);
+    void StorePersistent(QStringList& rArray);
+    void SetValueToQxLabelBoxAndButton(const QStringList& aArray, const CodeBox& aBox);
+    void SetValueToTextBox(const QStringList& aArray, int aIndex, QLineEdit* aBox);
+    void QxLabelBoxAndButton__Normalize(const CodeBox& aBox, const QString& aCode = QString());
+    void theQxLabelBoxAndButton__Click(const CodeBox& aBox);
+    bool Form_KeyDown(QKeyEvent* event);
+
+    bool m_result = false;
+    QList<CodeBox> m_codeBoxes;
+    QList<QPair<int, QLineEdit*>> m_textBoxes;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

@@ -1,0 +1,62 @@
+#include "refbooks/ui/type_to_filter.h"
+
+#include <QAbstractItemView>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+const QString TypeToFilter::kPrompt =
+    QStringLiteral("  Набирайте цифры и буквы кода или наименования нужного элемента справочника");
+
+TypeToFilter::TypeToFilter(QWidget& aForm, QLineEdit& aBox, QAbstractItemView& aGrid)
+    : QObject(&aForm), m_box(aBox), m_grid(aGrid) {
+    m_box.setReadOnly(true);
+    Watch(aForm);
+    for (QWidget* child : aForm.findChildren<QWidget*>()) Watch(*child);
+}
+
+void TypeToFilter::Watch(QWidget& aWidget) { aWidget.installEventFilter(this); }
+
+void TypeToFilter::Show(const QString& aText) {
+    m_text = aText;
+    QFont font = m_box.parentWidget() ? m_box.parentWidget()->font() : m_box.font();
+    QPalette palette = m_box.palette();
+    if (!aText.isEmpty()) {
+        font.setBold(true);
+        palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
+        m_box.setText(aText);
+        m_box.setCursorPosition(int(aText.size()));
+    } else {
+        font.setItalic(true);
+        palette.setColor(QPalette::Text, palette.color(QPalette::PlaceholderText));
+        m_box.setText(kPrompt);
+        m_box.setCursorPosition(0);
+    }
+    m_box.setFont(font);
+    m_box.setPalette(palette);
+    m_box.deselect();
+}
+
+bool TypeToFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Backspace) {
+        if (!m_text.isEmpty()) emit Changed(m_text.left(m_text.size() - 1));
+        return true;
+    }
+    if (key->key() == Qt::Key_Down && watched == &m_box) {
+        m_grid.setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (key->key() == Qt::Key_Up && watched == &m_grid) {
+        if (m_grid.currentIndex().row() <= 0) m_box.setFocus(Qt::OtherFocusReason);
+        return false;  // the grid still gets it
+    }
+    const QString text = key->text();
+    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool printable = !text.isEmpty() && text.front().unicode() >= 32 && text.front().unicode() != 127;
+    if (!printable || command) return false;
+    emit Changed(m_text + text);
+    return true;
+}

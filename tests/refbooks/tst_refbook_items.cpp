@@ -1,0 +1,193 @@
+// The lists' in-memory items and their record operations on a real reference-book table: the filter
+// over the searched fields only, items that keep their record through deletions before them, records
+// changed behind the list's back that are never overwritten or deleted, and adds that store first.
+#include "heap_test_support.h"
+
+#include "refbooks/heap_recordset.h"
+#include "refbooks/refbook_items.h"
+#include "refbooks/refbook_record_ops.h"
+#include "shared/program_error.h"
+
+#include <QTemporaryDir>
+
+using namespace heaptest;
+
+namespace {
+
+// A DH070100 record whose texts all name it: "r<n>" in every field of width 3 or more.
+QStringList Record(int n) {
+    const QString t = QStringLiteral("r%1").arg(n);
+    return {t, t, QString::number(n % 100), t, t, t, QString::number(n % 100), t, t, t};
+}
+
+void Store(HeapRecordset& rs, const QStringList& values) {
+    rs.AddNew();
+    for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);
+    rs.Update();
+}
+
+QList<QStringList> Table(HeapRecordset& rs) {
+    QList<QStringList> records;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records << rs.GetRecord();
+    return records;
+}
+
+QStringList Shown(const RefBookItems& items) {
+    QStringList l;
+    for (int r = 0; r < items.ShownCount(); ++r) l << items.At(items.ShownItem(r)).texts.value(0);
+    return l;
+}
+
+}  // namespace
+
+class TestRefBookItems : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    HeapRecordset& rs() { return *mxDictsHeap::DH070100RS(); }
+
+private slots:
+    void init() {
+        static int n = 0;
+        QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
+        QVERIFY(mxDictsHeap::DH070100RS());
+    }
+    void cleanupTestCase() { mxDictsHeap::Release(); }
+
+    // The filter looks at LoadCity, LoadPoint, DealReg and DealCity only, letter case aside.
+    void filterFields_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("none") << "" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("city, lower case") << "моск" << QStringList{"a"};
+        QTest::newRow("deal city") << "ТВЕРЬ" << QStringList{"b"};
+        QTest::newRow("region by DealReg, not LoadReg") << "77" << QStringList{"c"};
+        QTest::newRow("settlement by LoadPoint, not DealPoint") << "ёлкино" << QStringList{"d"};
+        QTest::newRow("country codes never") << "643" << QStringList{};
+        QTest::newRow("delivery terms never") << "EXW" << QStringList{};
+        QTest::newRow("a blank counts") << "а т" << QStringList{};
+    }
+    void filterFields() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        Store(rs(), {"a", "643", "50", "Москва", "", "643", "", "", "", "EXW"});
+        Store(rs(), {"b", "", "", "", "", "", "", "Тверь", "Ёлкино", ""});
+        Store(rs(), {"c", "", "", "", "", "", "77", "", "", ""});
+        Store(rs(), {"d", "", "77", "", "Ёлкино", "", "", "", "", ""});
+        RefBookItems items({3, 4, 6, 7});
+        items.Load(rs());
+        QCOMPARE(items.Count(), 4);
+        items.SetFilter(filter);
+        QCOMPARE(Shown(items), shown);
+    }
+
+    // Items 2 and 5 of 8 deleted: editing and deleting item 7 reach the table's 5th record.
+    void itemsKeepTheirRecords() {
+        for (int n = 1; n <= 8; ++n) Store(rs(), Record(n));
+        RefBookItems items({3, 4, 6, 7});
+        items.Load(rs());
+        RefBookRecordOps ops(rs(), items);
+        QCOMPARE(ops.Delete(1), RefBookRecordOps::Outcome::Done);
+        QCOMPARE(ops.Delete(4), RefBookRecordOps::Outcome::Done);
+        items.Refresh();
+        QCOMPARE(Shown(items), QStringList({"r1", "r3", "r4", "r6", "r7", "r8"}));
+
+        QStringList edited = Record(7);
+        edited[3] = QStringLiteral("Казань");
+        QCOMPARE(ops.Edit(6, edited), RefBookRecordOps::Outcome::Done);
+        QList<QStringList> table = Table(rs());
+        QCOMPARE(table.size(), 6);
+        QCOMPARE(table[4], edited);
+        QCOMPARE(items.At(6).texts, edited);
+
+        QCOMPARE(ops.Delete(6), RefBookRecordOps::Outcome::Done);
+        table = Table(rs());
+        QCOMPARE(table.size(), 5);
+        QCOMPARE(table[4], Record(8));
+        QVERIFY(items.At(6).deleted);
+    }
+
+    // One of two equal records (a duplicate) is deleted; the other stays.
+    void duplicateThenDelete() {
+        Store(rs(), Record(1));
+        RefBookItems items({3, 4, 6, 7});
+        items.Load(rs());
+        RefBookRecordOps ops(rs(), items);
+        const int copy = ops.Duplicate(0);
+        QCOMPARE(copy, 1);
+        QCOMPARE(Table(rs()), QList<QStringList>({Record(1), Record(1)}));
+        QCOMPARE(ops.Delete(0), RefBookRecordOps::Outcome::Done);
+        QCOMPARE(Table(rs()), QList<QStringList>({Record(1)}));
+        QCOMPARE(ops.Delete(0), RefBookRecordOps::Outcome::Mismatch);  // already gone
+        QCOMPARE(ops.Delete(1), RefBookRecordOps::Outcome::Done);
+        QCOMPARE(rs().RecordCount(), 0);
+    }
+
+    // A record changed or deleted behind the list's back is neither overwritten nor deleted.
+    void changedRecordRefused() {
+        Store(rs(), Record(1));
+        Store(rs(), Record(2));
+        RefBookItems items({3, 4, 6, 7});
+        items.Load(rs());
+        RefBookRecordOps ops(rs(), items);
+        QVERIFY(rs().MoveToRowid(items.At(0).rowid));
+        rs().Edit();
+        rs().SetValue(9, QStringLiteral("FOB"));
+        rs().Update();
+        QVERIFY(rs().MoveToRowid(items.At(1).rowid));
+        rs().Delete();
+
+        QCOMPARE(ops.Edit(0, Record(5)), RefBookRecordOps::Outcome::Mismatch);
+        QCOMPARE(ops.Delete(0), RefBookRecordOps::Outcome::Mismatch);
+        QCOMPARE(ops.Edit(1, Record(5)), RefBookRecordOps::Outcome::Mismatch);
+        QCOMPARE(Table(rs()).size(), 1);
+        QCOMPARE(Table(rs())[0].value(9), QStringLiteral("FOB"));
+        QCOMPARE(items.At(0).texts, Record(1));
+        QVERIFY(!items.At(0).deleted);
+    }
+
+    // A value the table refuses (wider than its field) stores nothing and adds no item; the next
+    // add works.
+    void refusedAddLeavesNoItem() {
+        RefBookItems items({3, 4, 6, 7});
+        items.Load(rs());
+        RefBookRecordOps ops(rs(), items);
+        QStringList tooWide = Record(1);
+        tooWide[0] = QStringLiteral("6430");
+        bool raised = false;
+        try {
+            ops.Add(tooWide);
+        } catch (const ProgramError& e) {
+            raised = true;
+            QVERIFY2(e.description().contains(QStringLiteral("AddData")), qPrintable(e.description()));
+        }
+        QVERIFY(raised);
+        QCOMPARE(items.Count(), 0);
+        QCOMPARE(rs().RecordCount(), 0);
+        QCOMPARE(ops.Add(Record(2)), 0);
+        QCOMPARE(Table(rs()), QList<QStringList>({Record(2)}));
+        QCOMPARE(items.At(0).rowid, rs().LastModified());
+    }
+
+    // Added and edited items are searched by their new texts once the rows are recomputed.
+    void changedItemsSearchedAnew() {
+        RefBookItems items({3, 4, 6, 7});
+        items.Load(rs());
+        RefBookRecordOps ops(rs(), items);
+        QStringList v = Record(1);
+        v[3] = QStringLiteral("Омск");
+        ops.Add(v);
+        items.SetFilter(QStringLiteral("омск"));
+        QCOMPARE(items.ShownCount(), 1);
+        v[3] = QStringLiteral("Томск");
+        QCOMPARE(ops.Edit(0, v), RefBookRecordOps::Outcome::Done);
+        QCOMPARE(items.ShownCount(), 1);  // not recomputed yet
+        items.SetFilter(QStringLiteral("том"));
+        QCOMPARE(items.ShownCount(), 1);
+        items.SetFilter(QStringLiteral("омск "));
+        QCOMPARE(items.ShownCount(), 0);
+    }
+};
+
+VELMORA_TEST_MAIN(TestRefBookItems)
+#include "tst_refbook_items.moc"

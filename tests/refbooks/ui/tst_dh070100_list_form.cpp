@@ -1,0 +1,457 @@
+// The territorial parameters list on a temporary reference-book database: typing into the filter
+// from anywhere, the rows it leaves, the buttons, the result of a pick, the record commands with
+// their shortcuts, questions and refusals, and the window's stored placement.
+#include "../heap_test_support.h"
+#include "modal_driver.h"
+#include "type_text.h"
+
+#include "data/dicts/dicts.h"
+#include "refbooks/heap_recordset.h"
+#include "refbooks/refbook_launchers.h"
+#include "refbooks/ui/dh070100_blank_form.h"
+#include "refbooks/ui/dh070100_list_form.h"
+#include "refbooks/ui/grouped_header_view.h"
+#include "refbooks/ui/qx_label_box.h"
+#include "refbooks/ui/qx_label_box_and_button.h"
+#include "refbooks/ui/refbook_forms_ui.h"
+#include "refbooks/ui/type_to_filter.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace heaptest;
+
+namespace {
+
+const QString kKey = SettingsKeys::Sub(QStringLiteral("DH070100ListForm"));
+
+HeapRecordset& Rs() { return *mxDictsHeap::DH070100RS(); }
+
+void Store(const QStringList& values) {
+    HeapRecordset& rs = Rs();
+    rs.AddNew();
+    for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);
+    rs.Update();
+}
+
+QStringList Record(int n) {
+    const QString t = QStringLiteral("r%1").arg(n);
+    return {t, t, QString::number(n), t, t, t, QString::number(n), t, t, t};
+}
+
+QList<QStringList> Table() {
+    QList<QStringList> records;
+    HeapRecordset& rs = Rs();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records << rs.GetRecord();
+    return records;
+}
+
+// The first field of every shown row.
+QStringList Rows(const DH070100ListForm& form) {
+    QStringList l;
+    QAbstractItemModel* m = form.Grid()->model();
+    for (int r = 0; r < m->rowCount(); ++r) l << m->index(r, 0).data().toString();
+    return l;
+}
+
+QPushButton* Button(const QWidget& form, const char* name) {
+    return form.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QLineEdit* FilterBox(const QWidget& form) { return form.findChild<QLineEdit*>(QStringLiteral("theFilter")); }
+
+void SelectRow(DH070100ListForm& form, int row) {
+    form.Grid()->setCurrentIndex(form.Grid()->model()->index(row, 0));
+}
+
+QStringList Shown() {
+    QStringList l;
+    for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
+    testsupport::Ui().shown.clear();
+    return l;
+}
+
+// A list shown (not modally) for the test to type into.
+struct OpenList {
+    DH070100ListForm form;
+    explicit OpenList(bool pick = true) {
+        form.SetPick(pick);
+        form.Form_Load();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+};
+
+}  // namespace
+
+class TestDH070100ListForm : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() {
+        mxDicts::ConnectToDictsDataBase();
+        RegisterRefBookForms();
+    }
+    void cleanupTestCase() {
+        mxDictsHeap::Release();
+        mxDicts::CloseDictsDataBase();
+    }
+    void cleanup() { modaldriver::CancelPending(); }
+    void init() {
+        static int n = 0;
+        QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
+        QVERIFY(mxDictsHeap::DH070100RS());
+        RegisterRefBookForms();
+        for (const char* name : {"Left", "Top", "Width", "Height", "WindowState"})
+            mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, kKey, QString::fromLatin1(name));
+        testsupport::Ui().shown.clear();
+    }
+
+    void look() {
+        Store(Record(1));
+        OpenList list;
+        DH070100ListForm& form = list.form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Выбор территориальных параметров (070-100)"));
+        QCOMPARE(FilterBox(form)->text(), TypeToFilter::kPrompt);
+        QVERIFY(FilterBox(form)->font().italic());
+        QVERIFY(!Button(form, "theDelete")->isVisible());
+        QVERIFY(Button(form, "theOK")->isVisible() && Button(form, "theOK")->isDefault());
+        auto* header = qobject_cast<GroupedHeaderView*>(form.Grid()->horizontalHeader());
+        QVERIFY(header);
+        QStringList groups;
+        for (const auto& g : header->Groups()) groups << g.caption;
+        QCOMPARE(groups, QStringList({"ОКСМ", "Место отправки (погрузки) - только для товаров",
+                                      "Место совершения сделки", "Код"}));
+        // Groups 1 and 4 keep their width, 2 and 3 share the rest: every column fits without scrolling.
+        int total = 0;
+        for (int c = 0; c < 10; ++c) total += header->sectionSize(c);
+        QCOMPARE(total, form.Grid()->viewport()->width());
+        QVERIFY(header->sectionSize(0) >= 100);
+        QCOMPARE(header->sectionSize(9), header->sectionSize(0));
+        QCOMPARE(header->sectionSize(1), header->sectionSize(5));
+        QCOMPARE(header->sectionSize(3), header->sectionSize(7));
+        // The window springs back to its least width.
+        form.resize(100, 100);
+        QCOMPARE(form.width(), 9600 / 15);
+    }
+
+    void browseMode() {
+        OpenList list(false);
+        QCOMPARE(list.form.windowTitle(), QStringLiteral("Территориальные параметры"));
+        QVERIFY(!Button(list.form, "theOK")->isVisible());
+        QCOMPARE(Button(list.form, "theCancel")->text(), QStringLiteral("Закрыть"));
+    }
+
+    // Typing anywhere filters; the region of the deal matches, that of dispatch does not.
+    void typingFilters_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("city in lower case") << "моск" << QStringList{"a"};
+        QTest::newRow("region of the deal") << "77" << QStringList{"c"};
+        QTest::newRow("settlement of dispatch, not of the deal") << "ёлк" << QStringList{"d"};
+        QTest::newRow("nothing matches") << "xyz" << QStringList{};
+    }
+    void typingFilters() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        Store({"a", "", "", "Москва", "", "", "", "", "", ""});
+        Store({"b", "", "77", "", "", "", "", "", "Ёлкино", ""});
+        Store({"c", "", "", "", "", "", "77", "", "", ""});
+        Store({"d", "", "", "", "Ёлкино", "", "", "", "", ""});
+        OpenList list;
+        DH070100ListForm& form = list.form;
+        QCOMPARE(Rows(form).size(), 4);
+        TypeText(form.Grid(), typed);
+        QCOMPARE(FilterBox(form)->text(), typed);
+        QVERIFY(FilterBox(form)->font().bold());
+        QCOMPARE(Rows(form), rows);
+        QCOMPARE(Button(form, "theOK")->isEnabled(), !rows.isEmpty());
+        QCOMPARE(Button(form, "theEdit")->isEnabled(), !rows.isEmpty());
+        // Backspace widens again, one character at a time; on the empty filter it does nothing.
+        for (int i = 0; i < typed.size() + 2; ++i) QTest::keyClick(form.Grid(), Qt::Key_Backspace);
+        QCOMPARE(Rows(form).size(), 4);
+        QCOMPARE(FilterBox(form)->text(), TypeToFilter::kPrompt);
+    }
+
+    // A blank typed while a button has the focus extends the filter and presses nothing.
+    void blankOnAButton() {
+        Store({"a", "", "", "Нижний Новгород", "", "", "", "", "", ""});
+        Store({"b", "", "", "Новгород", "", "", "", "", "", ""});
+        OpenList list;
+        bool cardOpened = false;
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm&) { cardOpened = true; }, 5);
+        TypeText(list.form.Grid(), QStringLiteral("нижний"));
+        Button(list.form, "theAdd")->setFocus();
+        QTest::keyClick(Button(list.form, "theAdd"), Qt::Key_Space);
+        TypeText(Button(list.form, "theAdd"), QStringLiteral("н"));
+        QTest::qWait(50);
+        QVERIFY(!cardOpened);
+        QCOMPARE(FilterBox(list.form)->text(), QStringLiteral("нижний н"));
+        QCOMPARE(Rows(list.form), QStringList({"a"}));
+        QCOMPARE(Rs().RecordCount(), 2);
+    }
+
+    // Down in the filter box goes to the grid, Up on the first row back to the box.
+    void arrowsBetweenFilterAndGrid() {
+        Store(Record(1));
+        Store(Record(2));
+        OpenList list;
+        QCOMPARE(list.form.focusWidget(), list.form.Grid());
+        QTest::keyClick(list.form.Grid(), Qt::Key_Down);
+        QCOMPARE(list.form.Grid()->currentIndex().row(), 1);
+        QTest::keyClick(list.form.Grid(), Qt::Key_Up);
+        QCOMPARE(list.form.focusWidget(), list.form.Grid());
+        QTest::keyClick(list.form.Grid(), Qt::Key_Up);
+        QCOMPARE(list.form.focusWidget(), FilterBox(list.form));
+        QTest::keyClick(FilterBox(list.form), Qt::Key_Down);
+        QCOMPARE(list.form.focusWidget(), list.form.Grid());
+    }
+
+    // An empty table: Add only; Enter and OK pick nothing.
+    void emptyTable() {
+        OpenList list;
+        DH070100ListForm& form = list.form;
+        QVERIFY(Button(form, "theAdd")->isEnabled());
+        QVERIFY(!Button(form, "theEdit")->isEnabled());
+        QVERIFY(!Button(form, "theOK")->isEnabled());
+        QTest::keyClick(form.Grid(), Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.Result());
+        // A double click on the empty grid warns and stays.
+        QTest::mouseDClick(form.Grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(Shown(), QStringList({"Выбор территориальных параметров (070-100): Необходимо выбрать элемент справочника."}));
+        QVERIFY(form.isVisible());
+    }
+
+    // OK and Enter give the current row's ten texts; Отмена and the close box nothing.
+    void result_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("OK") << 0 << true;
+        QTest::newRow("Enter") << 1 << true;
+        QTest::newRow("double click") << 2 << true;
+        QTest::newRow("Отмена") << 3 << false;
+        QTest::newRow("close box") << 4 << false;
+    }
+    void result() {
+        QFETCH(int, how);
+        QFETCH(bool, picked);
+        Store(Record(1));
+        Store(Record(2));
+        modaldriver::WhenOpen<DH070100ListForm>([&](DH070100ListForm& form) {
+            SelectRow(form, 1);
+            const QRect cell = form.Grid()->visualRect(form.Grid()->model()->index(1, 3));
+            switch (how) {
+            case 0: QTest::mouseClick(Button(form, "theOK"), Qt::LeftButton); break;
+            case 1: QTest::keyClick(form.Grid(), Qt::Key_Return); break;
+            case 2: QTest::mouseDClick(form.Grid()->viewport(), Qt::LeftButton, {}, cell.center()); break;
+            case 3: QTest::mouseClick(Button(form, "theCancel"), Qt::LeftButton); break;
+            default: break;
+            }
+        });
+        const std::optional<PickArray> r = mxDictsHeap::DoFormDH070100(true);
+        QCOMPARE(bool(r), picked);
+        if (picked) QCOMPARE(*r, Record(2));
+    }
+
+    // In browse mode a double click closes the list too.
+    void doubleClickClosesBrowseMode() {
+        Store(Record(1));
+        OpenList list(false);
+        const QRect cell = list.form.Grid()->visualRect(list.form.Grid()->model()->index(0, 0));
+        QTest::mouseDClick(list.form.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(!list.form.isVisible());
+        QCOMPARE(*list.form.Result(), Record(1));
+    }
+
+    // Items 2 and 5 of 8 deleted through the list: editing and deleting item 7 reach the 5th record.
+    void recordOperations() {
+        for (int n = 1; n <= 8; ++n) Store(Record(n));
+        OpenList list(false);
+        DH070100ListForm& form = list.form;
+        for (int row : {1, 3}) {  // items 2, then 5 (now the 4th row)
+            SelectRow(form, row);
+            testsupport::Ui().pushAnswer(MsgAnswer::Ok);
+            form.HandleActionCommand(QStringLiteral("delete_line"));
+        }
+        QCOMPARE(Shown(), QStringList({"Территориальные параметры: Вы действительно хотите удалить запись?",
+                                       "Территориальные параметры: Вы действительно хотите удалить запись?"}));
+        QCOMPARE(Rows(form), QStringList({"r1", "r3", "r4", "r6", "r7", "r8"}));
+        QCOMPARE(form.Grid()->currentIndex().row(), 3);  // the same row number, now the next record
+
+        SelectRow(form, 4);  // item 7
+        QString title;
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+            title = card.windowTitle();
+            qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Казань"));
+            QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
+        });
+        QTest::keyClick(form.Grid(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(title, QStringLiteral("Редактирование территориальных параметров 070-100"));
+        QStringList edited = Record(7);
+        edited[3] = QStringLiteral("Казань");
+        QCOMPARE(Table().value(4), edited);
+        QCOMPARE(form.Grid()->model()->index(4, 3).data().toString(), QStringLiteral("Казань"));
+
+        testsupport::Ui().pushAnswer(MsgAnswer::Cancel);
+        form.HandleActionCommand(QStringLiteral("delete_line"));
+        QCOMPARE(Table().size(), 6);
+        testsupport::Ui().pushAnswer(MsgAnswer::Ok);
+        form.HandleActionCommand(QStringLiteral("delete_line"));
+        const QList<QStringList> table = Table();
+        QCOMPARE(table.size(), 5);
+        QCOMPARE(table.value(4), Record(8));
+        QCOMPARE(Rows(form), QStringList({"r1", "r3", "r4", "r6", "r8"}));
+        // The last row deleted: the new last row becomes current.
+        SelectRow(form, 4);
+        testsupport::Ui().pushAnswer(MsgAnswer::Ok);
+        form.HandleActionCommand(QStringLiteral("delete_line"));
+        QCOMPARE(form.Grid()->currentIndex().row(), 3);
+    }
+
+    // Ctrl+D duplicates the current row without the card; the copy is the last row and current.
+    void duplicateNeedsNoCard() {
+        Store(Record(1));
+        Store(Record(2));
+        OpenList list;
+        bool cardOpened = false;
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm&) { cardOpened = true; }, 5);
+        SelectRow(list.form, 0);
+        QTest::keyClick(list.form.Grid(), Qt::Key_D, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(!cardOpened);
+        QCOMPARE(Table(), QList<QStringList>({Record(1), Record(2), Record(1)}));
+        QCOMPARE(Rows(list.form), QStringList({"r1", "r2", "r1"}));
+        QCOMPARE(list.form.Grid()->currentIndex().row(), 2);
+    }
+
+    // Ctrl+N adds through the card; a cancelled card stores nothing. A record that the filter hides
+    // is stored all the same.
+    void addThroughTheCard() {
+        Store(Record(1));
+        OpenList list;
+        QString title;
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) { title = card.windowTitle(); });
+        QTest::keyClick(list.form.Grid(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(title, QStringLiteral("Добавление территориальных параметров 070-100"));
+        QCOMPARE(Table().size(), 1);
+        QCOMPARE(Rows(list.form).size(), 1);
+
+        TypeText(list.form.Grid(), QStringLiteral("r1"));
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+            auto* box = qobject_cast<QxLabelBoxAndButton*>(card.Control(0));
+            box->SetText(QStringLiteral("643"));
+            qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Омск"));
+            QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(Button(list.form, "theAdd"), Qt::LeftButton);
+        QCOMPARE(Table().value(1), QStringList({"643", "", "", "Омск", "", "", "", "", "", ""}));
+        QCOMPARE(Rows(list.form), QStringList({"r1"}));
+        QCOMPARE(list.form.Items().Count(), 2);
+    }
+
+    // A record changed behind the list's back is neither overwritten nor deleted.
+    void changedRecordRefused() {
+        Store(Record(1));
+        OpenList list(false);
+        HeapRecordset& rs = Rs();
+        QVERIFY(rs.MoveToRowid(list.form.Items().At(0).rowid));
+        rs.Edit();
+        rs.SetValue(9, QStringLiteral("FOB"));
+        rs.Update();
+
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+            qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Казань"));
+            QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(Button(list.form, "theEdit"), Qt::LeftButton);
+        testsupport::Ui().pushAnswer(MsgAnswer::Ok);
+        list.form.HandleActionCommand(QStringLiteral("delete_line"));
+        QCOMPARE(Shown(), QStringList({"ВЕНДР: Справочник территориальных параметров 070-100: Почему-то не удалось "
+                                       "сохранить изменения, рекомендуется выйти из программы и снова войти в программу",
+                                       "Территориальные параметры: Вы действительно хотите удалить запись?",
+                                       "ВЕНДР: Справочник территориальных параметров 070-100: Почему-то не удалось "
+                                       "удалить, рекомендуется выйти из программы и снова войти в программу"}));
+        QStringList changed = Record(1);
+        changed[9] = QStringLiteral("FOB");
+        QCOMPARE(Table(), QList<QStringList>({changed}));
+        QCOMPARE(Rows(list.form), QStringList({"r1"}));
+    }
+
+    // The popup menu over a data cell: the four commands and a separator before deleting.
+    void popupMenu() {
+        Store(Record(1));
+        OpenList list;
+        QStringList items;
+        QTimer::singleShot(50, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    items << (a->isSeparator() ? QStringLiteral("-") : a->text() + " " + a->shortcut().toString());
+                menu->close();
+            }
+        });
+        const QRect cell = list.form.Grid()->visualRect(list.form.Grid()->model()->index(0, 2));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), list.form.Grid()->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(list.form.Grid()->viewport(), &event);
+        QCOMPARE(items, QStringList({"Добавить Ctrl+N", "Редактировать Ctrl+E", "Дублировать строку Ctrl+D", "-",
+                                     "Удалить строку "}));
+    }
+
+    // Placement: stored state 1 opens normal; closed maximised stores only the state.
+    void placement() {
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(1500)));
+        ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(1200)));
+        ch.WriteSettingValue(kKey, QStringLiteral("Width"), Value(int32_t(10500)));
+        ch.WriteSettingValue(kKey, QStringLiteral("Height"), Value(int32_t(6000)));
+        ch.WriteSettingValue(kKey, QStringLiteral("WindowState"), Value(int32_t(1)));
+        {
+            OpenList list;
+            QVERIFY(!list.form.isMaximized() && !list.form.isMinimized());
+            QCOMPARE(list.form.geometry(), QRect(100, 80, 700, 400));
+            list.form.showMaximized();
+            QVERIFY(list.form.isMaximized());
+            list.form.reject();
+        }
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("WindowState"), -1), 2);
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("Width"), -1), 10500);
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("Left"), -1), 1500);
+        {
+            OpenList list;
+            QVERIFY(list.form.isMaximized());
+            list.form.showNormal();
+            list.form.setGeometry(QRect(30, 40, 660, 420));
+            list.form.reject();
+        }
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("WindowState"), -1), 0);
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("Left"), -1), 450);
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("Width"), -1), 9900);
+    }
+
+    // A place on no present screen opens at the default place.
+    void placementOffScreen() {
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(900000)));
+        ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(900000)));
+        OpenList list;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(list.form.geometry().topLeft(),
+                 QPoint(qRound(screen.width() * 0.15), qRound(screen.height() * 0.15)));
+    }
+
+    // Without a database (the folder question declined) the list does not open.
+    void noDatabase() {
+        FreshStart();
+        DH070100ListForm form;
+        QVERIFY(!form.Form_Load());
+        QVERIFY(!mxDictsHeap::DoFormDH070100(true));
+    }
+};
+
+VELMORA_TEST_MAIN(TestDH070100ListForm)
+#include "tst_dh070100_list_form.moc"

@@ -118,6 +118,7 @@ private:
     // Cursor moves over columns 0..96 as one row, whichever pane has the focus.
     QModelIndex MoveAcross(QTableView& from, CursorAction action, Qt::KeyboardModifiers modifiers);
     void FollowCurrent(QTableView& view, const QModelIndex& current);
+    void ScrollToFirstColumns();
     bool OnMouse(QWidget* source, QEvent* event);
     bool OnButtonPress(const QPoint& pos);
     bool OnHeaderHandle(QWidget* header, const QPoint& local) const;

@@ -1,0 +1,41 @@
+#pragma once
+// Whether a dialog shows its texts whole: every caption of a label, button, check box, option
+// button and frame gets at least the room its font needs. For dialog tests (widgets).
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+namespace testsupport {
+
+// The texts of aDialog's visible controls that are cut, each with the room it got and the room it needs.
+inline QStringList CutTexts(const QWidget& aDialog) {
+    QStringList cut;
+    auto check = [&cut](const QWidget* w, const QString& text, QSize got, QSize needed) {
+        if (got.width() < needed.width() || got.height() < needed.height())
+            cut << QStringLiteral("%1 \"%2\": %3x%4 of %5x%6")
+                       .arg(w->objectName(), text)
+                       .arg(got.width())
+                       .arg(got.height())
+                       .arg(needed.width())
+                       .arg(needed.height());
+    };
+    for (const QWidget* w : aDialog.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&aDialog)) continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->text().isEmpty()) continue;
+            // A wrapped text needs its height at the width it got.
+            const QSize needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                                   : label->minimumSizeHint();
+            check(w, label->text(), label->size(), needed);
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            if (!button->text().isEmpty()) check(w, button->text(), button->size(), button->sizeHint());
+        } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
+            if (!frame->title().isEmpty()) check(w, frame->title(), frame->size(), frame->minimumSizeHint());
+        }
+    }
+    return cut;
+}
+
+}  // namespace testsupport

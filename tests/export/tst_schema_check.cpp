@@ -283,6 +283,16 @@ private slots:
         QVERIFY(withAddress.lines[1].text.endsWith(
             QStringLiteral("России.\r\nСкачать данную программу можно на https://example.org/tester")));
 
+        // One setting, read one way: the user's value first, else the machine-wide one.
+        testsupport::SetMachineValue(QString::fromLatin1(mxSchemaCheck::kSettingsKey),
+                                     QString::fromLatin1(mxSchemaCheck::kTesterAddressValue),
+                                     QStringLiteral(" https://example.org/machine "));
+        QCOMPARE(mxSchemaCheck::TesterDownloadAddress(), QStringLiteral("https://example.org/tester"));
+        mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QString::fromLatin1(mxSchemaCheck::kSettingsKey),
+                                                QString::fromLatin1(mxSchemaCheck::kTesterAddressValue), QString());
+        QCOMPARE(mxSchemaCheck::TesterDownloadAddress(), QStringLiteral("https://example.org/machine"));
+        testsupport::WriteMachineStore(QByteArray());
+
         Recorder standard;
         mxSchemaCheck::DoXsdChecking({above}, mxSchemaCheck::kStandard, QString(), standard, kSchema);
         QCOMPARE(standard.lines[1].text,

@@ -343,7 +343,10 @@ bool TableEditorFrm::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Each key once, at the control that has the focus, and only for this window.
     if (!widget || widget->window() != this) return false;
+    // While no window is active (after a dialog, before the window manager gives the focus back) keys
+    // still reach this window's own focus widget.
     QWidget* focus = QApplication::focusWidget();
+    if (!focus) focus = focusWidget();
     if (focus ? widget != focus : widget != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;

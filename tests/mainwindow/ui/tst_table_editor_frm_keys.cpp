@@ -41,19 +41,32 @@ private slots:
     void cleanup() { w.reset(); }
 
     // Every error row in order and back, whichever pane has the focus; the grid does not page as well.
+    // Also while no window is active, as after a message box when the window manager has not yet given
+    // the window back its focus: the keys then go to the grid all the same.
     void errorMovesVisitEveryErrorRow_data() {
         QTest::addColumn<int>("col");
-        QTest::newRow("scrolling columns") << 5;
-        QTest::newRow("fixed columns") << 1;
+        QTest::addColumn<bool>("inactive");
+        QTest::newRow("scrolling columns") << 5 << false;
+        QTest::newRow("fixed columns") << 1 << false;
+        QTest::newRow("window not active") << 5 << true;
     }
     void errorMovesVisitEveryErrorRow() {
         QFETCH(int, col);
+        QFETCH(bool, inactive);
         table().AddNewLines(200);
         for (int r : {5, 12, 20}) table().errStorage()->AddCellError(table().RowNumToRowID(r), 3, QStringLiteral("e"));
         w->SetCurrentRow(1);
         w->SetCurrentCol(col);
-        (col < 2 ? static_cast<QWidget*>(w->Grid()->Frozen()) : w->Grid())->setFocus();
+        QWidget* pane = col < 2 ? static_cast<QWidget*>(w->Grid()->Frozen()) : w->Grid();
+        pane->setFocus();
         QTRY_VERIFY(w->GridHasFocus());
+        if (inactive) {
+            QApplication::setActiveWindow(nullptr);
+            QTRY_VERIFY(!QApplication::focusWidget());
+        }
+        auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+            QTest::keyClick(inactive ? pane : QApplication::focusWidget(), k, mods);
+        };
 
         QList<int> visited;
         for (int i = 0; i < 3; ++i) {

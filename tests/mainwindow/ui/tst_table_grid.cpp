@@ -260,6 +260,7 @@ private slots:
         QCOMPARE(s.BlockLeft(), 1);
         QCOMPARE(s.BlockRight(), 4);
         // Rows by the row-number column, then Ctrl and Shift.
+        Drag(vp(), {At(7, 6)});
         Drag(frozenVp(), {At(5, 0), At(9, 0)});
         QCOMPARE(s.SelKind(), int(GridSelection::kRows));
         QCOMPARE(s.SelRowsCount(), 5);
@@ -267,6 +268,9 @@ private slots:
         QCOMPARE(s.SelRowsCount(), 6);
         Drag(frozenVp(), {At(3, 0)}, Qt::ShiftModifier);
         QCOMPARE(s.SelRowsCount(), 10);
+        // The row numbers never hold the current cell: it stays in its column on the clicked row.
+        QTRY_COMPARE(grid->GetCurrentCol(), 6);
+        QCOMPARE(grid->GetCurrentRow(), 3);
         QVERIFY(changed.count() > 0);
         // Column headers: 96 can be selected; the row-number header clears.
         grid->scrollTo(grid->Model()->index(0, 96));

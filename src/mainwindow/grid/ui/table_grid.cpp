@@ -453,6 +453,14 @@ void TableGrid::ScrollToFirstColumns() { horizontalScrollBar()->setValue(horizon
 
 void TableGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    // The row numbers are never the current cell: a click there (which selects the row) leaves the
+    // current cell on that row in the column it was in.
+    if (current.isValid() && current.column() == gridcols::kRowNumberColumn) {
+        QMetaObject::invokeMethod(
+            this, [this, row = current.row() + 1] { SetCurrentCell(row, m_lastDataCol); }, Qt::QueuedConnection);
+    } else if (current.isValid()) {
+        m_lastDataCol = current.column();
+    }
     FollowCurrent(*this, current);
     // The frames of the old and the new current cell.
     if (previous.isValid()) RepaintRow(previous.row() + 1);

@@ -133,4 +133,5 @@ private:
     QTimer m_watchdog;
     int32_t m_rowHeight = 17;
     bool m_hadFocus = false;
+    int32_t m_lastDataCol = 1;  // the column of the last current cell outside the row numbers
 };

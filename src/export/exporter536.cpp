@@ -7,9 +7,10 @@
 #include "shared/files.h"
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
+#include "shared/settings_keys.h"
 
 const QString Exporter536::kFilePrefix = QStringLiteral("UT_UVKNRSD");
-const QString Exporter536::kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
+const QString Exporter536::kSettingsKey = SettingsKeys::Product();
 const QString Exporter536::kNumberingModeValue = QStringLiteral("PartsNumberingMode");
 
 namespace {

@@ -4,6 +4,7 @@
 #include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
+#include "shared/settings_keys.h"
 #include "shared/registry_tools.h"
 
 #include <QFile>
@@ -22,7 +23,8 @@ SchemaCheckOutput::~SchemaCheckOutput() = default;
 namespace mxSchemaCheck {
 
 QString TesterDownloadAddress() {
-    const QString key = QString::fromLatin1(kSettingsKey), value = QString::fromLatin1(kTesterAddressValue);
+    const QString& key = SettingsKeys::Product();
+    const QString value = QString::fromLatin1(kTesterAddressValue);
     const QString own = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, key, value, QString()).trimmed();
     if (!own.isEmpty()) return own;
     return mRegistryTools::GetRegistryValue_String(HKEY_LOCAL_MACHINE, key, value, QString()).trimmed();

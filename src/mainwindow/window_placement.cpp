@@ -1,6 +1,7 @@
 #include "mainwindow/window_placement.h"
 
 #include "shared/common_helper.h"
+#include "shared/settings_keys.h"
 
 #include <cmath>
 
@@ -8,7 +9,7 @@ namespace windowplacement {
 
 namespace {
 
-const QString kKey = QString::fromLatin1(kKeyPath);
+const QString& kKey = SettingsKeys::Product();
 
 int Share(int length, double factor) { return int(std::lround(length * factor)); }
 

@@ -7,8 +7,6 @@
 
 namespace windowplacement {
 
-inline constexpr const char* kKeyPath = "Software\\Quorixa\\Velmora";
-
 enum WindowStates { kNormal = 0, kMaximised = 2 };
 
 struct Placement {

@@ -13,6 +13,7 @@
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
+#include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"
 #include "shared/ui_service.h"
 
@@ -100,7 +101,7 @@ void TableEditorFrm::CreateControls() {
 // The family's components are part of this program; only the settings store can fail here.
 bool TableEditorFrm::CheckFamilyComponents() {
     try {
-        CommonHelper::instance().ReadSettingLong(QString::fromLatin1(windowplacement::kKeyPath),
+        CommonHelper::instance().ReadSettingLong(SettingsKeys::Product(),
                                                  QStringLiteral("CheckCorvan2wInstalled"), Value(int32_t(1)));
         return true;
     } catch (...) {

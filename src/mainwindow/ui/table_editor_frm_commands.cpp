@@ -6,6 +6,7 @@
 #include "mainwindow/ui/tool_icons.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
+#include "shared/settings_keys.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -29,7 +30,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("TableEditorFrm");
-const QString kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
 
 using commandtable::Cmd;
 using commandtable::Key;
@@ -264,7 +264,7 @@ void TableEditorFrm::RunCommand(const QString& aKey) {
         return;
     }
     if (aKey.left(12) == QLatin1String(commandtable::kHistoryPrefix)) {
-        const QString path = CommonHelper::instance().ReadSettingString(kSettingsKey, aKey, QString());
+        const QString path = CommonHelper::instance().ReadSettingString(SettingsKeys::Product(), aKey, QString());
         DoOpenFileEx(path);
     }
     // Any other key (the find button's) only gives the focus back to the grid.

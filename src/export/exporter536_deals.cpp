@@ -5,6 +5,7 @@
 #include "export/int_cd_deal.h"
 #include "export/int_cd_object.h"
 #include "export/int_cd_participant.h"
+#include "processing/cell_text.h"
 #include "shared/program_error.h"
 
 #include <QSet>
@@ -78,7 +79,7 @@ void Exporter536::ExportDeal(const IntCdDeal& aDeal) {
 
     VM_STEP(110);
     x.OpenNode(QStringLiteral("ОснКонтрСд"));
-    x.AddAttributeN(QStringLiteral("ВзЗавис"), aDeal.Dependent);
+    x.AddAttributeN(QStringLiteral("ВзЗавис"), cellText::CodeAsRead(aDeal.Dependent));
     x.OpenNode(QStringLiteral("Осн105.14"));
     x.AddAttribute(QStringLiteral("Осн121"), aDeal.Basis1);
     x.AddAttribute(QStringLiteral("Осн122"), aDeal.Basis2);
@@ -203,7 +204,7 @@ Exporter536::ParticipantLists Exporter536::ExportObjects(const IntCdDeal& aDeal,
         if (!groupOpen || key != groupKey) {
             if (groupOpen) x.CloseNode(QStringLiteral("СвПредмСд"));
             x.OpenNode(QStringLiteral("СвПредмСд"));
-            x.AddAttribute(QStringLiteral("ТипПредСд"), obj.ObjType);
+            x.AddAttribute(QStringLiteral("ТипПредСд"), cellText::CodeAsRead(obj.ObjType));
             groupOpen = true;
             groupKey = key;
         }
@@ -267,10 +268,11 @@ void Exporter536::ExportLpParticipants(const std::vector<int32_t>& aIds, const N
         if (!ReadParticipant(id, p)) continue;
         x.OpenNode(QStringLiteral("СвОргУчаст"));
         x.AddAttribute(QStringLiteral("НомПорСд"), GetPartNumberBy(p.ExpNumber, aNumbers));
-        x.AddAttribute(QStringLiteral("ПрОрг"), p.LpResident);
+        const QString resident = cellText::CodeAsRead(p.LpResident);
+        x.AddAttribute(QStringLiteral("ПрОрг"), resident);
         x.AddAttribute(QStringLiteral("ОКСМ"), p.LpOksm);
         x.AddAttribute(QStringLiteral("НаимОрг"), p.LpName);
-        if (p.LpResident == QLatin1String("2")) {
+        if (resident == QLatin1String("2")) {
             x.AddAttributeN(QStringLiteral("РегНомИн"), p.LpForeignNum);
             x.AddAttributeN(QStringLiteral("КодНПРег"), p.LpForeignCode);
             x.AddAttributeN(QStringLiteral("АдрИнТекст"), p.LpForeignAddr);
@@ -291,7 +293,7 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
         if (!ReadParticipant(id, p)) continue;
         x.OpenNode(QStringLiteral("СвФЛУчаст"));
         x.AddAttribute(QStringLiteral("НомПорСд"), GetPartNumberBy(p.ExpNumber, aNumbers));
-        x.AddAttribute(QStringLiteral("КодВД"), p.NpActivityCode);
+        x.AddAttribute(QStringLiteral("КодВД"), cellText::CodeAsRead(p.NpActivityCode));
         ExportFioNode(QStringLiteral("ФИО"), p.NpSurname, p.NpName, p.NpPatronymic);
         if (!p.NpInn.isEmpty()) {
             x.InsertSimpleNode(QStringLiteral("ИННФЛ"), p.NpInn);
@@ -299,7 +301,7 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
             x.OpenNode(QStringLiteral("СвФЛ"));
             x.AddAttribute(QStringLiteral("ДатаРожд"), p.NpBirthDate);
             x.AddAttribute(QStringLiteral("МестоРожд"), p.NpBirthPlace);
-            x.AddAttribute(QStringLiteral("НалГражд"), p.NpIsCitiz);
+            x.AddAttribute(QStringLiteral("НалГражд"), cellText::CodeAsRead(p.NpIsCitiz));
             x.AddAttribute(QStringLiteral("ОКСМ"), p.NpOksm);
             x.OpenNode(QStringLiteral("УдЛичнФЛ"));
             x.AddAttribute(QStringLiteral("КодВидДок"), p.NpPassportCode);
@@ -307,8 +309,9 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
             x.AddAttribute(QStringLiteral("ДатаДок"), p.NpPassportDate);
             x.AddAttribute(QStringLiteral("ВыдДок"), p.NpPassportSource);
             x.CloseNode(QStringLiteral("УдЛичнФЛ"));
+            const QString addressType = cellText::CodeAsRead(p.NpAddrType);
             x.OpenNode(QStringLiteral("СвАдрРФ"));
-            x.AddAttribute(QStringLiteral("ПрАдр"), p.NpAddrType);
+            x.AddAttribute(QStringLiteral("ПрАдр"), addressType);
             x.OpenNode(QStringLiteral("АдрРФ"));
             x.AddAttributeN(QStringLiteral("Индекс"), p.NpAddrIndex);
             x.AddAttribute(QStringLiteral("КодРегион"), p.NpAddrRegion);
@@ -321,7 +324,7 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
             x.AddAttributeN(QStringLiteral("Кварт"), p.NpAddrFlat);
             x.CloseNode(QStringLiteral("АдрРФ"));
             x.CloseNode(QStringLiteral("СвАдрРФ"));
-            if (p.NpAddrType == QLatin1String("2") && (!p.NpForeignOksm.isEmpty() || !p.NpForeignAddr.isEmpty())) {
+            if (addressType == QLatin1String("2") && (!p.NpForeignOksm.isEmpty() || !p.NpForeignAddr.isEmpty())) {
                 x.OpenNode(QStringLiteral("АдрИн"));
                 x.AddAttribute(QStringLiteral("ОКСМ"), p.NpForeignOksm);
                 x.AddAttribute(QStringLiteral("АдрИнТекст"), p.NpForeignAddr);

@@ -107,15 +107,13 @@ bool DataProcessor::NeedStringCode(bool aRequired, int32_t aMinLength, int32_t a
 }
 
 bool DataProcessor::NeedLong(bool aRequired, const QString& aAbsentErrorPrefix, int32_t& rValue) {
-    QString v = GetCurrent();
+    const QString v = GetCurrent();
     if (v.isEmpty()) {
         if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
         return false;
     }
-    v.remove(QLatin1Char(' '));
-    bool ok = mZvCommonCalc::IsAllDigits(v);
-    const int32_t n = ok ? v.toInt(&ok) : 0;  // no sign; too large for 32 bits is no whole number
-    if (!ok) {
+    int32_t n = 0;
+    if (!cellText::ReadWholeNumber(v, n)) {  // no sign; too large for 32 bits is no whole number
         LogCellError(kNotInteger);
         return false;
     }

@@ -2,8 +2,10 @@
 // Whether a dialog shows its texts whole: every caption of a label, button, check box, option
 // button and frame gets at least the room its font needs. For dialog tests (widgets).
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,10 +31,21 @@ inline QStringList CutTexts(const QWidget& aDialog) {
             const QSize needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
                                                    : label->minimumSizeHint();
             check(w, label->text(), label->size(), needed);
+        } else if (const auto* push = qobject_cast<const QPushButton*>(w)) {
+            // A push button's hint holds the style's least width; its caption needs its text and a blank.
+            if (push->text().isEmpty()) continue;
+            const QFontMetrics metrics(push->font());
+            const QString shown = QString(push->text()).remove(QLatin1Char('&'));
+            check(w, push->text(), push->size(),
+                  QSize(metrics.horizontalAdvance(shown) + metrics.averageCharWidth(), metrics.height()));
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
             if (!button->text().isEmpty()) check(w, button->text(), button->size(), button->sizeHint());
         } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
-            if (!frame->title().isEmpty()) check(w, frame->title(), frame->size(), frame->minimumSizeHint());
+            // The frame's title; what it holds is checked control by control.
+            if (frame->title().isEmpty()) continue;
+            const QFontMetrics metrics(frame->font());
+            check(w, frame->title(), frame->size(),
+                  QSize(metrics.horizontalAdvance(frame->title()) + 2 * metrics.averageCharWidth(), metrics.height()));
         }
     }
     return cut;

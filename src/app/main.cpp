@@ -3,6 +3,7 @@
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
+#include "shared/termination_signals.h"
 #include "shared/ui/desktop_opener.h"
 #include "shared/ui/qt_ui_service.h"
 #include "shared/ui/single_instance_guard.h"
@@ -11,6 +12,7 @@
 #include <libxml/parser.h>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -56,6 +58,24 @@ int WriteIssInfo(int argc, char* argv[]) {
     return 1;
 }
 
+// A logout or "kill" takes the window's own way out: with a screen to ask on, the question about
+// unsaved changes (a running command is let finish first); without one, a plain end of the run,
+// which removes the temporary files.
+void CloseOnTermination(TableEditorFrm& aWindow) {
+    const QString platform = QGuiApplication::platformName();
+    const bool canAsk =
+        aWindow.isVisible() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (!canAsk) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (aWindow.IsBusy()) {
+        QTimer::singleShot(500, &aWindow, [&aWindow] { CloseOnTermination(aWindow); });
+        return;
+    }
+    aWindow.close();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -87,6 +107,9 @@ int main(int argc, char* argv[]) {
     int rc = 0;
     {
         TableEditorFrm window;
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::requested, &window,
+                         [&window](int) { CloseOnTermination(window); });
         if (window.Form_Load()) {
             window.show();
             rc = app.exec();

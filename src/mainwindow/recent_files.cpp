@@ -2,6 +2,7 @@
 
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
+#include "shared/settings_file.h"
 #include "shared/settings_keys.h"
 
 namespace {
@@ -36,7 +37,9 @@ void Add(const QString& aPath) {
     if (aPath.isEmpty()) return;
     const QStringList l = WithAdded(Read(), aPath);
     VM_STEP(110);
+    mSettingsFile::Batch batch; // the list is written in one go
     for (int i = 1; i <= kCount; ++i) CommonHelper::instance().WriteSettingValue(kKey, ValueName(i), Value(l[i - 1]));
+    batch.Commit();
     VM_PROC_END("RecentFiles", "Add")
 }
 

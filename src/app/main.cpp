@@ -11,6 +11,7 @@
 #include "shared/ui/single_instance_guard.h"
 
 #include <QApplication>
+#include <libxml/parser.h>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -82,6 +83,8 @@ void CloseOnTermination(TableEditorFrm& aWindow) {
 int main(int argc, char* argv[]) {
     if (argc == 2 && std::strcmp(argv[1], mxUtils::kIssInfoSwitch) == 0) return WriteIssInfo(argc, argv);
 
+    // libxml2 sets up its globals here, on the main thread, before any reader starts a thread of its own.
+    xmlInitParser();
     QApplication app(argc, argv);
     PrepareApplication();
 

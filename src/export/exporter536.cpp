@@ -1,17 +1,17 @@
 #include "export/exporter536.h"
 
 #include "data/engine/working_database.h"
+#include "export/schema_check.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
 #include "shared/files.h"
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
+#include "shared/settings_keys.h"
 
 const QString Exporter536::kFilePrefix = QStringLiteral("UT_UVKNRSD");
-const QString Exporter536::kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
+const QString Exporter536::kSettingsKey = SettingsKeys::Product();
 const QString Exporter536::kNumberingModeValue = QStringLiteral("PartsNumberingMode");
-const QString Exporter536::kDownloadKey = QStringLiteral("Software\\Quorixa\\Velmora\\Exporter536");
-const QString Exporter536::kDownloadValue = QStringLiteral("DownloadAddress");
 
 namespace {
 
@@ -240,7 +240,6 @@ void Exporter536::CloseXml() {
     VM_STEP(140);
     emit OnAddExportedFile(fullPath);
     VM_STEP(150);
-    const QString address = CommonHelper::instance().ReadSettingString(kDownloadKey, kDownloadValue, QString());
-    emit OnExportLog(0, ExportedFileMessage(fullPath, size, address));
+    emit OnExportLog(0, ExportedFileMessage(fullPath, size, mxSchemaCheck::TesterDownloadAddress()));
     VM_PROC_END(kModule, "CloseXml")
 }

@@ -31,9 +31,6 @@ public:
     static const QString kFilePrefix;          // "UT_UVKNRSD"
     static const QString kSettingsKey;         // "Software\Quorixa\Velmora"
     static const QString kNumberingModeValue;  // "PartsNumberingMode"
-    // Where the address of the authority's file-splitting program may be set; empty by default.
-    static const QString kDownloadKey;
-    static const QString kDownloadValue;
     static constexpr double kSizeLimit = 268435456.0;  // 256 MB
     static constexpr int kProgressEvery = 64;
 

@@ -6,6 +6,7 @@
 #include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
+#include "shared/settings_keys.h"
 #include "shared/registry_tools.h"
 
 #include <QFile>
@@ -25,6 +26,15 @@
 SchemaCheckOutput::~SchemaCheckOutput() = default;
 
 namespace mxSchemaCheck {
+
+QString TesterDownloadAddress() {
+    const QString& key = SettingsKeys::Product();
+    const QString value = QString::fromLatin1(kTesterAddressValue);
+    const QString own = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, key, value, QString()).trimmed();
+    if (!own.isEmpty()) return own;
+    return mRegistryTools::GetRegistryValue_String(HKEY_LOCAL_MACHINE, key, value, QString()).trimmed();
+}
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -331,11 +341,7 @@ void ValidateFile(const QString& path, const xmlSchemaPtr schema, FileCheck& c) 
 }
 
 QString TesterAdvice() {
-    QString address = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, QString::fromLatin1(kSettingsKey),
-                                                              QString::fromLatin1(kTesterAddressValue), QString());
-    if (address.isEmpty())
-        address = mRegistryTools::GetRegistryValue_String(HKEY_LOCAL_MACHINE, QString::fromLatin1(kSettingsKey),
-                                                          QString::fromLatin1(kTesterAddressValue), QString());
+    const QString address = TesterDownloadAddress();
     QString text = QStringLiteral("Проверку по xsd-схеме файлов размером больше 256 Мбайт следует производить "
                                   "программой Tester, разработанной ФГУП ГНИВЦ ФНС России.");
     if (!address.isEmpty()) text += kCrLf + QStringLiteral("Скачать данную программу можно на ") + address;

@@ -34,8 +34,11 @@ inline constexpr double kMaxFileSize = 268435456.0;
 // Messages kept per file by the extended check; the next one closes the list with a note.
 inline constexpr int32_t kMaxMessages = 1000;
 // Where the size advice may send the user; empty (no address in the message) unless set up.
-inline constexpr const char* kSettingsKey = "Software\\Quorixa\\Velmora";
 inline constexpr const char* kTesterAddressValue = "TesterDownloadAddress";
+// The download page of Tester, the tax authority's program that checks and splits files above 256 MB:
+// the user's setting, else the machine-wide one; empty when neither is set. The export's advice for a
+// large file and the schema check's both name it.
+QString TesterDownloadAddress();
 
 enum Mode : int32_t { kNone = 0, kExtended = 1, kStandard = 2 };
 

@@ -1,30 +1,33 @@
 #include "mainwindow/command_enabling.h"
 
+#include "mainwindow/command_table.h"
+
 namespace commandenabling {
 
 QList<ToolState> ComputeEnabling(const State& s) {
+    using commandtable::Cmd;
     const bool rows = s.rowsCount > 0;
     const bool noSelOrOneRow = s.selectionKind == kSelNone || (s.selectionKind == kSelRows && s.selectedRows == 1);
     const bool oneColumn = s.selectionKind == kSelColumns && s.selectedColumns == 1;
     QList<ToolState> list;
-    auto add = [&list](std::initializer_list<const char*> keys, bool on) {
-        for (const char* key : keys) list.push_back({QString::fromLatin1(key), on});
+    auto add = [&list](std::initializer_list<Cmd> tools, bool on) {
+        for (Cmd tool : tools) list.push_back({commandtable::Key(tool), on});
     };
-    add({"file_open", "file_close", "print_xml", "open_xml_for_edit"}, true);
-    add({"file_save", "file_save_as", "print_doc", "print_pages"}, rows);
-    add({"edit_line"}, rows);
-    add({"add_line", "add_lines"}, true);
-    add({"insert_line", "insert_lines", "dublicate_line", "delete_line"}, rows && noSelOrOneRow);
-    add({"delete_sel_lines"}, rows && s.selectionKind != kSelNone);
-    add({"insert_col", "delete_col"}, rows && oneColumn);
-    add({"group_sr", "roundsumall"}, rows);
-    add({"org_props"}, true);
-    add({"err_first", "err_prev", "err_next"}, rows);
-    add({"find"}, rows);
-    add({"find_next", "find_prev"}, FindStepEnabled(s.rowsCount, s.findTextEmpty));
-    add({"split_screen", "check_xml_file"}, true);
-    add({"view_explorer", "check_data", "export_xml", "truncate_okpd2"}, rows);
-    add({"union_deals", "summ_by_deal"}, s.rowsCount > 1);
+    add({Cmd::FileOpen, Cmd::FileClose, Cmd::PrintXml, Cmd::OpenXmlForEdit}, true);
+    add({Cmd::FileSave, Cmd::FileSaveAs, Cmd::PrintDoc, Cmd::PrintPages}, rows);
+    add({Cmd::EditLine}, rows);
+    add({Cmd::AddLine, Cmd::AddLines}, true);
+    add({Cmd::InsertLine, Cmd::InsertLines, Cmd::DublicateLine, Cmd::DeleteLine}, rows && noSelOrOneRow);
+    add({Cmd::DeleteSelLines}, rows && s.selectionKind != kSelNone);
+    add({Cmd::InsertCol, Cmd::DeleteCol}, rows && oneColumn);
+    add({Cmd::GroupSr, Cmd::RoundSumAll}, rows);
+    add({Cmd::OrgProps}, true);
+    add({Cmd::ErrFirst, Cmd::ErrPrev, Cmd::ErrNext}, rows);
+    add({Cmd::Find}, rows);
+    add({Cmd::FindNext, Cmd::FindPrev}, FindStepEnabled(s.rowsCount, s.findTextEmpty));
+    add({Cmd::SplitScreen, Cmd::CheckXmlFile}, true);
+    add({Cmd::ViewExplorer, Cmd::CheckData, Cmd::ExportXml, Cmd::TruncateOkpd2}, rows);
+    add({Cmd::UnionDeals, Cmd::SummByDeal}, s.rowsCount > 1);
     return list;
 }
 

@@ -8,60 +8,60 @@ constexpr ToolKind B = ToolKind::Button;
 
 std::vector<CommandDef> BuildCommands() {
     std::vector<CommandDef> list = {
-        {"file_open", "Открыть...", "Ctrl+O", B},
-        {"file_save", "Сохранить", "Ctrl+S", B},
-        {"file_save_as", "Сохранить как...", "", B},
-        {"file_close", "Выход", "", B},
-        {"print_doc", "Печать", "Ctrl+P", B},
-        {"print_pages", "Печать отдельных страниц...", "", B},
-        {"print_xml", "Печать ранее сформированного файла XML...", "", B},
-        {"open_xml_for_edit", "Открыть ранее сформированный файл XML...", "", B},
-        {"load_from_xml", "Импортировать из XML-файла формата ФНС...", "", B},
-        {"add_line", "Добавить пустую строку в конец", "Ctrl+N", B},
-        {"add_lines", "Добавить несколько пустых строк в конец...", "", B},
-        {"add_master0", "Ввод данных...", "", B},
-        {"insert_line", "Вставить пустую строку", "Ctrl+L", B},
-        {"insert_lines", "Вставить несколько пустых строк...", "", B},
-        {"dublicate_line", "Дублировать строку", "Ctrl+D", B},
-        {"append_lines_from_file", "Добавить строки из файла...", "", B},
-        {"delete_line", "Удалить строку", "", B},
-        {"clear_selected", "Очистить выделенные ячейки", "", B},
-        {"delete_sel_lines", "Удалить выделенные строки", "", B},
-        {"insert_col", "Вставить столбец перед выделенным", "", B},
-        {"delete_col", "Удалить выделенный столбец", "", B},
-        {"err_first", "Перейти к первой строке с ошибками", "", B},
-        {"err_prev", "Перейти к предыдущей строке с ошибками", "", B},
-        {"err_next", "Перейти к следующей строке с ошибками", "", B},
-        {"find_next", "Искать слева направо, сверху вниз", "F3", B},
-        {"find_prev", "Искать справа налево, снизу вверх", "Shift+F3", B},
-        {"edit_line", "Редактировать строку...", "Ctrl+E", B},
-        {"cb_copy", "Копировать", "Ctrl+C", B},
-        {"cb_paste", "Вставить", "Ctrl+V", B},
-        {"group_sr", "Групповое заполнение колонок...", "", B},
-        {"org_props", "Титульный лист...", "", B},
-        {"roundsumall", "Округление сумм в колонках...", "", B},
-        {"options", "Настройки", "", B},
-        {"dh_objs", "Справочник предметов сделок", "", B},
-        {"dh_parts_lp", "Справочник организаций", "", B},
-        {"dh_parts_np", "Справочник физических лиц", "", B},
-        {"dh_070100", "Справочник территориальных параметров", "", B},
-        {"openexportfolder", "Открыть папку с выгруженными XML-файлами", "", B},
-        {"check_data", "Проверить данные", "F8", B},
-        {"export_xml", "Сформировать файл XML ...", "", B},
-        {"union_deals", "Объединить одинаковые предметы сделок...", "", B},
+        {"file_open", "Открыть...", "Ctrl+O", B, Cmd::FileOpen},
+        {"file_save", "Сохранить", "Ctrl+S", B, Cmd::FileSave},
+        {"file_save_as", "Сохранить как...", "", B, Cmd::FileSaveAs},
+        {"file_close", "Выход", "", B, Cmd::FileClose},
+        {"print_doc", "Печать", "Ctrl+P", B, Cmd::PrintDoc},
+        {"print_pages", "Печать отдельных страниц...", "", B, Cmd::PrintPages},
+        {"print_xml", "Печать ранее сформированного файла XML...", "", B, Cmd::PrintXml},
+        {"open_xml_for_edit", "Открыть ранее сформированный файл XML...", "", B, Cmd::OpenXmlForEdit},
+        {"load_from_xml", "Импортировать из XML-файла формата ФНС...", "", B, Cmd::LoadFromXml},
+        {"add_line", "Добавить пустую строку в конец", "Ctrl+N", B, Cmd::AddLine},
+        {"add_lines", "Добавить несколько пустых строк в конец...", "", B, Cmd::AddLines},
+        {"add_master0", "Ввод данных...", "", B, Cmd::AddMaster0},
+        {"insert_line", "Вставить пустую строку", "Ctrl+L", B, Cmd::InsertLine},
+        {"insert_lines", "Вставить несколько пустых строк...", "", B, Cmd::InsertLines},
+        {"dublicate_line", "Дублировать строку", "Ctrl+D", B, Cmd::DublicateLine},
+        {"append_lines_from_file", "Добавить строки из файла...", "", B, Cmd::AppendLinesFromFile},
+        {"delete_line", "Удалить строку", "", B, Cmd::DeleteLine},
+        {"clear_selected", "Очистить выделенные ячейки", "", B, Cmd::ClearSelected},
+        {"delete_sel_lines", "Удалить выделенные строки", "", B, Cmd::DeleteSelLines},
+        {"insert_col", "Вставить столбец перед выделенным", "", B, Cmd::InsertCol},
+        {"delete_col", "Удалить выделенный столбец", "", B, Cmd::DeleteCol},
+        {"err_first", "Перейти к первой строке с ошибками", "", B, Cmd::ErrFirst},
+        {"err_prev", "Перейти к предыдущей строке с ошибками", "", B, Cmd::ErrPrev},
+        {"err_next", "Перейти к следующей строке с ошибками", "", B, Cmd::ErrNext},
+        {"find_next", "Искать слева направо, сверху вниз", "F3", B, Cmd::FindNext},
+        {"find_prev", "Искать справа налево, снизу вверх", "Shift+F3", B, Cmd::FindPrev},
+        {"edit_line", "Редактировать строку...", "Ctrl+E", B, Cmd::EditLine},
+        {"cb_copy", "Копировать", "Ctrl+C", B, Cmd::CbCopy},
+        {"cb_paste", "Вставить", "Ctrl+V", B, Cmd::CbPaste},
+        {"group_sr", "Групповое заполнение колонок...", "", B, Cmd::GroupSr},
+        {"org_props", "Титульный лист...", "", B, Cmd::OrgProps},
+        {"roundsumall", "Округление сумм в колонках...", "", B, Cmd::RoundSumAll},
+        {"options", "Настройки", "", B, Cmd::Options},
+        {"dh_objs", "Справочник предметов сделок", "", B, Cmd::DhObjs},
+        {"dh_parts_lp", "Справочник организаций", "", B, Cmd::DhPartsLp},
+        {"dh_parts_np", "Справочник физических лиц", "", B, Cmd::DhPartsNp},
+        {"dh_070100", "Справочник территориальных параметров", "", B, Cmd::Dh070100},
+        {"openexportfolder", "Открыть папку с выгруженными XML-файлами", "", B, Cmd::OpenExportFolder},
+        {"check_data", "Проверить данные", "F8", B, Cmd::CheckData},
+        {"export_xml", "Сформировать файл XML ...", "", B, Cmd::ExportXml},
+        {"union_deals", "Объединить одинаковые предметы сделок...", "", B, Cmd::UnionDeals},
         {"summ_by_deal",
-         "Суммирование по графам 300, 301, 310, 311 по сделкам с одинаковым порядковым номером", "", B},
-        {"truncate_okpd2", "Преобразовать код ОКПД2 в 6-значный", "", B},
-        {"check_xml_file", "Проверить сформированный ранее XML-файл по схеме...", "", B},
-        {"split_screen", "Показывать текст ошибок", "", ToolKind::StateButton},
-        {"view_explorer", "Просмотр по разделам", "F11", B},
-        {"about", "О программе", "", B},
-        {"debug_testimpulse", "Тестовый импульс", "", B},
+         "Суммирование по графам 300, 301, 310, 311 по сделкам с одинаковым порядковым номером", "", B, Cmd::SummByDeal},
+        {"truncate_okpd2", "Преобразовать код ОКПД2 в 6-значный", "", B, Cmd::TruncateOkpd2},
+        {"check_xml_file", "Проверить сформированный ранее XML-файл по схеме...", "", B, Cmd::CheckXmlFile},
+        {"split_screen", "Показывать текст ошибок", "", ToolKind::StateButton, Cmd::SplitScreen},
+        {"view_explorer", "Просмотр по разделам", "F11", B, Cmd::ViewExplorer},
+        {"about", "О программе", "", B, Cmd::About},
+        {"debug_testimpulse", "Тестовый импульс", "", B, Cmd::DebugTestImpulse},
     };
     static const char* const kHistoryKeys[kHistoryCount] = {"historyfile01", "historyfile02", "historyfile03",
                                                            "historyfile04", "historyfile05", "historyfile06",
                                                            "historyfile07", "historyfile08", "historyfile09"};
-    for (const char* key : kHistoryKeys) list.push_back({key, "", "", B});
+    for (const char* key : kHistoryKeys) list.push_back({key, "", "", B, Cmd::OpenHistoryFile});
     return list;
 }
 
@@ -74,8 +74,8 @@ const std::vector<CommandDef>& Commands() {
 
 const std::vector<CommandDef>& ExtraTools() {
     static const std::vector<CommandDef> list = {
-        {"find_trick", "Поиск", "", ToolKind::Button},
-        {"find", "Поиск:", "Ctrl+F", ToolKind::ComboBox},
+        {"find_trick", "Поиск", "", ToolKind::Button, Cmd::FindTrick},
+        {"find", "Поиск:", "Ctrl+F", ToolKind::ComboBox, Cmd::Find},
     };
     return list;
 }
@@ -88,6 +88,17 @@ const CommandDef* FindTool(const QString& key) {
 }
 
 QString Caption(const CommandDef& def) { return QString::fromUtf8(def.caption); }
+
+QString Key(Cmd cmd) {
+    static const std::vector<QString> keys = [] {
+        std::vector<QString> k(size_t(Cmd::Count));
+        for (const auto* table : {&Commands(), &ExtraTools()})
+            for (const CommandDef& def : *table)
+                if (k[size_t(def.cmd)].isEmpty()) k[size_t(def.cmd)] = QString::fromLatin1(def.key);
+        return k;
+    }();
+    return keys[size_t(cmd)];
+}
 
 const std::vector<MenuDef>& MenuBar() {
     static const std::vector<MenuDef> menus = [] {
@@ -129,7 +140,7 @@ QStringList CachedToolKeys() {
             "group_sr",    "roundsumall", "org_props",      "err_first",      "err_next",
             "err_prev",    "find_trick",  "find",           "find_next",      "find_prev",
             "split_screen", "view_explorer", "check_data",  "export_xml",     "union_deals",
-            "summ_by_deal", "truncate_okpd2", "check_xml_file", "debug_testimpulse", "popup"};
+            "summ_by_deal", "truncate_okpd2", "check_xml_file", "debug_testimpulse", kPopup};
 }
 
 QStringList PopupItems(bool anySelection, bool oneWholeColumn) {

@@ -11,11 +11,25 @@ namespace commandtable {
 
 enum class ToolKind { Button, StateButton, ComboBox };
 
+// The commands and tools, for code that names one; its key text lives in the table below only.
+enum class Cmd {
+    FileOpen, FileSave, FileSaveAs, FileClose, PrintDoc, PrintPages, PrintXml, OpenXmlForEdit, LoadFromXml,
+    AddLine, AddLines, AddMaster0, InsertLine, InsertLines, DublicateLine, AppendLinesFromFile, DeleteLine,
+    ClearSelected, DeleteSelLines, InsertCol, DeleteCol, ErrFirst, ErrPrev, ErrNext, FindNext, FindPrev, EditLine,
+    CbCopy, CbPaste, GroupSr, OrgProps, RoundSumAll, Options, DhObjs, DhPartsLp, DhPartsNp, Dh070100,
+    OpenExportFolder, CheckData, ExportXml, UnionDeals, SummByDeal, TruncateOkpd2, CheckXmlFile, SplitScreen,
+    ViewExplorer, About, DebugTestImpulse,
+    OpenHistoryFile,  // historyfile01..09
+    FindTrick, Find,  // the find button and box: no command of their own
+    Count
+};
+
 struct CommandDef {
     const char* key;
     const char* caption;   // UTF-8
     const char* shortcut;  // portable key sequence text ("Ctrl+O"), "" for none
     ToolKind kind;
+    Cmd cmd;
 };
 
 // Every key the dispatcher knows, in its testing order; historyfile01..09 last (their captions
@@ -27,7 +41,11 @@ const std::vector<CommandDef>& ExtraTools();
 const CommandDef* FindTool(const QString& key);
 
 QString Caption(const CommandDef& def);
+// The key of a command or tool ("historyfile01" for OpenHistoryFile).
+QString Key(Cmd cmd);
 
+// The cell popup's tool.
+inline constexpr const char* kPopup = "popup";
 // A separator in the layouts below.
 inline constexpr const char* kSeparator = "-";
 

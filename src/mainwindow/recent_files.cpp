@@ -3,9 +3,10 @@
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
+#include "shared/settings_keys.h"
 
 namespace {
-const QString kKey = QStringLiteral("Software\\Quorixa\\Velmora");
+const QString& kKey = SettingsKeys::Product();
 }
 
 namespace RecentFiles {

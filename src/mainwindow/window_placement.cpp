@@ -2,6 +2,7 @@
 
 #include "shared/common_helper.h"
 #include "shared/settings_file.h"
+#include "shared/settings_keys.h"
 
 #include <cmath>
 

@@ -8,9 +8,9 @@
 #include <QSize>
 #include <QString>
 
-namespace windowplacement {
+#include "shared/settings_keys.h"
 
-inline constexpr const char* kKeyPath = "Software\\Quorixa\\Velmora";
+namespace windowplacement {
 
 enum WindowStates { kNormal = 0, kMaximised = 2 };
 
@@ -26,12 +26,12 @@ Placement DefaultPlacement(const QSize& screenTwips);
 // than 0 and 2 is normal, and a window that would lie outside every screen (rectangles in
 // twips) gets the default placement. Never raises: a failing read gives the default.
 Placement ReadPlacement(const QSize& screenTwips, const QList<QRect>& screensTwips,
-                        const QString& aKeyPath = QString::fromLatin1(kKeyPath));
+                        const QString& aKeyPath = SettingsKeys::Product());
 
 enum class ShownAs { Hidden, Minimised, Normal, Maximised };
 // Nothing for a hidden or minimised window; a maximised one writes only "WindowState", so the
 // edges of the last normal-state exit stay; a normal one writes the state and its edges.
-void SavePlacement(ShownAs shown, const QRect& normalRectTwips, const QString& aKeyPath = QString::fromLatin1(kKeyPath));
+void SavePlacement(ShownAs shown, const QRect& normalRectTwips, const QString& aKeyPath = SettingsKeys::Product());
 
 // Forms that keep only their position ("Left", "Top" in twips, "WindowState") under a key of their
 // own. Each missing value takes aDefault's; a state other than 0 and 2 is normal; a form of

@@ -1,5 +1,6 @@
 #include "shared/processes.h"
 
+#include "shared/common_calc.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 
@@ -130,6 +131,17 @@ void DesktopOpener::install(DesktopOpener* opener) { g_opener = opener; }
 namespace mZvShellAndWeb {
 
 namespace {
+const QString kFileFailure = QStringLiteral("Не удалось открыть файл \"%1\": не найдена программа, которая его открывает.");
+const QString kAddressFailure =
+    QStringLiteral("Не удалось открыть адрес \"%1\": не найдена программа для просмотра веб-страниц.");
+
+// A document the desktop cannot open is never passed over in silence: the user is told which one.
+void OpenOrSay(const QUrl& url, const QString& failure) {
+    if (DesktopOpener::instance().openUrl(url)) return;
+    const QString name = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    mZvCommonCalc::ShowWarning(failure.arg(name), QStringLiteral("Ошибка"));
+}
+
 // A web address stays an address; anything else is a file, relative to the folder when given.
 QUrl UrlOf(const QString& file, const QString& folder) {
     const QUrl url(file, QUrl::StrictMode);
@@ -146,7 +158,8 @@ void ExecuteByShell(const QString& verb, const QString& file, const QString& par
     VM_PROC_BEGIN
     VM_STEP(100);
     if (file.isEmpty()) return;
-    DesktopOpener::instance().openUrl(UrlOf(file, folder));
+    const QUrl url = UrlOf(file, folder);
+    OpenOrSay(url, url.isLocalFile() ? kFileFailure : kAddressFailure);
     VM_PROC_END("mZvShellAndWeb", "ExecuteByShell")
 }
 
@@ -154,7 +167,7 @@ void OpenWebPage(const QString& address) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (address.isEmpty()) return;
-    DesktopOpener::instance().openUrl(QUrl(address));
+    OpenOrSay(QUrl(address), kAddressFailure);
     VM_PROC_END("mZvShellAndWeb", "OpenWebPage")
 }
 
@@ -162,7 +175,8 @@ void OpenFolderWindow(const QString& folder) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (folder.isEmpty()) return;
-    DesktopOpener::instance().openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+    OpenOrSay(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()),
+              QStringLiteral("Не удалось открыть папку \"%1\": не найдена программа для просмотра папок."));
     VM_PROC_END("mZvShellAndWeb", "OpenFolderWindow")
 }
 

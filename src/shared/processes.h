@@ -56,8 +56,9 @@ namespace mZvShellAndWeb {
 inline constexpr int32_t SW_SHOWNORMAL = 1;
 inline constexpr int32_t SW_SHOWMAXIMIZED = 3;
 
-// Opens the file (or address) with the desktop's program for it; the result is not examined.
-// Only the verb "open" (or none) is known; parameters cannot be handed to the desktop.
+// Opens the file (or address) with the desktop's program for it; when the desktop has none, a warning
+// names the file, folder or address. Only the verb "open" (or none) is known; parameters cannot be
+// handed to the desktop.
 void ExecuteByShell(const QString& verb, const QString& file, const QString& parameters, const QString& folder,
                     int32_t showCommand);
 void OpenWebPage(const QString& address);

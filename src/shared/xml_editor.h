@@ -7,12 +7,14 @@
 // Without an editor the user may be offered the download page of a free viewer
 // (AskXmlNotepadForm), but only when its address is set up: an empty address hides the offer.
 // Programs start and documents open through shared/processes.h.
+#include "shared/settings_keys.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace mxXmlEditor {
 
-inline const QString kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
+inline const QString kSettingsKey = SettingsKeys::Product();
 inline const QString kEditorCommandValue = QStringLiteral("XmlEditorCommand");
 inline const QString kDontShowAgainValue = QStringLiteral("DontShowAgain");
 inline const QString kDownloadAddressValue = QStringLiteral("DownloadAddress");

@@ -3,6 +3,7 @@
 #include "export/schema_check.h"
 #include "processing/data_processor.h"
 #include "shared/registry_tools.h"
+#include "shared/settings_keys.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -277,13 +278,23 @@ private slots:
                                 "программой Tester, разработанной ФГУП ГНИВЦ ФНС России."));
         QCOMPARE(out.lines.last().text, kCrLf);
 
-        mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QString::fromLatin1(mxSchemaCheck::kSettingsKey),
+        mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, SettingsKeys::Product(),
                                                 QString::fromLatin1(mxSchemaCheck::kTesterAddressValue),
                                                 QStringLiteral("https://example.org/tester"));
         Recorder withAddress;
         mxSchemaCheck::DoXsdChecking({above}, mxSchemaCheck::kExtended, QString(), withAddress, kSchema);
         QVERIFY(withAddress.lines[1].text.endsWith(
             QStringLiteral("России.\r\nСкачать данную программу можно на https://example.org/tester")));
+
+        // One setting, read one way: the user's value first, else the machine-wide one.
+        testsupport::SetMachineValue(SettingsKeys::Product(),
+                                     QString::fromLatin1(mxSchemaCheck::kTesterAddressValue),
+                                     QStringLiteral(" https://example.org/machine "));
+        QCOMPARE(mxSchemaCheck::TesterDownloadAddress(), QStringLiteral("https://example.org/tester"));
+        mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, SettingsKeys::Product(),
+                                                QString::fromLatin1(mxSchemaCheck::kTesterAddressValue), QString());
+        QCOMPARE(mxSchemaCheck::TesterDownloadAddress(), QStringLiteral("https://example.org/machine"));
+        testsupport::WriteMachineStore(QByteArray());
 
         Recorder standard;
         mxSchemaCheck::DoXsdChecking({above}, mxSchemaCheck::kStandard, QString(), standard, kSchema);

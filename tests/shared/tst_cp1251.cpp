@@ -83,15 +83,15 @@ private slots:
         QTest::newRow("russian") << QByteArray("Ёлка ёж ЖУК щ Ъ № €");
         QTest::newRow("unmappable") << QByteArray("日本 ü ß Ω ĳ");
         QTest::newRow("U+0098") << QByteArray("\xC2\x98");
-        QTest::newRow("beyond U+FFFF") << QByteArray("a\xF0\x9F\x98\x80b\xF4\x8F\xBF\xBF");
-        QTest::newRow("lone surrogate") << QByteArray("a\xED\xA0\x80b\xED\xBF\xBFc");
+        QTest::newRow("beyond U+FFFF") << QByteArray("a\xF0\x9F\x98\x80" "b\xF4\x8F\xBF\xBF");
+        QTest::newRow("lone surrogate") << QByteArray("a\xED\xA0\x80" "b\xED\xBF\xBF" "c");
         QTest::newRow("overlong") << QByteArray("\xC0\xAF \xE0\x80\xAF \xF0\x80\x80\xAF \xC1\xBF");
         QTest::newRow("truncated") << QByteArray("x\xE2\x82");
         QTest::newRow("truncated inside") << QByteArray("x\xE2\x82y\xF0\x9F\x98z");
         QTest::newRow("stray continuation") << QByteArray("\x80\xBF ok \xBF");
         QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80 \xF5\x80\x80\x80 \xFF\xFE");
         QTest::newRow("noncharacters") << QByteArray("\xEF\xBF\xBE \xEF\xBF\xBF \xEF\xB7\x90 \xF0\x9F\xBF\xBE");
-        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFab\xEF\xBB\xBF");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "ab\xEF\xBB\xBF");
         QTest::newRow("replacement char") << QByteArray("\xEF\xBF\xBD");
         QTest::newRow("nul") << QByteArray("a\0b", 3);
     }

@@ -16,9 +16,10 @@ using namespace mProcesses;
 namespace {
 struct RecordingOpener : DesktopOpener {
     QList<QUrl> opened;
+    bool refuse = false;
     bool openUrl(const QUrl& url) override {
         opened << url;
-        return true;
+        return !refuse;
     }
 };
 }  // namespace
@@ -144,6 +145,28 @@ private slots:
                               QUrl(QStringLiteral("https://example.org/download/x.zip")),
                               QUrl::fromLocalFile(QStringLiteral("/srv/out/a.xml")),
                               QUrl::fromLocalFile(QStringLiteral("/srv/out/odd:name.xml"))}));
+    }
+
+    // A desktop without a program for the document: a warning names what could not be opened.
+    void shellFailureIsTold() {
+        RecordingOpener opener;
+        opener.refuse = true;
+        DesktopOpener::install(&opener);
+        testsupport::Ui().shown.clear();
+        mZvShellAndWeb::OpenFolderWindow(QStringLiteral("/tmp/export folder"));
+        mZvShellAndWeb::ExecuteByShell(QStringLiteral("open"), QStringLiteral("a.xml"), QString(),
+                                       QStringLiteral("/srv/out"), mZvShellAndWeb::SW_SHOWNORMAL);
+        mZvShellAndWeb::OpenWebPage(QStringLiteral("https://example.org/download/x.zip"));
+        DesktopOpener::install(nullptr);
+        QStringList told;
+        for (const auto& box : testsupport::Ui().shown) told << box.title + ": " + box.text;
+        QCOMPARE(told, (QStringList{
+                           "Ошибка: Не удалось открыть папку \"/tmp/export folder\": не найдена программа для "
+                           "просмотра папок.",
+                           "Ошибка: Не удалось открыть файл \"/srv/out/a.xml\": не найдена программа, которая его "
+                           "открывает.",
+                           "Ошибка: Не удалось открыть адрес \"https://example.org/download/x.zip\": не найдена "
+                           "программа для просмотра веб-страниц."}));
     }
 };
 

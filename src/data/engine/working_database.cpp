@@ -6,12 +6,13 @@
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
+#include "shared/settings_keys.h"
 
 #include <vector>
 
 const QString WorkingDataBase::kRowsFileName = QStringLiteral("Velmora.tmp.mdb");
 const QString WorkingDataBase::kSecondFileName = QStringLiteral("Velmora.tmp0.mdb");
-const QString WorkingDataBase::kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
+const QString WorkingDataBase::kSettingsKey = SettingsKeys::Product();
 const QString WorkingDataBase::kMemoModeValue = QStringLiteral("DataBaseUseMemoMode");
 
 namespace {

@@ -3,10 +3,14 @@
 #include "data/files/excel_sax_part.h"
 #include "data/files/excel_xlsx_sheet_rows.h"
 
+#include <libxml/parser.h>
+
 namespace excel {
 
 XlsxParseThread::XlsxParseThread(SaxPart& part, XlsxSheetRows& rows) : m_part(part), m_rows(rows) {
     m_share = part.ConsumedShare();
+    // libxml2's global set-up is not safe to race: it is done on the starting thread (once; later calls return).
+    xmlInitParser();
     m_thread = std::thread(&XlsxParseThread::Run, this);
 }
 

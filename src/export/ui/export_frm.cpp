@@ -7,7 +7,9 @@
 #include "shared/settings_file.h"
 #include "shared/ui/screen_units.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,56 +21,95 @@ namespace {
 const QString kModule = QStringLiteral("ExportFrm");
 const QString kCaption = QStringLiteral("Формирование файла XML");
 
-// Places a control by the form's layout in twips, inside its container.
 template <class W>
-W* Place(W* w, const char* name, int left, int top, int width, int height) {
+W* Named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(screenunits::TwipsToPixelsX(left), screenunits::TwipsToPixelsY(top),
-                   screenunits::TwipsToPixelsX(width), screenunits::TwipsToPixelsY(height));
     return w;
+}
+
+// Lays a frame's option buttons out in a column or in a row.
+QGroupBox* OptionFrame(QGroupBox* frame, std::initializer_list<QRadioButton*> buttons, Qt::Orientation orientation) {
+    QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(frame))
+                                                     : static_cast<QBoxLayout*>(new QHBoxLayout(frame));
+    for (QRadioButton* b : buttons) layout->addWidget(b);
+    layout->addStretch(1);
+    return frame;
 }
 
 }  // namespace
 
+// The controls stand where the form's design puts them, sized by their texts in the system's fonts.
 ExportFrm::ExportFrm(QWidget* aParent)
     : QDialog(aParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(kCaption);
-    setFixedSize(screenunits::TwipsToPixelsX(10980), screenunits::TwipsToPixelsY(6060));
 
-    Frame1 = Place(new QGroupBox(QStringLiteral(" Формирование файла XML "), this), "Frame1", 120, 180, 10755, 4815);
-    auto* label2 = Place(new QLabel(QStringLiteral("Папка для выгрузки:"), Frame1), "Label2", 240, 420, 1875, 195);
+    Frame1 = Named(new QGroupBox(QStringLiteral(" Формирование файла XML "), this), "Frame1");
+    auto* label2 = Named(new QLabel(QStringLiteral("Папка для выгрузки:"), Frame1), "Label2");
     label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    theOutFolder = Place(new QLineEdit(Frame1), "theOutFolder", 2280, 360, 6315, 315);
-    theOutBrowse = Place(new QPushButton(QStringLiteral("Обзор"), Frame1), "theOutBrowse", 8760, 300, 1575, 435);
+    theOutFolder = Named(new QLineEdit(Frame1), "theOutFolder");
+    theOutFolder->setMinimumWidth(screenunits::TwipsToPixelsX(6315));
+    label2->setBuddy(theOutFolder);
+    theOutBrowse = Named(new QPushButton(QStringLiteral("Обзор"), Frame1), "theOutBrowse");
     theOutBrowse->setAutoDefault(false);
-    theCleanupExportFolder =
-        Place(new QCheckBox(QStringLiteral("Очистить папку от ранее сформированных файлов уведомления"), Frame1),
-              "theCleanupExportFolder", 2280, 960, 6915, 195);
-    theCheckBeforeExport = Place(new QCheckBox(QStringLiteral("Перед формированием произвести проверку данных"), Frame1),
-                                 "theCheckBeforeExport", 2280, 1380, 7095, 195);
+    theCleanupExportFolder = Named(
+        new QCheckBox(QStringLiteral("Очистить папку от ранее сформированных файлов уведомления"), Frame1),
+        "theCleanupExportFolder");
+    theCheckBeforeExport = Named(new QCheckBox(QStringLiteral("Перед формированием произвести проверку данных"), Frame1),
+                                 "theCheckBeforeExport");
     // Each frame holds one group of option buttons.
-    Frame2 = Place(new QGroupBox(QStringLiteral(" Если проверка выявила ошибки в данных ... "), Frame1), "Frame2",
-                   2580, 1740, 6975, 1275);
-    theCbeStop = Place(new QRadioButton(QStringLiteral("остановить дальнейшее формирование"), Frame2), "theCbeStop",
-                       240, 300, 6075, 255);
-    theCbeAsk = Place(new QRadioButton(QStringLiteral("задать вопрос"), Frame2), "theCbeAsk", 240, 600, 2895, 255);
-    theCbeIgnore = Place(new QRadioButton(QStringLiteral("оставить запись в протоколе и продолжить"), Frame2),
-                         "theCbeIgnore", 240, 900, 3795, 255);
-    theCheckXsd = Place(
+    Frame2 = Named(new QGroupBox(QStringLiteral(" Если проверка выявила ошибки в данных ... "), Frame1), "Frame2");
+    theCbeStop = Named(new QRadioButton(QStringLiteral("остановить дальнейшее формирование"), Frame2), "theCbeStop");
+    theCbeAsk = Named(new QRadioButton(QStringLiteral("задать вопрос"), Frame2), "theCbeAsk");
+    theCbeIgnore = Named(new QRadioButton(QStringLiteral("оставить запись в протоколе и продолжить"), Frame2),
+                         "theCbeIgnore");
+    OptionFrame(Frame2, {theCbeStop, theCbeAsk, theCbeIgnore}, Qt::Vertical);
+    theCheckXsd = Named(
         new QCheckBox(QStringLiteral("После формирования проверить файл по XSD-схеме, утвержденной ФНС России"), Frame1),
-        "theCheckXsd", 2280, 3180, 7155, 255);
-    Frame3 = Place(new QGroupBox(Frame1), "Frame3", 2580, 3540, 6915, 615);
-    theCbxXsd = Place(new QRadioButton(QStringLiteral("стандартная проверка (XSD)"), Frame3), "theCbxXsd", 240, 240,
-                      2775, 255);
-    theCbxSchematron = Place(new QRadioButton(QStringLiteral("расширенная проверка (XSD + Schematron)"), Frame3),
-                             "theCbxSchematron", 3060, 240, 3795, 255);
-    theOK = Place(new QPushButton(QStringLiteral("Выгрузить"), this), "theOK", 6840, 5340, 1875, 555);
+        "theCheckXsd");
+    Frame3 = Named(new QGroupBox(Frame1), "Frame3");
+    theCbxXsd = Named(new QRadioButton(QStringLiteral("стандартная проверка (XSD)"), Frame3), "theCbxXsd");
+    theCbxSchematron =
+        Named(new QRadioButton(QStringLiteral("расширенная проверка (XSD + Schematron)"), Frame3), "theCbxSchematron");
+    OptionFrame(Frame3, {theCbxXsd, theCbxSchematron}, Qt::Horizontal);
+
+    // The folder's line: label, box, button; below the box the options, the frames set in under their boxes.
+    auto* grid = new QGridLayout(Frame1);
+    grid->addWidget(label2, 0, 0);
+    grid->addWidget(theOutFolder, 0, 1);
+    grid->addWidget(theOutBrowse, 0, 2);
+    grid->setRowMinimumHeight(1, screenunits::TwipsToPixelsY(120));
+    const int indent = screenunits::TwipsToPixelsX(300);
+    auto addOption = [grid](QWidget* w, int row, int indentBy) {
+        auto* line = new QHBoxLayout;
+        line->addSpacing(indentBy);
+        line->addWidget(w, 1);
+        grid->addLayout(line, row, 1, 1, 2);
+    };
+    addOption(theCleanupExportFolder, 2, 0);
+    addOption(theCheckBeforeExport, 3, 0);
+    addOption(Frame2, 4, indent);
+    addOption(theCheckXsd, 5, 0);
+    addOption(Frame3, 6, indent);
+    grid->setColumnStretch(1, 1);
+
+    theOK = Named(new QPushButton(QStringLiteral("Выгрузить"), this), "theOK");
     QFont bold = theOK->font();
     bold.setBold(true);
     theOK->setFont(bold);
     theOK->setDefault(true);
-    theCancel = Place(new QPushButton(QStringLiteral("Отмена"), this), "theCancel", 8880, 5340, 1575, 555);
+    theCancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "theCancel");
     theCancel->setAutoDefault(false);
+    for (QPushButton* b : {theOK, theCancel})
+        b->setMinimumSize(screenunits::TwipsToPixelsX(1575), screenunits::TwipsToPixelsY(435));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(theOK);
+    buttons->addWidget(theCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+    // A fixed dialog, as large as its texts need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(theOK, &QPushButton::clicked, this, [this] { theOK_Click(); });
     connect(theCancel, &QPushButton::clicked, this, [this] { theCancel_Click(); });

@@ -1,6 +1,7 @@
 #include "mainwindow/grid/grid_follow_ups.h"
 
 #include "shared/common_helper.h"
+#include "shared/settings_keys.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@ namespace gridfollow {
 
 namespace {
 bool OptionOn(const char* aName) {
-    return CommonHelper::instance().ReadSettingLong(QStringLiteral("Software\\Quorixa\\Velmora"),
+    return CommonHelper::instance().ReadSettingLong(SettingsKeys::Product(),
                                                     QString::fromLatin1(aName), Value(0)) == 1;
 }
 }  // namespace

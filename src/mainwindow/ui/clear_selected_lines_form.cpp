@@ -5,41 +5,42 @@
 #include "shared/ui/screen_units.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-
-using screenunits::TwipsToPixelsX;
-using screenunits::TwipsToPixelsY;
+#include <QVBoxLayout>
 
 std::function<int32_t(int32_t)> ClearSelectedLinesForm::TestAnswer;
 
-namespace {
-QRect TwipsRect(int x, int y, int w, int h) {
-    return QRect(TwipsToPixelsX(x), TwipsToPixelsY(y), TwipsToPixelsX(w), TwipsToPixelsY(h));
-}
-}  // namespace
-
+// The question beside its picture, the three answers below it, one under the other and equally wide.
 ClearSelectedLinesForm::ClearSelectedLinesForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Очистить выделенные строки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixelsX(6840), TwipsToPixelsY(3150));
 
     Image1 = new QLabel(this);
-    Image1->setGeometry(TwipsRect(240, 240, 480, 480));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(Image1->size()));
+    const int picture = screenunits::TwipsToPixelsX(480);
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(picture, picture));
     theMessage = new QLabel(QStringLiteral("Выделено 3 строки. Что необходимо сделать?"), this);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9.75);
     theMessage->setFont(font);
     theMessage->setWordWrap(true);
-    theMessage->setGeometry(TwipsRect(960, 360, 5595, 495));
+    theMessage->setMinimumWidth(screenunits::TwipsToPixelsX(5595));
     theDeleteRows = new QPushButton(QStringLiteral("Удалить выделенные строки"), this);
-    theDeleteRows->setGeometry(TwipsRect(1020, 1080, 4995, 555));
     theClearRows = new QPushButton(QStringLiteral("Очистить выделенные строки, не удаляя их"), this);
-    theClearRows->setGeometry(TwipsRect(1020, 1740, 4995, 555));
     theCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    theCancel->setGeometry(TwipsRect(1020, 2400, 4995, 555));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Image1, 0, 0, Qt::AlignTop);
+    layout->addWidget(theMessage, 0, 1);
+    auto* answers = new QVBoxLayout;
+    for (QPushButton* b : {theDeleteRows, theClearRows, theCancel}) {
+        b->setMinimumHeight(screenunits::TwipsToPixelsY(555));
+        answers->addWidget(b);
+    }
+    layout->addLayout(answers, 1, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(theDeleteRows, &QPushButton::clicked, this, [this] {
         fResult = kDelete;

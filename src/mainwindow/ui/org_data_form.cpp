@@ -8,6 +8,7 @@
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
+#include "shared/settings_keys.h"
 #include "shared/ui/combo_list.h"
 
 #include <QCheckBox>
@@ -237,8 +238,7 @@ QComboBox* OrgDataForm::AddList(QGroupBox* frame, QGridLayout* grid, const QStri
 }
 
 QString OrgDataForm::DontShowOnStartKey() {
-    return mZvRegistryParams::ConcatenateRegistryKeys(QStringLiteral("Software\\Quorixa\\Velmora"),
-                                                      QStringLiteral("OrgDataForm"));
+    return SettingsKeys::Sub(QStringLiteral("OrgDataForm"));
 }
 
 bool OrgDataForm::DontShowOnStart() {

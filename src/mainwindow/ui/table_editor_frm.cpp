@@ -4,6 +4,7 @@
 #include "data/dicts/dicts.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "mainwindow/window_placement.h"
@@ -12,6 +13,7 @@
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
+#include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"
 #include "shared/ui_service.h"
 
@@ -99,7 +101,7 @@ void TableEditorFrm::CreateControls() {
 // The family's components are part of this program; only the settings store can fail here.
 bool TableEditorFrm::CheckFamilyComponents() {
     try {
-        CommonHelper::instance().ReadSettingLong(QString::fromLatin1(windowplacement::kKeyPath),
+        CommonHelper::instance().ReadSettingLong(SettingsKeys::Product(),
                                                  QStringLiteral("CheckCorvan2wInstalled"), Value(int32_t(1)));
         return true;
     } catch (...) {
@@ -203,7 +205,7 @@ void TableEditorFrm::RefreshFormCaption() {
 
 void TableEditorFrm::SetSplitting(int aMode) {
     VM_PROC_BEGIN
-    QAction* tool = fTools.value(QStringLiteral("split_screen"));
+    QAction* tool = fTools.value(commandtable::Key(commandtable::Cmd::SplitScreen));
     const bool fromTool = aMode == -1;
     const bool show = fromTool ? (tool && tool->isChecked()) : aMode == 1;
     if (!show) {
@@ -261,27 +263,30 @@ void TableEditorFrm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// With unsaved changes: the close question. True when the caller may go on: the answer was No, or Yes
+// and the document was saved.
+bool TableEditorFrm::AskToSaveChanges() {
+    if (!fTable || !fTable->Modified()) return true;
+    const int answer = mZvCommonCalc::AskYesNoCancel(QStringLiteral("Данные были изменены. Сохранить изменения в файл?"),
+                                                     QStringLiteral("Данные не сохранены"));
+    if (answer == int(MsgAnswer::Cancel)) return false;
+    return answer != int(MsgAnswer::Yes) || DoSaveFile();
+}
+
 // True when the window may close.
 bool TableEditorFrm::Form_QueryUnload() {
     bool mayClose = true;
     VM_PROC_BEGIN
-    if (fTable && fTable->Modified()) {
-        const int answer = mZvCommonCalc::AskYesNoCancel(
-            QStringLiteral("Данные были изменены. Сохранить изменения в файл?"), QStringLiteral("Данные не сохранены"));
-        if (answer == int(MsgAnswer::Cancel)) {
-            mayClose = false;
-        } else if (answer == int(MsgAnswer::Yes)) {
-            // Nothing else may start while the save runs.
-            fBusy = true;
-            try {
-                mayClose = DoSaveFile();
-            } catch (...) {
-                fBusy = false;
-                throw;
-            }
-            fBusy = false;
-        }
+    // Nothing else may start while the question and the save run.
+    const bool wasBusy = fBusy;
+    fBusy = true;
+    try {
+        mayClose = AskToSaveChanges();
+    } catch (...) {
+        fBusy = wasBusy;
+        throw;
     }
+    fBusy = wasBusy;
     VM_PROC_REPORT(kModule, QStringLiteral("Form_QueryUnload"))
     return mayClose && !fBusy;
 }

@@ -55,6 +55,8 @@ public:
     bool IsBusy() const { return fBusy; }
     // The start-up timer's tick: the title page when the taxpayer's INN or name is empty.
     void CheckForOrgPropsToBeFilled();
+    // With unsaved changes asks the close question; false when the user cancelled or the save failed.
+    bool AskToSaveChanges();
 
     // ---- dispatcher, menus, keys (table_editor_frm_commands.cpp) ----
     // Runs the command of a key; dropped while another command runs.

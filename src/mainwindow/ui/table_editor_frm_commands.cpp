@@ -6,6 +6,7 @@
 #include "mainwindow/ui/tool_icons.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
+#include "shared/settings_keys.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -29,65 +30,82 @@
 namespace {
 
 const QString kModule = QStringLiteral("TableEditorFrm");
-const QString kSettingsKey = QStringLiteral("Software\\Quorixa\\Velmora");
 
+using commandtable::Cmd;
+using commandtable::Key;
 using Procedure = std::function<void(TableEditorFrm*)>;
 
-// The procedure of every command key; the keys are those of the command table.
+// The procedure a command runs; none for the recent files (read from the settings by the dispatcher)
+// and for the tools without a command.
+Procedure ProcedureOf(Cmd aCmd) {
+    switch (aCmd) {
+    case Cmd::FileOpen: return [](TableEditorFrm* w) { w->DoOpenFileEx(QString()); };
+    case Cmd::FileSave: return [](TableEditorFrm* w) { w->DoSaveFile(); };
+    case Cmd::FileSaveAs: return [](TableEditorFrm* w) { w->DoSaveFileAs(); };
+    case Cmd::FileClose: return [](TableEditorFrm* w) { w->DoCloseApp(); };
+    case Cmd::PrintDoc: return [](TableEditorFrm* w) { w->DoPrintDoc(); };
+    case Cmd::PrintPages: return [](TableEditorFrm* w) { w->DoPrintPages(); };
+    case Cmd::PrintXml: return [](TableEditorFrm* w) { w->DoPrintXml(); };
+    case Cmd::OpenXmlForEdit: return [](TableEditorFrm* w) { w->DoOpenXmlForEdit(); };
+    case Cmd::LoadFromXml: return [](TableEditorFrm* w) { w->DoLoadFromXML(QString()); };
+    case Cmd::AddLine: return [](TableEditorFrm* w) { w->DoAddLine(1); };
+    case Cmd::AddLines: return [](TableEditorFrm* w) { w->DoAddLine(-1); };
+    case Cmd::AddMaster0: return [](TableEditorFrm* w) { w->DoMasterInputData(); };
+    case Cmd::InsertLine: return [](TableEditorFrm* w) { w->DoInsertLine(1); };
+    case Cmd::InsertLines: return [](TableEditorFrm* w) { w->DoInsertLine(-1); };
+    case Cmd::DublicateLine: return [](TableEditorFrm* w) { w->DoDublicateLine(); };
+    case Cmd::AppendLinesFromFile: return [](TableEditorFrm* w) { w->DoAppendLineFromFile(QString()); };
+    case Cmd::DeleteLine: return [](TableEditorFrm* w) { w->DoDeleteLine(); };
+    case Cmd::ClearSelected: return [](TableEditorFrm* w) { w->DoClearSelectedCells(); };
+    case Cmd::DeleteSelLines: return [](TableEditorFrm* w) { w->DoDeleteSelectedLines(false); };
+    case Cmd::InsertCol: return [](TableEditorFrm* w) { w->DoInsertColumn(); };
+    case Cmd::DeleteCol: return [](TableEditorFrm* w) { w->DoDeleteColumn(); };
+    case Cmd::ErrFirst: return [](TableEditorFrm* w) { w->DoErrMoveFirst(); };
+    case Cmd::ErrPrev: return [](TableEditorFrm* w) { w->DoErrMovePrev(); };
+    case Cmd::ErrNext: return [](TableEditorFrm* w) { w->DoErrMoveNext(); };
+    case Cmd::FindNext: return [](TableEditorFrm* w) { w->DoFind(1); };
+    case Cmd::FindPrev: return [](TableEditorFrm* w) { w->DoFind(-1); };
+    case Cmd::EditLine: return [](TableEditorFrm* w) { w->DoEditLine(); };
+    case Cmd::CbCopy: return [](TableEditorFrm* w) { w->DoCopyToClipboard(); };
+    case Cmd::CbPaste: return [](TableEditorFrm* w) { w->DoPasteFromClipboard(); };
+    case Cmd::GroupSr: return [](TableEditorFrm* w) { w->DoGroupSR(); };
+    case Cmd::OrgProps: return [](TableEditorFrm* w) { w->DoOrgProps(false); };
+    case Cmd::RoundSumAll: return [](TableEditorFrm* w) { w->DoRoundSumAll(); };
+    case Cmd::Options: return [](TableEditorFrm* w) { w->DoOptions(); };
+    case Cmd::DhObjs: return [](TableEditorFrm* w) { w->DoFormDHObjs(); };
+    case Cmd::DhPartsLp: return [](TableEditorFrm* w) { w->DoFormDHParts(QStringLiteral("Lp")); };
+    case Cmd::DhPartsNp: return [](TableEditorFrm* w) { w->DoFormDHParts(QStringLiteral("Np")); };
+    case Cmd::Dh070100: return [](TableEditorFrm* w) { w->DoFormDH070100(); };
+    case Cmd::OpenExportFolder: return [](TableEditorFrm* w) { w->DoOpenExportFolder(); };
+    case Cmd::CheckData: return [](TableEditorFrm* w) { w->DoCheckData(); };
+    case Cmd::ExportXml: return [](TableEditorFrm* w) { w->DoExportToXml(); };
+    case Cmd::UnionDeals: return [](TableEditorFrm* w) { w->DoUnionDeals(); };
+    case Cmd::SummByDeal: return [](TableEditorFrm* w) { w->DoSummByDeal(); };
+    case Cmd::TruncateOkpd2: return [](TableEditorFrm* w) { w->DoTruncateOKPD2(); };
+    case Cmd::CheckXmlFile: return [](TableEditorFrm* w) { w->DoCheckXmlFile(); };
+    case Cmd::SplitScreen:
+        return [](TableEditorFrm* w) {
+            if (!w->fSplitToolLock) w->SetSplitting(-1);
+        };
+    case Cmd::ViewExplorer: return [](TableEditorFrm* w) { w->DoViewExplorer(); };
+    case Cmd::About: return [](TableEditorFrm* w) { w->DoAbout(); };
+    case Cmd::DebugTestImpulse: return [](TableEditorFrm* w) { w->DoTestImpulse(); };
+    case Cmd::OpenHistoryFile:
+    case Cmd::FindTrick:
+    case Cmd::Find:
+    case Cmd::Count: break;
+    }
+    return nullptr;
+}
+
+// The dispatcher's map: every key of the command table with its procedure.
 const QHash<QString, Procedure>& Procedures() {
-    static const QHash<QString, Procedure> map = {
-        {"file_open", [](TableEditorFrm* w) { w->DoOpenFileEx(QString()); }},
-        {"file_save", [](TableEditorFrm* w) { w->DoSaveFile(); }},
-        {"file_save_as", [](TableEditorFrm* w) { w->DoSaveFileAs(); }},
-        {"file_close", [](TableEditorFrm* w) { w->DoCloseApp(); }},
-        {"print_doc", [](TableEditorFrm* w) { w->DoPrintDoc(); }},
-        {"print_pages", [](TableEditorFrm* w) { w->DoPrintPages(); }},
-        {"print_xml", [](TableEditorFrm* w) { w->DoPrintXml(); }},
-        {"open_xml_for_edit", [](TableEditorFrm* w) { w->DoOpenXmlForEdit(); }},
-        {"load_from_xml", [](TableEditorFrm* w) { w->DoLoadFromXML(QString()); }},
-        {"add_line", [](TableEditorFrm* w) { w->DoAddLine(1); }},
-        {"add_lines", [](TableEditorFrm* w) { w->DoAddLine(-1); }},
-        {"add_master0", [](TableEditorFrm* w) { w->DoMasterInputData(); }},
-        {"insert_line", [](TableEditorFrm* w) { w->DoInsertLine(1); }},
-        {"insert_lines", [](TableEditorFrm* w) { w->DoInsertLine(-1); }},
-        {"dublicate_line", [](TableEditorFrm* w) { w->DoDublicateLine(); }},
-        {"append_lines_from_file", [](TableEditorFrm* w) { w->DoAppendLineFromFile(QString()); }},
-        {"delete_line", [](TableEditorFrm* w) { w->DoDeleteLine(); }},
-        {"clear_selected", [](TableEditorFrm* w) { w->DoClearSelectedCells(); }},
-        {"delete_sel_lines", [](TableEditorFrm* w) { w->DoDeleteSelectedLines(false); }},
-        {"insert_col", [](TableEditorFrm* w) { w->DoInsertColumn(); }},
-        {"delete_col", [](TableEditorFrm* w) { w->DoDeleteColumn(); }},
-        {"err_first", [](TableEditorFrm* w) { w->DoErrMoveFirst(); }},
-        {"err_prev", [](TableEditorFrm* w) { w->DoErrMovePrev(); }},
-        {"err_next", [](TableEditorFrm* w) { w->DoErrMoveNext(); }},
-        {"find_next", [](TableEditorFrm* w) { w->DoFind(1); }},
-        {"find_prev", [](TableEditorFrm* w) { w->DoFind(-1); }},
-        {"edit_line", [](TableEditorFrm* w) { w->DoEditLine(); }},
-        {"cb_copy", [](TableEditorFrm* w) { w->DoCopyToClipboard(); }},
-        {"cb_paste", [](TableEditorFrm* w) { w->DoPasteFromClipboard(); }},
-        {"group_sr", [](TableEditorFrm* w) { w->DoGroupSR(); }},
-        {"org_props", [](TableEditorFrm* w) { w->DoOrgProps(false); }},
-        {"roundsumall", [](TableEditorFrm* w) { w->DoRoundSumAll(); }},
-        {"options", [](TableEditorFrm* w) { w->DoOptions(); }},
-        {"dh_objs", [](TableEditorFrm* w) { w->DoFormDHObjs(); }},
-        {"dh_parts_lp", [](TableEditorFrm* w) { w->DoFormDHParts(QStringLiteral("Lp")); }},
-        {"dh_parts_np", [](TableEditorFrm* w) { w->DoFormDHParts(QStringLiteral("Np")); }},
-        {"dh_070100", [](TableEditorFrm* w) { w->DoFormDH070100(); }},
-        {"openexportfolder", [](TableEditorFrm* w) { w->DoOpenExportFolder(); }},
-        {"check_data", [](TableEditorFrm* w) { w->DoCheckData(); }},
-        {"export_xml", [](TableEditorFrm* w) { w->DoExportToXml(); }},
-        {"union_deals", [](TableEditorFrm* w) { w->DoUnionDeals(); }},
-        {"summ_by_deal", [](TableEditorFrm* w) { w->DoSummByDeal(); }},
-        {"truncate_okpd2", [](TableEditorFrm* w) { w->DoTruncateOKPD2(); }},
-        {"check_xml_file", [](TableEditorFrm* w) { w->DoCheckXmlFile(); }},
-        {"split_screen",
-         [](TableEditorFrm* w) {
-             if (!w->fSplitToolLock) w->SetSplitting(-1);
-         }},
-        {"view_explorer", [](TableEditorFrm* w) { w->DoViewExplorer(); }},
-        {"about", [](TableEditorFrm* w) { w->DoAbout(); }},
-        {"debug_testimpulse", [](TableEditorFrm* w) { w->DoTestImpulse(); }},
-    };
+    static const QHash<QString, Procedure> map = [] {
+        QHash<QString, Procedure> m;
+        for (const commandtable::CommandDef& def : commandtable::Commands())
+            if (Procedure p = ProcedureOf(def.cmd)) m.insert(QString::fromLatin1(def.key), p);
+        return m;
+    }();
     return map;
 }
 
@@ -110,7 +128,7 @@ void TableEditorFrm::CreateTools() {
             action->setObjectName(key);
             if (*def.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
             action->setCheckable(def.kind == commandtable::ToolKind::StateButton);
-            action->setIcon(ToolIcon(key));
+            action->setIcon(ToolIcon(def.cmd));
             connect(action, &QAction::triggered, this, [this, key] {
                 VM_PROC_BEGIN
                 HandleActionCommand(key);
@@ -120,7 +138,7 @@ void TableEditorFrm::CreateTools() {
             fTools.insert(key, action);
         }
     }
-    fTools.value(QStringLiteral("find_trick"))->setToolTip(QStringLiteral("Поиск по контексту (Ctrl+F)"));
+    fTools.value(Key(Cmd::FindTrick))->setToolTip(QStringLiteral("Поиск по контексту (Ctrl+F)"));
 
     // The find box: an editable combo box labelled "Поиск:".
     auto* findHolder = new QWidget(this);
@@ -129,7 +147,7 @@ void TableEditorFrm::CreateTools() {
     findLayout->setSpacing(4);
     auto* findLabel = new QLabel(QStringLiteral("Поиск:"), findHolder);
     fFindBox = new QComboBox(findHolder);
-    fFindBox->setObjectName(QStringLiteral("find"));
+    fFindBox->setObjectName(Key(Cmd::Find));
     fFindBox->setEditable(true);
     fFindBox->setInsertPolicy(QComboBox::NoInsert);
     fFindBox->setMinimumContentsLength(18);
@@ -138,27 +156,27 @@ void TableEditorFrm::CreateTools() {
     findLayout->addWidget(findLabel);
     findLayout->addWidget(fFindBox);
     auto* findAction = new QWidgetAction(this);
-    findAction->setObjectName(QStringLiteral("find"));
+    findAction->setObjectName(Key(Cmd::Find));
     findAction->setText(QStringLiteral("Поиск:"));
     findAction->setToolTip(QStringLiteral("Поиск по контексту"));
     findAction->setDefaultWidget(findHolder);
-    fTools.insert(QStringLiteral("find"), findAction);
+    fTools.insert(Key(Cmd::Find), findAction);
     fFindBox->installEventFilter(this);
     fFindBox->lineEdit()->installEventFilter(this);
     connect(fFindBox, &QComboBox::editTextChanged, this, [this] {
         // theToolBars_ToolChange: the step tools follow the text.
         const bool on = commandenabling::FindStepEnabled(DataRowsCount(), fFindBox->currentText().isEmpty());
-        SetToolEnabled(fTools.value(QStringLiteral("find_next")), on);
-        SetToolEnabled(fTools.value(QStringLiteral("find_prev")), on);
+        SetToolEnabled(fTools.value(Key(Cmd::FindNext)), on);
+        SetToolEnabled(fTools.value(Key(Cmd::FindPrev)), on);
     });
 
     // The cell popup, filled each time before it shows.
     fPopup = new QMenu(this);
-    fPopup->setObjectName(QStringLiteral("popup"));
-    auto* popupAction = new QAction(QStringLiteral("popup"), this);
-    popupAction->setObjectName(QStringLiteral("popup"));
+    fPopup->setObjectName(QLatin1String(commandtable::kPopup));
+    auto* popupAction = new QAction(QLatin1String(commandtable::kPopup), this);
+    popupAction->setObjectName(QLatin1String(commandtable::kPopup));
     popupAction->setMenu(fPopup);
-    fTools.insert(QStringLiteral("popup"), popupAction);
+    fTools.insert(QLatin1String(commandtable::kPopup), popupAction);
 
     // Keys the window sees before its controls.
     qApp->installEventFilter(this);
@@ -208,8 +226,7 @@ void TableEditorFrm::SetToolEnabled(QAction* aTool, bool aEnabled) {
 }
 
 void TableEditorFrm::SetFindTrickPicture(bool aFindEnabled) {
-    if (QAction* trick = fTools.value(QStringLiteral("find_trick")))
-        trick->setIcon(ToolIcon(aFindEnabled ? QStringLiteral("find_trick") : QStringLiteral("find_trick_off")));
+    if (QAction* trick = fTools.value(Key(Cmd::FindTrick))) trick->setIcon(ToolIcon(Cmd::FindTrick, !aFindEnabled));
 }
 
 // ---- dispatcher ----
@@ -219,7 +236,7 @@ void TableEditorFrm::HandleActionCommand(const QString& aKey) { Dispatch(aKey, t
 void TableEditorFrm::Dispatch(const QString& aKey, bool aFocusGrid) {
     if (fBusy) {
         // A state button has changed its mark already; a dropped click must not leave it wrong.
-        if (aKey == QLatin1String("split_screen")) {
+        if (aKey == Key(Cmd::SplitScreen)) {
             fSplitToolLock = true;
             fTools.value(aKey)->setChecked(fSplitting == 1);
             fSplitToolLock = false;
@@ -247,7 +264,7 @@ void TableEditorFrm::RunCommand(const QString& aKey) {
         return;
     }
     if (aKey.left(12) == QLatin1String(commandtable::kHistoryPrefix)) {
-        const QString path = CommonHelper::instance().ReadSettingString(kSettingsKey, aKey, QString());
+        const QString path = CommonHelper::instance().ReadSettingString(SettingsKeys::Product(), aKey, QString());
         DoOpenFileEx(path);
     }
     // Any other key (the find button's) only gives the focus back to the grid.
@@ -268,8 +285,8 @@ void TableEditorFrm::RecalcMenus() {
     state.selectedColumns = SelectedColsCount();
     state.findTextEmpty = fFindBox->currentText().isEmpty();
     for (const commandenabling::ToolState& t : commandenabling::ComputeEnabling(state)) {
-        if (t.key == QLatin1String("edit_line")) RecalcClipboardMenus();
-        if (t.key == QLatin1String("find")) {
+        if (t.key == Key(Cmd::EditLine)) RecalcClipboardMenus();
+        if (t.key == Key(Cmd::Find)) {
             SetFindTrickPicture(t.enabled);
             fFindBox->setEnabled(t.enabled);
         }
@@ -289,8 +306,8 @@ void TableEditorFrm::RecalcClipboardMenus() {
     state.clipboardHasText = ClipboardHasDataToPaste();
     const commandenabling::ClipboardTools tools = commandenabling::ComputeClipboardTools(state);
     if (!tools.change) return;
-    SetToolEnabled(fCachedTools.value(QStringLiteral("cb_copy")), tools.copy);
-    SetToolEnabled(fCachedTools.value(QStringLiteral("cb_paste")), tools.paste);
+    SetToolEnabled(fCachedTools.value(Key(Cmd::CbCopy)), tools.copy);
+    SetToolEnabled(fCachedTools.value(Key(Cmd::CbPaste)), tools.paste);
     VM_PROC_END(kModule, QStringLiteral("RecalcClipboardMenus"))
 }
 
@@ -326,7 +343,10 @@ bool TableEditorFrm::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Each key once, at the control that has the focus, and only for this window.
     if (!widget || widget->window() != this) return false;
+    // While no window is active (after a dialog, before the window manager gives the focus back) keys
+    // still reach this window's own focus widget.
     QWidget* focus = QApplication::focusWidget();
+    if (!focus) focus = focusWidget();
     if (focus ? widget != focus : widget != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
@@ -351,23 +371,23 @@ bool TableEditorFrm::Form_KeyDown(QKeyEvent* aEvent) {
         // Ctrl+C and Ctrl+V. Elsewhere the key is the window's alone: the grid's own copy of the
         // current cell would replace the copied block on the clipboard.
         if (FocusIsTextEditor()) return false;
-        HandleActionCommand(mods == Qt::ShiftModifier ? QStringLiteral("cb_paste") : QStringLiteral("cb_copy"));
+        HandleActionCommand(Key(mods == Qt::ShiftModifier ? Cmd::CbPaste : Cmd::CbCopy));
         return true;
-    } else if (key == Qt::Key_PageDown && mods == Qt::AltModifier) {
-        HandleActionCommand(QStringLiteral("err_next"));
-    } else if (key == Qt::Key_PageUp && mods == Qt::AltModifier) {
-        HandleActionCommand(QStringLiteral("err_prev"));
-    } else if (key == Qt::Key_Home && mods == Qt::AltModifier) {
-        HandleActionCommand(QStringLiteral("err_first"));
+    } else if ((key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Home) && mods == Qt::AltModifier) {
+        // The error moves take the key: the grid would page or jump from the error row as well.
+        HandleActionCommand(Key(key == Qt::Key_PageDown ? Cmd::ErrNext
+                                : key == Qt::Key_PageUp ? Cmd::ErrPrev
+                                                        : Cmd::ErrFirst));
+        return true;
     } else if (key == Qt::Key_Delete && mods == Qt::NoModifier) {
         if (GridHasFocus() && !GridIsEditing()) {
-            HandleActionCommand(QStringLiteral("clear_selected"));
+            HandleActionCommand(Key(Cmd::ClearSelected));
             return true;
         }
     } else if (key == Qt::Key_M && mods == Qt::AltModifier) {
         // The deal entry, through the same busy check as every other command. The key is used up:
         // passed on, it would reach the grid's frame, which has the focus once the command ends.
-        HandleActionCommand(QStringLiteral("add_master0"));
+        HandleActionCommand(Key(Cmd::AddMaster0));
         return true;
     } else if (key == Qt::Key_F && mods == Qt::ControlModifier) {
         if (fFindBox->isEnabled()) {
@@ -390,15 +410,15 @@ bool TableEditorFrm::FindBoxKeyDown(QKeyEvent* aEvent) {
     const int key = aEvent->key();
     const Qt::KeyboardModifiers mods = aEvent->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        Dispatch(QStringLiteral("find_next"), false);
+        Dispatch(Key(Cmd::FindNext), false);
         return true;
     }
     if (key == Qt::Key_F3 && mods == Qt::NoModifier) {
-        Dispatch(QStringLiteral("find_next"), false);
+        Dispatch(Key(Cmd::FindNext), false);
         return true;
     }
     if (key == Qt::Key_F3 && mods == Qt::ShiftModifier) {
-        Dispatch(QStringLiteral("find_prev"), false);
+        Dispatch(Key(Cmd::FindPrev), false);
         return true;
     }
     return false;

@@ -107,13 +107,9 @@ void TableEditorFrm::DoLoadFromXML(const QString& aPath) {
     VM_STEP(110);
     repaint();
     DataStorageNeed();
-    // The import replaces every row: unsaved edits are offered for saving first.
-    if (fTable->Modified() && fTable->RowsCount() > 0) {
-        const int32_t answer = mZvCommonCalc::AskYesNoCancel(
-            QStringLiteral("Данные были изменены. Сохранить изменения в файл?"), kProductName);
-        if (answer == int32_t(MsgAnswer::Cancel)) return;
-        if (answer == int32_t(MsgAnswer::Yes) && !DoSaveFile()) return;
-    }
+    // The import replaces every row and the title page: unsaved edits are offered for saving first, also
+    // when no row is left (a deletion of all rows is an edit too).
+    if (!AskToSaveChanges()) return;
     VM_STEP(120);
     QString message;
     bool ok = false;
@@ -211,7 +207,8 @@ void TableEditorFrm::ModifyHistoryFiles(const QString& aPath) {
         QAction* tool = Tool(commandtable::HistoryKey(n));
         if (!tool) continue;
         const QString path = paths.value(n - 1);
-        tool->setText(path);
+        // "&" would mark a mnemonic in a menu: a path shows as it is.
+        tool->setText(QString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
         tool->setVisible(!path.isEmpty());
     }
     VM_PROC_END(kModule, QStringLiteral("ModifyHistoryFiles"))

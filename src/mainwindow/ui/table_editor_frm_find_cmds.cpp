@@ -75,10 +75,11 @@ void TableEditorFrm::DoFind(int aDirection) {
 
 bool TableEditorFrm::IsData() const { return fTable && fTable->RowsCount() > 0; }
 
-// The find box offers the search history and shows the last search text when it gets the focus.
+// The find box offers the search history and shows the last search text when it gets the focus. Before
+// the first search there is nothing to offer, and what the user typed stays.
 void TableEditorFrm::OnFindBoxFocus() {
     QComboBox* box = FindBox();
-    if (!box) return;
+    if (!box || fFindHistory.isEmpty()) return;
     const QSignalBlocker block(box);
     box->clear();
     box->addItems(fFindHistory);

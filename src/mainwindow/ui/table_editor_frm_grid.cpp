@@ -8,6 +8,7 @@
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
+#include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_follow_ups.h"
 #include "mainwindow/grid/grid_model.h"
@@ -125,7 +126,7 @@ void TableEditorFrm::theTable_ButtonClick(int aCol) {
 
 void TableEditorFrm::theTable_DblClick() {
     VM_PROC_BEGIN
-    HandleActionCommand(QStringLiteral("edit_line"));
+    HandleActionCommand(commandtable::Key(commandtable::Cmd::EditLine));
     VM_PROC_REPORT(kModule, QStringLiteral("theTable_DblClick"))
 }
 

@@ -50,7 +50,9 @@ CheckingErrFrm::CheckingErrFrm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(theMessage, 1);
     layout->addLayout(buttons);
-    setFixedSize(screenunits::TwipsToPixelsX(6135), screenunits::TwipsToPixelsY(2580));
+    // As designed, grown where the texts need more in the system's fonts.
+    theMessage->setMinimumSize(screenunits::TwipsToPixelsX(5800), screenunits::TwipsToPixelsY(1200));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CheckingErrFrm::SetErrorsCount(int32_t aErrorsCount) {

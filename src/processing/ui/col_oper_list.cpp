@@ -46,7 +46,9 @@ ColOperList::ColOperList(QWidget* aParent) : QWidget(aParent) {
     QFont bold = theCaption->font();
     bold.setBold(true);
     theCaption->setFont(bold);
-    theCaption->setGeometry(0, Y(60), X(7635), Y(255));
+    // Beside the button, as tall as its font needs.
+    const int captionHeight = std::max(Y(255), theCaption->sizeHint().height());
+    theCaption->setGeometry(0, std::max(0, (Y(315) - captionHeight) / 2), X(7635), captionHeight);
     theAdd = new QPushButton(QStringLiteral("Добавить"), this);
     theAdd->setObjectName(QStringLiteral("theAdd"));
     theAdd->setAutoDefault(false);

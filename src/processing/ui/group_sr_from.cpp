@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModule = QStringLiteral("GroupSRFrom");
@@ -97,6 +99,13 @@ GroupSRFrom::GroupSRFrom(QWidget* aParent)
     theOK = Button(QStringLiteral("Выполнить"), "theOK", theButtons, kFrameLeft + kFrameWidth - 1755 - 120 - 1755, 1755);
     theOK->setDefault(true);
     theCancel = Button(QStringLiteral("Отмена"), "theCancel", theButtons, kFrameLeft + kFrameWidth - 1755, 1755);
+    // Widened where the system's font needs more room: the file buttons from the left, the answers
+    // from the right.
+    for (QPushButton* b : {theOpen, theSaveAs, theOK, theCancel})
+        b->resize(std::max(b->width(), b->sizeHint().width()), b->height());
+    theSaveAs->move(theOpen->geometry().right() + 1 + X(120), theSaveAs->y());
+    theCancel->move(X(kFrameLeft + kFrameWidth) - theCancel->width(), theCancel->y());
+    theOK->move(theCancel->x() - X(120) - theOK->width(), theOK->y());
 
     const auto report = [this](void (GroupSRFrom::*handler)(), const char* name) {
         return [this, handler, name] {

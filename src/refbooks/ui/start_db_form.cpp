@@ -9,56 +9,57 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
 const QString kModule = QStringLiteral("StartDBForm");
 const QString kCaption = QStringLiteral("ВЕНДР. Где создать базу данных?");
 
-QRect Twips(int left, int top, int width, int height) {
-    using namespace screenunits;
-    return QRect(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
-}
-
 }  // namespace
 
 StartDBForm::StartDBForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips(0, 0, 8400, 2280).size());
-
     Label4 = new QLabel(QStringLiteral("Для облегчения ввода данных, программа будет накапливать вводимые данные в базе данных."),
                         this);
-    Label4->setGeometry(Twips(330, 330, 7740, 285));
     Label1 = new QLabel(QStringLiteral("Выберите или укажите - где создать файл этой базы данных"), this);
-    Label1->setGeometry(Twips(315, 780, 4695, 210));
     thePathFolderDataBase = new QLineEdit(this);
-    thePathFolderDataBase->setGeometry(Twips(315, 1065, 6495, 345));
     cmdSelectFolder = new QPushButton(QStringLiteral("Выбор..."), this);
-    cmdSelectFolder->setGeometry(Twips(6945, 1035, 1125, 360));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(Twips(2250, 1665, 1095, 375));
     cmdDefault = new QPushButton(QStringLiteral("По умолчанию"), this);
-    cmdDefault->setGeometry(Twips(3495, 1665, 1350, 375));
-    for (QLabel* label : {Label4, Label1}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // No default button: Enter in the box presses nothing (keyPressEvent), Enter on a button presses it.
     for (QPushButton* b : {cmdSelectFolder, cmdOK, cmdDefault}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    // The design places, widened where this screen's font needs more room than they give.
-    int right = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label1, cmdOK, cmdDefault}) {
-        if (w->sizeHint().width() > w->width()) w->resize(w->sizeHint().width(), w->height());
-        right = qMax(right, w->geometry().right());
-    }
-    const int margin = screenunits::TwipsToPixelsX(330);
-    if (right + margin > width()) setFixedSize(right + margin, height());
+    // Laid out as designed (the path box under its caption, the buttons in the middle below), sized by
+    // what the texts need in this screen's fonts; the path box is as wide as designed at least.
+    thePathFolderDataBase->setMinimumWidth(screenunits::TwipsToPixelsX(6495));
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(thePathFolderDataBase, 1);
+    pathRow->addWidget(cmdSelectFolder);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(cmdOK);
+    buttonRow->addWidget(cmdDefault);
+    buttonRow->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    const int margin = screenunits::TwipsToPixelsX(315);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(Label4);
+    layout->addSpacing(screenunits::TwipsToPixelsY(165));
+    layout->addWidget(Label1);
+    layout->addLayout(pathRow);
+    layout->addSpacing(screenunits::TwipsToPixelsY(240));
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(thePathFolderDataBase, cmdSelectFolder);
     setTabOrder(cmdSelectFolder, cmdOK);
     setTabOrder(cmdOK, cmdDefault);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -27,9 +28,10 @@ class RecordingOpener : public DesktopOpener {
 public:
     bool openUrl(const QUrl& url) override {
         opened << url;
-        return true;
+        return !refuse;
     }
     QList<QUrl> opened;
+    bool refuse = false;  // a desktop without a program for the document
 };
 
 
@@ -49,6 +51,7 @@ private slots:
         testsupport::Ui().shown.clear();
         testsupport::Ui().fileRequests.clear();
         opener.opened.clear();
+        opener.refuse = false;
         w = std::make_unique<TableEditorFrm>();
         QVERIFY(w->Form_Load());
         w->theStartingActionsTimer->stop();
@@ -106,6 +109,50 @@ private slots:
             QCOMPARE(testsupport::Ui().shown[0].text, warning);
             QVERIFY(opener.opened.isEmpty());
         }
+    }
+
+    // Every way to a written file or the export folder tells the user, naming it, when the desktop has
+    // no program to open it.
+    void desktopWithoutAProgramSaysSo_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("menu: export folder") << "openexportfolder" << true;
+        QTest::newRow("log page: folder button") << "folder button" << true;
+        QTest::newRow("log page: file button") << "file button" << false;
+        QTest::newRow("menu: file in the XML editor") << "open_xml_for_edit" << false;
+    }
+    void desktopWithoutAProgramSaysSo() {
+        QFETCH(QString, way);
+        QFETCH(bool, folder);
+        const QString dir = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Выгрузка & копии"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = QDir(dir).filePath(QStringLiteral("UT_UVKNRSD_1.xml"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        opener.refuse = true;
+        if (way == QLatin1String("openexportfolder")) {
+            mZvRegistryParams::SetDialogValueSetting_String(QStringLiteral("Velmora"), QStringLiteral("OutFolder"), dir);
+            w->HandleActionCommand(way);
+        } else if (way == QLatin1String("folder button")) {
+            w->theErrors->SetExportFolder(dir);
+            w->theErrors->theOpenExportFolder->click();
+        } else if (way == QLatin1String("file button")) {
+            w->theErrors->AddExportedFile(file);
+            w->theErrors->theOpenExportedFile->click();
+        } else {
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({file}));
+            w->HandleActionCommand(way);
+        }
+        QCOMPARE(opener.opened.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        const auto& box = testsupport::Ui().shown[0];
+        QCOMPARE(box.icon, MsgIcon::Warning);
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        QCOMPARE(box.text, folder ? QStringLiteral("Не удалось открыть папку \"%1\": не найдена программа для "
+                                                   "просмотра папок.").arg(dir)
+                                  : QStringLiteral("Не удалось открыть файл \"%1\": не найдена программа, "
+                                                   "которая его открывает.").arg(file));
     }
 
     // The check of a chosen file asks with its own title and filter, empties the log first, shows its

@@ -5,6 +5,8 @@
 #include "shared/processes.h"
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
+#include "shared/ui/screen_units.h"
+#include "dialog_texts.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -238,6 +240,20 @@ private slots:
         QCOMPARE(testsupport::Ui().folderRequests.size(), 1);
         QCOMPARE(testsupport::Ui().folderRequests[0].folder, QStringLiteral("/srv/start"));
         QCOMPARE(ExportDialogValues::RememberedOutFolder(), QString());
+    }
+
+    // Every caption whole in the system's fonts, with the folder's box at least as wide as designed.
+    void textsAreWhole() {
+        ExportFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(testsupport::CutTexts(form), QStringList());
+        QVERIFY(Folder(&form)->width() >= screenunits::TwipsToPixelsX(6315));
+        // The options stand under the folder's box, the frames set in under their check boxes.
+        const int boxLeft = Folder(&form)->mapTo(&form, QPoint()).x();
+        QCOMPARE(Box(&form, "theCleanupExportFolder")->mapTo(&form, QPoint()).x(), boxLeft);
+        QVERIFY(Child<QWidget>(&form, "Frame2")->mapTo(&form, QPoint()).x() > boxLeft);
+        QVERIFY(Button(&form, "theOK")->mapTo(&form, QPoint()).x() < Button(&form, "theCancel")->mapTo(&form, QPoint()).x());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/ask_lines_count_form.h"
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/clear_selected_lines_form.h"
+#include "dialog_texts.h"
 #include "test_sandbox.h"
 
 #include <QLabel>
@@ -60,6 +61,12 @@ private slots:
         QTEST(form.theClearRows->text(), "clear");
         QTEST(form.theDeleteRows->text(), "remove");
         QCOMPARE(form.windowTitle(), QStringLiteral("Очистить выделенные строки"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(testsupport::CutTexts(form), QStringList());
+        // The answers one under the other, equally wide.
+        QVERIFY(form.theDeleteRows->y() < form.theClearRows->y() && form.theClearRows->y() < form.theCancel->y());
+        QCOMPARE(form.theDeleteRows->width(), form.theCancel->width());
     }
 
     void clearSelectedLinesButtons() {

@@ -59,11 +59,14 @@ class TestOrgDataForm : public QObject {
 private slots:
     void init() {
         gShown = 0;
-        for (const QPointer<QTimer>& poll : gPolls) delete poll.data();
-        gPolls.clear();
         ClearDontShow();
         testsupport::Ui().shown.clear();
         mxUtils::SaveOrgData(OrgData());
+    }
+    // A poll whose dialog never showed, or whose deletion no event loop ran for, goes with its test.
+    void cleanup() {
+        for (const QPointer<QTimer>& poll : gPolls) delete poll.data();
+        gPolls.clear();
     }
 
     void listsRoundTrip_data() {

@@ -141,6 +141,14 @@ private slots:
         QVERIFY(mxUtils::LoadOrgData().OrgName != other.OrgName);
     }
 
+    // A path with "&" shows as it is in the menu, not with the next letter taken for a mnemonic.
+    void recentPathWithAmpersand() {
+        const QString path = dir.filePath("R&D/Сделки & договоры.csv");
+        RecentFiles::Add(path);
+        w->ModifyHistoryFiles(QString());
+        QCOMPARE(w->Tool("historyfile01")->iconText(), path);
+    }
+
     void missingFileKeepsItsEntry() {
         const QString gone = dir.filePath("gone.csv");
         RecentFiles::Add(gone);
@@ -215,13 +223,24 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("<old/>"));
     }
 
+    // The import asks the close question, with its caption, whenever the document is modified: also
+    // when every row was deleted (the import would take the title page too).
     void xmlImportAsksBeforeUnsavedEditsGo() {
+        const QString question = QStringLiteral("Данные не сохранены: Данные были изменены. Сохранить изменения в файл?");
+        rows(3);
+        table().SetModified(false);
+        testsupport::Ui().pushAnswer(MsgAnswer::Cancel);
+        table().DeleteRows(1, 3);
+        QCOMPARE(table().RowsCount(), 0);
+        QVERIFY(table().Modified());
+        w->DoLoadFromXML(dir.filePath("any.xml"));
+        QCOMPARE(shown(), QStringList{question});
+
         rows(3);
         QVERIFY(table().Modified());
         testsupport::Ui().pushAnswer(MsgAnswer::Cancel);
         w->DoLoadFromXML(dir.filePath("any.xml"));
-        QCOMPARE(shown(), QStringList{"Корван-2: Формирование Уведомления о контролируемых сделках: Данные были "
-                                      "изменены. Сохранить изменения в файл?"});
+        QCOMPARE(shown(), QStringList{question});
         QCOMPARE(table().RowsCount(), 3);
         testsupport::Ui().pushAnswer(MsgAnswer::No);
         w->DoLoadFromXML(dir.filePath("missing.xml"));

@@ -186,14 +186,57 @@ private slots:
         QTest::keyClick(grid.get(), Qt::Key_Left);
         QCOMPARE(grid->GetCurrentCol(), 1);
         QVERIFY(grid->Frozen()->hasFocus());
-        QTest::keyClick(grid->Frozen(), Qt::Key_Left);
-        QCOMPARE(grid->GetCurrentCol(), 0);
         QTest::keyClick(grid->Frozen(), Qt::Key_End);
         QCOMPARE(grid->GetCurrentCol(), 96);
         QVERIFY(grid->hasFocus());
         QTest::keyClick(grid.get(), Qt::Key_Tab);
         QCOMPARE(grid->GetCurrentRow(), 3);
         QCOMPARE(grid->GetCurrentCol(), 1);
+    }
+
+    // From the far right, Home and the Tab that wraps to the next row bring the first columns back into
+    // view; Left never leaves the table's columns for the row numbers.
+    void homeAndLeftKeepTheCurrentCellInSight() {
+        grid->setFocus();
+        grid->SetCurrentCell(2, 2);
+        QTest::keyClick(grid.get(), Qt::Key_End);
+        QCOMPARE(grid->GetCurrentCol(), 96);
+        QVERIFY(grid->LeftmostShownColumn() > 60);
+        QTest::keyClick(grid.get(), Qt::Key_Home);
+        QCOMPARE(grid->GetCurrentCol(), 1);
+        QCOMPARE(grid->LeftmostShownColumn(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(grid->GetCurrentCol(), 1);
+        QCOMPARE(grid->GetCurrentRow(), 2);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QVERIFY(grid->LeftmostShownColumn() > 60);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(grid->GetCurrentRow(), 3);
+        QCOMPARE(grid->GetCurrentCol(), 1);
+        QCOMPARE(grid->LeftmostShownColumn(), 2);
+    }
+
+    // A column holds as many characters as its catalog width gave with the original cell font,
+    // whatever the sans face of this system: a date, the ten-digit INN and the twelve-digit one whole.
+    void columnsHoldTheirCharacters_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("contract date") << 43 << "31.12.2019";
+        QTest::newRow("deal date") << 58 << "28.02.2020";
+        QTest::newRow("birth date") << 72 << "30.08.1968";
+        QTest::newRow("organisation INN") << 62 << "7701234567";
+        QTest::newRow("KPP") << 63 << "770101001";
+        QTest::newRow("person INN") << 68 << "770123456789";
+    }
+    void columnsHoldTheirCharacters() {
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        const int button = mForDrawCells::ButtonSize(grid->Model()->Column(col).hasButton(), grid->RowHeight());
+        // The text's box inside the cell: 2 pixels left, 3 right of it and the picker glyph.
+        const int needed = QFontMetrics(mForDrawCells::GetCellsFont()).horizontalAdvance(text) + 5 + button;
+        QVERIFY2(grid->columnWidth(col) >= needed,
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(grid->columnWidth(col)).arg(needed)));
     }
 
     void gestures() {
@@ -217,6 +260,7 @@ private slots:
         QCOMPARE(s.BlockLeft(), 1);
         QCOMPARE(s.BlockRight(), 4);
         // Rows by the row-number column, then Ctrl and Shift.
+        Drag(vp(), {At(7, 6)});
         Drag(frozenVp(), {At(5, 0), At(9, 0)});
         QCOMPARE(s.SelKind(), int(GridSelection::kRows));
         QCOMPARE(s.SelRowsCount(), 5);
@@ -224,6 +268,9 @@ private slots:
         QCOMPARE(s.SelRowsCount(), 6);
         Drag(frozenVp(), {At(3, 0)}, Qt::ShiftModifier);
         QCOMPARE(s.SelRowsCount(), 10);
+        // The row numbers never hold the current cell: it stays in its column on the clicked row.
+        QTRY_COMPARE(grid->GetCurrentCol(), 6);
+        QCOMPARE(grid->GetCurrentRow(), 3);
         QVERIFY(changed.count() > 0);
         // Column headers: 96 can be selected; the row-number header clears.
         grid->scrollTo(grid->Model()->index(0, 96));

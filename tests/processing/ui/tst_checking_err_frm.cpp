@@ -1,5 +1,6 @@
 // The result box of the data check: its text, its two buttons, Escape and the close box.
 #include "processing/ui/checking_err_frm.h"
+#include "dialog_texts.h"
 #include "test_sandbox.h"
 
 #include <QLabel>
@@ -57,8 +58,11 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Проверка данных"));
         QCOMPARE(f.theMoveToFirstError->text(), QStringLiteral("Перейти к первой ошибочной строке"));
         QCOMPARE(f.theClose->text(), QStringLiteral("Закрыть"));
+        f.SetErrorsCount(123456);
         f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(f.theMoveToFirstError->x() < f.theClose->x());
+        QCOMPARE(testsupport::CutTexts(f), QStringList());
     }
 };
 

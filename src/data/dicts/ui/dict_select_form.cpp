@@ -79,7 +79,9 @@ DictSelectForm::DictSelectForm(int aDictType, QWidget* aParent)
     layout->addLayout(filterRow);
     layout->addWidget(m_dict, 1);
     layout->addLayout(buttonRow);
-    setFixedSize(screenunits::TwipsToPixelsX(11085), screenunits::TwipsToPixelsY(7710));
+    // The designed size, grown where the texts need more in the system's fonts.
+    setFixedSize(QSize(screenunits::TwipsToPixelsX(11085), screenunits::TwipsToPixelsY(7710))
+                     .expandedTo(layout->totalMinimumSize()));
 
     // Every key reaches the form first, whichever control has the focus.
     installEventFilter(this);

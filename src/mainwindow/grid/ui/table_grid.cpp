@@ -9,10 +9,13 @@
 #include "shared/ui/screen_units.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +31,17 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// The catalog's widths were made for a cell font whose digits are 90 twips wide (6 pixels at 96 dpi). A
+// wider face here widens every column by as much, so each still holds the characters it was made for
+// ("31.12.2019", a ten-digit code); a narrower one keeps the catalog's width.
+int ColumnPixels(int32_t aTwips) {
+    constexpr int kDesignedDigitTwips = 90;
+    const double digit = QFontMetricsF(mForDrawCells::GetCellsFont()).horizontalAdvance(QLatin1Char('0'));
+    const double designedDigit = screenunits::TwipsToPixelsX(kDesignedDigitTwips * 100) / 100.0;
+    const double scale = designedDigit > 0 ? std::max(1.0, digit / designedDigit) : 1.0;
+    return int(std::lround(screenunits::TwipsToPixelsX(aTwips) * scale));
+}
 
 int32_t ShiftBits(Qt::KeyboardModifiers m) {
     return ((m & Qt::ShiftModifier) ? GridSelection::kShift : 0) | ((m & Qt::ControlModifier) ? GridSelection::kCtrl : 0);
@@ -144,7 +158,12 @@ TableGrid::TableGrid(QWidget* parent)
     BuildTableLayout(1);
 }
 
-TableGrid::~TableGrid() = default;
+TableGrid::~TableGrid() {
+    // The pane goes while the grid is whole: losing the focus as a child of a half-destroyed grid
+    // would call back into it.
+    delete m_frozen;
+    m_frozen = nullptr;
+}
 
 QTableView* TableGrid::Frozen() const { return m_frozen; }
 mZvTrueDBGrid::IUnboundGrid& TableGrid::Unbound() { return *m_unbound; }
@@ -181,7 +200,7 @@ void TableGrid::BuildTableLayout(int32_t aMemoMode) {
         view->verticalHeader()->setDefaultSectionSize(m_rowHeight);
         view->horizontalHeader()->setFixedHeight(headerHeight);
         for (int c = 0; c <= kLastCol; ++c)
-            view->setColumnWidth(c, screenunits::TwipsToPixelsX(m_model->Column(c).widthTwips));
+            view->setColumnWidth(c, ColumnPixels(m_model->Column(c).widthTwips));
     }
     int frozenWidth = 0;
     for (int c = 0; c < kFrozen; ++c) frozenWidth += m_frozen->columnWidth(c);
@@ -400,8 +419,9 @@ QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::Keyboard
     if (!cur.isValid()) return m_model->index(std::max(FirstShownRow(), 1) - 1, 1);
     int r = cur.row(), c = cur.column();
     const int page = ShownRowsCount();
+    // The row-number column is never current from the keyboard: Left stops at the deal number.
     switch (action) {
-    case MoveLeft: c = std::max(c - 1, 0); break;
+    case MoveLeft: c = std::max(c - 1, 1); break;
     case MoveRight: c = std::min(c + 1, kLastCol); break;
     case MoveUp: r = std::max(r - 1, 0); break;
     case MoveDown: r = std::min(r + 1, rows - 1); break;
@@ -409,7 +429,7 @@ QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::Keyboard
     case MovePageDown: r = std::min(r + page, rows - 1); break;
     case MoveHome:
         if (modifiers & Qt::ControlModifier) r = 0;
-        else c = 1;
+        else c = 1, ScrollToFirstColumns();
         break;
     case MoveEnd:
         if (modifiers & Qt::ControlModifier) r = rows - 1;
@@ -417,7 +437,7 @@ QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::Keyboard
         break;
     case MoveNext:
         if (c < kLastCol) ++c;
-        else if (r + 1 < rows) r += 1, c = 1;
+        else if (r + 1 < rows) r += 1, c = 1, ScrollToFirstColumns();
         break;
     case MovePrevious:
         if (c > 1) --c;
@@ -427,8 +447,20 @@ QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::Keyboard
     return m_model->index(r, c);
 }
 
+// A move to the deal number from far right brings the scrolling columns back to their start, so the
+// row's first columns show beside it.
+void TableGrid::ScrollToFirstColumns() { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); }
+
 void TableGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    // The row numbers are never the current cell: a click there (which selects the row) leaves the
+    // current cell on that row in the column it was in.
+    if (current.isValid() && current.column() == gridcols::kRowNumberColumn) {
+        QMetaObject::invokeMethod(
+            this, [this, row = current.row() + 1] { SetCurrentCell(row, m_lastDataCol); }, Qt::QueuedConnection);
+    } else if (current.isValid()) {
+        m_lastDataCol = current.column();
+    }
     FollowCurrent(*this, current);
     // The frames of the old and the new current cell.
     if (previous.isValid()) RepaintRow(previous.row() + 1);

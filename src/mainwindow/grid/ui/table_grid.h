@@ -118,6 +118,7 @@ private:
     // Cursor moves over columns 0..96 as one row, whichever pane has the focus.
     QModelIndex MoveAcross(QTableView& from, CursorAction action, Qt::KeyboardModifiers modifiers);
     void FollowCurrent(QTableView& view, const QModelIndex& current);
+    void ScrollToFirstColumns();
     bool OnMouse(QWidget* source, QEvent* event);
     bool OnButtonPress(const QPoint& pos);
     bool OnHeaderHandle(QWidget* header, const QPoint& local) const;
@@ -132,4 +133,5 @@ private:
     QTimer m_watchdog;
     int32_t m_rowHeight = 17;
     bool m_hadFocus = false;
+    int32_t m_lastDataCol = 1;  // the column of the last current cell outside the row numbers
 };

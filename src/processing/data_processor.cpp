@@ -3,7 +3,10 @@
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/utf8_row.h"
+#include "data/engine/db_engine.h"
 #include "processing/cell_text.h"
+#include "processing/cell_view.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
@@ -22,14 +25,33 @@ DataProcessor::~DataProcessor() = default;
 
 QString DataProcessor::RawCell(int32_t aCol, int32_t aRow) { return Table->GetCell(aRow, aCol); }
 
+void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells) {
+    fRowCells = aCells;
+    fRowCellsRow = aCells ? aRow : 0;
+}
+
+std::string_view DataProcessor::ValueUtf8(int32_t aCol) {
+    if (fRowCells && fRowCellsRow == fCurrRow) return cellView::ReadAsValue(fRowCells->Cell(aCol));
+    fCellScratch.clear();
+    dbe::AppendStoredText(RawCell(aCol, fCurrRow), fCellScratch);
+    return cellView::ValueOf(fCellScratch);
+}
+
+const QString& DataProcessor::ScratchText(std::string_view aUtf8) {
+    cellView::AssignTo(fTextScratch, aUtf8);
+    return fTextScratch;
+}
+
 QString DataProcessor::GetCurrent() {
     VM_PROC_BEGIN
+    if (fRowCells && fRowCellsRow == fCurrRow) return cellView::ToQString(ValueUtf8(fCurrCol));
     return ReadAsValue(RawCell(fCurrCol, fCurrRow));
     VM_PROC_END(kModule, QStringLiteral("GetCurrent"))
 }
 
 QString DataProcessor::GetCell(int32_t aCol) {
     VM_PROC_BEGIN
+    if (fRowCells && fRowCellsRow == fCurrRow) return cellView::ToQString(ValueUtf8(aCol));
     return ReadAsValue(RawCell(aCol, fCurrRow));
     VM_PROC_END(kModule, QStringLiteral("GetCell"))
 }

@@ -3,9 +3,11 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/utf8_row.h"
 #include "data/engine/working_database.h"
 #include "processing/checks/link_collector.h"
 #include "shared/common_calc.h"
+#include "shared/memory_release.h"
 #include "shared/program_error.h"
 
 
@@ -34,26 +36,30 @@ void DataProcessor::CheckData() {
         // Every finding of the run is written in one transaction.
         dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
         VM_STEP(140);
-        // The links are gathered while each row is at hand and checked after the row pass.
+        // One ordered walk over the rows, each read once as UTF-8 cells that the rules read views
+        // of; the links are gathered while each row is at hand and checked after the row pass.
         fLinks = std::make_shared<LinkCollector>();
         const int32_t rows = Table->RowsCount();
+        Utf8Row row;
         for (int32_t r = 1; r <= rows; ++r) {
+            HoldRow(r, row);
             IntCheckRow(r);
             fCurrRow = r;
             fLinks->AddRow(*this);
             StepIsDone();
             if (ExceededLimitOfNumberErrors()) break;
         }
+        HoldRowCells(0, nullptr);
         VM_STEP(150);
         CheckLinks();
         VM_STEP(160);
         transaction.Commit();
     } catch (...) {
+        ReleaseRunState(true);
         store.LockNotifications = false;
-        fLinks.reset();
         throw;
     }
-    fLinks.reset();
+    ReleaseRunState(true);
     VM_STEP(170);
     store.LockNotifications = false;
     emit OnProgressStop();
@@ -67,9 +73,31 @@ void DataProcessor::RecheckRow(int32_t aRowNum) {
     Table->errStorage()->ClearErrorsInRow(Table->RowNumToRowID(aRowNum));
     VM_STEP(110);
     dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
-    IntCheckRow(aRowNum);
+    Utf8Row row;
+    try {
+        HoldRow(aRowNum, row);
+        IntCheckRow(aRowNum);
+    } catch (...) {
+        ReleaseRunState(false);
+        throw;
+    }
+    ReleaseRunState(false);
     transaction.Commit();
     VM_PROC_END(kModule, QStringLiteral("RecheckRow"))
+}
+
+void DataProcessor::HoldRow(int32_t aRowNum, Utf8Row& rRow) {
+    // A row the table cannot give reads as empty cells, as GetCell reads it.
+    if (!Table->GetRowUtf8(aRowNum, rRow)) rRow.Clear();
+    HoldRowCells(aRowNum, &rRow);
+}
+
+void DataProcessor::ReleaseRunState(bool aReturnMemory) {
+    HoldRowCells(0, nullptr);
+    Table->EndRowWalk();
+    fLinks.reset();
+    // What a whole check built for itself goes back to the system, not only to the allocator.
+    if (aReturnMemory) mxMemory::ReturnFreeMemory();
 }
 
 void DataProcessor::IntCheckRow(int32_t aRowNum) {
@@ -112,10 +140,13 @@ void DataProcessor::CollectLinks() {
     VM_PROC_BEGIN
     const int32_t rows = Table->RowsCount();
     if (!fLinks) fLinks = std::make_shared<LinkCollector>();
+    Utf8Row row;
     for (int32_t r = fLinks->RowsCollected() + 1; r <= rows; ++r) {
+        HoldRow(r, row);
         fCurrRow = r;
         fLinks->AddRow(*this);
     }
+    HoldRowCells(0, nullptr);
     VM_PROC_END(kModule, QStringLiteral("CollectLinks"))
 }
 

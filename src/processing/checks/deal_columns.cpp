@@ -14,7 +14,7 @@ void DataProcessor::CheckDealColumns() {
     VM_PROC_BEGIN
     const QString none;
     int32_t n = 0;
-    QString text;
+    std::string_view text;
     double amount = 0;
 
     VM_STEP(100);
@@ -67,20 +67,20 @@ void DataProcessor::CheckDealColumns() {
     int32_t regulated = 0;
     if (!NeedFlag(true, none, regulated)) regulated = 0;
     fCurrCol = 16;
-    NeedString(regulated == 1, 255, QStringLiteral("Если Признак определения цены сделки (220) равен 1"), text);
+    ReadString(regulated == 1, 255, QStringLiteral("Если Признак определения цены сделки (220) равен 1"), text);
     fCurrCol = 17;
-    NeedNumericCode(true, 1, 1, 0, 4, none, text);
+    ReadNumericCode(true, 1, 1, 0, 4, none, text);
     fCurrCol = 18;
-    NeedString(false, 255, none, text);
+    ReadString(false, 255, none, text);
     fCurrCol = 19;
-    NeedNumericCode(false, 2, 2, 1, 8, none, text);
+    ReadNumericCode(false, 2, 2, 1, 8, none, text);
     fCurrCol = 20;
-    NeedString(false, 255, none, text);
+    ReadString(false, 255, none, text);
 
     // Information sources (251-259): all nine once any is filled, whatever its content.
     VM_STEP(150);
     bool sourcesFilled = false;
-    for (int32_t c = 21; c <= 29 && !sourcesFilled; ++c) sourcesFilled = !GetCell(c).isEmpty();
+    for (int32_t c = 21; c <= 29 && !sourcesFilled; ++c) sourcesFilled = !ValueUtf8(c).empty();
     const QString sourcesPrefix =
         QStringLiteral("Если хотя бы одно из полей \"Код источника информации (251-259)\" заполнено");
     for (fCurrCol = 21; fCurrCol <= 29; ++fCurrCol) NeedFlag(sourcesFilled, sourcesPrefix, n);
@@ -89,7 +89,7 @@ void DataProcessor::CheckDealColumns() {
     fCurrCol = 30;
     NeedLongRanged(true, 1, 999, none, n);
     fCurrCol = 31;
-    NeedString(false, 255, none, text);
+    ReadString(false, 255, none, text);
 
     // Income and expenses cannot both be non-zero.
     VM_STEP(170);

@@ -1,82 +1,115 @@
 #include "processing/checks/link_collector.h"
 
+#include "data/document/participant_columns.h"
+#include "processing/cell_view.h"
 #include "processing/data_processor.h"
 
-#include <array>
+#include <cstring>
+#include <functional>
 
 namespace {
 
-// Numbers are keys without regard to letter case.
-QString LinkKey(const QString& number) { return QLatin1Char('_') + number.toUpper(); }
+constexpr int32_t kDealFirst = 2, kDealLast = 35;
 
-void AppendCell(QString& joined, const QString& cell) {
-    const auto len = uint32_t(cell.size());
-    joined += QChar(char16_t(len & 0xFFFF));
-    joined += QChar(char16_t(len >> 16));
-    joined += cell;
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdULL;
 }
 
-// The cells of a joined text, in order.
-std::vector<QStringView> SplitCells(const QString& joined) {
-    std::vector<QStringView> cells;
-    qsizetype at = 0;
-    while (at + 2 <= joined.size()) {
-        const qsizetype len = qsizetype(joined.at(at).unicode()) | (qsizetype(joined.at(at + 1).unicode()) << 16);
-        cells.push_back(QStringView(joined).mid(at + 2, len));
-        at += 2 + len;
-    }
-    return cells;
+void AppendLength(std::string& rOut, uint32_t aLength) {
+    char bytes[sizeof aLength];
+    std::memcpy(bytes, &aLength, sizeof aLength);
+    rOut.append(bytes, sizeof aLength);
+}
+
+uint32_t LengthAt(const std::string& aIn, size_t aAt) {
+    uint32_t n = 0;
+    std::memcpy(&n, aIn.data() + aAt, sizeof n);
+    return n;
 }
 
 }  // namespace
 
+void LinkCollector::ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast) {
+    m_row.clear();
+    m_hash = 0;
+    const std::hash<std::string_view> hashOf;
+    for (int32_t c = aFirst; c <= aLast; ++c) {
+        const std::string_view v = p.ValueUtf8(c);
+        m_row.push_back(v);
+        m_hash = Mix(m_hash, hashOf(v) ^ v.size());
+    }
+}
+
+bool LinkCollector::FindOrAdd(FirstByKey& aMap, std::string_view aNumber, int32_t aKind, First& rFirst) {
+    // Numbers are keys without regard to letter case.
+    m_key.clear();
+    cellView::AppendUpperKey(aNumber, m_key);
+    const auto [it, added] = aMap.try_emplace(m_key, First{m_rows, aKind, m_hash, m_cells.size()});
+    if (!added) {
+        rFirst = it->second;
+        return false;
+    }
+    for (const std::string_view v : m_row) {
+        AppendLength(m_cells, uint32_t(v.size()));
+        m_cells.append(v);
+    }
+    return true;
+}
+
+void LinkCollector::DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes) const {
+    rIndexes.clear();
+    size_t at = aFirst.at;
+    for (size_t i = 0; i < m_row.size(); ++i) {
+        const uint32_t n = LengthAt(m_cells, at);
+        const std::string_view first(m_cells.data() + at + sizeof n, n);
+        if (first != m_row[i]) rIndexes.push_back(int32_t(i));
+        at += sizeof n + n;
+    }
+}
+
 void LinkCollector::AddRow(DataProcessor& p) {
     ++m_rows;
-    const QString deal = p.GetCell(1);
-    if (!deal.isEmpty()) AddDeal(p, deal);
-    const QString part = p.GetCell(41);
-    if (!part.isEmpty()) AddPart(p, part);
-}
-
-void LinkCollector::AddDeal(DataProcessor& p, const QString& number) {
-    constexpr int32_t kFirst = 2, kLast = 35;
-    std::array<QString, kLast - kFirst + 1> cells;
-    QString joined;
-    for (int32_t c = kFirst; c <= kLast; ++c) {
-        cells[size_t(c - kFirst)] = p.GetCell(c);
-        AppendCell(joined, cells[size_t(c - kFirst)]);
+    const std::string_view deal = p.ValueUtf8(1);
+    if (!deal.empty()) {
+        const std::string number(deal);  // the views of the cells below may reuse its room
+        ReadCells(p, kDealFirst, kDealLast);
+        First first{};
+        if (!FindOrAdd(m_deals, number, 0, first)) {
+            // Equal hashes are confirmed in full; unequal ones name the columns that differ.
+            DifferingCells(first, m_differing);
+            if (!m_differing.empty()) {
+                DealFinding f{m_rows, first.row, {}};
+                for (const int32_t i : m_differing) f.cols.push_back(i + kDealFirst);
+                Deals.push_back(std::move(f));
+            }
+        }
     }
-    const QString key = LinkKey(number);
-    const auto it = m_deals.constFind(key);
-    if (it == m_deals.constEnd()) {
-        m_deals.insert(key, First{m_rows, 0, joined});
-        return;
-    }
-    if (it->cells == joined) return;
-    DealFinding f{m_rows, it->row, {}};
-    const std::vector<QStringView> first = SplitCells(it->cells);
-    for (size_t i = 0; i < cells.size(); ++i)
-        if (first.at(i) != cells[i]) f.cols.push_back(int32_t(i) + kFirst);
-    Deals.push_back(std::move(f));
-}
-
-void LinkCollector::AddPart(DataProcessor& p, const QString& number) {
-    const int32_t kind = p.RecognizePartPersonType() == 1 ? 1 : 2;
-    QString joined;
-    for (int32_t c = kind == 1 ? 67 : 59; c <= (kind == 1 ? 91 : 66); ++c) AppendCell(joined, p.GetCell(c));
-    const QString key = LinkKey(number);
-    const auto it = m_parts.constFind(key);
-    if (it == m_parts.constEnd()) {
-        m_parts.insert(key, First{m_rows, kind, joined});
-    } else if (it->kind != kind) {
+    const std::string_view partView = p.ValueUtf8(partCols::kNumber);
+    if (partView.empty()) return;
+    const std::string number(partView);
+    const int32_t kind =
+        p.RecognizePartPersonType() == partCols::kKindPerson ? partCols::kKindPerson : partCols::kKindOrganisation;
+    if (kind == partCols::kKindPerson)
+        ReadCells(p, partCols::kPersonFirst, partCols::kPersonLast);
+    else
+        ReadCells(p, partCols::kOrgFirst, partCols::kOrgLast);
+    First first{};
+    if (FindOrAdd(m_parts, number, kind, first)) return;
+    const QString shown = cellView::ToQString(number);
+    if (first.kind != kind) {
         Parts.push_back({m_rows, QStringLiteral("Тип участника сделки № %1 (юридическое/физическое лицо) не совпадает "
                                                 "с типом участника сделки с тем же номером в строке %2.")
-                                     .arg(number, QString::number(it->row))});
-    } else if (it->cells != joined) {
-        const QString section =
-            kind == 1 ? QStringLiteral("физическое лицо, раздел 3") : QStringLiteral("юридическое лицо, раздел 2");
-        Parts.push_back({m_rows, QStringLiteral("Сведения об участнике сделки № %1 (%2) не совпадают со сведениями "
-                                                "об участнике с тем же номером в строке %3.")
-                                     .arg(number, section, QString::number(it->row))});
+                                     .arg(shown, QString::number(first.row))});
+        return;
     }
+    if (first.hash == m_hash) {
+        DifferingCells(first, m_differing);
+        if (m_differing.empty()) return;
+    }
+    const QString section = kind == partCols::kKindPerson ? QStringLiteral("физическое лицо, раздел 3")
+                                                          : QStringLiteral("юридическое лицо, раздел 2");
+    Parts.push_back({m_rows, QStringLiteral("Сведения об участнике сделки № %1 (%2) не совпадают со сведениями "
+                                            "об участнике с тем же номером в строке %3.")
+                                 .arg(shown, section, QString::number(first.row))});
 }

@@ -2,10 +2,16 @@
 // The links between rows, gathered in the data check's row pass so that the link checks need not read
 // the rows again: every later row of a deal number against the deal's first row (columns 2-35), every
 // later row of a participant number against its first row (kind, and the columns of that kind).
-#include <QHash>
+//
+// A number's first row is kept as a hash of its cells and the cells themselves (UTF-8, in one
+// store); a later row is compared in full only when its hash is equal, and column by column when
+// it is not.
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class DataProcessor;
@@ -35,12 +41,24 @@ private:
     struct First {
         int32_t row;
         int32_t kind;
-        QString cells;  // each cell behind its length, so that equal texts mean equal cells
+        uint64_t hash;
+        size_t at;  // where its cells begin in m_cells
     };
-    void AddDeal(DataProcessor& p, const QString& number);
-    void AddPart(DataProcessor& p, const QString& number);
+    using FirstByKey = std::unordered_map<std::string, First>;
 
-    QHash<QString, First> m_deals;
-    QHash<QString, First> m_parts;
+    // The row's cells aFirst..aLast as the check reads them, and their hash.
+    void ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast);
+    // Stores the row's cells as the first of aKey (true), or hands back the first row stored (false).
+    bool FindOrAdd(FirstByKey& aMap, std::string_view aNumber, int32_t aKind, First& rFirst);
+    // The cells of a first row that differ from the row's, by index (empty when none).
+    void DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes) const;
+
+    FirstByKey m_deals;
+    FirstByKey m_parts;
+    std::string m_cells;  // the first rows' cells, each behind its length
+    std::vector<std::string_view> m_row;  // the current row's cells
+    uint64_t m_hash = 0;
+    std::string m_key;
+    std::vector<int32_t> m_differing;
     int32_t m_rows = 0;
 };

@@ -167,6 +167,7 @@ void TableGenerator::PlantFault(Cells& r) {
 const TableGenerator::Cells& TableGenerator::PickParticipant() {
     const int count = int(m_participants.size());
     if (count == 0 || (count < kMaxParticipants && Chance(70))) {
+        if (m_participants.capacity() == 0) m_participants.reserve(kMaxParticipants);
         Cells p;
         if (Chance(80))
             FillOrganisation(p);

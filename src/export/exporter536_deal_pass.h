@@ -1,7 +1,9 @@
 #pragma once
 // The writer's pass over the deals: Deals walked by ID and DObjs by its index Deal (deal, then
 // type), each once; the subjects of the deal being written and their participants are kept as
-// stored texts until the deal is written. Participants are read by ID, once per deal.
+// stored texts until the deal is written. Parts is read in one pass by ID into memory before the
+// deals when it is not too large (a table of tens of thousands of participants is a few MB);
+// otherwise each deal reads its participants by ID, once.
 #include "export/exporter536.h"
 #include "export/working_rows.h"
 
@@ -55,6 +57,19 @@ struct Exporter536::DealPass {
     size_t ParticipantCount = 0;
 
 private:
+    // A participant of Parts held in memory: its kind, number, and its number as entered and
+    // texts, each behind its length.
+    struct HeldPart {
+        bool Present = false;
+        int32_t PersonType = 0;
+        int32_t ExpNumber = 0;
+        std::string Texts;
+    };
+    static constexpr int64_t kHoldPartsUpTo = 32768;
+    void HoldParts(dbe::Database& aDb);
+
+    bool m_partsHeld = false;
+    std::vector<HeldPart> m_heldParts;  // by ID - 1
     bool m_objPending = false;  // the walk of DObjs stands on a subject not taken yet
     bool m_objsDone = false;
     std::string m_scratch;

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -79,7 +80,49 @@ Exporter536::DealPass::DealPass(dbe::Database& aDb)
       Parts(aDb, QStringLiteral("Parts"),
             QStringList{QStringLiteral("PersonType"), QStringLiteral("ImpNumber"), QStringLiteral("ExpNumber")} +
                 NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
-                NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {}
+                NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {
+    HoldParts(aDb);
+}
+
+void Exporter536::DealPass::HoldParts(dbe::Database& aDb) {
+    int64_t count = 0, maxId = 0;
+    {
+        auto st = aDb.Prepare(QStringLiteral("SELECT count(*), max(\"ID\") FROM \"Parts\""));
+        if (st->Step()) {
+            count = st->ColumnInt(0);
+            maxId = st->ColumnInt(1);
+        }
+        st->Reset();
+    }
+    if (count == 0 || count > kHoldPartsUpTo || maxId < 1 || maxId > 2 * kHoldPartsUpTo) return;
+    m_heldParts.resize(size_t(maxId));
+    workrows::Walk walk(aDb, QStringLiteral("Parts"), QStringLiteral("ID"), {QStringLiteral("ID")}, {false},
+                        QStringList{QStringLiteral("ID"), QStringLiteral("PersonType"), QStringLiteral("ImpNumber"),
+                                    QStringLiteral("ExpNumber")} +
+                            NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
+                            NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns()));
+    while (walk.Next()) {
+        const int64_t id = walk.Int(0);
+        if (id < 1 || id > maxId) continue;
+        HeldPart& h = m_heldParts[size_t(id - 1)];
+        h.Present = true;
+        h.PersonType = int32_t(walk.Int(1));
+        h.ExpNumber = int32_t(walk.Int(3));
+        // The number as entered, then the texts of the participant's kind (the others are empty).
+        const size_t first = h.PersonType == IntCdParticipant::kPerson ? 8 : 0;
+        const size_t count = h.PersonType == IntCdParticipant::kPerson         ? 25
+                             : h.PersonType == IntCdParticipant::kOrganisation ? 8
+                                                                               : 0;
+        const auto add = [&h](std::string_view v) {
+            const auto n = uint32_t(v.size());
+            h.Texts.append(reinterpret_cast<const char*>(&n), sizeof n);
+            h.Texts.append(v);
+        };
+        add(Read(walk.Text(2)));
+        for (size_t i = first; i < first + count; ++i) add(Read(walk.Text(4 + int(i))));
+    }
+    m_partsHeld = true;
+}
 
 bool Exporter536::DealPass::NextDeal() {
     if (!Deals.Next()) return false;
@@ -118,6 +161,25 @@ const Exporter536::DealPass::Participant& Exporter536::DealPass::ParticipantOf(i
     if (Participants.size() <= ParticipantCount) Participants.emplace_back();
     Participant& p = Participants[ParticipantCount++];
     p.ID = aId;
+    if (m_partsHeld) {
+        const HeldPart* h = aId >= 1 && size_t(aId) <= m_heldParts.size() ? &m_heldParts[size_t(aId - 1)] : nullptr;
+        p.Found = h && h->Present;
+        if (!p.Found) return p;
+        p.PersonType = h->PersonType;
+        p.ExpNumber = h->ExpNumber;
+        for (std::string& t : p.Texts) t.clear();
+        const size_t first = p.PersonType == IntCdParticipant::kPerson ? 8 : 0;
+        size_t at = 0;
+        const auto next = [&h, &at](std::string& rOut) {
+            uint32_t n = 0;
+            std::memcpy(&n, h->Texts.data() + at, sizeof n);
+            rOut.assign(h->Texts, at + sizeof n, n);
+            at += sizeof n + n;
+        };
+        next(p.ImpNumber);
+        for (size_t i = first; at < h->Texts.size(); ++i) next(p.Texts[i]);
+        return p;
+    }
     p.Found = Parts.Find(aId);
     if (!p.Found) return p;
     p.PersonType = int32_t(Parts.Int(kPartType));
@@ -179,19 +241,29 @@ void Exporter536::ExportDeals() {
         throw;
     }
     m_pass.reset();
-    // What the pass held goes back to the system.
-    mxMemory::ReturnFreeMemory();
     VM_STEP(170);
     {
+        // Gathered in a table of their own and stored in one statement: one pass over Deals.
         dbe::Transaction tx(db);
-        auto update = db.Prepare(QStringLiteral("UPDATE \"Deals\" SET \"XmlSize\" = ?1 WHERE rowid = ?2"));
-        for (const auto& [rowId, size] : sizes) {
-            update->BindInt(1, size);
-            update->BindInt(2, rowId);
-            update->Run();
+        db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"DealSizes\" (rid INTEGER PRIMARY KEY, size INT)"));
+        db.Execute(QStringLiteral("DELETE FROM temp.\"DealSizes\""));
+        {
+            auto add = db.Prepare(QStringLiteral("INSERT INTO temp.\"DealSizes\" (rid, size) VALUES (?1, ?2)"));
+            for (const auto& [rowId, size] : sizes) {
+                add->BindInt(1, rowId);
+                add->BindInt(2, size);
+                add->Run();
+            }
         }
+        db.Execute(QStringLiteral("UPDATE \"Deals\" SET \"XmlSize\" = s.size FROM temp.\"DealSizes\" AS s "
+                                  "WHERE \"Deals\".rowid = s.rid"));
+        db.Execute(QStringLiteral("DELETE FROM temp.\"DealSizes\""));
         tx.Commit();
     }
+    // What the pass held, and the pages cached on the way, go back to the system.
+    sizes = {};
+    wdb.ReleaseCachedPages();
+    mxMemory::ReturnFreeMemory();
     VM_STEP(180);
     m_xml->CloseNode(QStringLiteral("УвКонтрСд"));
     VM_PROC_END(kModule, "ExportDeals")

@@ -7,6 +7,7 @@
 // GetNextNumberCell, GetNextDateCell) and the records the IntCd* classes would write.
 #include "data/document/participant_columns.h"
 #include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
 #include "data/document/utf8_row.h"
 #include "data/engine/working_database.h"
 #include "export/int_cd_deal.h"
@@ -24,7 +25,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <unordered_map>
 
@@ -85,9 +85,18 @@ void ReadDate(DataProcessor& dp, int32_t aCol, std::string& rOut, QString& rScra
         rOut = mZvCommonCalc::DateToString(Value::date(serial)).toStdString();
         return;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day(), d.month(), d.year());
-    rOut.assign(text);
+    const auto two = [](int v, char* at) {
+        at[0] = char('0' + v / 10);
+        at[1] = char('0' + v % 10);
+    };
+    char text[10];
+    two(d.day(), text);
+    text[2] = '.';
+    two(d.month(), text + 3);
+    text[5] = '.';
+    two(d.year() / 100, text + 6);
+    two(d.year() % 100, text + 8);
+    rOut.assign(text, sizeof text);
 }
 
 // What a number (letters in any case) points to: the first record stored under it.
@@ -97,7 +106,22 @@ struct Entry {
     int32_t firstRow;
     uint64_t hash;
 };
-using EntryMap = std::unordered_map<std::string, Entry>;
+// The entries by key, and the last key looked up: the rows of one deal usually stand together.
+struct EntryMap {
+    std::unordered_map<std::string, Entry> map;
+    std::string lastKey;
+    const Entry* last = nullptr;
+
+    const Entry* Find(const std::string& aKey) {
+        if (last && aKey == lastKey) return last;
+        const auto it = map.find(aKey);
+        if (it == map.end()) return nullptr;
+        lastKey = aKey;
+        last = &it->second;
+        return last;
+    }
+    bool Add(const std::string& aKey, const Entry& aEntry) { return map.emplace(aKey, aEntry).second; }
+};
 
 // Contents of records stored in this run, by ID, so that equal hashes are confirmed without a read;
 // bounded, and a record not kept is read from its table.
@@ -261,19 +285,19 @@ void JoinStored(const workrows::ById& aRead, int aFirst, int aCount, std::string
 
 // The first record stored under aKey when its content equals aContent (rEntry then holds it).
 // Equal hashes are confirmed in full against the content kept or read back; unequal ones differ.
-bool MatchStored(const EntryMap& aMap, const std::string& aKey, const std::string& aContent, uint64_t aHash,
+bool MatchStored(EntryMap& aMap, const std::string& aKey, const std::string& aContent, uint64_t aHash,
                  const StoredContents& aKept, const std::function<bool(int32_t, std::string&)>& aReadBack,
                  std::string& rScratch, Entry& rEntry) {
     if (aKey.empty()) return false;
-    const auto it = aMap.find(aKey);
-    if (it == aMap.end() || it->second.hash != aHash) return false;
-    const std::string* stored = aKept.Find(it->second.id);
+    const Entry* found = aMap.Find(aKey);
+    if (!found || found->hash != aHash) return false;
+    const std::string* stored = aKept.Find(found->id);
     if (!stored) {
-        if (!aReadBack(it->second.id, rScratch)) return false;
+        if (!aReadBack(found->id, rScratch)) return false;
         stored = &rScratch;
     }
     if (*stored != aContent) return false;
-    rEntry = it->second;
+    rEntry = *found;
     return true;
 }
 
@@ -307,7 +331,7 @@ Entry EnrichWithDeal(ParseRun& run, int32_t aRow) {
     ins.Int(4, e.firstRow);
     for (size_t i = 0; i < kDealTexts; ++i) ins.Text(int(i) + 5, run.deal.values[i]);
     ins.Run();
-    if (!run.key.empty() && run.dealMap.emplace(run.key, e).second) run.dealContents.Remember(e.id, run.deal.joined);
+    if (!run.key.empty() && run.dealMap.Add(run.key, e)) run.dealContents.Remember(e.id, run.deal.joined);
     counters.DealNumber = counters.DealId;
     VM_PROC_END(kModule, "EnrichWithDeal")
     return e;
@@ -353,7 +377,7 @@ Entry EnrichWithPart(ParseRun& run, int32_t aRow) {
     for (size_t i = 0; i < kPersonTexts; ++i)
         ins.Text(int(i + kOrgTexts) + 6, person ? std::string_view(run.person.values[i]) : "");
     ins.Run();
-    if (!run.key.empty() && run.partMap.emplace(run.key, e).second) run.partContents.Remember(e.id, content);
+    if (!run.key.empty() && run.partMap.Add(run.key, e)) run.partContents.Remember(e.id, content);
     counters.PartNumber = counters.PartId;
     VM_PROC_END(kModule, "EnrichWithPart")
     return e;
@@ -376,24 +400,32 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
     wdb.ClearExportingTables();
     dp.fExportCounters = DataProcessor::ExportCounters();
     const int32_t n = dp.Table->RowsCount();
-    Utf8Row row;
     {
         // One transaction for the whole run.
         dbe::Transaction tx(wdb.SecondDataBase());
         ParseRun run(dp, wdb.SecondDataBase());
+        run.dealMap.map.reserve(size_t(n));
         try {
-            for (int32_t r = 1; r <= n; ++r) {
-                // The row is read once, in order; the readers take views of it.
-                if (!dp.Table->GetRowUtf8(r, row)) row.Clear();
-                dp.fCurrRow = r;
-                dp.HoldRowCells(r, &row);
-                ParseDeal(run);
-                ParseObject(run);
-                ParsePart(run);
-                const Entry deal = EnrichWithDeal(run, r);
-                const Entry part = EnrichWithPart(run, r);
-                StoreObject(run, ++dp.fExportCounters.ObjId, deal.id, part.id);
-                if (r % kProgressEvery == 0) emit dp.OnProgressChange(double(r) / double(n) * aRateScale);
+            // Each row is read once, in order, the next rows while these are normalised (blocks end
+            // where progress is reported); the readers take views of the row.
+            RowBlockReader reader(*dp.Table, 1, n, kProgressEvery);
+            while (const RowBlockReader::Block* block = reader.Next()) {
+                for (int i = 0; i < block->Count; ++i) {
+                    const int32_t r = block->FirstRow + i;
+                    dp.fCurrRow = r;
+                    dp.HoldRowCells(r, &block->Rows[size_t(i)]);
+                    ParseDeal(run);
+                    ParseObject(run);
+                    ParsePart(run);
+                    const Entry deal = EnrichWithDeal(run, r);
+                    const Entry part = EnrichWithPart(run, r);
+                    StoreObject(run, ++dp.fExportCounters.ObjId, deal.id, part.id);
+                    if (r % kProgressEvery == 0) {
+                        // The handlers may reach the table: the reader lets it be first.
+                        reader.Quiesce();
+                        emit dp.OnProgressChange(double(r) / double(n) * aRateScale);
+                    }
+                }
             }
         } catch (...) {
             dp.HoldRowCells(0, nullptr);
@@ -409,7 +441,9 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
         dp.Table->EndRowWalk();
         tx.Commit();
     }
-    // The maps and texts of the run are gone; their memory goes back to the system.
+    // The maps and texts of the run are gone; their memory, and the pages cached on the way, go
+    // back to the system.
+    wdb.ReleaseCachedPages();
     mxMemory::ReturnFreeMemory();
 }
 

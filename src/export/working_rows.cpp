@@ -48,7 +48,7 @@ void Inserter::Int(int aParam, int64_t aValue) { m_st->BindInt(aParam, aValue); 
 void Inserter::Run() { m_st->Run(); }
 
 ById::ById(dbe::Database& aDb, const QString& aTable, const QStringList& aColumns)
-    : m_st(aDb.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?1 ORDER BY rowid LIMIT 1")
+    : m_st(aDb.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?1")
                            .arg(Columns(aColumns), dbe::detail::Quote(aTable)))) {}
 
 ById::~ById() = default;

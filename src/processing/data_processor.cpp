@@ -28,10 +28,14 @@ QString DataProcessor::RawCell(int32_t aCol, int32_t aRow) { return Table->GetCe
 void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells) {
     fRowCells = aCells;
     fRowCellsRow = aCells ? aRow : 0;
+    // Each cell is trimmed once, however many rules read it.
+    if (aCells)
+        for (int c = 1; c <= Utf8Row::kColsCount; ++c) fRowValues[size_t(c)] = cellView::ReadAsValue(aCells->Cell(c));
 }
 
 std::string_view DataProcessor::ValueUtf8(int32_t aCol) {
-    if (fRowCells && fRowCellsRow == fCurrRow) return cellView::ReadAsValue(fRowCells->Cell(aCol));
+    if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
+        return fRowValues[size_t(aCol)];
     fCellScratch.clear();
     dbe::AppendStoredText(RawCell(aCol, fCurrRow), fCellScratch);
     return cellView::ValueOf(fCellScratch);
@@ -44,14 +48,16 @@ const QString& DataProcessor::ScratchText(std::string_view aUtf8) {
 
 QString DataProcessor::GetCurrent() {
     VM_PROC_BEGIN
-    if (fRowCells && fRowCellsRow == fCurrRow) return cellView::ToQString(ValueUtf8(fCurrCol));
+    if (fRowCells && fRowCellsRow == fCurrRow && fCurrCol >= 1 && fCurrCol <= Utf8Row::kColsCount)
+        return cellView::ToQString(ValueUtf8(fCurrCol));
     return ReadAsValue(RawCell(fCurrCol, fCurrRow));
     VM_PROC_END(kModule, QStringLiteral("GetCurrent"))
 }
 
 QString DataProcessor::GetCell(int32_t aCol) {
     VM_PROC_BEGIN
-    if (fRowCells && fRowCellsRow == fCurrRow) return cellView::ToQString(ValueUtf8(aCol));
+    if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
+        return cellView::ToQString(ValueUtf8(aCol));
     return ReadAsValue(RawCell(aCol, fCurrRow));
     VM_PROC_END(kModule, QStringLiteral("GetCell"))
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -193,7 +194,8 @@ private:
     bool ReadStringCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, const QString& aAbsentErrorPrefix,
                         std::string_view& rCode);
     // A classifier's test of a code; its own message is recorded on the current cell when it fails.
-    void CheckCodeByDict(bool (*aCheck)(const QString&, QString&), std::string_view aCode);
+    // Codes of digits are first looked up as they are in the dictionary of kind aDictType (0: none).
+    void CheckCodeByDict(int aDictType, bool (*aCheck)(const QString&, QString&), std::string_view aCode);
 
     // Reads row aRowNum into rRow and holds it as the current row's cells.
     void HoldRow(int32_t aRowNum, Utf8Row& rRow);
@@ -211,8 +213,10 @@ private:
     // text made of a view.
     const Utf8Row* fRowCells = nullptr;
     int32_t fRowCellsRow = 0;
+    std::array<std::string_view, 97> fRowValues{};  // the held row's cells as read (element c: column c)
     std::string fCellScratch;
     QString fTextScratch;
+    QString fNameCode, fSideCode;  // the deal's name and side codes as the code table takes them
     std::string_view CurrentUtf8() { return ValueUtf8(fCurrCol); }
     // A view as a text, in the processor's room (valid until the next call).
     const QString& ScratchText(std::string_view aUtf8);

@@ -3,6 +3,7 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
 #include "data/document/utf8_row.h"
 #include "data/engine/working_database.h"
 #include "processing/checks/link_collector.h"
@@ -15,6 +16,8 @@ namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
 constexpr int32_t kErrorLimit = 10000;
+// Rows between progress reports of the row pass (StepIsDone).
+constexpr int kProgressStep = 128;
 
 }  // namespace
 
@@ -38,18 +41,31 @@ void DataProcessor::CheckData() {
         VM_STEP(140);
         // One ordered walk over the rows, each read once as UTF-8 cells that the rules read views
         // of; the links are gathered while each row is at hand and checked after the row pass.
-        fLinks = std::make_shared<LinkCollector>();
         const int32_t rows = Table->RowsCount();
-        Utf8Row row;
-        for (int32_t r = 1; r <= rows; ++r) {
-            HoldRow(r, row);
-            IntCheckRow(r);
-            fCurrRow = r;
-            fLinks->AddRow(*this);
-            StepIsDone();
-            if (ExceededLimitOfNumberErrors()) break;
+        fLinks = std::make_shared<LinkCollector>(rows);
+        {
+            // The next rows are read while these are checked. Blocks end where progress is reported.
+            RowBlockReader reader(*Table, 1, rows, kProgressStep);
+            bool stop = false;
+            while (!stop) {
+                const RowBlockReader::Block* block = reader.Next();
+                if (!block) break;
+                for (int i = 0; i < block->Count && !stop; ++i) {
+                    const int32_t r = block->FirstRow + i;
+                    HoldRowCells(r, &block->Rows[size_t(i)]);
+                    IntCheckRow(r);
+                    fCurrRow = r;
+                    fLinks->AddRow(*this);
+                    // Progress events and the limit's message may reach the table: the reader lets
+                    // it be first.
+                    if (i + 1 == block->Count || store.ErrorsCount() > kErrorLimit) reader.Quiesce();
+                    StepIsDone();
+                    stop = ExceededLimitOfNumberErrors();
+                }
+            }
+            HoldRowCells(0, nullptr);
         }
-        HoldRowCells(0, nullptr);
+        Table->EndRowWalk();
         VM_STEP(150);
         CheckLinks();
         VM_STEP(160);
@@ -97,7 +113,10 @@ void DataProcessor::ReleaseRunState(bool aReturnMemory) {
     Table->EndRowWalk();
     fLinks.reset();
     // What a whole check built for itself goes back to the system, not only to the allocator.
-    if (aReturnMemory) mxMemory::ReturnFreeMemory();
+    if (aReturnMemory) {
+        mxUtils::WDB().ReleaseCachedPages();
+        mxMemory::ReturnFreeMemory();
+    }
 }
 
 void DataProcessor::IntCheckRow(int32_t aRowNum) {

@@ -3,6 +3,7 @@
 
 #include "data/document/column_catalog.h"
 #include "data/document/deal_codes.h"
+#include "processing/cell_view.h"
 #include "processing/checks/rule_texts.h"
 #include "shared/program_error.h"
 
@@ -47,14 +48,16 @@ void DataProcessor::CheckDealColumns() {
 
     // Deal name code (210) and the taxpayer's side (211), which the name code must allow.
     VM_STEP(130);
-    QString nameCode, sideCode;
+    std::string_view nameCode, sideCode;
     fCurrCol = 13;
-    const bool nameOk = NeedNumericCode(true, 3, 3, 1, 32, none, nameCode);
+    const bool nameOk = ReadNumericCode(true, 3, 3, 1, 32, none, nameCode);
     fCurrCol = 14;
-    const bool sideOk = NeedNumericCode(true, 3, 3, 1, 52, none, sideCode);
+    const bool sideOk = ReadNumericCode(true, 3, 3, 1, 52, none, sideCode);
     if (nameOk && sideOk) {
         QString err, namesForSide, sidesForName;
-        if (!mxBigData::IsDealSideCodeMatchesToNameCode(sideCode, nameCode, true, err, namesForSide, sidesForName)) {
+        cellView::AssignTo(fNameCode, nameCode);
+        cellView::AssignTo(fSideCode, sideCode);
+        if (!mxBigData::IsDealSideCodeMatchesToNameCode(fSideCode, fNameCode, true, err, namesForSide, sidesForName)) {
             QString msg = err + QLatin1Char('.');
             if (!sidesForName.isEmpty())
                 msg += QStringLiteral(" Допустимы следующие коды стороны сделки: ") + sidesForName + QLatin1Char('.');

@@ -4,6 +4,7 @@
 #include "processing/cell_view.h"
 #include "processing/data_processor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -16,19 +17,27 @@ uint64_t Mix(uint64_t h, uint64_t v) {
     return h * 0xff51afd7ed558ccdULL;
 }
 
-void AppendLength(std::string& rOut, uint32_t aLength) {
-    char bytes[sizeof aLength];
-    std::memcpy(bytes, &aLength, sizeof aLength);
-    rOut.append(bytes, sizeof aLength);
-}
-
-uint32_t LengthAt(const std::string& aIn, size_t aAt) {
-    uint32_t n = 0;
-    std::memcpy(&n, aIn.data() + aAt, sizeof n);
-    return n;
-}
-
 }  // namespace
+
+LinkCollector::LinkCollector(int32_t aRows) {
+    // Deals have a row or more each; participants are fewer (the form numbers them up to 9999).
+    m_deals.map.reserve(size_t(std::max(aRows, 0)));
+    m_parts.map.reserve(size_t(std::min(std::max(aRows, 0), 10000)));
+}
+
+char* LinkCollector::Allocate(size_t aBytes) {
+    constexpr size_t kBlock = 1 << 20;
+    if (aBytes > m_storeLeft) {
+        const size_t size = std::max(kBlock, aBytes);
+        m_store.push_back(std::unique_ptr<char[]>(new char[size]));  // no need to zero what is written over
+        m_storeAt = m_store.back().get();
+        m_storeLeft = size;
+    }
+    char* at = m_storeAt;
+    m_storeAt += aBytes;
+    m_storeLeft -= aBytes;
+    return at;
+}
 
 void LinkCollector::ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast) {
     m_row.clear();
@@ -41,29 +50,35 @@ void LinkCollector::ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast) {
     }
 }
 
-bool LinkCollector::FindOrAdd(FirstByKey& aMap, std::string_view aNumber, int32_t aKind, First& rFirst) {
+const LinkCollector::First* LinkCollector::FindOrAdd(Numbers& aNumbers, std::string_view aNumber, int32_t aKind) {
+    if (aNumbers.last && aNumber == aNumbers.lastNumber) return aNumbers.last;
     // Numbers are keys without regard to letter case.
     m_key.clear();
     cellView::AppendUpperKey(aNumber, m_key);
-    const auto [it, added] = aMap.try_emplace(m_key, First{m_rows, aKind, m_hash, m_cells.size()});
-    if (!added) {
-        rFirst = it->second;
-        return false;
-    }
+    const auto [it, added] = aNumbers.map.try_emplace(m_key, First{m_rows, aKind, m_hash, nullptr});
+    aNumbers.lastNumber.assign(aNumber);
+    aNumbers.last = &it->second;
+    if (!added) return aNumbers.last;
+    size_t bytes = 0;
+    for (const std::string_view v : m_row) bytes += sizeof(uint32_t) + v.size();
+    char* at = Allocate(bytes);
+    it->second.cells = at;
     for (const std::string_view v : m_row) {
-        AppendLength(m_cells, uint32_t(v.size()));
-        m_cells.append(v);
+        const auto n = uint32_t(v.size());
+        std::memcpy(at, &n, sizeof n);
+        std::memcpy(at + sizeof n, v.data(), n);
+        at += sizeof n + n;
     }
-    return true;
+    return nullptr;
 }
 
 void LinkCollector::DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes) const {
     rIndexes.clear();
-    size_t at = aFirst.at;
+    const char* at = aFirst.cells;
     for (size_t i = 0; i < m_row.size(); ++i) {
-        const uint32_t n = LengthAt(m_cells, at);
-        const std::string_view first(m_cells.data() + at + sizeof n, n);
-        if (first != m_row[i]) rIndexes.push_back(int32_t(i));
+        uint32_t n = 0;
+        std::memcpy(&n, at, sizeof n);
+        if (std::string_view(at + sizeof n, n) != m_row[i]) rIndexes.push_back(int32_t(i));
         at += sizeof n + n;
     }
 }
@@ -74,12 +89,11 @@ void LinkCollector::AddRow(DataProcessor& p) {
     if (!deal.empty()) {
         const std::string number(deal);  // the views of the cells below may reuse its room
         ReadCells(p, kDealFirst, kDealLast);
-        First first{};
-        if (!FindOrAdd(m_deals, number, 0, first)) {
+        if (const First* first = FindOrAdd(m_deals, number, 0)) {
             // Equal hashes are confirmed in full; unequal ones name the columns that differ.
-            DifferingCells(first, m_differing);
+            DifferingCells(*first, m_differing);
             if (!m_differing.empty()) {
-                DealFinding f{m_rows, first.row, {}};
+                DealFinding f{m_rows, first->row, {}};
                 for (const int32_t i : m_differing) f.cols.push_back(i + kDealFirst);
                 Deals.push_back(std::move(f));
             }
@@ -94,8 +108,9 @@ void LinkCollector::AddRow(DataProcessor& p) {
         ReadCells(p, partCols::kPersonFirst, partCols::kPersonLast);
     else
         ReadCells(p, partCols::kOrgFirst, partCols::kOrgLast);
-    First first{};
-    if (FindOrAdd(m_parts, number, kind, first)) return;
+    const First* found = FindOrAdd(m_parts, number, kind);
+    if (!found) return;
+    const First first = *found;
     const QString shown = cellView::ToQString(number);
     if (first.kind != kind) {
         Parts.push_back({m_rows, QStringLiteral("Тип участника сделки № %1 (юридическое/физическое лицо) не совпадает "

@@ -60,7 +60,7 @@ void DataProcessor::CheckOrganisationColumns() {
     int32_t resident = 0;  // 1 resident, 2 non-resident, 0 unknown
     if (!NeedLongRanged(true, 1, 2, none, resident)) resident = 0;
     fCurrCol = 60;
-    if (ReadNumericCode(true, 3, 3, -1, -1, none, code)) CheckCodeByDict(mxDicts::CheckOksmByDict, code);
+    if (ReadNumericCode(true, 3, 3, -1, -1, none, code)) CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
     fCurrCol = partCols::kOrgName;
     ReadString(true, 1000, none, text);
     fCurrCol = partCols::kOrgInn;
@@ -108,7 +108,7 @@ void DataProcessor::CheckPersonColumns() {
     fCurrCol = 74;
     NeedLongRanged(true, 1, 2, kPI, n);
     fCurrCol = 75;
-    if (ReadNumericCode(true, 3, 3, -1, -1, kPI, code)) CheckCodeByDict(mxDicts::CheckOksmByDict, code);
+    if (ReadNumericCode(true, 3, 3, -1, -1, kPI, code)) CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
     fCurrCol = 76;
     ReadNumericCode(true, 2, 2, -1, -1, kPI, code);
     fCurrCol = 77;
@@ -125,11 +125,11 @@ void DataProcessor::CheckPersonColumns() {
     // The region is required without INN whatever the address flag says.
     fCurrCol = 82;
     if (ReadNumericCode(true, 2, 2, -1, -1, kPI, code) && !code.empty())
-        CheckCodeByDict(mxDicts::CheckRegionByDict, code);
+        CheckCodeByDict(mxDicts::kRegion, mxDicts::CheckRegionByDict, code);
     for (fCurrCol = 83; fCurrCol <= 86; ++fCurrCol) ReadString(false, 50, none, text);
     for (fCurrCol = 87; fCurrCol <= 89; ++fCurrCol) ReadString(false, 20, none, text);
     fCurrCol = 90;
-    if (ReadNumericCode(addressAbroad == 2, 3, 3, -1, -1, kPA, code)) CheckCodeByDict(mxDicts::CheckOksmByDict, code);
+    if (ReadNumericCode(addressAbroad == 2, 3, 3, -1, -1, kPA, code)) CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
     fCurrCol = partCols::kPersonLast;
     ReadString(addressAbroad == 2, 255, kPA, text);
 }

@@ -51,14 +51,14 @@ void DataProcessor::CheckObjectColumns() {
     const bool tnvedOk = ReadNumericCode(false, 10, 10, -1, -1, none, code);
     if (tnvedOk) {
         NeedToBeEmptyIf(other, kP23);
-        CheckCodeByDict(mxDicts::CheckTnvedByDict, code);
+        CheckCodeByDict(mxDicts::kTnved, mxDicts::CheckTnvedByDict, code);
     }
     fCurrCol = 39;
     const bool okpdOk = ReadNumericCode(false, 6, 6, -1, -1, none, code,
                                         QStringLiteral("Функция преобразования доступна в меню \"Действия\""));
     if (okpdOk) {
         NeedToBeEmptyIf(other, kP23);
-        CheckCodeByDict(mxDicts::CheckOkpByDict, code);
+        CheckCodeByDict(mxDicts::kOkpd2, mxDicts::CheckOkpByDict, code);
     }
     if (goods && !tnvedOk && !okpdOk)
         LogCellError(kP1 + QStringLiteral(", должно быть заполнено хотя бы одно из полей: ") +
@@ -72,7 +72,7 @@ void DataProcessor::CheckObjectColumns() {
         NeedToBeEmptyIf(goods, kP1);
         QString err;
         if (mxUtils::CheckOkved(ScratchText(code), err))
-            CheckCodeByDict(mxDicts::CheckOkvedByDict, code);
+            CheckCodeByDict(mxDicts::kOkved, mxDicts::CheckOkvedByDict, code);
         else
             LogCellError(err);
     }
@@ -85,18 +85,18 @@ void DataProcessor::CheckObjectColumns() {
     fCurrCol = 43;
     NeedDate(true, none, number);
     fCurrCol = 44;
-    if (ReadNumericCode(goods, 3, 3, -1, -1, kP1, code)) CheckCodeByDict(mxDicts::CheckOksmByDict, code);
+    if (ReadNumericCode(goods, 3, 3, -1, -1, kP1, code)) CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
 
     // Place of shipment (goods only).
     VM_STEP(140);
     fCurrCol = 45;
     if (ReadNumericCode(false, 3, 3, -1, -1, none, code)) {
         NeedToBeEmptyIf(other, kP23);
-        CheckCodeByDict(mxDicts::CheckOksmByDict, code);
+        CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
     }
     fCurrCol = 46;
     if (ReadNumericCode(ValueUtf8(45) == "643", 2, 2, -1, -1, kP643, code) && !code.empty()) {
-        CheckCodeByDict(mxDicts::CheckRegionByDict, code);
+        CheckCodeByDict(mxDicts::kRegion, mxDicts::CheckRegionByDict, code);
         NeedToBeEmptyIf(other, kP23);
     }
     for (fCurrCol = 47; fCurrCol <= 48; ++fCurrCol)
@@ -110,10 +110,10 @@ void DataProcessor::CheckObjectColumns() {
     // Place of the deal (any type).
     VM_STEP(150);
     fCurrCol = 49;
-    if (ReadNumericCode(false, 3, 3, -1, -1, none, code)) CheckCodeByDict(mxDicts::CheckOksmByDict, code);
+    if (ReadNumericCode(false, 3, 3, -1, -1, none, code)) CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
     fCurrCol = 50;
     if (ReadNumericCode(ValueUtf8(49) == "643", 2, 2, -1, -1, kP643, code) && !code.empty())
-        CheckCodeByDict(mxDicts::CheckRegionByDict, code);
+        CheckCodeByDict(mxDicts::kRegion, mxDicts::CheckRegionByDict, code);
     for (fCurrCol = 51; fCurrCol <= 52; ++fCurrCol) ReadString(false, 50, none, text);
     fCurrCol = 52;
     if (ValueUtf8(49).empty() && (!ValueUtf8(50).empty() || !ValueUtf8(51).empty() || !ValueUtf8(52).empty()))
@@ -123,13 +123,13 @@ void DataProcessor::CheckObjectColumns() {
     VM_STEP(160);
     fCurrCol = 53;
     if (ReadStringCode(false, 3, 3, none, code)) {
-        CheckCodeByDict(mxDicts::CheckDealCondByDict, code);
+        CheckCodeByDict(0, mxDicts::CheckDealCondByDict, code);
         if (other)
             LogCellError(kP23 + QStringLiteral(", поле ") + Quoted(CurrentColumnName()) +
                          QStringLiteral(" заполняться не должно."));
     }
     fCurrCol = 54;
-    if (ReadStringCode(true, 3, 3, none, code)) CheckCodeByDict(mxDicts::CheckOkeiByDict, code);
+    if (ReadStringCode(true, 3, 3, none, code)) CheckCodeByDict(mxDicts::kOkei, mxDicts::CheckOkeiByDict, code);
 
     VM_STEP(170);
     fCurrCol = 55;

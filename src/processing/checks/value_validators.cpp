@@ -241,7 +241,9 @@ bool DataProcessor::NeedToBeEmptyIf(bool aCondition, const QString& aPrefix) {
     return false;
 }
 
-void DataProcessor::CheckCodeByDict(bool (*aCheck)(const QString&, QString&), std::string_view aCode) {
+void DataProcessor::CheckCodeByDict(int aDictType, bool (*aCheck)(const QString&, QString&),
+                                    std::string_view aCode) {
+    if (aDictType != 0 && mxDicts::IsDigitCodeListed(aDictType, aCode)) return;
     QString err;
     if (!aCheck(ScratchText(aCode), err)) LogCellError(err);
 }

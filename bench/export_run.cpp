@@ -48,7 +48,7 @@ struct Stages {
 };
 
 // The child run: load (untimed), then the export run; its stages and memory as a report.
-int Child(const QString& aWork, const QString& aCsv) {
+int Child(const QString& aOut, const QString& aCsv) {
     RawTable table;
     table.Initialize();
     QString error;
@@ -74,7 +74,7 @@ int Child(const QString& aWork, const QString& aCsv) {
         if (s.writeEnd > 0 && kind != 0 && kind != 5) schemaResult = text.trimmed();
     });
     ExportOptions options;
-    options.ExportFolder = aWork + QStringLiteral("/out");
+    options.ExportFolder = aOut;
     options.CheckBeforeExport = 1;
     options.CheckByXsd = 1;
     benchtools::ResetPeakMemory();
@@ -113,7 +113,7 @@ int main(int argc, char* argv[]) {
     mxUtils::SaveOrgData(SampleTaxpayer(2019));
     mxDicts::ConnectToDictsDataBase(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ZvDealDicts.mdb"));
     const QString childCsv = benchtools::Argument(argc, argv, "--child");
-    if (!childCsv.isEmpty()) return Child(temp.path(), childCsv);
+    if (!childCsv.isEmpty()) return Child(benchtools::Argument(argc, argv, "--out"), childCsv);
     const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int pairs = benchtools::PairsArgument(argc, argv);
 
@@ -127,7 +127,9 @@ int main(int argc, char* argv[]) {
     std::vector<double> check, parse, write, schema, whole, xmllintMs;
     QString report, file;
     const auto ours = [&] {
-        const double ms = benchtools::RunChild({QStringLiteral("--child"), csv}, &error, nullptr, &report);
+        const double ms = benchtools::RunChild(
+            {QStringLiteral("--child"), csv, QStringLiteral("--out"), temp.filePath(QStringLiteral("out"))}, &error, nullptr,
+            &report);
         if (ms < 0) fail(QStringLiteral("export run: ") + error);
         check.push_back(benchtools::ReportValue(report, QStringLiteral("check")));
         parse.push_back(benchtools::ReportValue(report, QStringLiteral("normalise")));
@@ -147,7 +149,7 @@ int main(int argc, char* argv[]) {
     const auto reference = [&] {
         const double ms = benchtools::RunProgram(
             QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), mxSchemaCheck::SchemaPath(), file},
-            &error, nullptr, true);
+            &error);
         if (ms < 0) fail(QStringLiteral("xmllint: ") + error);
         xmllintMs.push_back(ms);
         return ms;

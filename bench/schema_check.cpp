@@ -112,8 +112,7 @@ int main(int argc, char* argv[]) {
     QString error, oursSaid;
     const auto xmllint = [&] {
         const double ms = RunProgram(QStringLiteral("xmllint"),
-                                     {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error,
-                                     nullptr, true);
+                                     {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &error);
         if (ms < 0) Fail(QStringLiteral("xmllint (Debian package libxml2-utils): ") + error);
         return ms;
     };

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Fuzzes the file readers with libFuzzer for a given time each (default 60 s):
-#   scripts/fuzz.sh [SECONDS] [READER ...]      readers: csv xlsx xls notificationxml taxpayerfile
+#   scripts/fuzz.sh [SECONDS] [READER ...]      readers: csv xlsx xls notificationxml taxpayerfile schemacheck
 # Builds build-fuzz/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer. Seeds are the
 # readers' fixtures; inputs that reach new code are kept in build-fuzz/corpus/<reader>, faults are
 # written to build-fuzz/findings/<reader>. Copy a finding into tests/data/data/fuzz/<reader>/ once
-# it is mended: the test suite replays that folder.
+# it is mended: the test suite replays that folder (schema check: tests/export/data/repro/).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 seconds=${1:-60}
 shift || true
 readers=("$@")
-[ ${#readers[@]} -eq 0 ] && readers=(csv xlsx xls notificationxml taxpayerfile)
+[ ${#readers[@]} -eq 0 ] && readers=(csv xlsx xls notificationxml taxpayerfile schemacheck)
 
 san="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -30,6 +30,7 @@ seeds_of() {
     xls) ls "$fixtures"/*.xls "$fixtures"/repro/*.xls ;;
     notificationxml) ls "$fixtures"/xml_*.xml "$fixtures"/repro/*.xml ;;
     taxpayerfile) ls "$fixtures"/orgdata_*.xml ;;
+    schemacheck) ls tests/export/data/*.xml tests/export/data/schema_check/*.xml tests/export/data/repro/*.xml ;;
   esac
   [ -d "$fixtures/fuzz/$1" ] && find "$fixtures/fuzz/$1" -type f
   true

@@ -1,4 +1,6 @@
 #include "mainwindow/ui/table_editor_frm.h"
+#include "refbooks/dicts_heap.h"
+#include "refbooks/ui/refbook_forms_ui.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
 #include "shared/ui/desktop_opener.h"
@@ -76,6 +78,9 @@ int main(int argc, char* argv[]) {
     }
     if (!onlyCopy) return 0;
 
+    // The modal forms the program's logic opens through the form registry.
+    RegisterRefBookForms();
+
     int rc = 0;
     {
         TableEditorFrm window;
@@ -86,6 +91,7 @@ int main(int argc, char* argv[]) {
             rc = 1;
         }
     }
+    mxDictsHeap::Release();
     DesktopOpener::install(nullptr);
     UiService::install(nullptr);
     return rc;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -103,6 +104,7 @@ private:
     QDate m_date;
     std::unique_ptr<DealPass> m_pass;
     QString m_text;  // the value of an attribute on its way to the writer
+    std::string m_code;  // a coded cell as the checks read it
     std::unique_ptr<XmlFormer> m_xml;
     QString m_fileName;
     QStringList m_exportedFiles;

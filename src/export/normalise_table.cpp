@@ -408,12 +408,12 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
         try {
             // Each row is read once, in order, the next rows while these are normalised (blocks end
             // where progress is reported); the readers take views of the row.
-            RowBlockReader reader(*dp.Table, 1, n, kProgressEvery);
+            RowBlockReader reader(*dp.Table, 1, n, kProgressEvery, &DataProcessor::MakeRowValues);
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
                     dp.fCurrRow = r;
-                    dp.HoldRowCells(r, &block->Rows[size_t(i)]);
+                    dp.HoldRowCells(r, &block->Rows[size_t(i)], &block->Prepared[size_t(i)]);
                     ParseDeal(run);
                     ParseObject(run);
                     ParsePart(run);

@@ -1,5 +1,7 @@
 #include "export/schema_check.h"
 
+#include "export/schema_check_messages.h"
+
 #include "shared/common_calc.h"
 #include "shared/files.h"
 #include "shared/processes.h"
@@ -14,7 +16,10 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SchemaCheckOutput::~SchemaCheckOutput() = default;
@@ -92,7 +97,7 @@ void LogBrokenSchema(const QString& path, const SchemaLoadError& err, SchemaChec
         err.any ? err.message : QStringLiteral("Файл не является схемой XML или не может быть прочитан.");
     rOut.WriteExportLog(ExportLogKind::Severe,
                         QStringLiteral("Ошибка при загрузке файла со схемой для проверки:") + kCrLf + description +
-                            QStringLiteral(" (") + QString::number(err.code) + QStringLiteral(").") + kCrLf +
+                            QStringLiteral("(") + QString::number(err.code) + QStringLiteral(").") + kCrLf +
                             QStringLiteral("Файл со схемой: ") + path + kCrLf + kCrLf +
                             QStringLiteral("Проверка по xsd-схеме не производилась.") + kCrLf);
 }
@@ -149,13 +154,24 @@ struct FileCheck {
     QString firstReason;
     int firstLine = 0;
     int firstColumn = 0;
+    // The file's parser while it runs: where the validator's findings stand.
+    xmlParserCtxtPtr parser = nullptr;
+};
+
+// One line of findings; the check's own findings carry no libxml2 code.
+struct Finding {
+    xmlErrorLevel level = XML_ERR_ERROR;
+    int line = 0;
+    int column = 0;
+    std::optional<int> code;
+    QString text;
 };
 
 QString CodeText(int code) {
     return QString::number(code) + QStringLiteral(" (0x") + QString::number(uint32_t(code), 16).toUpper();
 }
 
-void WriteExtendedLine(FileCheck& c, const xmlError* e) {
+void WriteExtendedLine(FileCheck& c, const Finding& f) {
     c.count += 1;
     if (c.overflow) return;
     if (c.count > kMaxMessages) {
@@ -168,30 +184,42 @@ void WriteExtendedLine(FileCheck& c, const xmlError* e) {
         return;
     }
     QString prefix;
-    if (e->line > 0) {
-        prefix = QStringLiteral("Строка ") + QString::number(e->line) + QStringLiteral(", позиция в строке ") +
-                 QString::number(e->int2) + QStringLiteral(", код ") + CodeText(e->code) + QStringLiteral("): ");
-    } else if (e->code != 0) {
-        prefix = QStringLiteral("Код ошибки ") + CodeText(e->code) + QStringLiteral("). ");
+    if (f.line > 0) {
+        prefix = QStringLiteral("Строка ") + QString::number(f.line) + QStringLiteral(", позиция в строке ") +
+                 QString::number(f.column);
+        prefix += f.code ? QStringLiteral(", код ") + CodeText(*f.code) + QStringLiteral("): ") : QStringLiteral(": ");
+    } else if (f.code && *f.code != 0) {
+        prefix = QStringLiteral("Код ошибки ") + CodeText(*f.code) + QStringLiteral("). ");
     }
-    const int32_t kind = e->level == XML_ERR_WARNING ? ExportLogKind::Warning
-                         : e->level == XML_ERR_ERROR ? ExportLogKind::Error
-                                                     : ExportLogKind::Severe;
-    c.out->WriteExportLog(kind, prefix + MessageText(e) + kCrLf);
+    const int32_t kind = f.level == XML_ERR_WARNING ? ExportLogKind::Warning
+                         : f.level == XML_ERR_ERROR ? ExportLogKind::Error
+                                                    : ExportLogKind::Severe;
+    c.out->WriteExportLog(kind, prefix + f.text + kCrLf);
+}
+
+void Report(FileCheck* c, const Finding& f) {
+    if (!c || f.level == XML_ERR_NONE) return;
+    if (f.level >= XML_ERR_ERROR) c->hasAnyError = true;
+    if (c->extended) {
+        WriteExtendedLine(*c, f);
+    } else if (f.level >= XML_ERR_ERROR && !c->firstKept) {
+        c->firstKept = true;
+        c->firstReason = f.text;
+        c->firstLine = f.line;
+        c->firstColumn = f.column;
+    }
 }
 
 void OnFileError(void* data, xmlErrorPtr e) {
     auto* c = static_cast<FileCheck*>(data);
-    if (!c || !e || e->level == XML_ERR_NONE) return;
-    if (e->level >= XML_ERR_ERROR) c->hasAnyError = true;
-    if (c->extended) {
-        WriteExtendedLine(*c, e);
-    } else if (e->level >= XML_ERR_ERROR && !c->firstKept) {
-        c->firstKept = true;
-        c->firstReason = MessageText(e);
-        c->firstLine = e->line;
-        c->firstColumn = e->int2;
+    if (!c || !e) return;
+    Finding f{e->level, e->line, e->int2, e->code, FindingText(*e)};
+    // The validator knows the line through the locator; both stand where the parser is.
+    if (e->domain == XML_FROM_SCHEMASV && c->parser && c->parser->input) {
+        if (f.line == 0) f.line = c->parser->input->line;
+        if (f.column == 0) f.column = c->parser->input->col;
     }
+    Report(c, f);
 }
 
 // Parser messages reach the check through the global handler of the scope: the parser hands its
@@ -199,30 +227,94 @@ void OnFileError(void* data, xmlErrorPtr e) {
 thread_local FileCheck* tCurrentFile = nullptr;
 void OnParserError(void*, xmlErrorPtr e) { OnFileError(tCurrentFile, e); }
 
-// Streams the file through the parser into the validator; no tree is built.
+int LocateInFile(void* ctx, const char** rFile, unsigned long* rLine) {
+    const auto* parser = static_cast<xmlParserCtxtPtr>(ctx);
+    *rFile = nullptr;
+    *rLine = 0;
+    if (parser && parser->input) {
+        *rFile = parser->input->filename;
+        *rLine = (unsigned long)(std::max(parser->input->line, 0));
+    }
+    return 0;
+}
+
+// A notification has no DOCTYPE. The parse stops before any of its declarations is read, so no
+// entity, external subset or parameter entity ever reaches the parser or the validator.
+void OnDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* c = static_cast<FileCheck*>(ctx);
+    if (!c || !c->parser) return;
+    const xmlParserInputPtr in = c->parser->input;
+    Report(c, Finding{XML_ERR_FATAL, in ? in->line : 0, in ? in->col : 0, std::nullopt, DoctypeRefusalText()});
+    xmlStopParser(c->parser);
+}
+
+// Regular files only: a pipe or a device picked instead would block or never end.
+int OpenRegularFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Streams the file through our parser into the validator; no tree is built, no DTD is read and
+// no entity expanded.
+int ParseAndValidate(int fd, const xmlSchemaPtr schema, FileCheck& c) {
+    // Owns the descriptor from here on.
+    xmlParserInputBufferPtr input = xmlParserInputBufferCreateFd(fd, XML_CHAR_ENCODING_NONE);
+    if (!input) {
+        ::close(fd);
+        return -1;
+    }
+    xmlParserCtxtPtr parser = xmlNewParserCtxt();
+    xmlSchemaValidCtxtPtr vctxt = parser ? xmlSchemaNewValidCtxt(schema) : nullptr;
+    xmlParserInputPtr stream = vctxt ? xmlNewIOInputStream(parser, input, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!stream) {
+        xmlFreeParserInputBuffer(input);
+        if (vctxt) xmlSchemaFreeValidCtxt(vctxt);
+        if (parser) xmlFreeParserCtxt(parser);
+        return -1;
+    }
+    xmlCtxtUseOptions(parser, XML_PARSE_NONET);
+    parser->linenumbers = 1;
+    inputPush(parser, stream);
+    // Element events go to the validator alone; ours are the DOCTYPE and the messages.
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.serror = OnParserError;
+    sax.internalSubset = OnDoctype;
+    xmlSAXHandlerPtr ownSax = parser->sax;
+    parser->sax = &sax;
+    parser->userData = &c;
+    c.parser = parser;
+    xmlSchemaSetValidStructuredErrors(vctxt, OnFileError, &c);
+    xmlSchemaValidateSetLocator(vctxt, LocateInFile, parser);
+    int ret = -1;
+    if (xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(vctxt, &parser->sax, &parser->userData)) {
+        ret = xmlParseDocument(parser);
+        xmlSchemaSAXUnplug(plug);
+    }
+    c.parser = nullptr;
+    // Entity declarations of a DTD the parse broke off in are kept in a document of their own.
+    if (parser->myDoc) {
+        xmlFreeDoc(parser->myDoc);
+        parser->myDoc = nullptr;
+    }
+    parser->sax = ownSax;
+    parser->userData = parser;
+    xmlFreeParserCtxt(parser);
+    xmlSchemaFreeValidCtxt(vctxt);
+    return ret;
+}
+
 void ValidateFile(const QString& path, const xmlSchemaPtr schema, FileCheck& c) {
     LibxmlScope scope(OnParserError, nullptr);
     tCurrentFile = &c;
-    int ret = -1;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        // Owns the descriptor from here on.
-        xmlParserInputBufferPtr input = xmlParserInputBufferCreateFd(fd, XML_CHAR_ENCODING_NONE);
-        xmlSchemaValidCtxtPtr vctxt = input ? xmlSchemaNewValidCtxt(schema) : nullptr;
-        if (vctxt) {
-            xmlSchemaSetValidStructuredErrors(vctxt, OnFileError, &c);
-            // Without element callbacks nothing is built, no DTD is read and no entity expanded.
-            xmlSAXHandler sax{};
-            sax.initialized = XML_SAX2_MAGIC;
-            sax.serror = OnParserError;
-            ret = xmlSchemaValidateStream(vctxt, input, XML_CHAR_ENCODING_NONE, &sax, nullptr);
-            xmlSchemaFreeValidCtxt(vctxt);
-        } else if (input) {
-            xmlFreeParserInputBuffer(input);
-        } else {
-            ::close(fd);
-        }
-    }
+    const int fd = OpenRegularFile(path);
+    const int ret = fd >= 0 ? ParseAndValidate(fd, schema, c) : -1;
     tCurrentFile = nullptr;
     // A file that could not be read to its end is never reported as clean.
     if (ret != 0 && !c.hasAnyError) {

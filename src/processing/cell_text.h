@@ -1,6 +1,10 @@
 #pragma once
 // How the processor reads cell texts: values trimmed, a lone "-" empty; "/" and "-" read as date points.
+#include "shared/common_calc.h"
+
 #include <QString>
+
+#include <cstdint>
 
 namespace cellText {
 
@@ -14,6 +18,23 @@ inline QString WithDatePoints(QString text) {
     text.replace(QLatin1Char('/'), QLatin1Char('.'));
     text.replace(QLatin1Char('-'), QLatin1Char('.'));
     return text;
+}
+
+// A whole number as the checks read one: blanks dropped, digits only, no sign, 32 bits.
+inline bool ReadWholeNumber(QString value, int32_t& rNumber) {
+    value.remove(QLatin1Char(' '));
+    if (value.isEmpty() || !mZvCommonCalc::IsAllDigits(value)) return false;
+    bool ok = false;
+    const int32_t n = value.toInt(&ok);
+    if (ok) rNumber = n;
+    return ok;
+}
+
+// A coded cell the checks read as a number ("02" as 2) is written as that reading; a value they
+// do not read as one stays as it is.
+inline QString CodeAsRead(const QString& value) {
+    int32_t n = 0;
+    return ReadWholeNumber(value, n) ? QString::number(n) : value;
 }
 
 }  // namespace cellText

@@ -25,12 +25,20 @@ DataProcessor::~DataProcessor() = default;
 
 QString DataProcessor::RawCell(int32_t aCol, int32_t aRow) { return Table->GetCell(aRow, aCol); }
 
-void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells) {
+void DataProcessor::MakeRowValues(const Utf8Row& aRow, std::array<std::string_view, 97>& rValues) {
+    for (int c = 1; c <= Utf8Row::kColsCount; ++c) rValues[size_t(c)] = cellView::ReadAsValue(aRow.Cell(c));
+}
+
+void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells, const std::array<std::string_view, 97>* aValues) {
     fRowCells = aCells;
     fRowCellsRow = aCells ? aRow : 0;
     // Each cell is trimmed once, however many rules read it.
-    if (aCells)
-        for (int c = 1; c <= Utf8Row::kColsCount; ++c) fRowValues[size_t(c)] = cellView::ReadAsValue(aCells->Cell(c));
+    if (aCells) {
+        if (aValues)
+            fRowValues = *aValues;
+        else
+            MakeRowValues(*aCells, fRowValues);
+    }
 }
 
 std::string_view DataProcessor::ValueUtf8(int32_t aCol) {

@@ -110,7 +110,12 @@ public:
 
     // Bulk passes (the check, the normalisation) hand over each row as its stored UTF-8 cells: the
     // readers then take views of it instead of reading through the table. nullptr ends that.
-    void HoldRowCells(int32_t aRow, const Utf8Row* aCells);
+    // aValues, when given, are the cells' values made beforehand by MakeRowValues.
+    void HoldRowCells(int32_t aRow, const Utf8Row* aCells,
+                      const std::array<std::string_view, 97>* aValues = nullptr);
+    // The values of a row's cells as the readers give them (element c for column c), for a reader
+    // that makes them ahead (RowBlockReader).
+    static void MakeRowValues(const Utf8Row& aRow, std::array<std::string_view, 97>& rValues);
     // Cell aCol of the current row as GetCell reads it (trimmed, a lone "-" empty), as UTF-8; valid
     // until the next read.
     std::string_view ValueUtf8(int32_t aCol);

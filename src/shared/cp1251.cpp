@@ -29,6 +29,10 @@ constexpr std::array<char16_t, 128> kUpper = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// The byte the code page leaves undefined: plain text carries it back as it came, but an XML
+// reader cannot decode it, so XML gets a character reference instead.
+constexpr uint8_t kUndefinedByte = 0x98;
+
 // UTF-16 unit -> byte; 0 marks a character the code page lacks (NUL itself is below 0x80).
 struct ReverseTable {
     std::array<uint8_t, 0x10000> bytes{};
@@ -110,7 +114,7 @@ void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out) {
             continue;
         }
         const uint8_t b = reverse[c];
-        if (b != 0) {
+        if (b != 0 && (b != kUndefinedByte || policy == Unmappable::QuestionMark)) {
             dst[written++] = char(b);
             continue;
         }
@@ -139,7 +143,7 @@ QByteArray Encode(QStringView text, Unmappable policy) {
 bool CanEncode(QStringView text) {
     const auto& reverse = Reverse().bytes;
     for (const QChar c : text)
-        if (c.unicode() >= 0x80 && reverse[c.unicode()] == 0) return false;
+        if (c.unicode() >= 0x80 && (reverse[c.unicode()] == 0 || reverse[c.unicode()] == kUndefinedByte)) return false;
     return true;
 }
 

@@ -13,13 +13,15 @@ namespace cp1251 {
 // What to write for a character the code page cannot hold.
 enum class Unmappable {
     QuestionMark,  // "?" (CSV and other plain text)
-    XmlCharRef,    // "&#NNNN;" with the decimal code point (XML text and attributes)
+    XmlCharRef,    // "&#NNNN;" with the decimal code point (XML text and attributes); also for U+0098,
+                   // whose byte 0x98 the code page leaves undefined
 };
 
 QByteArray Encode(QStringView text, Unmappable policy = Unmappable::QuestionMark);
 // Appends to out; lets writers reuse one buffer.
 void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out);
-// Whether every character of the text has a byte of its own.
+// Whether every character of the text has a byte of its own that the code page defines (U+0098,
+// carried as the undefined byte 0x98, has none).
 bool CanEncode(QStringView text);
 
 // UTF-8 to dst with "?" for what the code page lacks: the same bytes as EncodeAppend of

@@ -6,6 +6,7 @@
 #include "export/int_cd_deal.h"
 #include "export/int_cd_object.h"
 #include "export/int_cd_participant.h"
+#include "export/schema_check.h"
 #include "shared/registry_tools.h"
 
 #include <QFile>
@@ -45,6 +46,25 @@ inline QStringList SchemaErrors(const QString& aFile) {
     xmlSchemaFree(schema);
     xmlSchemaFreeParserCtxt(parser);
     return errors;
+}
+
+// The findings of the program's own extended schema check of the file against our schema; empty
+// when it says "Ошибок не найдено.".
+inline QStringList ProgramSchemaFindings(const QString& aFile) {
+    class Lines : public SchemaCheckOutput {
+    public:
+        void WriteExportLog(int32_t aType, const QString& aMessage) override {
+            if (aType == ExportLogKind::Success) success = true;
+            if (aType == ExportLogKind::Warning || aType == ExportLogKind::Error || aType == ExportLogKind::Severe)
+                findings << aMessage.trimmed();
+        }
+        void SchemaProgressChange(double) override {}
+        QStringList findings;
+        bool success = false;
+    } out;
+    mxSchemaCheck::CheckFileBySchema(aFile, out, SchemaPath());
+    if (!out.success && out.findings.isEmpty()) out.findings << QStringLiteral("no verdict");
+    return out.findings;
 }
 
 inline void SetSetting(const QString& aKey, const QString& aName, int aValue) {

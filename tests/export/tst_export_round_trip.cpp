@@ -1,93 +1,21 @@
 #include "data/document/raw_table.h"
 #include "export/exporter536.h"
+#include "export_test_rows.h"
 #include "export_test_support.h"
+#include "processing/cell_text.h"
 #include "processing/data_processor.h"
 #include "test_sandbox.h"
 
-#include <QTemporaryDir>
+#include "shared/cp1251.h"
 
-#include <map>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace exporttest;
 
 namespace {
-
-using Cells = std::map<int, QString>;
-
-Cells Deal(const QString& number, const QString& comment) {
-    Cells c;
-    c[1] = number;
-    c[2] = QStringLiteral("1");
-    for (int col = 3; col <= 11; ++col) c[col] = QStringLiteral("0");
-    c[12] = QStringLiteral("1");
-    c[13] = QStringLiteral("001");
-    c[14] = QStringLiteral("002");
-    c[15] = QStringLiteral("1");
-    c[16] = comment;
-    c[17] = QStringLiteral("1");
-    c[19] = QStringLiteral("03");
-    for (int col = 21; col <= 29; ++col) c[col] = QString::number(col % 2);
-    c[30] = QStringLiteral("2");
-    c[32] = QStringLiteral("1500000");
-    c[33] = QStringLiteral("700");
-    c[34] = QStringLiteral("0");
-    return c;
-}
-
-void AddSubject(Cells& c, const QString& type, const QString& name, const QString& participant) {
-    c[36] = type;
-    c[37] = name;
-    if (type == QLatin1String("1")) {
-        c[38] = QStringLiteral("8471300000");
-        c[44] = QStringLiteral("156");
-        c[45] = QStringLiteral("156");
-        c[47] = QStringLiteral("Шанхай");
-        c[53] = QStringLiteral("FCA");
-    } else {
-        c[40] = QStringLiteral("62.01");
-        c[49] = QStringLiteral("643");
-        c[50] = QStringLiteral("77");
-        c[51] = QStringLiteral("Москва");
-    }
-    c[41] = participant;
-    c[42] = QStringLiteral("Д-") + name;
-    c[43] = QStringLiteral("15.01.2019");
-    c[54] = QStringLiteral("796");
-    c[55] = QStringLiteral("3");
-    c[56] = QStringLiteral("500000");
-    c[57] = QStringLiteral("1500000");
-    c[58] = QStringLiteral("20.02.2019");
-}
-
-void AddOrganisation(Cells& c, bool resident) {
-    c[59] = resident ? QStringLiteral("1") : QStringLiteral("2");
-    c[60] = resident ? QStringLiteral("643") : QStringLiteral("276");
-    c[61] = resident ? QStringLiteral("АО \"Вектор\" & Ко") : QStringLiteral("Müller GmbH");
-    if (resident) {
-        c[62] = QStringLiteral("7702000002");
-        c[63] = QStringLiteral("770201001");
-    } else {
-        c[64] = QStringLiteral("HRB 12345");
-        c[65] = QStringLiteral("DE123");
-        c[66] = QStringLiteral("Berlin");
-    }
-}
-
-void AddPerson(Cells& c, bool withInn) {
-    c[67] = QStringLiteral("2");
-    c[69] = QStringLiteral("Сидорова");
-    c[70] = QStringLiteral("Анна");
-    c[71] = QStringLiteral("Петровна");
-    if (withInn) {
-        c[68] = QStringLiteral("500100732259");
-        return;
-    }
-    const char* values[] = {"01.02.1980", "г. Тула", "1", "643", "21", "70 05 123456", "ОВД г. Тулы", "03.04.2005",
-                            "2", "300001", "71", "Ленинский", "Тула", "пос. Иншинский", "ул. Мира", "5", "2", "17",
-                            "112", "Минск, ул. Ленина, 5"};
-    int col = 72;
-    for (const char* v : values) c[col++] = QString::fromUtf8(v);
-}
 
 // Rows in the order the file gives them back: deals numbered 1, 2, 3 in order, each deal's
 // subjects by type, participants numbered as the file numbers them as entered.
@@ -123,10 +51,7 @@ private slots:
         SetSetting(Exporter536::kSettingsKey, Exporter536::kNumberingModeValue, 2);
         const QList<Cells> rows = Rows();
         RawTable table;
-        table.Initialize();
-        table.AddNewLines(int(rows.size()));
-        for (int r = 0; r < rows.size(); ++r)
-            for (const auto& [col, text] : rows[r]) table.SetCell(r + 1, col, text);
+        FillTable(table, rows);
         DataProcessor dp;
         dp.Table = &table;
         dp.ParseTableForExport();
@@ -163,6 +88,110 @@ private slots:
         QCOMPARE(back.RepYear, org.RepYear);
         QCOMPARE(back.CorrNumber, org.CorrNumber);
         QCOMPARE(back.SignerType, org.SignerType);
+    }
+
+    // Coded cells the check reads as numbers are written as it reads them, with what they decide.
+    void codedCellsAreWrittenAsRead_data() {
+        QTest::addColumn<bool>("organisation");
+        QTest::addColumn<Cells>("changes");
+        QTest::addColumn<QStringList>("fragments");
+        QTest::newRow("non-resident flag 02")
+            << true << Cells{{59, QStringLiteral("02")}}
+            << QStringList{"ПрОрг=\"2\" ОКСМ=\"276\" НаимОрг=\"M&#252;ller GmbH\" РегНомИн=\"HRB 12345\" КодНПРег=\"DE123\" "
+                           "АдрИнТекст=\"Berlin\"/>"};
+        QTest::newRow("address flag 02")
+            << false << Cells{{80, QStringLiteral("02")}}
+            << QStringList{"<СвАдрРФ ПрАдр=\"2\">", "<АдрИн ОКСМ=\"112\" АдрИнТекст=\"Минск, ул. Ленина, 5\"/>"};
+        QTest::newRow("activity code with a blank, citizenship 01")
+            << false << Cells{{67, QStringLiteral("0 2")}, {74, QStringLiteral("01")}}
+            << QStringList{"КодВД=\"2\">", "НалГражд=\"1\""};
+        QTest::newRow("dependence and subject type")
+            << true << Cells{{2, QStringLiteral("03")}, {36, QStringLiteral("002")}}
+            << QStringList{"<ОснКонтрСд ВзЗавис=\"3\">", "<СвПредмСд ТипПредСд=\"2\">"};
+    }
+    void codedCellsAreWrittenAsRead() {
+        QFETCH(bool, organisation);
+        QFETCH(Cells, changes);
+        QFETCH(QStringList, fragments);
+        SetSetting(Exporter536::kSettingsKey, Exporter536::kNumberingModeValue, 0);
+        Cells row = Deal(QStringLiteral("1"), QStringLiteral("комментарий"));
+        AddSubject(row, QStringLiteral("2"), QStringLiteral("Монтаж"), QStringLiteral("1"));
+        if (organisation)
+            AddOrganisation(row, false);
+        else
+            AddPerson(row, false);
+        for (const auto& [col, text] : changes) row[col] = text;
+        QTemporaryDir dir;
+        const QString file = ExportRows({row}, SampleOrgData(), dir.path());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString content = cp1251::Decode(f.readAll());
+        for (const QString& fragment : fragments) QVERIFY2(content.contains(fragment), qPrintable(fragment));
+        QCOMPARE(ProgramSchemaFindings(file), QStringList());
+
+        RawTable back;
+        back.Initialize();
+        QString message;
+        QVERIFY2(back.LoadFromXMLFile(file, message), qPrintable(message));
+        for (const auto& [col, text] : changes) {
+            int32_t n = 0;
+            QVERIFY(cellText::ReadWholeNumber(text, n));
+            QCOMPARE(back.GetCell(1, col), QString::number(n));
+        }
+    }
+
+    // A CSV byte 0x98 reads as U+0098, which windows-1251 text cannot carry: the file holds a
+    // character reference and reads back in the program and in xmllint.
+    void undefinedByteReadsBack() {
+        SetSetting(Exporter536::kSettingsKey, Exporter536::kNumberingModeValue, 0);
+        Cells row = Deal(QStringLiteral("1"), QStringLiteral("до") + QChar(0x98) + QStringLiteral("после"));
+        AddSubject(row, QStringLiteral("2"), QStringLiteral("Монтаж"), QStringLiteral("1"));
+        AddOrganisation(row, true);
+        QStringList cells;
+        for (int col = 1; col <= 96; ++col) {
+            const auto it = row.find(col);
+            QString text = it == row.end() ? QString() : it->second;
+            cells << QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        }
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("таблица.csv"));
+        QFile out(csv);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray bytes = cp1251::Encode(cells.join(QLatin1Char(';')) + QStringLiteral("\r\n"));
+        QVERIFY(bytes.contains('\x98'));
+        out.write(bytes);
+        out.close();
+
+        RawTable table;
+        table.Initialize();
+        QString message;
+        QVERIFY2(table.LoadFromFile(csv, message), qPrintable(message));
+        QCOMPARE(table.GetCell(1, 16), row[16]);
+        DataProcessor dp;
+        dp.Table = &table;
+        dp.ParseTableForExport();
+        Exporter536 exporter;
+        exporter.ExportDocument(SampleOrgData(), dir.path());
+        const QString file = exporter.ExportedFiles().value(0);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        QVERIFY(!content.contains('\x98'));
+        QVERIFY(content.contains(cp1251::Encode(QStringLiteral("до&#152;после"))));
+        QCOMPARE(ProgramSchemaFindings(file), QStringList());
+
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        if (!xmllint.isEmpty()) {
+            QProcess lint;
+            lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), file});
+            QVERIFY(lint.waitForFinished(60000));
+            QCOMPARE(lint.exitCode(), 0);
+        }
+        RawTable back;
+        back.Initialize();
+        QVERIFY2(back.LoadFromXMLFile(file, message), qPrintable(message));
+        QCOMPARE(back.RowsCount(), 1);
+        QCOMPARE(back.GetCell(1, 16), row[16]);
     }
 };
 

@@ -1,8 +1,10 @@
 // A whole table exported: the fixture export_table.csv (generated rows with faults, and rows made
 // for the cases of normalising and writing: empty and repeated numbers in any letter case, amounts
-// and dates in other forms, subjects of mixed types, every kind of participant, texts to escape)
-// with a few cells the CSV cannot carry, normalised and written in each numbering mode, gives the
-// golden files byte for byte and the same shares of the file per deal.
+// and dates in other forms, subjects of mixed types, every kind of participant, coded cells written
+// with a leading zero, texts to escape) with a few cells the CSV cannot carry, normalised and
+// written in each numbering mode, gives the golden files byte for byte and the same shares of the
+// file per deal. The golden files were written by the export as it was before it read rows in
+// bulk, then changed only where coded cells are written as the check reads them ("02" as 2).
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "export/exporter536.h"

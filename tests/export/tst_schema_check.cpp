@@ -247,6 +247,8 @@ private slots:
         const QString text = out.lines[0].text;
         QVERIFY(text.startsWith(QStringLiteral("Ошибка при загрузке файла со схемой для проверки:\r\n")));
         QVERIFY(text.contains(QStringLiteral("НетТакогоТипа")));
+        // The code follows the description without a blank: "...definition.(3004)."
+        QVERIFY2(QRegularExpression(QStringLiteral("\\S\\(\\d+\\)\\.\r\n")).match(text).hasMatch(), qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("Файл со схемой: ") + schema +
                               QStringLiteral("\r\n\r\nПроверка по xsd-схеме не производилась.\r\n")));
     }

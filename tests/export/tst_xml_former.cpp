@@ -106,6 +106,8 @@ private slots:
         QTest::newRow("outside the code page") << QStringLiteral("café 中") << true
                                                << QStringLiteral("caf&#233; &#20013;");
         QTest::newRow("outside the BMP") << QStringLiteral("a😀b") << true << QStringLiteral("a&#128512;b");
+        QTest::newRow("U+0098, whose byte windows-1251 leaves undefined")
+            << QStringLiteral("а") + QChar(0x98) + QStringLiteral("б") << true << QStringLiteral("а&#152;б");
         QTest::newRow("forbidden controls become blanks")
             << QStringLiteral("a") + QChar(0x01) + QChar(0x1F) + QChar(0x0B) + QStringLiteral("b") << true
             << QStringLiteral("a   b");

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 
-RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows)
-    : m_table(aTable), m_lastRow(aLastRow), m_blockRows(std::max(aBlockRows, 1)), m_nextFirstRow(aFirstRow) {
+RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare)
+    : m_table(aTable),
+      m_prepare(aPrepare),
+      m_lastRow(aLastRow),
+      m_blockRows(std::max(aBlockRows, 1)),
+      m_nextFirstRow(aFirstRow) {
     for (Block& b : m_blocks) {
         b.Rows.resize(size_t(m_blockRows));
         b.Read.resize(size_t(m_blockRows));
+        if (m_prepare) b.Prepared.resize(size_t(m_blockRows));
     }
     m_busy = aFirstRow <= aLastRow;
     m_target = 0;
@@ -33,6 +38,7 @@ void RowBlockReader::Read(Block& rBlock, int aFirstRow) {
         const bool read = m_table.GetRowUtf8(aFirstRow + i, row);
         if (!read) row.Clear();
         rBlock.Read[size_t(i)] = read;
+        if (m_prepare) m_prepare(row, rBlock.Prepared[size_t(i)]);
         rBlock.Count = i + 1;
     }
 }

@@ -9,10 +9,12 @@
 // in between. Errors of the reader reach the caller from Next.
 #include "data/document/utf8_row.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,15 +22,21 @@ class RawTable;
 
 class RowBlockReader {
 public:
+    // What the caller makes of each row, on the reader's thread too: views of its cells (element c
+    // for column c; element 0 unused).
+    using Views = std::array<std::string_view, Utf8Row::kColsCount + 1>;
+    using Prepare = void (*)(const Utf8Row& aRow, Views& rViews);
+
     struct Block {
         int FirstRow = 0;  // 1-based row number of Rows[0]
         int Count = 0;
         std::vector<Utf8Row> Rows;
         std::vector<bool> Read;  // false: the table gave no such row (read as empty cells)
+        std::vector<Views> Prepared;  // by aPrepare, when given
     };
 
     // Rows aFirstRow .. aLastRow in blocks of aBlockRows; the first block is read at once.
-    RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows);
+    RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare = nullptr);
     ~RowBlockReader();
     RowBlockReader(const RowBlockReader&) = delete;
     RowBlockReader& operator=(const RowBlockReader&) = delete;
@@ -44,6 +52,7 @@ private:
     void Read(Block& rBlock, int aFirstRow);
 
     RawTable& m_table;
+    const Prepare m_prepare;
     const int m_lastRow;
     const int m_blockRows;
     Block m_blocks[2];

@@ -365,8 +365,10 @@ bool TableEditorFrm::Form_KeyDown(QKeyEvent* aEvent) {
             return true;
         }
     } else if (key == Qt::Key_M && mods == Qt::AltModifier) {
-        // The deal entry, through the same busy check as every other command.
+        // The deal entry, through the same busy check as every other command. The key is used up:
+        // passed on, it would reach the grid's frame, which has the focus once the command ends.
         HandleActionCommand(QStringLiteral("add_master0"));
+        return true;
     } else if (key == Qt::Key_F && mods == Qt::ControlModifier) {
         if (fFindBox->isEnabled()) {
             fFindBox->setFocus(Qt::ShortcutFocusReason);

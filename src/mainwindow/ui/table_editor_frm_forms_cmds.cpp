@@ -1,17 +1,137 @@
-// Commands that hand the work to the forms of other parts of the program.
+// Commands that hand the work to the forms of other parts of the program: the row editor, the
+// deal entry, the view by sections and the reference-book lists. The forms come from the form
+// registry (refbooks/form_registry.h); a form not registered yet gives nothing back.
 #include "mainwindow/ui/table_editor_frm.h"
 
-// Command "edit_line": the row editor on the current row.
-void TableEditorFrm::DoEditLine() {}
+#include "data/document/raw_row.h"
+#include "data/document/raw_table.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "mainwindow/hand_off_rows.h"
+#include "mainwindow/ui/command_processor.h"
+#include "refbooks/form_registry.h"
+#include "refbooks/refbook_launchers.h"
+#include "shared/program_error.h"
+#include "shared/ui_service.h"
 
-// Command "add_master0" and Alt+M: the deal entry.
-void TableEditorFrm::DoMasterInputData() {}
+#include <QCoreApplication>
 
-// Command "view_explorer": the view by sections.
-void TableEditorFrm::DoViewExplorer() {}
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+
+void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// The pointer as it was before the command, back on every path.
+class PointerKeeper {
+public:
+    PointerKeeper() : m_was(UiService::instance().busyCursor()) {}
+    ~PointerKeeper() { UiService::instance().setBusyCursor(m_was); }
+    PointerKeeper(const PointerKeeper&) = delete;
+    PointerKeeper& operator=(const PointerKeeper&) = delete;
+
+private:
+    bool m_was;
+};
+
+}  // namespace
+
+// Command "edit_line": the row editor on the current row; only the cells it changed are written
+// back, so OK without a change leaves the document unmodified.
+void TableEditorFrm::DoEditLine() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const int row = CurrentRow();
+    if (!fTable || row < 1 || row > DataRowsCount()) return;
+    RawRow before;
+    if (!fTable->GetRow(row, before)) return;
+    VM_STEP(110);
+    std::unique_ptr<IRowEditorForm> editor = FormRegistry::Create(FormRegistry::Instance().rowEditor);
+    if (!editor) return;
+    RawRow edited = before;
+    if (!editor->Execute(edited, CurrentCol())) return;
+    editor.reset();
+    VM_STEP(120);
+    handoffrows::WriteChangedCells(*fTable, row, before, edited);
+    fGrid->RepaintRow(row);
+    VM_PROC_END(kModule, QStringLiteral("DoEditLine"))
+}
+
+// Command "add_master0" and Alt+M: the deal entry; one document row per subject row of the deal,
+// appended at the end, the last one current.
+void TableEditorFrm::DoMasterInputData() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const mxDictsHeap::Master0Result entered = mxDictsHeap::DoMaster0();
+    if (entered.outcome != mxDictsHeap::Master0Result::Outcome::Entered) return;
+    VM_STEP(110);
+    DataStorageNeed();
+    const int added = handoffrows::AppendDeal(*fTable, entered.deal);
+    VM_STEP(120);
+    if (added > 0) {
+        ResetSelection(true);
+        const int last = DataRowsCount();
+        SetCurrentRow(last);
+        fGrid->RepaintRow(last);
+        RefreshStatusBarStats();
+    }
+    FocusGrid();
+    VM_PROC_END(kModule, QStringLiteral("DoMasterInputData"))
+}
+
+// Command "view_explorer": the document parsed into the export working tables, then the view by
+// sections; a row chosen there becomes the current row in the middle of the grid.
+void TableEditorFrm::DoViewExplorer() {
+    int vmStatement_ = 0;
+    PointerKeeper pointer;
+    try {
+        vmStatement_ = 100;
+        if (DataRowsCount() <= 0) return;
+        UiService::instance().setBusyCursor(true);
+        vmStatement_ = 110;
+        {
+            CommandProcessor processor(*this);
+            processor->Table = fTable.get();
+            OnProgressStart(QStringLiteral("Разбор исходных данных таблицы..."));
+            processor->ParseTableForViewExplorer();
+            OnProgressStop();
+        }
+        vmStatement_ = 120;
+        UiService::instance().setBusyCursor(false);
+        std::optional<int> chosen;
+        if (std::unique_ptr<IViewForm> view = FormRegistry::Create(FormRegistry::Instance().view)) {
+            vmStatement_ = 130;
+            view->Initialize(*fTable);
+            view->ShowModal();
+            chosen = view->Result();
+        }
+        vmStatement_ = 140;
+        if (chosen && *chosen >= 1 && *chosen <= DataRowsCount()) CentrumEnsureVisible(*chosen);
+        LetPendingMessagesRun();
+    } catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoViewExplorer"), vmStatement_);
+        try {
+            OnProgressStop();
+        } catch (...) {
+        }
+    }
+}
 
 // Commands "dh_objs", "dh_parts_lp"/"dh_parts_np" ("Lp" or "Np") and "dh_070100": the reference
-// books in browse mode.
-void TableEditorFrm::DoFormDHObjs() {}
-void TableEditorFrm::DoFormDHParts(const QString& aKind) {}
-void TableEditorFrm::DoFormDH070100() {}
+// books in browse mode; what a double click there gives back is not used.
+void TableEditorFrm::DoFormDHObjs() {
+    VM_PROC_BEGIN
+    mxDictsHeap::DoFormDHObjs(false);
+    VM_PROC_END(kModule, QStringLiteral("DoFormDHObjs"))
+}
+
+void TableEditorFrm::DoFormDHParts(const QString& aKind) {
+    VM_PROC_BEGIN
+    mxDictsHeap::DoFormDHParts(aKind, false);
+    VM_PROC_END(kModule, QStringLiteral("DoFormDHParts"))
+}
+
+void TableEditorFrm::DoFormDH070100() {
+    VM_PROC_BEGIN
+    mxDictsHeap::DoFormDH070100(false);
+    VM_PROC_END(kModule, QStringLiteral("DoFormDH070100"))
+}

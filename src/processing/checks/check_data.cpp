@@ -45,14 +45,14 @@ void DataProcessor::CheckData() {
         fLinks = std::make_shared<LinkCollector>(rows);
         {
             // The next rows are read while these are checked. Blocks end where progress is reported.
-            RowBlockReader reader(*Table, 1, rows, kProgressStep);
+            RowBlockReader reader(*Table, 1, rows, kProgressStep, &DataProcessor::MakeRowValues);
             bool stop = false;
             while (!stop) {
                 const RowBlockReader::Block* block = reader.Next();
                 if (!block) break;
                 for (int i = 0; i < block->Count && !stop; ++i) {
                     const int32_t r = block->FirstRow + i;
-                    HoldRowCells(r, &block->Rows[size_t(i)]);
+                    HoldRowCells(r, &block->Rows[size_t(i)], &block->Prepared[size_t(i)]);
                     IntCheckRow(r);
                     fCurrRow = r;
                     fLinks->AddRow(*this);

@@ -6,15 +6,30 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace {
 
 constexpr int32_t kDealFirst = 2, kDealLast = 35;
 
-uint64_t Mix(uint64_t h, uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdULL;
+// A cell's bytes and length folded into the running hash, eight bytes at a time.
+uint64_t HashCell(uint64_t h, std::string_view v) {
+    const char* p = v.data();
+    const size_t n = v.size();
+    h = (h ^ n) * 0x9e3779b97f4a7c15ULL;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+    }
+    if (i < n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        h = (h ^ w) * 0xc4ceb9fe1a85ec53ULL;
+        h ^= h >> 29;
+    }
+    return h;
 }
 
 }  // namespace
@@ -42,11 +57,10 @@ char* LinkCollector::Allocate(size_t aBytes) {
 void LinkCollector::ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast) {
     m_row.clear();
     m_hash = 0;
-    const std::hash<std::string_view> hashOf;
     for (int32_t c = aFirst; c <= aLast; ++c) {
         const std::string_view v = p.ValueUtf8(c);
         m_row.push_back(v);
-        m_hash = Mix(m_hash, hashOf(v) ^ v.size());
+        m_hash = HashCell(m_hash, v);
     }
 }
 

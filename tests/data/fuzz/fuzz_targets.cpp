@@ -5,6 +5,7 @@
 #include "data/files/excel_sheet_reader.h"
 #include "data/files/notification_xml_reader.h"
 #include "data/taxpayer/org_data.h"
+#include "export/schema_check.h"
 #include "shared/program_error.h"
 
 #include <QDir>
@@ -76,6 +77,19 @@ bool TaxpayerFile(const uint8_t* data, size_t size) {
     OrgData record;
     QString failure;
     return record.ReadFromXML(QFileInfo(path).path(), failure);
+}
+
+bool SchemaCheck(const uint8_t* data, size_t size) {
+    class Verdict : public SchemaCheckOutput {
+    public:
+        void WriteExportLog(int32_t aType, const QString&) override { valid = valid || aType == ExportLogKind::Success; }
+        void SchemaProgressChange(double) override {}
+        bool valid = false;
+    } out;
+    mxSchemaCheck::CheckFileBySchema(WriteInput("picked.xml", data, size), out,
+                                     QStringLiteral(VELMORA_SOURCE_DIR "/data/schema/") +
+                                         QString::fromLatin1(mxSchemaCheck::kSchemaFileName));
+    return out.valid;
 }
 
 } // namespace fuzz

@@ -15,5 +15,7 @@ bool Xlsx(const uint8_t* data, size_t size);
 bool Xls(const uint8_t* data, size_t size);
 bool NotificationXml(const uint8_t* data, size_t size);
 bool TaxpayerFile(const uint8_t* data, size_t size);
+// The schema check of a file the user picks, against the program's schema: true when it is valid.
+bool SchemaCheck(const uint8_t* data, size_t size);
 
 } // namespace fuzz

@@ -1,0 +1,99 @@
+#include "refbooks/dicts_heap.h"
+
+#include "shared/common_helper.h"
+#include "shared/program_error.h"
+#include "shared/settings_keys.h"
+
+#include <QStandardPaths>
+
+namespace mxDictsHeap {
+
+namespace {
+
+const QString kModule = QStringLiteral("mxDictsHeap");
+
+struct State {
+    std::unique_ptr<HeapDataBase> hdb;
+    std::unique_ptr<HeapRecordset> objs, territory, partsLp, partsNp;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+HeapRecordset* Cached(std::unique_ptr<HeapRecordset>& rCache, const char* aTable) {
+    if (!rCache) rCache = HDB().OpenRs(QString::fromLatin1(aTable));
+    return rCache.get();
+}
+
+}  // namespace
+
+HeapDataBase& HDB() {
+    VM_PROC_BEGIN
+    State& s = S();
+    if (!s.hdb) {
+        s.hdb = std::make_unique<HeapDataBase>();
+        s.hdb->Initialize();
+    }
+    return *s.hdb;
+    VM_PROC_END(kModule, QStringLiteral("HDB"))
+}
+
+HeapRecordset* DHObjsRS() {
+    VM_PROC_BEGIN
+    return Cached(S().objs, "DHObjs");
+    VM_PROC_END(kModule, QStringLiteral("DHObjsRS"))
+}
+
+HeapRecordset* DH070100RS() {
+    VM_PROC_BEGIN
+    return Cached(S().territory, "DH070100");
+    VM_PROC_END(kModule, QStringLiteral("DH070100RS"))
+}
+
+HeapRecordset* DHPartsLpRS() {
+    VM_PROC_BEGIN
+    return Cached(S().partsLp, "DHPartsLp");
+    VM_PROC_END(kModule, QStringLiteral("DHPartsLpRS"))
+}
+
+HeapRecordset* DHPartsNpRS() {
+    VM_PROC_BEGIN
+    return Cached(S().partsNp, "DHPartsNp");
+    VM_PROC_END(kModule, QStringLiteral("DHPartsNpRS"))
+}
+
+QString GetDefault_PathFolderDataBase() {
+    VM_PROC_BEGIN
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    VM_PROC_REPORT(kModule, QStringLiteral("GetDefault_PathFolderDataBase"))
+    return QString();
+}
+
+QString Get_PathFolderDataBase() {
+    VM_PROC_BEGIN
+    return CommonHelper::instance().ReadSettingString(SettingsKeys::Product(), kDataBasePathValue,
+                                                      GetDefault_PathFolderDataBase());
+    VM_PROC_REPORT(kModule, QStringLiteral("Get_PathFolderDataBase"))
+    return QString();
+}
+
+bool Set_PathFolderDataBase(const QString& aPath) {
+    VM_PROC_BEGIN
+    return CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), kDataBasePathValue, Value(aPath));
+    VM_PROC_REPORT(kModule, QStringLiteral("Set_PathFolderDataBase"))
+    return false;
+}
+
+void Release() {
+    State& s = S();
+    s.objs.reset();
+    s.territory.reset();
+    s.partsLp.reset();
+    s.partsNp.reset();
+    if (s.hdb) s.hdb->Close();
+    s.hdb.reset();
+}
+
+}  // namespace mxDictsHeap

@@ -1,0 +1,199 @@
+#include "refbooks/heap_database.h"
+
+#include "refbooks/dicts_heap.h"
+#include "refbooks/form_registry.h"
+#include "refbooks/heap_schema.h"
+#include "refbooks/heap_table.h"
+#include "shared/common_calc.h"
+#include "shared/common_helper.h"
+#include "shared/files.h"
+#include "shared/program_error.h"
+#include "shared/settings_keys.h"
+#include "shared/ui_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kModule = QStringLiteral("HeapDataBase");
+const QString kProgramTitle = QStringLiteral("Корван-2: ВЕнДР");
+
+[[noreturn]] void RaiseHeldElsewhere(const QString& aPath, const QString& aHolder) {
+    mErrorHandling::Raise(HeapDataBase::kErrFileInUse, kModule,
+                          QStringLiteral("Файл базы данных справочников \"%1\" открыт другой программой%2. "
+                                         "Закройте ее и повторите действие.")
+                              .arg(aPath, aHolder));
+}
+
+void RemoveQuietly(const QString& aPath) {
+    QFile::remove(aPath);
+    QFile::remove(aPath + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+std::function<void(const QString&)> HeapDataBase::TestAfterTableCreated;
+
+HeapDataBase::HeapDataBase() = default;
+
+HeapDataBase::~HeapDataBase() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+bool HeapDataBase::Initialize() {
+    VM_PROC_BEGIN
+    if (m_db) return true;
+    VM_STEP(100);
+    return CreateHeapDataBase();
+    VM_PROC_END(kModule, QStringLiteral("Initialize"))
+}
+
+QString HeapDataBase::FileName() const { return m_db ? m_db->Name() : QString(); }
+
+void HeapDataBase::Close() {
+    for (const auto& table : std::as_const(m_tables)) table->Detach();
+    m_tables.clear();
+    m_sync.reset();
+    if (m_db) m_db->Close();
+    m_db.reset();
+    m_lock.reset();
+}
+
+// The stored folder, else the one the user gives; "" when the question was declined. A stored
+// folder that is not a full path counts as none.
+QString HeapDataBase::RequestPathFolderDataBase() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString folder = CommonHelper::instance().ReadSettingString(SettingsKeys::Product(), mxDictsHeap::kDataBasePathValue, QString());
+    if (CommonHelper::IsBlank(folder) || !QDir::isAbsolutePath(folder) || !mZvFilesOld::IsFolderExists(folder)) {
+        VM_STEP(110);
+        std::unique_ptr<IFolderForm> form = FormRegistry::Create(FormRegistry::Instance().databaseFolder);
+        folder = form ? form->Execute() : QString();
+    }
+    return folder;
+    VM_PROC_REPORT(kModule, QStringLiteral("RequestPathFolderDataBase"))
+    return QString();
+}
+
+bool HeapDataBase::CreateHeapDataBase() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString folder = RequestPathFolderDataBase();
+    if (CommonHelper::IsBlank(folder)) return false;
+    VM_STEP(110);
+    if (!mZvFilesOld::CheckAndCreateFolder(folder)) {
+        UiService::instance().messageBox(MsgIcon::Critical, kProgramTitle,
+                                         QStringLiteral("Работа программы без базы данных не возможна."), MsgButtons::Ok);
+        return false;
+    }
+    VM_STEP(120);
+    const QString path = mZvCommonCalc::ConcatenatePaths(folder, heapschema::kFileName);
+    TakeLock(path);
+    try {
+        VM_STEP(130);
+        m_db = mZvFilesOld::IsFileExists(path) ? OpenExisting(path) : CreateWhole(path);
+    } catch (...) {
+        m_lock.reset();
+        throw;
+    }
+    return true;
+    VM_PROC_END(kModule, QStringLiteral("CreateHeapDataBase"))
+}
+
+// The lock file beside the database keeps other copies of the program out and names the holder.
+// A folder where no lock file can be made leaves the guard to the database's own locking.
+void HeapDataBase::TakeLock(const QString& aPath) {
+    auto lock = std::make_unique<QLockFile>(aPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return;
+    }
+    if (lock->error() != QLockFile::LockFailedError) return;
+    qint64 pid = 0;
+    QString host, program;
+    QString holder;
+    if (lock->getLockInfo(&pid, &host, &program))
+        holder = QStringLiteral(" (%1, процесс %2 на компьютере %3)").arg(program).arg(pid).arg(host);
+    RaiseHeldElsewhere(aPath, holder);
+}
+
+std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath) {
+    try {
+        return dbe::Database::OpenDatabase(aPath, true, false);
+    } catch (const ProgramError& e) {
+        const int code = e.number() - dbe::kErrSqliteBase;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) RaiseHeldElsewhere(aPath, QString());
+        throw;
+    }
+}
+
+// A new database under a temporary name, all tables in one transaction, renamed into place
+// only when complete.
+std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
+    const QString temporary = aPath + QStringLiteral(".new");
+    RemoveQuietly(temporary);
+    try {
+        {
+            std::unique_ptr<dbe::Database> db = dbe::Database::CreateDatabase(temporary, dbe::kLocaleRussian);
+            dbe::Transaction tx(*db);
+            CreateTables(*db);
+            tx.Commit();
+            db->Close();
+        }
+        QFile file(temporary);
+        if (!file.rename(aPath))
+            mErrorHandling::Raise(dbe::kErrDatabaseExists, kModule,
+                                  QStringLiteral("Не удалось создать файл базы данных справочников \"%1\": %2")
+                                      .arg(aPath, file.errorString()));
+    } catch (...) {
+        RemoveQuietly(temporary);
+        throw;
+    }
+    return OpenExisting(aPath);
+}
+
+void HeapDataBase::CreateTables(dbe::Database& aDb) {
+    VM_PROC_BEGIN
+    for (const dbe::TableDef& def : heapschema::Tables()) {
+        VM_STEP(100);
+        aDb.AppendTableDef(def);
+        if (TestAfterTableCreated) TestAfterTableCreated(def.Name());
+    }
+    VM_PROC_END(kModule, QStringLiteral("CreateTables"))
+}
+
+std::shared_ptr<heapdetail::HeapTable> HeapDataBase::Table(const QString& aTable) {
+    std::shared_ptr<heapdetail::HeapTable>& table = m_tables[aTable.toLower()];
+    if (!table) {
+        try {
+            if (!m_sync) m_sync = std::make_shared<heapdetail::HeapSync>();
+            table = std::make_shared<heapdetail::HeapTable>(*m_db, aTable, m_sync);
+        } catch (...) {
+            m_tables.remove(aTable.toLower());
+            throw;
+        }
+    }
+    return table;
+}
+
+std::unique_ptr<HeapRecordset> HeapDataBase::OpenRs(const QString& aTable) {
+    VM_PROC_BEGIN
+    if (!m_db) return nullptr;
+    return std::make_unique<HeapRecordset>(Table(aTable));
+    VM_PROC_END(kModule, QStringLiteral("OpenRs"))
+}
+
+std::unique_ptr<dbe::TableCursor> HeapDataBase::OpenRs(const QString& aTable, const QString& aIndex) {
+    VM_PROC_BEGIN
+    if (!m_db) return nullptr;
+    return m_db->OpenTable(aTable, aIndex);
+    VM_PROC_END(kModule, QStringLiteral("OpenRs"))
+}

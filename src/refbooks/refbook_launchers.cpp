@@ -1,0 +1,88 @@
+#include "refbooks/refbook_launchers.h"
+
+#include "refbooks/dicts_heap.h"
+#include "shared/program_error.h"
+#include "shared/ui_service.h"
+
+#include <QCoreApplication>
+
+namespace mxDictsHeap {
+
+namespace {
+
+const QString kModule = QStringLiteral("mxDictsHeap");
+
+// The default arrow while a form is up; the caller's pointer again afterwards, also after a failure.
+class ArrowPointer {
+public:
+    ArrowPointer() : m_was(UiService::instance().busyCursor()) { UiService::instance().setBusyCursor(false); }
+    ~ArrowPointer() { UiService::instance().setBusyCursor(m_was); }
+    ArrowPointer(const ArrowPointer&) = delete;
+    ArrowPointer& operator=(const ArrowPointer&) = delete;
+
+private:
+    bool m_was;
+};
+
+void LetPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+std::optional<PickArray> RunList(const FormRegistry::Factory<IListForm>& aSlot, const QString* aKind, bool aPick) {
+    std::optional<PickArray> result;
+    {
+        ArrowPointer arrow;
+        std::unique_ptr<IListForm> form = FormRegistry::Create(aSlot);
+        if (!form) return result;
+        if (aKind) form->SetMode(*aKind);
+        form->SetPick(aPick);
+        form->ShowModal();
+        result = form->Result();
+    }
+    LetPendingEventsRun();
+    return result;
+}
+
+}  // namespace
+
+std::optional<PickArray> DoFormDHObjs(bool aPick) {
+    VM_PROC_BEGIN
+    return RunList(FormRegistry::Instance().subjectList, nullptr, aPick);
+    VM_PROC_END(kModule, QStringLiteral("DoFormDHObjs"))
+}
+
+std::optional<PickArray> DoFormDH070100(bool aPick) {
+    VM_PROC_BEGIN
+    return RunList(FormRegistry::Instance().territorialList, nullptr, aPick);
+    VM_PROC_END(kModule, QStringLiteral("DoFormDH070100"))
+}
+
+std::optional<PickArray> DoFormDHParts(const QString& aKind, bool aPick) {
+    VM_PROC_BEGIN
+    return RunList(FormRegistry::Instance().participantsList, &aKind, aPick);
+    VM_PROC_END(kModule, QStringLiteral("DoFormDHParts"))
+}
+
+Master0Result DoMaster0() {
+    VM_PROC_BEGIN
+    Master0Result r;
+    VM_STEP(100);
+    if (!HDB().Initialize()) {
+        r.outcome = Master0Result::Outcome::NoDatabase;
+        return r;
+    }
+    VM_STEP(110);
+    {
+        ArrowPointer arrow;
+        std::unique_ptr<IDealEntryForm> form = FormRegistry::Create(FormRegistry::Instance().dealEntry);
+        if (!form) return r;
+        form->ShowModal();
+        if (std::optional<DealEntry> deal = form->Result()) {
+            r.outcome = Master0Result::Outcome::Entered;
+            r.deal = std::move(*deal);
+        }
+    }
+    LetPendingEventsRun();
+    return r;
+    VM_PROC_END(kModule, QStringLiteral("DoMaster0"))
+}
+
+}  // namespace mxDictsHeap

@@ -1,0 +1,228 @@
+#include "refbooks/ui/qx_label_box.h"
+
+#include "shared/common_helper.h"
+#include "shared/program_error.h"
+#include "shared/ui/screen_units.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextBlock>
+
+#include <climits>
+
+namespace {
+
+const QString kModule = QStringLiteral("QxLabelBox");
+
+void SetTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, role, colour);
+    w->setPalette(p);
+}
+
+void Show(QWidget* w, bool on) {
+    w->setVisible(on);
+    w->setEnabled(on);
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+}  // namespace
+
+QxLabelBox::QxLabelBox(QWidget* parent) : QWidget(parent) {
+    Label = new QLabel(this);
+    Label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label->setLineWidth(1);
+    Label->setWordWrap(true);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label->setTextFormat(Qt::PlainText);
+    Label->setEnabled(false);
+    Label->setAutoFillBackground(true);
+    QPalette lp = Label->palette();
+    const QColor back = screenunits::ToQColor(CommonHelper::GetLabelBackColor(0, 0));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) lp.setColor(g, QPalette::Window, back);
+    Label->setPalette(lp);
+
+    TextBox = new QLineEdit(this);
+    TextBox->setMaxLength(INT_MAX);
+    TextBoxML = new QPlainTextEdit(this);
+    TextBoxML->setTabChangesFocus(true);
+    TextBoxML->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    for (QWidget* w : {static_cast<QWidget*>(TextBox), static_cast<QWidget*>(TextBoxML)}) {
+        Show(w, false);
+        w->installEventFilter(this);
+    }
+    setFocusProxy(nullptr);
+
+    connect(TextBox, &QLineEdit::textEdited, this, &QxLabelBox::TextBox_Edited);
+    connect(TextBoxML, &QPlainTextEdit::textChanged, this, &QxLabelBox::TextBoxML_Change);
+    connect(qApp, &QApplication::focusChanged, this, &QxLabelBox::OnFocusChanged);
+
+    // A new box: enabled, wrapping words, empty, no length limit.
+    SetAutoSize(false);
+    SetEnabled(true);
+    SetWordWrap(true);
+    SetText(QString());
+    SetMaxLength(0);
+}
+
+void QxLabelBox::SetCorrectly(bool aValue) {
+    m_correctly = aValue;
+    ApplyColour();
+}
+
+void QxLabelBox::ApplyColour() {
+    const QColor colour = m_correctly ? QApplication::palette().color(QPalette::Active, QPalette::WindowText) : QColor(255, 0, 0);
+    SetTextColour(TextBox, QPalette::Text, colour);
+    SetTextColour(TextBoxML, QPalette::Text, colour);
+    SetTextColour(Label, QPalette::WindowText, colour);
+}
+
+void QxLabelBox::SetMaxLength(int aValue) {
+    if (aValue == m_maxLength) return;
+    m_maxLength = qMax(0, aValue);
+    TextBox->setMaxLength(m_maxLength > 0 ? m_maxLength : INT_MAX);
+}
+
+QString QxLabelBox::Caption() const { return Label->text(); }
+
+void QxLabelBox::SetCaption(const QString& aValue) {
+    VM_PROC_BEGIN
+    if (aValue == Label->text()) return;
+    // The label first: the boxes' change notifications then find the caption equal and stay quiet.
+    Label->setText(aValue);
+    if (TextBox->text() != aValue) TextBox->setText(aValue);
+    if (TextBoxML->toPlainText() != aValue) TextBoxML->setPlainText(aValue);
+    emit Change();
+    DoLayout();
+    VM_PROC_REPORT(kModule, QStringLiteral("Let Caption"))
+}
+
+void QxLabelBox::SetText(const QString& aValue) {
+    VM_PROC_BEGIN
+    if (Label->text() == aValue && TextBox->text() == aValue && TextBoxML->toPlainText() == aValue) return;
+    Label->setText(aValue);
+    if (TextBox->text() != aValue) TextBox->setText(aValue);
+    if (TextBoxML->toPlainText() != aValue) TextBoxML->setPlainText(aValue);
+    DoLayout();
+    VM_PROC_REPORT(kModule, QStringLiteral("Let Text"))
+}
+
+QFont QxLabelBox::Font() const { return TextBox->font(); }
+
+void QxLabelBox::SetFont(const QFont& aFont) {
+    Label->setFont(aFont);
+    TextBox->setFont(aFont);
+    TextBoxML->setFont(aFont);
+    DoLayout();
+}
+
+void QxLabelBox::SetEnabled(bool aValue) {
+    if (aValue == m_enabled) return;
+    m_enabled = aValue;
+    Refresh();
+    QWidget::setEnabled(aValue);
+}
+
+void QxLabelBox::SetAutoSize(bool aValue) {
+    if (aValue == m_autoSize) return;
+    m_autoSize = aValue;
+    DoLayout();
+}
+
+bool QxLabelBox::WordWrap() const { return Label->wordWrap(); }
+
+void QxLabelBox::SetWordWrap(bool aValue) {
+    if (aValue == Label->wordWrap()) return;
+    Label->setWordWrap(aValue);
+    DoLayout();
+    Refresh();
+}
+
+// Exactly one view shows: the label when disabled, else the multi-line box when wrapping words,
+// else the one-line box.
+void QxLabelBox::Refresh() {
+    const bool wrap = Label->wordWrap();
+    Label->setVisible(!m_enabled);
+    Show(TextBoxML, wrap && m_enabled);
+    Show(TextBox, !wrap && m_enabled);
+    setFocusProxy(!m_enabled ? nullptr : wrap ? static_cast<QWidget*>(TextBoxML) : static_cast<QWidget*>(TextBox));
+    setFocusPolicy(m_enabled ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void QxLabelBox::DoLayout() {
+    const int w = width();
+    Label->move(0, 0);
+    if (m_autoSize) {
+        const int h = Label->hasHeightForWidth() && Label->wordWrap() ? Label->heightForWidth(w) : Label->sizeHint().height();
+        Label->resize(w, h);
+        if (height() != h) resize(w, h);
+    } else {
+        Label->resize(w, height());
+    }
+    TextBox->setGeometry(0, 0, w, height());
+    TextBoxML->setGeometry(0, 0, w, height());
+}
+
+void QxLabelBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    DoLayout();
+}
+
+void QxLabelBox::TextBox_Edited(const QString& aText) { SetCaption(aText); }
+
+void QxLabelBox::TextBoxML_Change() {
+    VM_PROC_BEGIN
+    QString text = TextBoxML->toPlainText();
+    if (text == Label->text()) return;
+    if (m_maxLength > 0 && text.size() > m_maxLength) {
+        // What does not fit is dropped where it came in: just before the caret.
+        QTextCursor cursor = TextBoxML->textCursor();
+        const int excess = int(text.size()) - m_maxLength;
+        const int pos = cursor.position();
+        text = pos >= excess ? text.left(pos - excess) + text.mid(pos) : text.left(m_maxLength);
+        const QSignalBlocker block(TextBoxML);
+        TextBoxML->setPlainText(text);
+        cursor = TextBoxML->textCursor();
+        cursor.setPosition(qMax(0, pos - excess));
+        TextBoxML->setTextCursor(cursor);
+    }
+    SetCaption(text);
+    VM_PROC_REPORT(kModule, QStringLiteral("TextBoxML_Change"))
+}
+
+bool QxLabelBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TextBox || watched == TextBoxML) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (watched == TextBox && !TextBox->text().isEmpty()) TextBox->selectAll();
+            if (watched == TextBoxML && !TextBoxML->toPlainText().isEmpty()) TextBoxML->selectAll();
+            break;
+        case QEvent::FocusOut:
+            if (watched == TextBox && !TextBox->text().isEmpty()) TextBox->deselect();
+            if (watched == TextBoxML && !TextBoxML->toPlainText().isEmpty()) {
+                QTextCursor c = TextBoxML->textCursor();
+                c.clearSelection();
+                TextBoxML->setTextCursor(c);
+            }
+            break;
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat()) emit KeyUp(key->key(), key->modifiers());
+            break;
+        }
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QxLabelBox::OnFocusChanged(QWidget* aOld, QWidget* aNow) {
+    const bool wasInside = aOld && (aOld == this || isAncestorOf(aOld));
+    const bool isInside = aNow && (aNow == this || isAncestorOf(aNow));
+    if (wasInside && !isInside) emit LostFocus();
+}

@@ -1,0 +1,262 @@
+// The reference-book database: where it is found or made, its layout, its exclusive hold on the
+// file, and creation that leaves no half-made file.
+#include "heap_test_support.h"
+
+#include "data/engine/db_engine_cursor.h"
+#include "refbooks/heap_database.h"
+#include "refbooks/heap_schema.h"
+#include "shared/program_error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace heaptest;
+
+namespace {
+
+const QString kFile = QStringLiteral("Velmora.heap.mdb");
+
+QStringList Shown() {
+    QStringList l;
+    for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
+    return l;
+}
+
+// One line per field: table, field, declared type, not null, default; then the indexes.
+QString SchemaOf(dbe::Database& db) {
+    QStringList lines;
+    auto tables = db.OpenSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    QStringList names;
+    for (; !tables->Eof(); tables->MoveNext()) names << tables->GetValue(0).text();
+    for (const QString& t : names) {
+        auto f = db.OpenSelect(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1) ORDER BY cid"),
+                               {Value(t)});
+        for (; !f->Eof(); f->MoveNext())
+            lines << QStringLiteral("%1.%2 %3 %4 %5")
+                         .arg(t, f->GetValue(0).text(), f->GetValue(1).text(), f->GetText(QStringLiteral("notnull")),
+                              f->GetText(QStringLiteral("dflt_value")));
+        auto ix = db.OpenSelect(QStringLiteral("SELECT il.name, il.\"unique\", ii.name FROM pragma_index_list(?1) il "
+                                               "JOIN pragma_index_info(il.name) ii ORDER BY il.name, ii.seqno"),
+                                {Value(t)});
+        for (; !ix->Eof(); ix->MoveNext())
+            lines << QStringLiteral("%1 index %2 unique %3 on %4")
+                         .arg(t, ix->GetValue(0).text(), ix->GetText(QStringLiteral("unique")), ix->GetValue(2).text());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class TestHeapDataBase : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString folder(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void init() { FreshStart(); }
+    void cleanupTestCase() { mxDictsHeap::Release(); }
+
+    void defaultFolderIsTheUsersDataFolder() {
+        QCOMPARE(mxDictsHeap::GetDefault_PathFolderDataBase(),
+                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QCOMPARE(mxDictsHeap::Get_PathFolderDataBase(), mxDictsHeap::GetDefault_PathFolderDataBase());
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(QStringLiteral("/x/y")));
+        QCOMPARE(mxDictsHeap::Get_PathFolderDataBase(), QStringLiteral("/x/y"));
+    }
+
+    void firstStartCreatesTheSevenTables() {
+        const QString f = folder(QStringLiteral("first"));
+        QDir().mkpath(f);
+        Script().answers << f;
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Script().asked, 1);
+        QCOMPARE(mxDictsHeap::Get_PathFolderDataBase(), f);
+        QCOMPARE(mxDictsHeap::HDB().FileName(), f + QLatin1Char('/') + kFile);
+        QVERIFY(Shown().isEmpty());
+        const QString expected = testsupport::ReadFixture(QStringLiteral("heap_schema.txt")).trimmed();
+        QCOMPARE(SchemaOf(*mxDictsHeap::HDB().Database()), expected);
+        // The widths hold in the file itself, whoever writes.
+        bool refused = false;
+        try {
+            mxDictsHeap::HDB().Database()->Execute(QStringLiteral("INSERT INTO DHObjs (OKEI) VALUES ('1234')"));
+        } catch (const ProgramError&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        // The lists start empty; a second Initialize asks nothing.
+        QVERIFY(mxDictsHeap::DH070100RS());
+        QCOMPARE(mxDictsHeap::DH070100RS()->RecordCount(), 0);
+        QVERIFY(mxDictsHeap::HDB().Initialize());
+        QCOMPARE(Script().asked, 1);
+        // The next run opens the file where it is, without a question.
+        mxDictsHeap::Release();
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Script().asked, 1);
+    }
+
+    void storedFolderMissingAsksAgain() {
+        const QString gone = folder(QStringLiteral("gone"));
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(gone));
+        const QString other = folder(QStringLiteral("other"));
+        QDir().mkpath(other);
+        Script().answers << other;
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Script().asked, 1);
+        QVERIFY(QFileInfo::exists(other + QLatin1Char('/') + kFile));
+        QVERIFY(!QFileInfo::exists(gone));
+    }
+
+    // A stored folder that is no full path counts as none.
+    void storedRelativeFolderAsks() {
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(QStringLiteral("C:\\QX\\Velmora")));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Script().asked, 1);
+    }
+
+    void fileMissingIsCreatedWithoutAQuestion() {
+        const QString f = folder(QStringLiteral("nofile"));
+        QDir().mkpath(f);
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(f));
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Script().asked, 0);
+        QVERIFY(QFileInfo::exists(f + QLatin1Char('/') + kFile));
+    }
+
+    // Declined: no database, no message; HDB() does not ask again, Initialize does.
+    void folderDeclined() {
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Script().asked, 1);
+        QVERIFY(Shown().isEmpty());
+        QVERIFY(!mxDictsHeap::DHObjsRS());
+        QVERIFY(!mxDictsHeap::HDB().OpenRs(QStringLiteral("Surname"), QStringLiteral("ID")));
+        QCOMPARE(Script().asked, 1);
+        QVERIFY(!mxDictsHeap::HDB().Initialize());
+        QCOMPARE(Script().asked, 2);
+        const QString f = folder(QStringLiteral("later"));
+        QDir().mkpath(f);
+        Script().answers << f;
+        QVERIFY(mxDictsHeap::HDB().Initialize());
+        QVERIFY(mxDictsHeap::DHObjsRS());
+        QCOMPARE(mxDictsHeap::DHObjsRS(), mxDictsHeap::DHObjsRS());
+    }
+
+    // A folder that is not there and may not be made: the question, then the critical message.
+    void folderNotMade() {
+        const QString f = folder(QStringLiteral("refused/deeper"));
+        Script().answers << f;
+        testsupport::Ui().pushAnswer(MsgAnswer::No);
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Shown(), QStringList({QStringLiteral("Вопрос: Папка \"%1\" не существует. Создать ее?").arg(f),
+                                       QStringLiteral("Корван-2: ВЕнДР: Работа программы без базы данных не возможна.")}));
+        QCOMPARE(testsupport::Ui().shown.last().icon, MsgIcon::Critical);
+        QVERIFY(!QFileInfo::exists(f));
+    }
+
+    void anExistingFileIsOpenedUnchanged() {
+        const QString f = folder(QStringLiteral("foreign"));
+        QDir().mkpath(f);
+        {
+            auto db = dbe::Database::CreateDatabase(f + QLatin1Char('/') + kFile, dbe::kLocaleRussian);
+            dbe::TableDef t(QStringLiteral("Other"));
+            t.AppendField(dbe::FieldDef::Text(QStringLiteral("X"), 5));
+            db->AppendTableDef(t);
+        }
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(f));
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QVERIFY(!mxDictsHeap::HDB().Database()->TableExists(QStringLiteral("DHObjs")));
+        // A list opening a missing table fails with the trace of the accessor.
+        try {
+            mxDictsHeap::DHObjsRS();
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), int(dbe::kErrItemNotFound));
+            QVERIFY2(e.description().contains(QStringLiteral("mxDictsHeap.DHObjsRS")), qPrintable(e.description()));
+        }
+    }
+
+    void creationFailureLeavesNoFile() {
+        const QString f = folder(QStringLiteral("broken"));
+        QDir().mkpath(f);
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(f));
+        HeapDataBase::TestAfterTableCreated = [](const QString& table) {
+            if (table == QLatin1String("DHPartsLp")) mErrorHandling::Raise(5, QStringLiteral("test"), QStringLiteral("диск полон"));
+        };
+        HeapDataBase db;
+        try {
+            db.Initialize();
+            HeapDataBase::TestAfterTableCreated = nullptr;
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            HeapDataBase::TestAfterTableCreated = nullptr;
+            QVERIFY2(e.description().contains(QStringLiteral("диск полон")), qPrintable(e.description()));
+            QVERIFY(e.description().contains(QStringLiteral("HeapDataBase.CreateTables")));
+        }
+        QVERIFY(!db.IsOpen());
+        QCOMPARE(QDir(f).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Nothing is left in the way of the next try.
+        QVERIFY(db.Initialize());
+        QVERIFY(db.Database()->TableExists(QStringLiteral("DH070100")));
+    }
+
+    void secondProcessRefused_data() {
+        QTest::addColumn<bool>("withLockFile");
+        QTest::newRow("another copy of the program") << true;
+        QTest::newRow("another program") << false;
+    }
+    void secondProcessRefused() {
+        QFETCH(bool, withLockFile);
+        const QString f = folder(withLockFile ? QStringLiteral("held1") : QStringLiteral("held2"));
+        QVERIFY(OpenIn(f));
+        std::unique_ptr<dbe::Database> plain;
+        if (!withLockFile) {
+            // Held by the database's own locking alone.
+            mxDictsHeap::Release();
+            QVERIFY(!QFileInfo::exists(f + QStringLiteral("/Velmora.heap.mdb.lock")));
+            plain = dbe::Database::OpenDatabase(f + QLatin1Char('/') + kFile, true, false);
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-heap")});
+        QVERIFY(child.waitForFinished(20000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QVERIFY2(out.startsWith(QStringLiteral("3045 ")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("открыт другой программой")), qPrintable(out));
+        // Let go, the other process gets it.
+        plain.reset();
+        mxDictsHeap::Release();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-heap")});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("open"));
+    }
+};
+
+// "--open-heap": the second process of secondProcessRefused, in the first one's sandbox: opens the
+// database of the stored folder and tells how it went.
+int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "--open-heap") == 0) {
+        QCoreApplication app(argc, argv);
+        testsupport::PrepareApplication();
+        HeapDataBase db;
+        try {
+            std::printf("%s\n", db.Initialize() ? "open" : "closed");
+        } catch (const ProgramError& e) {
+            std::printf("%d %s\n", e.number(), qUtf8Printable(e.description()));
+        }
+        return 0;
+    }
+    testsupport::PrepareSandbox();
+    QCoreApplication app(argc, argv);
+    testsupport::PrepareApplication();
+    TestHeapDataBase tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_heap_database.moc"

@@ -1,0 +1,136 @@
+// The launchers of the reference-book lists and of the deal entry, with fake forms from the
+// form registry.
+#include "heap_test_support.h"
+
+#include "refbooks/refbook_launchers.h"
+#include "shared/program_error.h"
+#include "shared/ui_service.h"
+
+#include <QTemporaryDir>
+
+using namespace heaptest;
+
+namespace {
+
+// What the fake forms saw, in order.
+QStringList g_calls;
+bool g_pointerBusyWhileShown = true;
+
+class FakeList : public IListForm {
+public:
+    explicit FakeList(std::optional<PickArray> result) : m_result(std::move(result)) {}
+    void SetMode(const QString& aKind) override { g_calls << QStringLiteral("SetMode(%1)").arg(aKind); }
+    void SetPick(bool aPick) override { g_calls << QStringLiteral("SetPick(%1)").arg(aPick ? "true" : "false"); }
+    void ShowModal() override {
+        g_calls << QStringLiteral("ShowModal");
+        g_pointerBusyWhileShown = UiService::instance().busyCursor();
+    }
+    std::optional<PickArray> Result() const override { return m_result; }
+
+private:
+    std::optional<PickArray> m_result;
+};
+
+class FakeDealEntry : public IDealEntryForm {
+public:
+    explicit FakeDealEntry(std::optional<DealEntry> result) : m_result(std::move(result)) {}
+    void ShowModal() override { g_calls << QStringLiteral("Master0Frm"); }
+    std::optional<DealEntry> Result() const override { return m_result; }
+
+private:
+    std::optional<DealEntry> m_result;
+};
+
+}  // namespace
+
+class TestRefBookLaunchers : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    FormRegistry::Scoped scoped;
+
+private slots:
+    void init() {
+        FormRegistry::Instance() = FormRegistry();
+        FreshStart();
+        g_calls.clear();
+        UiService::instance().setBusyCursor(false);
+    }
+    void cleanupTestCase() { mxDictsHeap::Release(); }
+
+    void nothingRegisteredGivesNoPick() {
+        QVERIFY(!mxDictsHeap::DoFormDHObjs(true));
+        QVERIFY(!mxDictsHeap::DoFormDH070100(true));
+        QVERIFY(!mxDictsHeap::DoFormDHParts(QStringLiteral("Lp"), true));
+    }
+
+    void lists_data() {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("subjects, browse") << "objs" << QStringList({"SetPick(false)", "ShowModal"});
+        QTest::newRow("territorial, pick") << "070100" << QStringList({"SetPick(true)", "ShowModal"});
+        QTest::newRow("participants, organisations") << "lp" << QStringList({"SetMode(Lp)", "SetPick(false)", "ShowModal"});
+        QTest::newRow("participants, both pages") << "any" << QStringList({"SetMode()", "SetPick(true)", "ShowModal"});
+    }
+    void lists() {
+        QFETCH(QString, launcher);
+        QFETCH(QStringList, calls);
+        const PickArray pick{QStringLiteral("ЮЛ"), QStringLiteral("1")};
+        FormRegistry& forms = FormRegistry::Instance();
+        forms.subjectList = forms.territorialList = forms.participantsList = [&] { return std::make_unique<FakeList>(pick); };
+        UiService::instance().setBusyCursor(true);
+        std::optional<PickArray> got;
+        if (launcher == QLatin1String("objs")) got = mxDictsHeap::DoFormDHObjs(false);
+        else if (launcher == QLatin1String("070100")) got = mxDictsHeap::DoFormDH070100(true);
+        else if (launcher == QLatin1String("lp")) got = mxDictsHeap::DoFormDHParts(QStringLiteral("Lp"), false);
+        else got = mxDictsHeap::DoFormDHParts(QString(), true);
+        QCOMPARE(g_calls, calls);
+        QVERIFY(got);
+        QCOMPARE(*got, pick);
+        // The arrow while the form is up, the caller's pointer afterwards.
+        QVERIFY(!g_pointerBusyWhileShown);
+        QVERIFY(UiService::instance().busyCursor());
+    }
+
+    // The deal entry as the first use in a run, the folder declined twice: no form.
+    void masterFolderDeclinedTwice() {
+        FormRegistry::Instance().dealEntry = [] { return std::make_unique<FakeDealEntry>(DealEntry()); };
+        const mxDictsHeap::Master0Result r = mxDictsHeap::DoMaster0();
+        QCOMPARE(r.outcome, mxDictsHeap::Master0Result::Outcome::NoDatabase);
+        QCOMPARE(Script().asked, 2);
+        QVERIFY(g_calls.isEmpty());
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    void masterCancelledAndEntered() {
+        QVERIFY(OpenIn(dir.filePath(QStringLiteral("master"))));
+        const mxDictsHeap::Master0Result none = mxDictsHeap::DoMaster0();  // no deal entry registered
+        QCOMPARE(none.outcome, mxDictsHeap::Master0Result::Outcome::Cancelled);
+        FormRegistry::Instance().dealEntry = [] { return std::make_unique<FakeDealEntry>(std::nullopt); };
+        QCOMPARE(mxDictsHeap::DoMaster0().outcome, mxDictsHeap::Master0Result::Outcome::Cancelled);
+        DealEntry deal;
+        deal.deal << QStringLiteral("1");
+        deal.rows << DealEntryRow();
+        FormRegistry::Instance().dealEntry = [deal] { return std::make_unique<FakeDealEntry>(deal); };
+        const mxDictsHeap::Master0Result entered = mxDictsHeap::DoMaster0();
+        QCOMPARE(entered.outcome, mxDictsHeap::Master0Result::Outcome::Entered);
+        QCOMPARE(entered.deal.deal, deal.deal);
+        QCOMPARE(entered.deal.rows.size(), 1);
+        QCOMPARE(g_calls, QStringList({"Master0Frm", "Master0Frm"}));
+        QCOMPARE(Script().asked, 1);
+    }
+
+    void failuresCarryTheTrace() {
+        FormRegistry::Instance().territorialList = []() -> std::unique_ptr<IListForm> {
+            mErrorHandling::Raise(3265, QStringLiteral("test"), QStringLiteral("нет таблицы"));
+        };
+        try {
+            mxDictsHeap::DoFormDH070100(false);
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("mxDictsHeap.DoFormDH070100")), qPrintable(e.description()));
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TestRefBookLaunchers)
+#include "tst_refbook_launchers.moc"

@@ -58,6 +58,32 @@ void SavePlacement(ShownAs shown, const QRect& rect) {
     ch.WriteSettingValue(kKey, QStringLiteral("Height"), Value(int32_t(rect.height())));
 }
 
+Placement ReadFormPosition(const QString& aKeyPath, const QRect& aDefault, const QList<QRect>& screens) {
+    Placement p{aDefault, kNormal};
+    try {
+        const CommonHelper& ch = CommonHelper::instance();
+        const int left = ch.ReadSettingLong(aKeyPath, QStringLiteral("Left"), aDefault.left());
+        const int top = ch.ReadSettingLong(aKeyPath, QStringLiteral("Top"), aDefault.top());
+        const int state = ch.ReadSettingLong(aKeyPath, QStringLiteral("WindowState"), 0);
+        p.state = state == kMaximised ? kMaximised : kNormal;
+        const QRect stored(QPoint(left, top), aDefault.size());
+        if (!OutsideEveryScreen(stored, screens)) p.rect = stored;
+    } catch (...) {
+        p = {aDefault, kNormal};
+    }
+    return p;
+}
+
+void SaveFormPosition(const QString& aKeyPath, ShownAs shown, const QPoint& aTopLeft) {
+    if (shown == ShownAs::Hidden || shown == ShownAs::Minimised) return;
+    const CommonHelper& ch = CommonHelper::instance();
+    const bool maximised = shown == ShownAs::Maximised;
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("WindowState"), Value(int32_t(maximised ? kMaximised : kNormal)));
+    if (maximised) return;
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("Left"), Value(int32_t(aTopLeft.x())));
+    ch.WriteSettingValue(aKeyPath, QStringLiteral("Top"), Value(int32_t(aTopLeft.y())));
+}
+
 }  // namespace windowplacement
 
 namespace panesplit {

@@ -2,8 +2,10 @@
 // The main window's placement as stored per user ("Left", "Top", "Width", "Height" in twips,
 // "WindowState" 0 normal or 2 maximised) and the rules for reading and saving it.
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace windowplacement {
 
@@ -28,6 +30,13 @@ enum class ShownAs { Hidden, Minimised, Normal, Maximised };
 // Nothing for a hidden or minimised window; a maximised one writes only "WindowState", so the
 // edges of the last normal-state exit stay; a normal one writes the state and its edges.
 void SavePlacement(ShownAs shown, const QRect& normalRectTwips);
+
+// Forms that keep only their position ("Left", "Top" in twips, "WindowState") under a key of their
+// own. Each missing value takes aDefault's; a state other than 0 and 2 is normal; a form of
+// aDefault's size that would lie outside every screen opens at aDefault. Never raises.
+Placement ReadFormPosition(const QString& aKeyPath, const QRect& aDefault, const QList<QRect>& screensTwips);
+// Nothing for a hidden or minimised form; else "WindowState", and for a normal one "Left" and "Top".
+void SaveFormPosition(const QString& aKeyPath, ShownAs shown, const QPoint& aTopLeftTwips);
 
 }  // namespace windowplacement
 

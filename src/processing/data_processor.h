@@ -9,6 +9,7 @@
 //
 // A processor lives for one command: the main window creates it, sets Table, runs one operation and
 // drops it.
+#include "processing/col_oper_item.h"
 #include "shared/value.h"
 
 #include <QObject>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class LinkCollector;
 class RawTable;
@@ -83,6 +85,20 @@ public:
     // --- Amount rounding and copying deal values within a deal.
 
     // --- Filling columns by rules.
+    // In every row where all of aConds hold, writes the values of aOpers (column_fill.cpp); clears the
+    // document's errors. aConds are prepared in place (codes 9-15, NumValue, DateValue) and are spent
+    // afterwards. A "less/greater" condition whose value reads as no number (date) raises before any
+    // row changes.
+    void GroupSearchAndReplace(TColOperItems& aConds, const TColOperItems& aOpers);
+private:
+    void PrepareCondsForGroupSR(TColOperItems& aConds);
+    bool IsRowMatchesForGroupSR(int32_t aRowNum, const TColOperItems& aConds);
+    // Writes the operations into each of the rows, in one write for the lot.
+    void PerformGroupSRInRow(const std::vector<int32_t>& aRowNums, const TColOperItems& aOpers);
+    // The columns and cells of the row being matched or written, kept between rows.
+    QList<int> fGroupSRCols;
+    QStringList fGroupSRCells;
+public:
 
     // --- Joining equal deal subjects and sums per deal.
 

@@ -266,8 +266,9 @@ void ShowInformation(const QString& text, const QString& caption) {
     ShowBox(MsgIcon::Information, text, caption, MsgButtons::Ok);
 }
 
-bool AskYesNo(const QString& text, const QString& caption, int32_t) {
-    return ShowBox(MsgIcon::Question, text, caption, MsgButtons::YesNo) == MsgAnswer::Yes;
+bool AskYesNo(const QString& text, const QString& caption, int32_t extraStyle) {
+    const MsgButtons buttons = (extraStyle & kDefaultButton2) ? MsgButtons::YesNoDefaultNo : MsgButtons::YesNo;
+    return ShowBox(MsgIcon::Question, text, caption, buttons) == MsgAnswer::Yes;
 }
 
 bool AskQuestionYesNo(const QString& text, const QString& caption, int32_t extraStyle) {

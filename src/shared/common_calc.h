@@ -82,7 +82,9 @@ void SelectComboItemByData(ComboList& combo, int32_t value, int defaultIndex);
 int32_t GetComboSelectedData(const ComboList& combo, int32_t defaultValue);
 
 // --- Message boxes. Each shows the default arrow while it is open and puts the previous
-// pointer back afterwards. Extra style bits are accepted for the callers' sake; all pass 0.
+// pointer back afterwards. Of the extra style bits only kDefaultButton2 counts: No is the
+// default button of the question.
+inline constexpr int32_t kDefaultButton2 = 0x100;
 void ShowWarning(const QString& text, const QString& caption);
 void ShowInformation(const QString& text, const QString& caption);
 bool AskYesNo(const QString& text, const QString& caption, int32_t extraStyle = 0);

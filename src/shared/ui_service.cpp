@@ -18,7 +18,8 @@ UiService::~UiService() = default;
 MsgAnswer UiService::closingAnswer(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return MsgAnswer::No;
     default: return MsgAnswer::Cancel;
     }
 }

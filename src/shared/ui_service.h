@@ -9,7 +9,8 @@
 #include <memory>
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 // Values as the platform's message boxes answer them.
 enum class MsgAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 

@@ -46,6 +46,12 @@ public:
     void SetRow(int aRow, const RawRow& aValues);
     // Cells aFirstCol .. aFirstCol + aCount - 1 of a row (those within 1..96) in one keyed write.
     void SetCells(int aRow, int aFirstCol, const QString* aValues, int aCount);
+    // Passes over many rows (raw_table_cells.cpp): cells of one row in any columns from one read of
+    // its record, only these becoming texts (a column outside 1..96 reads ""); false when the row is
+    // out of range. And the same values into the same cells (columns within 1..96, none twice) of
+    // many rows, in few writes; rows out of range are passed over. Sets Modified.
+    bool GetCells(int aRow, const int* aCols, int aCount, QString* rValues);
+    void SetCellsInRows(const int* aRows, int aRowCount, const int* aCols, const QString* aValues, int aCount);
     // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
     int BeginBatch();
     void EndBatch(int aLevel);

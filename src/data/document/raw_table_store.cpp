@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Records are added with their identifier as SQLite's own row key as well, so every keyed write
@@ -52,6 +55,11 @@ struct RawRowsStore::Impl {
     int updateCellsFirst = 0;
     int updateCellsCount = 0;
     QList<Value> cellValues;
+    // The statement of the last WriteCellsAt, held for the rows of a pass that all write the same
+    // columns, and its texts.
+    std::vector<int> updateAtCols;
+    std::unique_ptr<dbe::HeldStatement> updateAt;
+    std::vector<std::string> atTexts;
     // The bulk insert, held from the first row of a load on, and its cut cells.
     std::unique_ptr<dbe::HeldStatement> bulkInsert;
     std::array<std::string, RawRow::kColsCount> cutCells;
@@ -220,6 +228,35 @@ void RawRowsStore::ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t 
     d->walkAt = 0;
     d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 WHERE rowid BETWEEN ?1 AND ?2").arg(sets.join(QStringLiteral(", "))),
                   {Value(int(aFromId)), Value(int(aToId))});
+}
+
+void RawRowsStore::WriteCellsInRecords(const int32_t* aIds, int aIdCount, const int* aCols, const QString* aValues,
+                                       int aCount) {
+    if (aCount <= 0 || aIdCount <= 0) return;
+    constexpr int kIdsPerWrite = 128;
+    if (!d->updateAt || !std::equal(aCols, aCols + aCount, d->updateAtCols.begin(), d->updateAtCols.end())) {
+        d->updateAt.reset();
+        QStringList sets, ids;
+        for (int k = 0; k < aCount; ++k) sets << QStringLiteral("F%1 = ?%2").arg(aCols[k]).arg(k + 1);
+        for (int k = 0; k < kIdsPerWrite; ++k) ids << QStringLiteral("?%1").arg(aCount + 1 + k);
+        d->updateAt = d->db.Prepare(QStringLiteral("UPDATE RawRows SET %1 WHERE rowid IN (%2)")
+                                        .arg(sets.join(QStringLiteral(", ")), ids.join(QStringLiteral(", "))));
+        d->updateAtCols.assign(aCols, aCols + aCount);
+        d->atTexts.resize(size_t(aCount));
+    }
+    dbe::HeldStatement& st = *d->updateAt;
+    for (int k = 0; k < aCount; ++k) {
+        std::string& text = d->atTexts[size_t(k)];
+        text.clear();
+        dbe::AppendStoredText(Fit(aCols[k], aValues[k]), text);
+    }
+    for (int first = 0; first < aIdCount; first += kIdsPerWrite) {
+        const int n = std::min(kIdsPerWrite, aIdCount - first);
+        for (int k = 0; k < aCount; ++k) st.BindText(k + 1, d->atTexts[size_t(k)]);
+        // Places beyond the records repeat the first one.
+        for (int k = 0; k < kIdsPerWrite; ++k) st.BindInt(aCount + 1 + k, aIds[first + (k < n ? k : 0)]);
+        st.Run();
+    }
 }
 
 void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }

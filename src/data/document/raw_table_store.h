@@ -42,6 +42,9 @@ public:
     void WriteRow(int32_t aId, const RawRow& aRow);
     // Fields aFirstCol .. aFirstCol + aCount - 1 (within 1..96) of aId, each cut to its size, in one keyed write.
     void WriteCells(int32_t aId, int aFirstCol, const QString* aValues, int aCount);
+    // Fields aCols[k] (each within 1..96, none twice) of the records aIds take aValues[k], each cut to
+    // its size: one statement for up to 128 records.
+    void WriteCellsInRecords(const int32_t* aIds, int aIdCount, const int* aCols, const QString* aValues, int aCount);
     void DeleteRow(int32_t aId);
     // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
     // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each

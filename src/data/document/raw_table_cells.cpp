@@ -1,0 +1,48 @@
+// Reads and writes of a few cells per row, for passes over many rows (filling columns by rules):
+// the record is read once, and only the cells asked for become texts.
+#include "data/document/raw_table.h"
+#include "data/document/raw_table_store.h"
+#include "shared/program_error.h"
+
+#include <algorithm>
+#include <vector>
+
+bool RawTable::GetCells(int aRow, const int* aCols, int aCount, QString* rValues) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aRow < 1 || aRow > m_rowsCount) return false;
+    const auto inRange = [this](int c) { return c >= 1 && c <= m_colsCount; };
+    if (aRow == m_currentRow) {
+        for (int k = 0; k < aCount; ++k) rValues[k] = inRange(aCols[k]) ? m_rowCache.Cell(aCols[k]) : QString();
+        return true;
+    }
+    VM_STEP(110);
+    if (!m_store->WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    for (int k = 0; k < aCount; ++k) {
+        const std::string_view v = inRange(aCols[k]) ? m_store->WalkCell(aCols[k]) : std::string_view();
+        rValues[k] = v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size()));
+    }
+    return true;
+    VM_PROC_END("RawTable", "GetCells")
+}
+
+void RawTable::SetCellsInRows(const int* aRows, int aRowCount, const int* aCols, const QString* aValues,
+                              int aCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aCount <= 0) return;
+    std::vector<int32_t> ids;
+    ids.reserve(size_t(std::max(aRowCount, 0)));
+    for (int k = 0; k < aRowCount; ++k) {
+        const int row = aRows[k];
+        if (row < 1 || row > m_rowsCount) continue;
+        ids.push_back(m_ids[size_t(row - 1)]);
+        if (row == m_currentRow) DropCurrentRow();
+    }
+    if (ids.empty()) return;
+    VM_STEP(110);
+    m_store->WriteCellsInRecords(ids.data(), int(ids.size()), aCols, aValues, aCount);
+    VM_STEP(120);
+    SetModified(true);
+    VM_PROC_END("RawTable", "SetCellsInRows")
+}

@@ -1,0 +1,202 @@
+#include "processing/group_sr_rules_file.h"
+
+#include "data/document/raw_row.h"
+#include "shared/checked_file.h"
+#include "shared/cp1251.h"
+
+#include <QFile>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <limits>
+#include <memory>
+
+namespace groupsr {
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
+const char kRoot[] = "VelmoraSR";
+const char kConds[] = "Conds";
+const char kOpers[] = "Opers";
+const char kCond[] = "Cond";
+const char kOper[] = "Oper";
+const char kColumn[] = "Column";
+const char kCondition[] = "Condition";
+const char kStrValue[] = "StrValue";
+
+// A rules file is a few hundred bytes; anything far larger is no rules file.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+// A list holds at most one row per column; more items could never pass its check.
+constexpr int kMaxItems = RawRow::kColsCount;
+
+// An attribute value that reads back as it was written: markup characters and line breaks as
+// references, characters XML cannot carry at all as a blank.
+void AppendAttributeText(const QString& aText, QByteArray& rOut) {
+    QString t;
+    t.reserve(aText.size());
+    const qsizetype n = aText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = aText.at(i);
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'&': t += QStringLiteral("&amp;"); continue;
+        case u'<': t += QStringLiteral("&lt;"); continue;
+        case u'>': t += QStringLiteral("&gt;"); continue;
+        case u'"': t += QStringLiteral("&quot;"); continue;
+        case u'\t': t += QStringLiteral("&#9;"); continue;
+        case u'\n': t += QStringLiteral("&#10;"); continue;
+        case u'\r': t += QStringLiteral("&#13;"); continue;
+        default: break;
+        }
+        if (c.isHighSurrogate() && i + 1 < n && aText.at(i + 1).isLowSurrogate()) {
+            t += c;
+            t += aText.at(++i);
+        } else if (u < 0x20 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+            t += QLatin1Char(' ');
+        } else {
+            t += c;
+        }
+    }
+    cp1251::EncodeAppend(t, cp1251::Unmappable::XmlCharRef, rOut);
+}
+
+void AppendAttribute(const char* aName, const QString& aValue, QByteArray& rOut) {
+    rOut += ' ';
+    rOut += aName;
+    rOut += "=\"";
+    AppendAttributeText(aValue, rOut);
+    rOut += '"';
+}
+
+void AppendList(const char* aListName, const char* aItemName, const TColOperItems& aItems, bool aConditions,
+                QByteArray& rOut) {
+    rOut += '<';
+    rOut += aListName;
+    if (aItems.isEmpty()) {
+        rOut += "/>";
+        return;
+    }
+    rOut += '>';
+    for (const TColOperItem& item : aItems) {
+        rOut += '<';
+        rOut += aItemName;
+        AppendAttribute(kColumn, QString::number(item.Column), rOut);
+        if (aConditions) AppendAttribute(kCondition, QString::number(item.Condition), rOut);
+        AppendAttribute(kStrValue, item.StrValue, rOut);
+        rOut += "/>";
+    }
+    rOut += "</";
+    rOut += aListName;
+    rOut += '>';
+}
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+bool IsElementNamed(const xmlNode* aNode, const char* aName) {
+    return aNode->type == XML_ELEMENT_NODE && xmlStrEqual(aNode->name, X(aName));
+}
+
+const xmlNode* FirstChildNamed(const xmlNode* aParent, const char* aName) {
+    for (const xmlNode* n = aParent->children; n; n = n->next)
+        if (IsElementNamed(n, aName)) return n;
+    return nullptr;
+}
+
+bool Attribute(const xmlNode* aNode, const char* aName, QString& rText) {
+    xmlChar* v = xmlGetNoNsProp(aNode, X(aName));
+    if (!v) return false;
+    rText = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return true;
+}
+
+// Blanks around allowed, an optional sign, digits, within 32 bits.
+bool ReadWholeNumber(const QString& aText, int32_t& rValue) {
+    const QString t = aText.trimmed();
+    if (t.isEmpty()) return false;
+    qsizetype i = t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+') ? 1 : 0;
+    if (i == t.size()) return false;
+    for (qsizetype j = i; j < t.size(); ++j)
+        if (t.at(j) < QLatin1Char('0') || t.at(j) > QLatin1Char('9')) return false;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    rValue = int32_t(v);
+    return true;
+}
+
+// The items of a list element; false when it has none, too many, or an unreadable number.
+bool ReadList(const xmlNode* aList, const char* aItemName, bool aConditions, TColOperItems& rItems) {
+    TColOperItems items;
+    for (const xmlNode* n = aList->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (items.size() == kMaxItems) return false;
+        TColOperItem item;
+        if (xmlStrEqual(n->name, X(aItemName))) {
+            QString text;
+            if (Attribute(n, kColumn, text) && !ReadWholeNumber(text, item.Column)) return false;
+            if (aConditions && Attribute(n, kCondition, text) && !ReadWholeNumber(text, item.Condition)) return false;
+            if (Attribute(n, kStrValue, text)) item.StrValue = text;
+        }
+        items.append(item);
+    }
+    if (items.isEmpty()) return false;
+    rItems = items;
+    return true;
+}
+
+}  // namespace
+
+QByteArray RulesToXml(const TColOperItems& aConds, const TColOperItems& aOpers) {
+    QByteArray out(kDeclaration);
+    out += '<';
+    out += kRoot;
+    out += '>';
+    AppendList(kConds, kCond, aConds, true, out);
+    AppendList(kOpers, kOper, aOpers, false, out);
+    out += "</";
+    out += kRoot;
+    out += ">\r\n";
+    return out;
+}
+
+bool SaveRulesFile(const QString& aPath, const TColOperItems& aConds, const TColOperItems& aOpers,
+                   QString& rError) {
+    return WriteFileChecked(aPath, RulesToXml(aConds, aOpers), rError);
+}
+
+bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperItems& rOpers) {
+    if (aContent.size() > kMaxFileSize) return false;
+    // No network, no entity substitution, no DTD loading; a file with a document type declaration
+    // is refused before anything of it is used.
+    DocPtr doc(xmlReadMemory(aContent.constData(), int(aContent.size()), nullptr, nullptr,
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc || doc->intSubset || doc->extSubset) return false;
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root || !IsElementNamed(root, kRoot)) return false;
+    const xmlNode* conds = FirstChildNamed(root, kConds);
+    const xmlNode* opers = FirstChildNamed(root, kOpers);
+    if (!conds || !opers) return false;
+    TColOperItems c, o;
+    if (!ReadList(conds, kCond, true, c) || !ReadList(opers, kOper, false, o)) return false;
+    rConds = c;
+    rOpers = o;
+    return true;
+}
+
+bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers) {
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return false;
+    const QByteArray content = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) return false;
+    return RulesFromXml(content, rConds, rOpers);
+}
+
+}  // namespace groupsr

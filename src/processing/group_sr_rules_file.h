@@ -1,0 +1,31 @@
+#pragma once
+// Rules files of the column fill ("*.vlmp"): the conditions and operations as XML in windows-1251,
+//   <?xml version="1.0" encoding="windows-1251"?>CR LF
+//   <VelmoraSR><Conds><Cond Column=".." Condition=".." StrValue=".."/>...</Conds>
+//   <Opers><Oper Column=".." StrValue=".."/>...</Opers></VelmoraSR>CR LF
+// with the body on one line. Files are outside input: read without network, entities or DTD.
+#include "processing/col_oper_item.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace groupsr {
+
+// The file's bytes; characters that windows-1251 lacks become character references.
+QByteArray RulesToXml(const TColOperItems& aConds, const TColOperItems& aOpers);
+
+// Writes the file through the checked writer: the old file stays whole unless the new one is
+// complete. False with the reason in rError.
+bool SaveRulesFile(const QString& aPath, const TColOperItems& aConds, const TColOperItems& aOpers,
+                   QString& rError);
+
+// Reads a whole rules file: true with both lists, or false with both left alone when the file
+// cannot be read, is no well-formed XML, has a DTD, a root other than VelmoraSR, lacks Conds or
+// Opers or has one without elements (or with more than a list can hold), or has a Column or
+// Condition that is not a whole number. Elements of other names than Cond and Oper give items
+// without a column.
+bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers);
+// The same from the file's bytes.
+bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperItems& rOpers);
+
+}  // namespace groupsr

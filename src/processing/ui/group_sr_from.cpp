@@ -1,0 +1,246 @@
+#include "processing/ui/group_sr_from.h"
+
+#include "mainwindow/ui/form_position.h"
+#include "processing/group_sr_rules_file.h"
+#include "processing/ui/col_oper_list.h"
+#include "shared/common_calc.h"
+#include "shared/file_dialogs.h"
+#include "shared/program_error.h"
+#include "shared/settings_keys.h"
+#include "shared/ui/screen_units.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+const QString kModule = QStringLiteral("GroupSRFrom");
+const QString kFilter = QStringLiteral("Файл правлил заполнения колонок ВЕнДР (*.vlmp)|*.vlmp|Все файлы|*");
+const QString kSaveTitle = QStringLiteral("Сохранение правила заполнения колонок в файл");
+
+// Client area width; the frames and the button strip span it.
+constexpr int kClientWidth = 11700;
+constexpr int kFrameLeft = 120;
+constexpr int kFrameWidth = 11460;
+constexpr int kListLeft = 240;
+constexpr int kListTop = 300;
+constexpr int kStripHeight = 660;
+
+int X(int twips) { return screenunits::TwipsToPixelsX(twips); }
+int Y(int twips) { return screenunits::TwipsToPixelsY(twips); }
+int TwipsY(int pixels) { return screenunits::PixelsToTwipsY(pixels); }
+
+QString SettingsKey() { return SettingsKeys::Sub(QStringLiteral("GroupSRFrom")); }
+
+QPushButton* Button(const QString& aText, const char* aName, QWidget* aParent, int aLeft, int aWidth) {
+    auto* b = new QPushButton(aText, aParent);
+    b->setObjectName(QString::fromLatin1(aName));
+    b->setGeometry(X(aLeft), Y(120), X(aWidth), Y(435));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A sheet whose rows take a value from an arrow.
+QIcon DialogIcon() {
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(QPen(QColor(60, 60, 70), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 1.5, 10, 13));
+        p.setBrush(QColor(90, 160, 90));
+        for (int r = 0; r < 3; ++r) p.drawRect(QRectF(3.5, 3.5 + r * 4, 6, 2));
+        p.setPen(QPen(QColor(40, 90, 180), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 8), QPointF(11, 8));
+        p.drawLine(QPointF(11, 8), QPointF(13, 6));
+        p.drawLine(QPointF(11, 8), QPointF(13, 10));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+}  // namespace
+
+GroupSRFrom::GroupSRFrom(QWidget* aParent)
+    : QDialog(aParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("GroupSRFrom"));
+    setWindowTitle(QStringLiteral("Заполнение заданной колонки данными по указанным правилам"));
+    setWindowIcon(DialogIcon());
+
+    theCondsFrame = new QGroupBox(QStringLiteral(" В строках, в которых выполняются все условия, указанные ниже... "), this);
+    theCondsFrame->setObjectName(QStringLiteral("theCondsFrame"));
+    theConds = new ColOperList(theCondsFrame);
+    theConds->setObjectName(QStringLiteral("theConds"));
+    theConds->SetItemType(1);
+    theConds->SetCaption(QStringLiteral("Список условий"));
+    theConds->move(X(kListLeft), Y(kListTop));
+
+    theOpersFrame = new QGroupBox(QStringLiteral(" ... изменить колонки, указанные ниже: "), this);
+    theOpersFrame->setObjectName(QStringLiteral("theOpersFrame"));
+    theOpers = new ColOperList(theOpersFrame);
+    theOpers->setObjectName(QStringLiteral("theOpers"));
+    theOpers->SetItemType(0);
+    theOpers->SetCaption(QStringLiteral("Список заполняемых колонок"));
+    theOpers->move(X(kListLeft), Y(kListTop));
+
+    theButtons = new QWidget(this);
+    theButtons->setObjectName(QStringLiteral("theButtons"));
+    theOpen = Button(QStringLiteral("Заполнить из файла"), "theOpen", theButtons, kFrameLeft, 2175);
+    theSaveAs = Button(QStringLiteral("Сохранить в файл"), "theSaveAs", theButtons, kFrameLeft + 2175 + 120, 2175);
+    theOK = Button(QStringLiteral("Выполнить"), "theOK", theButtons, kFrameLeft + kFrameWidth - 1755 - 120 - 1755, 1755);
+    theOK->setDefault(true);
+    theCancel = Button(QStringLiteral("Отмена"), "theCancel", theButtons, kFrameLeft + kFrameWidth - 1755, 1755);
+
+    const auto report = [this](void (GroupSRFrom::*handler)(), const char* name) {
+        return [this, handler, name] {
+            VM_PROC_BEGIN
+            (this->*handler)();
+            VM_PROC_REPORT(kModule, QString::fromLatin1(name))
+        };
+    };
+    connect(theOpen, &QPushButton::clicked, this, report(&GroupSRFrom::theOpen_Click, "theOpen_Click"));
+    connect(theSaveAs, &QPushButton::clicked, this, report(&GroupSRFrom::theSaveAs_Click, "theSaveAs_Click"));
+    connect(theOK, &QPushButton::clicked, this, report(&GroupSRFrom::theOK_Click, "theOK_Click"));
+    connect(theCancel, &QPushButton::clicked, this, report(&GroupSRFrom::theCancel_Click, "theCancel_Click"));
+    connect(theConds, &ColOperList::OnSizeChanged, this, report(&GroupSRFrom::RecalcSize, "theConds_OnSizeChanged"));
+    connect(theOpers, &ColOperList::OnSizeChanged, this, report(&GroupSRFrom::RecalcSize, "theOpers_OnSizeChanged"));
+    RecalcSize();
+}
+
+bool GroupSRFrom::Execute(TColOperItems& rOpers, TColOperItems& rConds, QWidget* aParent) {
+    bool result = false;
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    GroupSRFrom form(aParent);
+    VM_STEP(110);
+    form.Prepare();
+    VM_STEP(120);
+    form.exec();
+    VM_STEP(130);
+    if (form.fResult) {
+        TColOperItems opers = form.theOpers->GetItems();
+        TColOperItems conds = form.theConds->GetItems();
+        rOpers = opers;
+        rConds = conds;
+        result = true;
+    }
+    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    return result;
+}
+
+void GroupSRFrom::Prepare() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    theConds->Init();
+    theOpers->Init();
+    RecalcSize();
+    fResult = false;
+    VM_STEP(110);
+    RestorePersistent();
+    VM_PROC_END(kModule, QStringLiteral("Prepare"))
+}
+
+void GroupSRFrom::RecalcSize() {
+    VM_PROC_BEGIN
+    const int condsHeight = kListTop + TwipsY(theConds->height()) + 240;
+    theCondsFrame->setGeometry(X(kFrameLeft), Y(60), X(kFrameWidth), Y(condsHeight));
+    const int opersTop = 60 + condsHeight + 60;
+    const int opersHeight = kListTop + TwipsY(theOpers->height()) + 240;
+    theOpersFrame->setGeometry(X(kFrameLeft), Y(opersTop), X(kFrameWidth), Y(opersHeight));
+    const int stripTop = opersTop + opersHeight;
+    theButtons->setGeometry(0, Y(stripTop), X(kClientWidth), Y(kStripHeight));
+    setFixedSize(X(kClientWidth), Y(stripTop + kStripHeight));
+    VM_PROC_END(kModule, QStringLiteral("RecalcSize"))
+}
+
+bool GroupSRFrom::Validate() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!theConds->Validate(QStringLiteral("В списке условий выполнения замены "))) return false;
+    VM_STEP(110);
+    return theOpers->Validate(QStringLiteral("В списке изменяемых колонок "));
+    VM_PROC_END(kModule, QStringLiteral("Validate"))
+}
+
+void GroupSRFrom::RestorePersistent() {
+    VM_PROC_BEGIN
+    formposition::Restore(*this, SettingsKey());
+    VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
+}
+
+void GroupSRFrom::StorePersistent() {
+    VM_PROC_BEGIN
+    formposition::Store(*this, SettingsKey());
+    VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
+}
+
+void GroupSRFrom::theOK_Click() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!Validate()) return;
+    VM_STEP(110);
+    fResult = true;
+    StorePersistent();
+    accept();
+    VM_PROC_END(kModule, QStringLiteral("theOK_Click"))
+}
+
+void GroupSRFrom::theCancel_Click() { reject(); }
+
+void GroupSRFrom::reject() {
+    fResult = false;
+    try {
+        StorePersistent();
+    } catch (...) {
+        // The position is a convenience; closing goes on.
+    }
+    QDialog::reject();
+}
+
+void GroupSRFrom::theSaveAs_Click() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString path = mFileOpenSaveDialog::AskFileNameForSaving(
+        QStringLiteral("Сохранить правила заполнения колонок в файл"), kFilter,
+        QStringLiteral("Правила заполнения колонок"), quintptr(winId()), OFN_ENABLESIZING | OFN_LONGNAMES, QString());
+    if (path.isEmpty()) return;
+    VM_STEP(110);
+    if (QFileInfo::exists(path) &&
+        !mZvCommonCalc::AskYesNo(QStringLiteral("Файл \"") + path + QStringLiteral("\" уже существует.\r\nПерекрыть файл?"),
+                                 kSaveTitle, mZvCommonCalc::kDefaultButton2))
+        return;
+    VM_STEP(120);
+    // The rows are saved as they stand, unchecked. The old file is replaced only by a complete new one.
+    QString error;
+    if (!groupsr::SaveRulesFile(path, theConds->GetItems(), theOpers->GetItems(), error))
+        mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, error), kSaveTitle);
+    VM_PROC_END(kModule, QStringLiteral("theSaveAs_Click"))
+}
+
+void GroupSRFrom::theOpen_Click() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString path = mFileOpenSaveDialog::AskFileNameForOpening(
+        QStringLiteral("Укажите открываемый файл с правилами заполнения колонок"), kFilter, QString(), quintptr(winId()),
+        OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, QString());
+    if (path.isEmpty()) return;
+    VM_STEP(110);
+    // The file loads whole or not at all: the lists change only after all of it was read.
+    TColOperItems conds, opers;
+    if (!groupsr::LoadRulesFile(path, conds, opers)) {
+        mZvCommonCalc::ShowWarning(QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."),
+                                   windowTitle());
+        return;
+    }
+    VM_STEP(120);
+    theConds->Init(conds);
+    theOpers->Init(opers);
+    VM_PROC_END(kModule, QStringLiteral("theOpen_Click"))
+}

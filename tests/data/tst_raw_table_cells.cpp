@@ -1,0 +1,71 @@
+// A few cells per row for passes over many rows: reads of chosen columns, and the same values
+// written into many rows at once (on a working database of sized text fields).
+#include "data/document/raw_table.h"
+#include "shared/registry_tools.h"
+#include "test_sandbox.h"
+
+#include <QSignalSpy>
+
+#include <vector>
+
+class TestRawTableCells : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // Read once, when the working database is made.
+        QVERIFY(mRegistryTools::SetRegistryValue_Long(HKEY_CURRENT_USER, "Software\\Quorixa\\Velmora",
+                                                      "DataBaseUseMemoMode", 2));
+    }
+
+    void chosenCellsOfARow() {
+        RawTable t;
+        t.Initialize();
+        t.AddNewLines(3);
+        t.SetCell(2, 37, QStringLiteral("ООО «Вега»"));
+        t.SetCell(2, 58, QStringLiteral("01.02.2021"));
+        const int cols[] = {58, 0, 37, 97, 58};
+        QString cells[5];
+        QVERIFY(t.GetCells(2, cols, 5, cells));
+        QCOMPARE(cells[0], QStringLiteral("01.02.2021"));
+        QCOMPARE(cells[1], QString());
+        QCOMPARE(cells[2], QStringLiteral("ООО «Вега»"));
+        QCOMPARE(cells[3], QString());
+        // The row the document has at hand, edited since it was read.
+        t.GetCell(3, 1);
+        t.SetCell(3, 37, QStringLiteral("новое"));
+        QVERIFY(t.GetCells(3, cols + 2, 1, cells));
+        QCOMPARE(cells[0], QStringLiteral("новое"));
+        QVERIFY(!t.GetCells(4, cols, 1, cells));
+        QVERIFY(!t.GetCells(0, cols, 1, cells));
+    }
+
+    // More rows than one write takes, some out of range; values cut to their fields.
+    void sameValuesIntoManyRows() {
+        RawTable t;
+        t.Initialize();
+        t.AddNewLines(300);
+        std::vector<int> rows{0, 301};
+        for (int r = 1; r <= 300; r += 2) rows.push_back(r);
+        rows.push_back(300);
+        t.GetCell(299, 2);  // a written row the document has at hand
+        t.SetModified(false);
+        const int cols[] = {92, 2};
+        const QString values[] = {QStringLiteral("заполнено"), QStringLiteral("ab")};
+        t.SetCellsInRows(rows.data(), int(rows.size()), cols, values, 2);
+        QVERIFY(t.Modified());
+        for (int r = 1; r <= 300; ++r) {
+            const bool written = r % 2 == 1 || r == 300;
+            QCOMPARE(t.GetCell(r, 92), written ? QStringLiteral("заполнено") : QString());
+            QCOMPARE(t.GetCell(r, 2), written ? QStringLiteral("a") : QString());
+        }
+        t.SetModified(false);
+        t.SetCellsInRows(rows.data(), 0, cols, values, 2);
+        const int outside[] = {0, 400};
+        t.SetCellsInRows(outside, 2, cols, values, 2);
+        QVERIFY(!t.Modified());
+    }
+};
+
+VELMORA_TEST_MAIN(TestRawTableCells)
+#include "tst_raw_table_cells.moc"

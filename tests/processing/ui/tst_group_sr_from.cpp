@@ -1,0 +1,305 @@
+// The column-fill rules dialog: its lists and buttons, what "Выполнить" hands back, rules files
+// saved and loaded through it, its stored position, and the main window's command.
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "processing/ui/col_oper_item.h"
+#include "processing/ui/col_oper_list.h"
+#include "processing/ui/date_value_box.h"
+#include "processing/ui/group_sr_from.h"
+#include "shared/common_helper.h"
+#include "shared/file_dialogs.h"
+#include "shared/registry_tools.h"
+#include "shared/settings_keys.h"
+#include "test_sandbox.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kKey = SettingsKeys::Sub(QStringLiteral("GroupSRFrom"));
+const QString kFilter = QStringLiteral("Файл правлил заполнения колонок ВЕнДР (*.vlmp)|*.vlmp|Все файлы|*");
+
+QPushButton* Button(QWidget* form, const char* name) { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+QString Describe(const TColOperItems& items) {
+    QStringList l;
+    for (const TColOperItem& i : items) l << QStringLiteral("%1/%2/%3").arg(i.Column).arg(i.Condition).arg(i.StrValue);
+    return l.join(QLatin1Char('|'));
+}
+
+// Condition: column 58 after 01.01.2021; operation: column 12 set to "1".
+void TypeTheRules(GroupSRFrom* f) {
+    ColOperItem* cond = f->theConds->Item(0);
+    cond->SetColumn(58);
+    cond->SetCondition(7);
+    cond->findChild<DateValueBox*>(QStringLiteral("theDateValue"))->Editor()->setText(QStringLiteral("01.01.2021"));
+    ColOperItem* oper = f->theOpers->Item(0);
+    oper->SetColumn(12);
+    oper->findChild<QLineEdit*>(QStringLiteral("theValue"))->setText(QStringLiteral("1"));
+}
+
+// Runs `drive` on the open dialog inside its modal loop; a dialog still open afterwards is cancelled.
+void WhenOpen(const std::function<void(GroupSRFrom*)>& drive) {
+    QTimer::singleShot(0, [drive] {
+        auto* form = qobject_cast<GroupSRFrom*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        drive(form);
+        if (form->isVisible()) QTimer::singleShot(0, form, &QDialog::reject);
+    });
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestGroupSRFrom : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void init() {
+        QSettings store(mRegistryTools::UserStorePath(), QSettings::IniFormat);
+        store.clear();
+        store.sync();
+        testsupport::Ui().shown.clear();
+        testsupport::Ui().fileRequests.clear();
+    }
+
+    void layout() {
+        GroupSRFrom f;
+        f.Prepare();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Заполнение заданной колонки данными по указанным правилам"));
+        QCOMPARE(f.findChild<QGroupBox*>(QStringLiteral("theCondsFrame"))->title(),
+                 QStringLiteral(" В строках, в которых выполняются все условия, указанные ниже... "));
+        QCOMPARE(f.findChild<QGroupBox*>(QStringLiteral("theOpersFrame"))->title(),
+                 QStringLiteral(" ... изменить колонки, указанные ниже: "));
+        QCOMPARE(f.theConds->Caption(), QStringLiteral("Список условий"));
+        QCOMPARE(f.theOpers->Caption(), QStringLiteral("Список заполняемых колонок"));
+        QCOMPARE(Describe(f.theConds->GetItems()), QStringLiteral("1/0/"));
+        QCOMPARE(Describe(f.theOpers->GetItems()), QStringLiteral("1/0/"));
+        QVERIFY(Button(&f, "theOK")->isDefault());
+        QCOMPARE(Button(&f, "theOpen")->text(), QStringLiteral("Заполнить из файла"));
+        QCOMPARE(Button(&f, "theSaveAs")->text(), QStringLiteral("Сохранить в файл"));
+        QCOMPARE(Button(&f, "theCancel")->text(), QStringLiteral("Отмена"));
+        // Rows added to the conditions push the operations and the buttons down.
+        const int height = f.height();
+        const int opersTop = f.findChild<QGroupBox*>(QStringLiteral("theOpersFrame"))->y();
+        QTest::mouseClick(f.theConds->findChild<QPushButton*>(QStringLiteral("theAdd")), Qt::LeftButton);
+        QVERIFY(f.height() > height);
+        QCOMPARE(f.findChild<QGroupBox*>(QStringLiteral("theOpersFrame"))->y() - opersTop, f.height() - height);
+        QVERIFY(f.findChild<QWidget*>(QStringLiteral("theButtons"))->geometry().bottom() < f.height());
+    }
+
+    void runHandsBackTheRules() {
+        TColOperItems opers, conds;
+        WhenOpen([](GroupSRFrom* f) {
+            TypeTheRules(f);
+            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+        });
+        QVERIFY(GroupSRFrom::Execute(opers, conds));
+        QCOMPARE(Describe(conds), QStringLiteral("58/7/01.01.2021"));
+        QCOMPARE(Describe(opers), QStringLiteral("12/0/1"));
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    void refusedCheckKeepsTheDialogOpen() {
+        TColOperItems opers{TColOperItem()}, conds;
+        bool stayed = false;
+        WhenOpen([&](GroupSRFrom* f) {
+            TypeTheRules(f);
+            f->theConds->Item(0)->findChild<DateValueBox*>(QStringLiteral("theDateValue"))->Clear();
+            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+            stayed = f->isVisible();
+            QCOMPARE(Describe(f->theOpers->GetItems()), QStringLiteral("12/0/1"));
+        });
+        QVERIFY(!GroupSRFrom::Execute(opers, conds));
+        QVERIFY(stayed);
+        QCOMPARE(opers.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.first().text,
+                 QStringLiteral("В списке условий выполнения замены для колонки \"150 - Дата сделки\" указанное значение -- "
+                                "пустое или не является датой."));
+    }
+
+    void savedRulesLoadBack() {
+        const QString path = dir.filePath(QStringLiteral("Правила заполнения колонок.vlmp"));
+        {
+            GroupSRFrom f;
+            f.Prepare();
+            TypeTheRules(&f);
+            QTest::mouseClick(f.theOpers->findChild<QPushButton*>(QStringLiteral("theAdd")), Qt::LeftButton);
+            f.theOpers->Item(1)->findChild<QLineEdit*>(QStringLiteral("theValue"))->setText(QStringLiteral("Сделка «А»"));
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+            f.theSaveAs_Click();
+            const FileDialogRequest& r = testsupport::Ui().fileRequests.last();
+            QVERIFY(r.save);
+            QCOMPARE(r.title, QStringLiteral("Сохранить правила заполнения колонок в файл"));
+            QCOMPARE(r.nameFilters, mFileOpenSaveDialog::ConvertFilter(kFilter));
+            QCOMPARE(r.filterIndex, 0);
+            QCOMPARE(r.fileName, QStringLiteral("Правила заполнения колонок"));
+            QCOMPARE(r.defaultSuffix, QString());
+        }
+        QVERIFY(ReadAll(path).startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<VelmoraSR><Conds>"));
+        GroupSRFrom g;
+        g.Prepare();
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+        g.theOpen_Click();
+        QCOMPARE(testsupport::Ui().fileRequests.last().title,
+                 QStringLiteral("Укажите открываемый файл с правилами заполнения колонок"));
+        QVERIFY(testsupport::Ui().fileRequests.last().fileMustExist);
+        QCOMPARE(Describe(g.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
+        QCOMPARE(Describe(g.theOpers->GetItems()), QStringLiteral("12/0/1|1/0/Сделка «А»"));
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    void overwriteAsksWithNoAsDefault() {
+        const QString path = dir.filePath(QStringLiteral("old.vlmp"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("старые правила");
+        }
+        GroupSRFrom f;
+        f.Prepare();
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+        testsupport::Ui().pushAnswer(MsgAnswer::No);
+        f.theSaveAs_Click();
+        QCOMPARE(ReadAll(path), QByteArray("старые правила"));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        const auto& asked = testsupport::Ui().shown.first();
+        QCOMPARE(asked.title, QStringLiteral("Сохранение правила заполнения колонок в файл"));
+        QCOMPARE(asked.text, QStringLiteral("Файл \"") + path + QStringLiteral("\" уже существует.\r\nПерекрыть файл?"));
+        QVERIFY(asked.buttons == MsgButtons::YesNoDefaultNo);
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+        testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+        f.theSaveAs_Click();
+        QVERIFY(ReadAll(path).contains("<Cond Column=\"1\" Condition=\"0\" StrValue=\"\"/>"));
+    }
+
+    void failedSaveIsToldAndRowsStay() {
+        GroupSRFrom f;
+        f.Prepare();
+        TypeTheRules(&f);
+        const QString path = dir.filePath(QStringLiteral("нет такой папки/правила.vlmp"));
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+        f.theSaveAs_Click();
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.first().title, QStringLiteral("Сохранение правила заполнения колонок в файл"));
+        QVERIFY(testsupport::Ui().shown.first().text.startsWith(QStringLiteral("Не удалось записать файл \"") + path));
+        QCOMPARE(Describe(f.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
+    }
+
+    void unloadableFileChangesNothing() {
+        const QString path = dir.filePath(QStringLiteral("bad.vlmp"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<?xml version=\"1.0\"?><VelmoraSR><Conds><Cond Column=\"5\"/></Conds><Opers/></VelmoraSR>");
+        }
+        GroupSRFrom f;
+        f.Prepare();
+        TypeTheRules(&f);
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+        f.theOpen_Click();
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.first().title, f.windowTitle());
+        QCOMPARE(testsupport::Ui().shown.first().text, QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."));
+        QCOMPARE(Describe(f.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
+        QCOMPARE(Describe(f.theOpers->GetItems()), QStringLiteral("12/0/1"));
+    }
+
+    // The position is kept by "Выполнить", "Отмена" and the close box alike; a place on no
+    // screen and a minimised state are not restored.
+    void positionIsKept_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("run") << "run";
+    }
+    void positionIsKept() {
+        QFETCH(QString, how);
+        WhenOpen([how](GroupSRFrom* f) {
+            f->move(40, 30);
+            if (how == QLatin1String("run")) {
+                TypeTheRules(f);
+                QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+            } else if (how == QLatin1String("cancel")) {
+                QTest::mouseClick(Button(f, "theCancel"), Qt::LeftButton);
+            } else {
+                f->close();
+            }
+            QVERIFY(!f->isVisible());
+        });
+        TColOperItems opers, conds;
+        QCOMPARE(GroupSRFrom::Execute(opers, conds), how == QLatin1String("run"));
+        const CommonHelper& ch = CommonHelper::instance();
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("Left"), -1), 40 * 15);
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("Top"), -1), 30 * 15);
+        QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("WindowState"), -1), 0);
+        GroupSRFrom again;
+        again.Prepare();
+        QCOMPARE(again.pos(), QPoint(40, 30));
+    }
+
+    void placeOnNoScreenOpensCentred() {
+        GroupSRFrom centred;
+        centred.Prepare();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY(qAbs(centred.x() - (screen.width() - centred.width()) / 2) <= 1);
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(-400000)));
+        ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(15)));
+        ch.WriteSettingValue(kKey, QStringLiteral("WindowState"), Value(int32_t(1)));
+        GroupSRFrom f;
+        f.Prepare();
+        QCOMPARE(f.pos(), centred.pos());
+        QVERIFY(!(f.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
+    }
+
+    void commandFillsTheDocument() {
+        TableEditorFrm w;
+        QVERIFY(w.Form_Load());
+        w.theStartingActionsTimer->stop();
+        bool opened = false;
+        QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
+        w.DoGroupSR();  // no document yet: no dialog
+        w.DataStorageNeed();
+        w.DoGroupSR();  // no rows: no dialog
+        QCoreApplication::processEvents();
+        QVERIFY(!opened);
+
+        RawTable& t = *w.Table();
+        t.AddNewLines(3);
+        t.SetCell(1, 58, QStringLiteral("15.03.2021"));
+        t.SetCell(2, 58, QStringLiteral("01.01.2021"));
+        t.SetCell(3, 58, QStringLiteral("10.01.2022"));
+        t.errStorage()->AddCellError(t.RowNumToRowID(2), 58, QStringLiteral("ошибка"));
+        WhenOpen([](GroupSRFrom* f) {
+            TypeTheRules(f);
+            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+        });
+        w.DoGroupSR();
+        QCOMPARE(t.GetCell(1, 12) + t.GetCell(2, 12) + t.GetCell(3, 12), QStringLiteral("11"));
+        QCOMPARE(t.GetCell(2, 12), QString());
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+        QVERIFY(w.fProcessor == nullptr);
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+};
+
+VELMORA_TEST_MAIN(TestGroupSRFrom)
+#include "tst_group_sr_from.moc"

@@ -35,8 +35,8 @@ constexpr int kProgressEvery = 64;
 
 constexpr size_t kDealTexts = 34;    // Dependent .. Summ311: columns 2..35
 constexpr size_t kObjDetails = 21;   // Name .. DealDate
-constexpr size_t kOrgTexts = 8;      // LpResident .. LpForeignAddr: columns 59..66
-constexpr size_t kPersonTexts = 25;  // NpActivityCode .. NpForeignAddr
+constexpr size_t kOrgTexts = partCols::kOrgLast - partCols::kOrgFirst + 1;           // LpResident .. LpForeignAddr
+constexpr size_t kPersonTexts = partCols::kPersonLast - partCols::kPersonFirst + 1;  // NpActivityCode .. NpForeignAddr
 
 // Deal columns 2..35 read as numbers; the others are plain cells.
 bool IsDealNumberColumn(int col) { return col == 30 || (col >= 32 && col <= 35); }
@@ -217,7 +217,7 @@ void ParseObject(ParseRun& run) {
     auto& v = run.obj.values;
     ReadCell(dp, 36, run.objType);
     for (int32_t col = 37; col <= 40; ++col) ReadCell(dp, col, v[size_t(col - 37)]);  // Name .. Okved
-    // Column 41 keys the participant.
+    // The participant's number (partCols::kNumber) keys the participant.
     ReadCell(dp, 42, v[4]);                           // ActNumber
     ReadDate(dp, 43, v[5], run.dateScratch);          // ActDate
     for (int32_t col = 44; col <= 54; ++col) ReadCell(dp, col, v[size_t(col - 38)]);  // SrcOksm .. Okei
@@ -247,10 +247,11 @@ void ParsePart(ParseRun& run) {
         // A person with an INN is known by it: the rest is not read.
         if (p[1].empty()) {
             ReadDate(dp, 72, p[5], run.dateScratch);
-            for (int32_t col = 73; col <= 77; ++col) ReadCell(dp, col, p[size_t(col - 67)]);
+            for (int32_t col = 73; col <= 77; ++col) ReadCell(dp, col, p[size_t(col - partCols::kPersonFirst)]);
             ReadCell(dp, 78, p[12]);
             ReadDate(dp, 79, p[11], run.dateScratch);
-            for (int32_t col = 80; col <= partCols::kPersonLast; ++col) ReadCell(dp, col, p[size_t(col - 67)]);
+            for (int32_t col = 80; col <= partCols::kPersonLast; ++col)
+                ReadCell(dp, col, p[size_t(col - partCols::kPersonFirst)]);
         }
         run.person.Join();
     }

@@ -71,7 +71,9 @@ add_custom_target(velmora_dicts_fixture ALL DEPENDS ${_fixture_db})
 # The tests that open it are defined later (tests/); tie them to it once they exist.
 function(velmora_dicts_fixture_users)
   foreach(test data_tst_dicts data_ui_tst_dict_select_form processing_tst_value_validators processing_tst_check_data
-               processing_tst_column_rules processing_ui_tst_check_commands)
+               processing_tst_column_rules processing_ui_tst_check_commands
+               entry_ui_tst_row_editor_frm
+               refbooks_tst_code_box refbooks_ui_tst_dh070100_blank_form refbooks_ui_tst_dh070100_list_form)
     if(TARGET ${test})
       add_dependencies(${test} velmora_dicts_fixture)
     endif()

@@ -1,8 +1,10 @@
+#include "entry/ui/row_editor_registration.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
+#include "shared/termination_signals.h"
 #include "shared/ui/desktop_opener.h"
 #include "shared/ui/qt_ui_service.h"
 #include "shared/ui/single_instance_guard.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -55,6 +58,24 @@ int WriteIssInfo(int argc, char* argv[]) {
     return 1;
 }
 
+// A logout or "kill" takes the window's own way out: with a screen to ask on, the question about
+// unsaved changes (a running command is let finish first); without one, a plain end of the run,
+// which removes the temporary files.
+void CloseOnTermination(TableEditorFrm& aWindow) {
+    const QString platform = QGuiApplication::platformName();
+    const bool canAsk =
+        aWindow.isVisible() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (!canAsk) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (aWindow.IsBusy()) {
+        QTimer::singleShot(500, &aWindow, [&aWindow] { CloseOnTermination(aWindow); });
+        return;
+    }
+    aWindow.close();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,10 +101,14 @@ int main(int argc, char* argv[]) {
 
     // The modal forms the program's logic opens through the form registry.
     RegisterRefBookForms();
+    RegisterRowEditorForm();
 
     int rc = 0;
     {
         TableEditorFrm window;
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::requested, &window,
+                         [&window](int) { CloseOnTermination(window); });
         if (window.Form_Load()) {
             window.show();
             rc = app.exec();

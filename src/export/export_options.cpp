@@ -2,6 +2,7 @@
 
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
+#include "shared/settings_file.h"
 
 using namespace mZvRegistryParams;
 
@@ -20,13 +21,16 @@ ExportDialogValues ExportDialogValues::Restore() {
     return v;
 }
 
-void ExportDialogValues::Store() const {
+bool ExportDialogValues::Store() const {
     VM_PROC_BEGIN
     VM_STEP(100);
+    mSettingsFile::Batch batch;
     SetDialogValueSetting_String(kDialogName, kOutFolder, OutFolder);
     SetDialogValueSetting_Boolean(kDialogName, kCleanupOutFolder, CleanupOutFolder);
     SetDialogValueSetting_Long(kDialogName, kCheckBeforeExport, CheckBeforeExport);
     SetDialogValueSetting_Long(kDialogName, kCheckXsd, CheckXsd);
+    VM_STEP(110);
+    return batch.Commit();
     VM_PROC_END("ExportFrm", "StorePersistent")
 }
 

@@ -32,7 +32,9 @@ struct ExportDialogValues {
     int32_t CheckXsd = 1;
 
     static ExportDialogValues Restore();
-    void Store() const;
+    // The four values in one write of the settings file; false when it failed (the file is then
+    // unchanged; mSettingsFile::LastWriteError() says why).
+    bool Store() const;
     // The folder of the last export as the dialog remembered it (empty before the first).
     static QString RememberedOutFolder();
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the export run (DataProcessor::ExportToXml) that stand on their own.
 #include <QString>
+#include <QStringList>
 
 class DataProcessor;
 
@@ -15,8 +16,9 @@ void ExportParsedData(DataProcessor& rProcessor);
 
 // Earlier notification files: "UT_UVKNRSD_*.xml", letter case ignored.
 bool IsNotificationFileName(const QString& aName);
-// Deletes the notification files directly in the folder; other files, sub-folders and files that
-// cannot be deleted stay, and no file's permissions are changed to delete it.
-void CleanupFolder(const QString& aFolder);
+// Deletes the notification files directly in the folder but those named in aKeep (full paths);
+// other files, sub-folders and files that cannot be deleted stay, and no file's permissions are
+// changed to delete it.
+void CleanupFolder(const QString& aFolder, const QStringList& aKeep = {});
 
 }  // namespace mxExportRun

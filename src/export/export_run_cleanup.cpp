@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace mxExportRun {
 
@@ -14,14 +15,18 @@ bool IsNotificationFileName(const QString& aName) {
            aName.endsWith(suffix, Qt::CaseInsensitive);
 }
 
-void CleanupFolder(const QString& aFolder) {
+void CleanupFolder(const QString& aFolder, const QStringList& aKeep) {
     VM_PROC_BEGIN
     VM_STEP(100);
     const QDir dir(aFolder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList keep;
+    for (const QString& path : aKeep)
+        keep << QFileInfo(path).absoluteFilePath();
     VM_STEP(110);
     for (const QString& name : names)
-        if (IsNotificationFileName(name)) QFile::remove(dir.filePath(name));
+        if (IsNotificationFileName(name) && !keep.contains(QFileInfo(dir.filePath(name)).absoluteFilePath()))
+            QFile::remove(dir.filePath(name));
     VM_PROC_END("DataProcessor", "CleanupFolder")
 }
 

@@ -5,6 +5,7 @@
 #include "export/export_options.h"
 #include "export/exporter536.h"
 #include "processing/data_processor.h"
+#include "shared/checked_file.h"
 #include "shared/program_error.h"
 
 namespace mxExportRun {
@@ -13,7 +14,8 @@ void ExportParsedData(DataProcessor& rProcessor) {
     VM_PROC_BEGIN
     VM_STEP(100);
     const ExportOptions& options = *rProcessor.fExportOptions;
-    if (options.CleanupExportFolder) CleanupFolder(options.ExportFolder);
+    // Notifications whose writing was cut off by a killed run hold the taxpayer's data.
+    RemoveStaleTemporaries(options.ExportFolder, IsNotificationFileName);
     VM_STEP(110);
     Exporter536 writer;
     DataProcessor* p = &rProcessor;
@@ -28,6 +30,8 @@ void ExportParsedData(DataProcessor& rProcessor) {
     writer.ExportDocument(*mxUtils::OrgData(), options.ExportFolder);
     VM_STEP(130);
     rProcessor.ExportedFiles = writer.ExportedFiles();
+    // The earlier notifications go only once the new one is complete.
+    if (options.CleanupExportFolder) CleanupFolder(options.ExportFolder, rProcessor.ExportedFiles);
     VM_PROC_END("DataProcessor", "ExportParsedData")
 }
 

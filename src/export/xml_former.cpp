@@ -1,9 +1,8 @@
 #include "export/xml_former.h"
 
+#include "shared/checked_file.h"
 #include "shared/cp1251.h"
 #include "shared/program_error.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -84,7 +83,7 @@ XmlFormer::~XmlFormer() { DiscardFile(); }
 
 void XmlFormer::DiscardFile() {
     if (!m_file) return;
-    m_file->cancelWriting();
+    m_file->Cancel();
     m_file.reset();
 }
 
@@ -216,8 +215,8 @@ void XmlFormer::CloseFile() {
     VM_STEP(110);
     FlushFileBuffer();
     VM_STEP(120);
-    if (!m_file->commit()) {
-        const QString reason = m_file->errorString();
+    if (!m_file->Commit()) {
+        const QString reason = m_file->ErrorText();
         m_file.reset();
         mErrorHandling::Raise(kFileAccessError, QString(),
                               QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, reason));
@@ -310,10 +309,11 @@ void XmlFormer::WriteText(QStringView aText) {
 void XmlFormer::OpenOutputFile() {
     VM_PROC_BEGIN
     if (FileName.isEmpty()) Refuse(QStringLiteral("Output file name is missing."));
-    auto file = std::make_unique<QSaveFile>(FileName);
-    if (!file->open(QIODevice::WriteOnly))
-        mErrorHandling::Raise(kFileAccessError, QString(),
-                              QStringLiteral("Не удалось создать файл \"%1\": %2").arg(FileName, file->errorString()));
+    auto file = std::make_unique<CheckedFile>(FileName);
+    if (!file->Open())
+        mErrorHandling::Raise(
+            kFileAccessError, QString(),
+            QStringLiteral("Не удалось создать файл \"%1\": %2").arg(FileName, file->ErrorText()));
     m_file = std::move(file);
     VM_PROC_END(kModule, "OpenOutputFile")
 }
@@ -323,9 +323,10 @@ void XmlFormer::FlushFileBuffer() {
     if (!m_file || !m_buffer || m_buffer->Length() == 0) return;
     m_bytes.truncate(0);
     cp1251::EncodeAppend(m_buffer->View(), cp1251::Unmappable::XmlCharRef, m_bytes);
-    if (m_file->write(m_bytes) != m_bytes.size())
-        mErrorHandling::Raise(kFileAccessError, QString(),
-                              QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, m_file->errorString()));
+    if (!m_file->Write(m_bytes))
+        mErrorHandling::Raise(
+            kFileAccessError, QString(),
+            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, m_file->ErrorText()));
     m_flushed += m_buffer->Length();
     m_buffer->TrimLength(0);
     VM_PROC_END(kModule, "FlushFileBuffer")

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
+class CheckedFile;
 
 class XmlFormer {
 public:
@@ -85,7 +85,7 @@ private:
     int32_t m_count = 0;
     int32_t m_level = 0;
     std::unique_ptr<StringAccumulator> m_buffer;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<CheckedFile> m_file;
     QByteArray m_bytes;  // the buffer on its way to the file
     QString m_line;      // the piece being put together
     double m_length = 0;

@@ -2,6 +2,7 @@
 
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
+#include "shared/settings_file.h"
 
 namespace {
 const QString kKey = QStringLiteral("Software\\Quorixa\\Velmora");
@@ -35,7 +36,9 @@ void Add(const QString& aPath) {
     if (aPath.isEmpty()) return;
     const QStringList l = WithAdded(Read(), aPath);
     VM_STEP(110);
+    mSettingsFile::Batch batch; // the list is written in one go
     for (int i = 1; i <= kCount; ++i) CommonHelper::instance().WriteSettingValue(kKey, ValueName(i), Value(l[i - 1]));
+    batch.Commit();
     VM_PROC_END("RecentFiles", "Add")
 }
 

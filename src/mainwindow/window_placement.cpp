@@ -1,6 +1,7 @@
 #include "mainwindow/window_placement.h"
 
 #include "shared/common_helper.h"
+#include "shared/settings_file.h"
 
 #include <cmath>
 
@@ -50,12 +51,15 @@ void SavePlacement(ShownAs shown, const QRect& rect) {
     if (shown == ShownAs::Hidden || shown == ShownAs::Minimised) return;
     const CommonHelper& ch = CommonHelper::instance();
     const bool maximised = shown == ShownAs::Maximised;
+    mSettingsFile::Batch batch; // the placement is written in one go
     ch.WriteSettingValue(kKey, QStringLiteral("WindowState"), Value(int32_t(maximised ? kMaximised : kNormal)));
-    if (maximised) return;
-    ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(rect.left())));
-    ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(rect.top())));
-    ch.WriteSettingValue(kKey, QStringLiteral("Width"), Value(int32_t(rect.width())));
-    ch.WriteSettingValue(kKey, QStringLiteral("Height"), Value(int32_t(rect.height())));
+    if (!maximised) {
+        ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(rect.left())));
+        ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(rect.top())));
+        ch.WriteSettingValue(kKey, QStringLiteral("Width"), Value(int32_t(rect.width())));
+        ch.WriteSettingValue(kKey, QStringLiteral("Height"), Value(int32_t(rect.height())));
+    }
+    batch.Commit();
 }
 
 Placement ReadFormPosition(const QString& aKeyPath, const QRect& aDefault, const QList<QRect>& screens) {
@@ -78,10 +82,13 @@ void SaveFormPosition(const QString& aKeyPath, ShownAs shown, const QPoint& aTop
     if (shown == ShownAs::Hidden || shown == ShownAs::Minimised) return;
     const CommonHelper& ch = CommonHelper::instance();
     const bool maximised = shown == ShownAs::Maximised;
+    mSettingsFile::Batch batch;  // the position is written in one go
     ch.WriteSettingValue(aKeyPath, QStringLiteral("WindowState"), Value(int32_t(maximised ? kMaximised : kNormal)));
-    if (maximised) return;
-    ch.WriteSettingValue(aKeyPath, QStringLiteral("Left"), Value(int32_t(aTopLeft.x())));
-    ch.WriteSettingValue(aKeyPath, QStringLiteral("Top"), Value(int32_t(aTopLeft.y())));
+    if (!maximised) {
+        ch.WriteSettingValue(aKeyPath, QStringLiteral("Left"), Value(int32_t(aTopLeft.x())));
+        ch.WriteSettingValue(aKeyPath, QStringLiteral("Top"), Value(int32_t(aTopLeft.y())));
+    }
+    batch.Commit();
 }
 
 }  // namespace windowplacement

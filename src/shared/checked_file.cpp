@@ -1,10 +1,228 @@
 #include "shared/checked_file.h"
 
-#include <QSaveFile>
+#include "shared/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kBufferSize = 256 * 1024;
+constexpr int kSuffixLength = 6; // the XXXXXX of the temporary name
+
+CheckedFileDevice g_systemDevice;
+std::atomic<CheckedFileDevice*> g_device{nullptr};
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// The permission bits of a file created anew: 0666 less the process's mask.
+mode_t NewFileMode() {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A link is followed: the file it points to is replaced and the link stays.
+QString ResolvedTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    }
+    return info.absoluteFilePath();
+}
+
+struct TargetState {
+    QString path;   // the file really written
+    QString folder; // its folder
+    QString name;
+    bool exists = false;
+    struct stat old {};
+};
+
+// Refuses a target that is a folder or a file the user may not write (root may: it keeps its bits).
+bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError) {
+    rState.path = ResolvedTarget(aPath);
+    const QFileInfo info(rState.path);
+    rState.folder = info.absolutePath();
+    rState.name = info.fileName();
+    const QByteArray native = Native(rState.path);
+    rState.exists = ::stat(native.constData(), &rState.old) == 0;
+    if (!rState.exists) return true;
+    if (S_ISDIR(rState.old.st_mode)) {
+        rError = CheckedFileCause(EISDIR, rState.folder);
+        return false;
+    }
+    if (::access(native.constData(), W_OK) != 0) {
+        const int code = errno;
+        rError = code == EACCES || code == EPERM ? QStringLiteral("Нет прав на запись в файл \"%1\".")
+                                                       .arg(QDir::toNativeSeparators(rState.path))
+                                                 : CheckedFileCause(code, rState.folder);
+        return false;
+    }
+    return true;
+}
+
+// The new file takes the old one's bits (and, for root, its owner and group).
+void TakeOldPermissions(int fd, const TargetState& state) {
+    if (!state.exists) {
+        (void)::fchmod(fd, NewFileMode());
+        return;
+    }
+    if (state.old.st_uid != ::geteuid() || state.old.st_gid != ::getegid())
+        (void)::fchown(fd, ::geteuid() == 0 ? state.old.st_uid : uid_t(-1), state.old.st_gid);
+    (void)::fchmod(fd, state.old.st_mode & 07777);
+}
+
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+bool IsTemporaryOf(const QString& entry, QString& rName) {
+    if (entry.size() < kSuffixLength + 3 || !entry.startsWith(QLatin1Char('.'))) return false;
+    const qsizetype dot = entry.size() - kSuffixLength - 1;
+    if (entry.at(dot) != QLatin1Char('.')) return false;
+    // Six random letters and digits; a word of small letters (".t.csv.backup") is somebody's file.
+    bool mixed = false;
+    for (qsizetype i = dot + 1; i < entry.size(); ++i) {
+        const char16_t c = entry.at(i).unicode();
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            mixed = true;
+        else if (c < u'a' || c > u'z')
+            return false;
+    }
+    if (!mixed) return false;
+    rName = entry.mid(1, dot - 1);
+    return !rName.isEmpty();
+}
+
+void RemoveStaleTemporariesOf(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {
+    DIR* dir = ::opendir(Native(aFolder).constData());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString entry = QFile::decodeName(e->d_name);
+        QString name;
+        if (!IsTemporaryOf(entry, name) || !aAccept(name)) continue;
+        const QByteArray path = Native(aFolder + QLatin1Char('/') + entry);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A writer holds its temporary locked: only what nobody holds is left over.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+// --- The device.
+
+// As mkstemp, with a digit always among the six characters, so that a leftover is told from a
+// file somebody named.
+int CheckedFileDevice::Create(QByteArray& rTemplate) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const qsizetype at = rTemplate.size() - kSuffixLength;
+    if (at < 0 || !rTemplate.endsWith("XXXXXX")) {
+        errno = EINVAL;
+        return -1;
+    }
+    QRandomGenerator& random = *QRandomGenerator::global();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int i = 0; i < kSuffixLength; ++i)
+            rTemplate[at + i] = kChars[random.bounded(62)];
+        rTemplate[at + random.bounded(kSuffixLength)] = char('0' + random.bounded(10));
+        const int fd = ::open(rTemplate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+qint64 CheckedFileDevice::Write(int aFd, const char* aData, qint64 aSize, bool) {
+    return ::write(aFd, aData, size_t(aSize));
+}
+
+int CheckedFileDevice::Sync(int aFd) {
+    return ::fsync(aFd);
+}
+
+int CheckedFileDevice::Close(int aFd) {
+    return ::close(aFd);
+}
+
+int CheckedFileDevice::Rename(const char* aFrom, const char* aTo) {
+    return std::rename(aFrom, aTo);
+}
+
+void SetCheckedFileDevice(CheckedFileDevice* aDevice) {
+    g_device = aDevice;
+}
+
+CheckedFileDevice& CurrentCheckedFileDevice() {
+    CheckedFileDevice* device = g_device;
+    return device ? *device : g_systemDevice;
+}
+
+// --- Causes and leftovers.
+
+QString CheckedFileCause(int aErrno, const QString& aFolder) {
+    switch (aErrno) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("На диске недостаточно места.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Нет прав на запись в папку \"%1\".").arg(QDir::toNativeSeparators(aFolder));
+    default:
+        return mApiErrors::GetApiErrorText(aErrno);
+    }
+}
+
+void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {
+    if (aAccept) RemoveStaleTemporariesOf(aFolder, aAccept);
+}
+
+// --- The writer.
 
 struct CheckedFile::Impl {
-    std::unique_ptr<QSaveFile> file;
+    TargetState target;
+    QByteArray tempPath;
+    int fd = -1;
     bool failed = false;
+    QByteArray buffer;
+    qint64 used = 0;
+
+    void Drop() {
+        if (fd >= 0) CurrentCheckedFileDevice().Close(fd);
+        fd = -1;
+        if (!tempPath.isEmpty()) ::unlink(tempPath.constData());
+        tempPath.clear();
+        buffer = QByteArray();
+        used = 0;
+    }
 };
 
 CheckedFile::CheckedFile(const QString& aPath) : m_path(aPath), m_impl(std::make_unique<Impl>()) {}
@@ -15,56 +233,86 @@ bool CheckedFile::Open() {
     Cancel();
     m_error.clear();
     m_impl->failed = false;
-    auto file = std::make_unique<QSaveFile>(m_path);
-    // Unbuffered: Qt 6.4's buffered commit() misses a failed last flush and renames a short file.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_error = file->errorString();
-        return false;
-    }
-    m_impl->file = std::move(file);
+    if (!CheckTarget(m_path, m_impl->target, m_error)) return false;
+    const TargetState& target = m_impl->target;
+    // Leftovers of this name from a run that was killed while writing it.
+    RemoveStaleTemporaries(target.folder, [&target](const QString& name) { return name == target.name; });
+    QByteArray temp = Native(target.folder + QStringLiteral("/.") + target.name + QStringLiteral(".XXXXXX"));
+    const int fd = CurrentCheckedFileDevice().Create(temp);
+    if (fd < 0) return Fail(errno);
+    m_impl->fd = fd;
+    m_impl->tempPath = temp;
+    (void)::flock(fd, LOCK_EX | LOCK_NB); // tells the next writer that this file is in use
+    TakeOldPermissions(fd, target);
+    m_impl->buffer.resize(kBufferSize);
+    m_impl->used = 0;
     return true;
 }
 
-bool CheckedFile::IsOpen() const { return m_impl->file != nullptr; }
+bool CheckedFile::IsOpen() const {
+    return m_impl->fd >= 0;
+}
+
+bool CheckedFile::Fail(int aErrno) {
+    m_error = CheckedFileCause(aErrno, m_impl->target.folder);
+    m_impl->failed = true;
+    m_impl->Drop();
+    return false;
+}
+
+bool CheckedFile::FlushBuffer(bool aFinal) {
+    qint64 done = 0;
+    while (done < m_impl->used) {
+        const qint64 n = CurrentCheckedFileDevice().Write(m_impl->fd, m_impl->buffer.constData() + done,
+                                                          m_impl->used - done, aFinal);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(errno);
+        if (n == 0) return Fail(ENOSPC);
+        done += n;
+    }
+    m_impl->used = 0;
+    return true;
+}
 
 bool CheckedFile::Write(const char* aData, qint64 aSize) {
-    if (!m_impl->file || m_impl->failed) return false;
-    qint64 done = 0;
-    while (done < aSize) {
-        const qint64 n = m_impl->file->write(aData + done, aSize - done);
-        if (n <= 0) {
-            m_error = m_impl->file->errorString();
-            m_impl->failed = true;
-            return false;
-        }
-        done += n;
+    if (m_impl->fd < 0 || m_impl->failed) {
+        if (m_error.isEmpty()) m_error = QStringLiteral("Файл \"%1\" не открыт для записи.").arg(m_path);
+        return false;
+    }
+    while (aSize > 0) {
+        const qint64 room = kBufferSize - m_impl->used;
+        const qint64 n = std::min(room, aSize);
+        std::copy(aData, aData + n, m_impl->buffer.data() + m_impl->used);
+        m_impl->used += n;
+        aData += n;
+        aSize -= n;
+        if (m_impl->used == kBufferSize && !FlushBuffer(false)) return false;
     }
     return true;
 }
 
 bool CheckedFile::Commit() {
-    if (!m_impl->file) return false;
-    if (m_impl->failed) {
-        Cancel();
+    if (m_impl->fd < 0 || m_impl->failed) {
+        if (m_error.isEmpty()) m_error = QStringLiteral("Файл \"%1\" не открыт для записи.").arg(m_path);
         return false;
     }
-    auto file = std::move(m_impl->file);
-    if (!file->flush() || file->error() != QFileDevice::NoError) {
-        m_error = file->errorString();
-        file->cancelWriting();
-        return false;
-    }
-    if (!file->commit()) {
-        m_error = file->errorString();
-        return false;
-    }
+    CheckedFileDevice& device = CurrentCheckedFileDevice();
+    if (!FlushBuffer(true)) return false;
+    if (device.Sync(m_impl->fd) != 0) return Fail(errno);
+    const int fd = m_impl->fd;
+    m_impl->fd = -1;
+    // A network file system may tell of a failed write only now.
+    if (device.Close(fd) != 0) return Fail(errno);
+    if (device.Rename(m_impl->tempPath.constData(), Native(m_impl->target.path).constData()) != 0)
+        return Fail(errno);
+    m_impl->tempPath.clear();
+    m_impl->buffer = QByteArray();
+    SyncFolder(m_impl->target.folder);
     return true;
 }
 
 void CheckedFile::Cancel() {
-    if (!m_impl->file) return;
-    m_impl->file->cancelWriting();
-    m_impl->file.reset();
+    m_impl->Drop();
 }
 
 bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError) {
@@ -72,4 +320,65 @@ bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString&
     const bool ok = file.Open() && file.Write(aContent) && file.Commit();
     if (!ok) rError = file.ErrorText();
     return ok;
+}
+
+bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError) {
+    TargetState target;
+    if (!CheckTarget(aTarget, target, rError)) return false;
+    const QByteArray source = Native(aSource);
+    struct stat src {};
+    struct stat folder {};
+    if (::stat(source.constData(), &src) != 0) {
+        rError = CheckedFileCause(errno, QFileInfo(aSource).absolutePath());
+        return false;
+    }
+    if (::stat(Native(target.folder).constData(), &folder) == 0 && folder.st_dev == src.st_dev) {
+        const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || CurrentCheckedFileDevice().Sync(fd) != 0) {
+            rError = CheckedFileCause(errno, target.folder);
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        TakeOldPermissions(fd, target);
+        ::close(fd);
+        if (CurrentCheckedFileDevice().Rename(source.constData(), Native(target.path).constData()) == 0) {
+            SyncFolder(target.folder);
+            return true;
+        }
+        if (errno != EXDEV) {
+            rError = CheckedFileCause(errno, target.folder);
+            return false;
+        }
+    }
+    // Another file system: copied beside the target first, renamed only when complete.
+    QFile in(aSource);
+    if (!in.open(QIODevice::ReadOnly)) {
+        rError = in.errorString();
+        return false;
+    }
+    CheckedFile out(target.path);
+    if (!out.Open()) {
+        rError = out.ErrorText();
+        return false;
+    }
+    QByteArray chunk(int(kBufferSize) * 4, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(chunk.data(), chunk.size());
+        if (n < 0) {
+            rError = in.errorString();
+            return false;
+        }
+        if (n == 0) break;
+        if (!out.Write(chunk.constData(), n)) {
+            rError = out.ErrorText();
+            return false;
+        }
+    }
+    if (!out.Commit()) {
+        rError = out.ErrorText();
+        return false;
+    }
+    in.close();
+    QFile::remove(aSource);
+    return true;
 }

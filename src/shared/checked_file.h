@@ -4,12 +4,15 @@
 // temporary file beside the target, every write and the final flush are checked, and the target is
 // replaced only by a complete file; on any failure the temporary file goes and the old file stays
 // byte for byte. The cause of a failure is told in Russian.
+//
+// The temporary file is ".<name>.XXXXXX" beside the target and stays locked while it is written; an
+// unlocked one left by a killed run goes the next time the same name is written. The new file keeps
+// the old one's permission bits (and, for root, its owner); a new file gets the usual ones.
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
-
-class QIODevice;
 
 class CheckedFile {
 public:
@@ -33,6 +36,9 @@ public:
     const QString& ErrorText() const { return m_error; }
 
 private:
+    bool Fail(int aErrno);
+    bool FlushBuffer(bool aFinal);
+
     QString m_path;
     QString m_error;
     struct Impl;
@@ -41,3 +47,36 @@ private:
 
 // The whole content in one go; false with the cause in rError.
 bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError);
+
+// Puts the complete file aSource in aTarget's place and removes aSource: renamed when both lie on
+// one file system, otherwise copied through a checked temporary file beside the target. The target
+// keeps its permission bits. False with the cause in rError; the target is then unchanged and
+// aSource stays.
+bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError);
+
+// The cause of a failed file operation in the folder, in Russian: "На диске недостаточно места."
+// for a full disk or quota, "Нет прав на запись в папку "...". " for a refused right, otherwise the
+// system's text.
+QString CheckedFileCause(int aErrno, const QString& aFolder);
+
+// Removes the temporaries ".<name>.XXXXXX" in aFolder that no running writer holds, for every name
+// that aAccept accepts. XXXXXX are six letters and digits, not all of them small letters.
+void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString& aName)>& aAccept);
+
+// The file operations under the checked writer. Tests put a failing device in place to try the
+// writers' failure paths; every call reports a failure as -1 with errno set, as the system does.
+class CheckedFileDevice {
+public:
+    virtual ~CheckedFileDevice() = default;
+    // Creates and opens the temporary file; aTemplate ends in "XXXXXX", which is filled in.
+    virtual int Create(QByteArray& rTemplate);
+    // Writes up to aSize bytes; aFinal marks the flush that completes the file.
+    virtual qint64 Write(int aFd, const char* aData, qint64 aSize, bool aFinal);
+    virtual int Sync(int aFd);
+    virtual int Close(int aFd);
+    virtual int Rename(const char* aFrom, const char* aTo);
+};
+
+// The device every checked write of the process uses; nullptr puts the system's back.
+void SetCheckedFileDevice(CheckedFileDevice* aDevice);
+CheckedFileDevice& CurrentCheckedFileDevice();

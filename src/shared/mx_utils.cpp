@@ -1,5 +1,6 @@
 #include "shared/mx_utils.h"
 
+#include "shared/checked_file.h"
 #include "shared/common_calc.h"
 #include "shared/cp1251.h"
 #include "shared/files.h"
@@ -7,7 +8,6 @@
 #include "shared/program_error.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <cstring>
 #include <limits>
@@ -89,11 +89,11 @@ void CreateIssInfoFile() {
     const QString text =
         QStringLiteral("#define MyAppVersion \"") + mxGlobals::GetVersion() + QStringLiteral("\"\r\n\r\n");
     VM_STEP(110);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(cp1251::Encode(text)) < 0 || !file.commit())
+    QString cause;
+    if (!WriteFileChecked(path, cp1251::Encode(text), cause))
         mErrorHandling::Raise(75, QString(),
                               QStringLiteral("Не удалось записать файл \"") + path + QStringLiteral("\": ") +
-                                  file.errorString());
+                                  cause);
     VM_PROC_END("mxUtils", "CreateIssInfoFile")
 }
 

@@ -1,6 +1,7 @@
 #include "shared/registry_tools.h"
 
 #include "shared/conversions.h"
+#include "shared/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,32 @@ const QString kStoreFile = QStringLiteral("Quorixa/registry.ini");
 // The registry's unnamed default value.
 const QString kDefaultValueName = QStringLiteral("(Default)");
 
-std::unique_ptr<QSettings> OpenStore(RegRoot root) {
-    const QString path = root == RegRoot::CurrentUser ? UserStorePath() : MachineStorePath();
-    auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    if (root == RegRoot::ClassesRoot) s->beginGroup(QStringLiteral("HKEY_CLASSES_ROOT"));
-    return s;
+// A store opened for reading; the current user's reads see the writes of an open batch.
+class Store {
+public:
+    explicit Store(RegRoot root) {
+        if (root == RegRoot::CurrentUser) m_settings = mSettingsFile::PendingCopy();
+        if (m_settings) return;
+        const QString path = root == RegRoot::CurrentUser ? UserStorePath() : MachineStorePath();
+        m_owned = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        m_settings = m_owned.get();
+        if (root == RegRoot::ClassesRoot) m_settings->beginGroup(QStringLiteral("HKEY_CLASSES_ROOT"));
+    }
+    ~Store() {
+        if (!m_owned)
+            while (!m_settings->group().isEmpty())
+                m_settings->endGroup();
+    }
+    QSettings& operator*() const { return *m_settings; }
+    QSettings* operator->() const { return m_settings; }
+
+private:
+    std::unique_ptr<QSettings> m_owned;
+    QSettings* m_settings = nullptr;
+};
+
+Store OpenStore(RegRoot root) {
+    return Store(root);
 }
 
 QStringList SplitPath(const QString& keyPath) {
@@ -53,125 +75,6 @@ QString StoredName(const QString& valueName) {
 
 QString ExistingValueName(QSettings& s, const QString& valueName) {
     return MatchName(s.childKeys(), StoredName(valueName));
-}
-
-bool Flush(QSettings& s) {
-    s.sync();
-    return s.status() == QSettings::NoError;
-}
-
-// A key or section name of the INI file: "%XX" is a byte, "%UXXXX" a UTF-16 unit.
-QString UnescapedIniKey(QStringView key) {
-    QString out;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        bool ok = false;
-        if (key[i] == QLatin1Char('%') && i + 5 < key.size() && key[i + 1] == QLatin1Char('U')) {
-            const uint u = key.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(char16_t(u));
-                i += 5;
-                continue;
-            }
-        }
-        if (key[i] == QLatin1Char('%') && i + 2 < key.size()) {
-            const uint b = key.mid(i + 1, 2).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(char16_t(b));
-                i += 2;
-                continue;
-            }
-        }
-        out += key[i];
-    }
-    return out;
-}
-
-// A value of the INI file as one text: quotes group, backslash escapes as the settings library
-// writes them, and commas are plain characters.
-QString UnescapedIniText(QStringView raw) {
-    QString out;
-    bool quoted = false;
-    qsizetype keep = 0; // length that trailing blanks may not be cut below
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            keep = out.size();
-        } else if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-            const QChar e = raw[++i];
-            switch (e.unicode()) {
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'a':
-                out += QLatin1Char('\a');
-                break;
-            case 'b':
-                out += QLatin1Char('\b');
-                break;
-            case 'f':
-                out += QLatin1Char('\f');
-                break;
-            case 'v':
-                out += QLatin1Char('\v');
-                break;
-            case '0':
-                out += QChar(0);
-                break;
-            default:
-                out += e;
-                break;
-            }
-            keep = out.size();
-        } else {
-            out += c;
-            if (quoted) keep = out.size();
-        }
-    }
-    while (out.size() > keep && (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\t'))))
-        out.chop(1);
-    return out;
-}
-
-// The text of a value as it stands in the INI file. The settings library reads a value with an
-// unquoted comma as a list; a value typed by hand ("--geometry=1,2 %f") is meant as one text.
-bool RawIniText(const QString& path, const QString& fullKey, QString& rText) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    const QString content = QString::fromUtf8(file.readAll());
-    QString section;
-    for (QStringView line : QStringView(content).split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = UnescapedIniKey(line.mid(1, line.size() - 2));
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || line.startsWith(QLatin1Char(';'))) continue;
-        QString key = UnescapedIniKey(line.left(eq).trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
-            key = section + QLatin1Char('/') + key;
-        if (key != fullKey) continue;
-        rText = UnescapedIniText(line.mid(eq + 1).trimmed());
-        return true;
-    }
-    return false;
-}
-
-// Writing rewrites the whole file, and would write a text typed by hand with a comma back as a list:
-// such values are first put back as the texts they are.
-void KeepTypedTexts(QSettings& s) {
-    for (const QString& key : s.allKeys()) {
-        if (s.value(key).typeId() != QMetaType::QStringList) continue;
-        QString text;
-        if (RawIniText(s.fileName(), key, text)) s.setValue(key, text);
-    }
 }
 
 } // namespace
@@ -211,7 +114,7 @@ bool ReadRegistryValue(RegRoot root, const QString& keyPath, const QString& valu
         break;
     case QMetaType::QStringList:
         rValue.type = REG_SZ;
-        if (!RawIniText(s->fileName(), s->group() + QLatin1Char('/') + name, rValue.text))
+        if (!mSettingsFile::RawIniText(s->fileName(), s->group() + QLatin1Char('/') + name, rValue.text))
             rValue.text = v.toStringList().join(QLatin1Char(','));
         break;
     case QMetaType::QByteArray:
@@ -258,24 +161,26 @@ bool WriteRegistryValue(RegRoot root, const QString& keyPath, const QString& val
     default:
         return false;
     }
-    auto s = OpenStore(root);
-    if (!s->isWritable()) return false;
-    KeepTypedTexts(*s);
-    EnterKey(*s, keyPath, true);
-    const QString existing = ExistingValueName(*s, valueName);
-    s->setValue(existing.isEmpty() ? StoredName(valueName) : existing, v);
-    return Flush(*s);
+    return mSettingsFile::Edit([&](QSettings& s) {
+        EnterKey(s, keyPath, true);
+        const QString existing = ExistingValueName(s, valueName);
+        s.setValue(existing.isEmpty() ? StoredName(valueName) : existing, v);
+        return true;
+    });
 }
 
 bool DeleteRegistryValue(RegRoot root, const QString& keyPath, const QString& valueName) {
     if (root != RegRoot::CurrentUser) return false;
-    auto s = OpenStore(root);
-    KeepTypedTexts(*s);
-    if (!EnterKey(*s, keyPath, false)) return true;
-    const QString existing = ExistingValueName(*s, valueName);
-    if (existing.isEmpty()) return true;
-    s->remove(existing);
-    return Flush(*s);
+    {
+        auto s = OpenStore(root);
+        if (!EnterKey(*s, keyPath, false) || ExistingValueName(*s, valueName).isEmpty()) return true;
+    }
+    return mSettingsFile::Edit([&](QSettings& s) {
+        if (!EnterKey(s, keyPath, false)) return true;
+        const QString existing = ExistingValueName(s, valueName);
+        if (!existing.isEmpty()) s.remove(existing);
+        return true;
+    });
 }
 
 bool EnumRegistrySubKeys(RegRoot root, const QString& keyPath, QStringList& rSubKeys) {

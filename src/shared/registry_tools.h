@@ -5,7 +5,9 @@
 // and value names match without regard to letter case. The current user's keys live in
 // $XDG_CONFIG_HOME/Quorixa/registry.ini; machine-wide keys (and the classes root) are read from
 // Quorixa/registry.ini in the system configuration folders and are never written.
-// Failures are never raised: reads give the caller's default, writes and listings give false.
+// Failures are never raised: reads give the caller's default, writes and listings give false (the cause
+// of a failed write: mSettingsFile::LastWriteError(); a dialog storing many values wraps them in one
+// mSettingsFile::Batch, shared/settings_file.h).
 #include "shared/value.h"
 
 #include <QByteArray>

@@ -1,11 +1,12 @@
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
 #include "data/document/err_storage_excel.h"
-#include "data/files/excel_adapter.h"
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
+#include "data/files/excel_adapter.h"
 #include "shared/files.h"
 #include "shared/processes.h"
+#include "shared/run_folder.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -61,7 +62,8 @@ class TestExcelErrorReport : public QObject {
     // Row identifiers 7, 5 and 9 stand as rows 1 and 2; row 9 was deleted.
     const errstorage::RowNumberOf m_rowNumberOf = [](int32_t id) { return id == 7 ? 1 : id == 5 ? 2 : 0; };
 
-    QString reportPath() const { return mZvFilesOld::GetTempPath() + QStringLiteral("Результаты проверки.xlsx"); }
+    // In this run's own folder, which goes with the program's end.
+    QString reportPath() const { return mxRunFolder::Path() + QStringLiteral("Результаты проверки.xlsx"); }
 
 private slots:
     void initTestCase() {
@@ -89,7 +91,7 @@ private slots:
         m_store->AddCellError(9, 1, QStringLiteral("Удалённая строка."));
         errstorage::ExportToExcel(*m_store, m_rowNumberOf);
 
-        QCOMPARE(testsupport::Ui().shown.size(), 0);
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
         QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
         QVERIFY(reportPath().startsWith(testsupport::SandboxDir()));
         const QList<QStringList> rows = ReadAll(reportPath());

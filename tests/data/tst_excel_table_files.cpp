@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace rawtabletest;
@@ -59,7 +61,13 @@ private slots:
         QVERIFY(t.LoadFromFile(path("in.csv"), msg));
         EventLog log(t);
         QVERIFY2(t.SaveToFile(path(name), msg), qPrintable(msg));
-        QCOMPARE(log.withoutCounts(), (QStringList{"5:Сохранение файла...", "6", "6", "6", "7"}));
+        // The bar goes through the rows, then through packing the workbook.
+        QCOMPARE(log.withoutCounts().first(), QStringLiteral("5:Сохранение файла..."));
+        QCOMPARE(log.withoutCounts().last(), QStringLiteral("7"));
+        QVERIFY(log.rates.size() >= 5);
+        QVERIFY(std::is_sorted(log.rates.begin(), log.rates.end()));
+        QVERIFY(log.rates[1] < 0.5);
+        QCOMPARE(log.rates.last(), 1.0);
         QVERIFY(ReadFile(path(name)).startsWith("PK\x03\x04")); // .xlsx content under every name
 
         t.Initialize();

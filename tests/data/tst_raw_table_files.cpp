@@ -2,6 +2,7 @@
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
+#include "faulty_device.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
@@ -272,6 +273,46 @@ private slots:
         QCOMPARE(ReadFile(path("old.csv")), QByteArray("old\r\n"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("old"),
                  QStringList{"old.csv"});
+    }
+
+    // The table is saved although the taxpayer file beside it cannot be replaced; the warning names
+    // that file and the cause, and the old taxpayer file stays.
+    void taxpayerFileThatCannotBeWritten() {
+        t.AddNewLines(2);
+        t.SetCell(1, 1, QStringLiteral("1"));
+        QDir().mkpath(path("ro"));
+        WriteFile(path("ro/Velmora.xml"), "<old/>");
+        QString msg;
+        {
+            // Root may replace a read-only file: the device refuses as the folder would refuse a user.
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES, ".Velmora.xml.");
+            QVERIFY(t.SaveToFile(path("ro/t.csv"), msg));
+        }
+        QCOMPARE(msg, QString());
+        QVERIFY(t.SaveWarning().contains(QStringLiteral("\"Velmora.xml\"")));
+        QVERIFY2(t.SaveWarning().contains(QStringLiteral("Нет прав на запись в папку")),
+                 qPrintable(t.SaveWarning()));
+        QCOMPARE(ReadFile(path("ro/Velmora.xml")), QByteArray("<old/>"));
+        QCOMPARE(ReadFile(path("ro/t.csv")),
+                 QByteArray("1" + QByteArray(95, ';') + "\r\n" + QByteArray(95, ';') + "\r\n"));
+        QVERIFY(t.SaveToFile(path("ro/t.csv"), msg));
+        QCOMPARE(t.SaveWarning(), QString());
+    }
+
+    // A working database that runs out of room says so, not that shorter fields would help.
+    void fullWorkingDatabaseNamesTheCause() {
+        QByteArray csv;
+        for (int i = 0; i < 4000; ++i)
+            csv += "Прокат плоский горячекатаный, строка " + QByteArray::number(i) + ";x\r\n";
+        WriteFile(path("big.csv"), csv);
+        dbe::Database& db = mxUtils::WDB().RowsDataBase();
+        db.Execute(QStringLiteral("PRAGMA max_page_count = 40"));
+        QString msg;
+        const bool ok = t.LoadFromFile(path("big.csv"), msg);
+        db.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        QVERIFY(!ok);
+        QVERIFY2(msg.contains(QStringLiteral("Причина: На диске недостаточно места.")), qPrintable(msg));
+        QVERIFY(!msg.contains(QStringLiteral("короткие")));
     }
 };
 

@@ -1,8 +1,9 @@
 #include "data/document/column_catalog.h"
 #include "data/engine/working_database.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
-#include "shared/files.h"
+#include "shared/run_folder.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -31,7 +32,10 @@ QString Dump(dbe::Database& db) {
     return out;
 }
 
-QString Folder() { return mZvFilesOld::GetTempPath(); }
+// This run's own folder in the private temporary folder.
+QString Folder() {
+    return mxRunFolder::Path();
+}
 
 void AddRecord(dbe::TableCursor& rs, const QList<std::pair<QString, Value>>& values) {
     rs.AddNew();
@@ -64,7 +68,8 @@ private slots:
         QVERIFY(QFile::remove(folder));
         WorkingDataBase& w = mxUtils::WDB();  // a second attempt, which now succeeds
         QCOMPARE(&mxUtils::WDB(), &w);
-        QCOMPARE(QFileInfo(w.RowsDataBasePath()).absolutePath(), folder);
+        QCOMPARE(QFileInfo(w.RowsDataBasePath()).absolutePath(),
+                 folder + QStringLiteral("/run-%1").arg(::getpid()));
         QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());  // nobody else
     }
 

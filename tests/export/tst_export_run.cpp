@@ -1,13 +1,15 @@
 // The export run of the table processor: check policies and their lines, folder handling, the
 // optional cleanup, suppressed logs and the order of the events a full run raises.
-#include "sample_taxpayer.h"
 #include "data/dicts/dicts.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
 #include "export/export_options.h"
 #include "export/schema_check.h"
+#include "faulty_device.h"
 #include "processing/data_processor.h"
+#include "sample_taxpayer.h"
+#include "shared/program_error.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -247,6 +249,37 @@ private slots:
         expected.sort();
         left.sort();
         QCOMPARE(left, expected);
+    }
+
+    // The earlier notifications go only once the new one is complete: a write that fails keeps them.
+    // What a killed export left half-written goes either way.
+    void cleanupOnlyAfterAWholeFile() {
+        QVERIFY(QDir().mkpath(folder));
+        for (const char* name : {"UT_UVKNRSD_OLD.XML", ".UT_UVKNRSD_KILLED.XML.Ab12Cd"}) {
+            QFile f(folder + QLatin1Char('/') + QString::fromLatin1(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<Файл");
+        }
+        DataProcessor p;
+        p.Table = &t;
+        ExportOptions o = Options(0);
+        o.CleanupExportFolder = true;
+        QString failure;
+        {
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::ShortFinalFlush, ENOSPC,
+                                             QStringLiteral("/.UT_UVKNRSD_"));
+            try {
+                p.ExportToXml(o);
+            } catch (const ProgramError& e) {
+                failure = e.description();
+            }
+        }
+        QVERIFY2(failure.contains(QStringLiteral("На диске недостаточно места.")), qPrintable(failure));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"UT_UVKNRSD_OLD.XML"});
+        p.ExportToXml(o);
+        QCOMPARE(p.ExportedFiles.size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(p.ExportedFiles[0]).fileName()});
     }
 
     // A full run with the check and the schema check, in the order the main window receives it.

@@ -2,12 +2,12 @@
 
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
-#include "data/files/excel_xlsx_writer.h"
 #include "data/document/raw_table.h"
+#include "data/files/excel_xlsx_writer.h"
 #include "shared/common_calc.h"
-#include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
+#include "shared/run_folder.h"
 
 #include <QHash>
 #include <QUrl>
@@ -22,7 +22,8 @@ const QString kFileName = QStringLiteral("Результаты проверки.
 QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf, QString& rErrorMessage) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    const QString folder = mZvFilesOld::GetTempPath();
+    // This run's folder: the workbook holds the taxpayer's data and goes when the program ends.
+    const QString folder = mxRunFolder::Path();
     if (folder.isEmpty()) {
         rErrorMessage = QStringLiteral("Не удалось подготовить временную папку пользователя.");
         return QString();

@@ -85,6 +85,9 @@ public:
     // (a sentence for the user); empty when it was taken, when there is none, or when it is not
     // well-formed XML. The rows stay loaded and the stored title page unchanged either way.
     const QString& TaxpayerFileMessage() const { return m_taxpayerFileMessage; }
+    // After a successful SaveToFile: why the taxpayer file beside the table could not be written
+    // (the table itself was saved); empty when it was.
+    const QString& SaveWarning() const { return m_saveWarning; }
 
     // The table file last loaded; the main window sets it after a successful save.
     QString FileName;
@@ -123,7 +126,8 @@ private:
     // The row of a record just stored at the end: true.
     bool TakeAppendedRow(int32_t aId);
     // Why row aRowId could not be stored, for the caller's message box.
-    QString StoreFailureMessage(int32_t aRowId);
+    // aErrorNumber: the database's error, by default its last refusal of a row.
+    QString StoreFailureMessage(int32_t aRowId, int aErrorNumber = 0);
 
     std::unique_ptr<RawRowsStore> m_store;
     std::unique_ptr<ErrStorage> m_errStorage;
@@ -135,4 +139,5 @@ private:
     RawRow m_rowCache; // the cells of m_currentRow
     bool m_modified = false;
     QString m_taxpayerFileMessage;
+    QString m_saveWarning;
 };

@@ -6,11 +6,15 @@
 #include "data/engine/working_database.h"
 #include "data/files/file_adapter_factory.h"
 #include "data/taxpayer/org_data.h"
+#include "shared/checked_file.h"
 #include "shared/files.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sqlite3.h>
 
 namespace {
 constexpr int kProgressEvery = 64;
@@ -81,11 +85,11 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
         VM_STEP(145);
         try {
             batch.Commit();
-        } catch (const ProgramError&) {
+        } catch (const ProgramError& e) {
             // The rows of a commit that failed are gone with it.
             m_rowsCount = rowsBefore;
             DropCurrentRow();
-            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId);
+            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId, e.number());
             storeFailed = true;
         }
     }
@@ -131,6 +135,7 @@ bool RawTable::TakeAppendedRow(int32_t aId) {
 bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    m_saveWarning.clear();
     QString folderMessage;
     if (!mxUtils::PrepareFolderForFileSaving(aFileName, folderMessage)) {
         rErrorMessage = folderMessage;
@@ -147,6 +152,10 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         return false;
     }
     VM_STEP(120);
+    // The bar goes through the rows, then through whatever completing the file takes.
+    const double walkShare = 1.0 - writer->CommitShare();
+    writer->SetCommitProgress(
+        [this, walkShare](double aRate) { emit OnProgressChange(walkShare + (1.0 - walkShare) * aRate); });
     {
         RawRowsStore::Batch batch(*m_store);
         // The rows in their visible order, read through the store's walk (ascending identifiers
@@ -156,26 +165,31 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
                 writer->StartNewRow();
                 for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(m_store->WalkCell(c));
             }
-            if (r % kProgressEvery == 0) emit OnProgressChange(double(r) / m_rowsCount);
+            if (r % kProgressEvery == 0) emit OnProgressChange(walkShare * r / m_rowsCount);
         }
         m_store->EndWalk();
     }
     VM_STEP(130);
-    emit OnProgressChange(1.0);
+    emit OnProgressChange(walkShare);
     if (!writer->CommitFile()) {
         emit OnProgressStop();
         rErrorMessage = mxGlobals::LastAdapterError();
         return false;
     }
     VM_STEP(140);
-    mxUtils::LoadOrgData().WriteToXML(QFileInfo(aFileName).absolutePath());
+    // The table is saved: a taxpayer file that cannot be written beside it is told of, not a failure.
+    QString taxpayerError;
+    if (!mxUtils::LoadOrgData().WriteToXML(QFileInfo(aFileName).absolutePath(), taxpayerError))
+        m_saveWarning = QStringLiteral("Таблица сохранена, но сведения о налогоплательщике (титульный лист) "
+                                       "не записаны рядом с ней в файл \"Velmora.xml\".\r\n\r\n") +
+                        taxpayerError;
     VM_STEP(150);
     emit OnProgressStop();
     return true;
     VM_PROC_END("RawTable", "SaveToFile")
 }
 
-QString RawTable::StoreFailureMessage(int32_t aRowId) {
+QString RawTable::StoreFailureMessage(int32_t aRowId, int aErrorNumber) {
     VM_PROC_BEGIN
     VM_STEP(100);
     QString text = QStringLiteral("Сохранение данных в строку с номером ") + QString::number(aRowId) +
@@ -185,6 +199,14 @@ QString RawTable::StoreFailureMessage(int32_t aRowId) {
                    QStringLiteral(".\r\nДальнейшая корректная работа программы не гарантируется.\r\n"
                                   "Желательно (необходимо) завершить работу с программой.");
     VM_STEP(110);
+    // A full disk or a refused right is said as such: shorter fields would not help.
+    const int error = aErrorNumber != 0 ? aErrorNumber : m_store->LastInsertFailure();
+    const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
+    if (error == dbe::kErrSqliteBase + SQLITE_FULL)
+        return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(ENOSPC, folder);
+    if (error == dbe::kErrSqliteBase + SQLITE_PERM || error == dbe::kErrSqliteBase + SQLITE_READONLY ||
+        error == dbe::kErrSqliteBase + SQLITE_CANTOPEN)
+        return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(EACCES, folder);
     if (mxUtils::WDB().GetDataBaseUseMemoMode() != 2)
         text += QStringLiteral(
             "\r\n\r\nВы сможете обрабатывать больше строк, если в \"Настройке\" программы (в меню "

@@ -160,7 +160,8 @@ bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
             st.BindText(c + 1, size > 0 ? Utf8LeftUnits(cell, size, d->cutCells[size_t(c - 1)]) : cell);
         }
         st.Run();
-    } catch (const ProgramError&) {
+    } catch (const ProgramError& e) {
+        m_lastInsertFailure = e.number();
         return false;
     }
     return true;
@@ -171,7 +172,8 @@ bool RawRowsStore::InsertRow(int32_t aId, const RawRow& aRow) {
     for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
     try {
         d->db.Execute(d->insert, d->rowValues);
-    } catch (const ProgramError&) {
+    } catch (const ProgramError& e) {
+        m_lastInsertFailure = e.number();
         return false;
     }
     return true;

@@ -36,6 +36,8 @@ public:
     // cells bound from the row's own bytes, the same cuts and the same refusals.
     bool InsertRow(int32_t aId, const Utf8Row& aRow);
     void InsertEmptyRow(int32_t aId);
+    // The error number of the database's last refusal of InsertRow (0 before any).
+    int LastInsertFailure() const { return m_lastInsertFailure; }
     // Field F<aCol> of aId, cut to the field's size, in one keyed write; false when there is no such record.
     bool WriteCell(int32_t aId, int aCol, const QString& aValue);
     // All 96 fields of aId, each cut to its size.
@@ -91,4 +93,5 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    int m_lastInsertFailure = 0;
 };

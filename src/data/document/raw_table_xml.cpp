@@ -62,11 +62,11 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
     if (batch) {
         try {
             batch->Commit();
-        } catch (const ProgramError&) {
+        } catch (const ProgramError& e) {
             // The rows of a commit that failed are gone with it.
             m_rowsCount = 0;
             DropCurrentRow();
-            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId);
+            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId, e.number());
             storeFailed = true;
         }
         batch.reset();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,9 @@ QString DescriptionOf(int extendedCode, const QString& fileName, const QString& 
     case SQLITE_BUSY:
     case SQLITE_LOCKED: what = QStringLiteral("База данных занята другим процессом"); break;
     case SQLITE_READONLY: what = QStringLiteral("База данных открыта только для чтения"); break;
+    case SQLITE_PERM:
+        what = QStringLiteral("Нет прав на запись в файл базы данных");
+        break;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: what = QStringLiteral("Файл повреждён или не является базой данных"); break;
     case SQLITE_NOMEM: what = QStringLiteral("Недостаточно памяти"); break;
@@ -183,6 +187,14 @@ void Connection::raise(int rc) {
         code = rc;
         text = QString::fromUtf8(sqlite3_errstr(rc));
     }
+    // A failed read or write of the file says what the system said: a full disk or quota is no
+    // other fault than SQLITE_FULL, a refused right is one of rights.
+    const int system = m_db ? sqlite3_system_errno(m_db) : 0;
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT))
+        code = SQLITE_FULL;
+    else if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == EACCES || system == EPERM))
+        code = SQLITE_PERM;
     // A read left open would keep a failed write's file in its error state: held reads start anew.
     if (!m_heldReads.empty()) changed();
     if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {

@@ -5,6 +5,7 @@
 #include "shared/common_helper.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
+#include "shared/run_folder.h"
 
 #include <vector>
 
@@ -161,9 +162,10 @@ void WorkingDataBase::Initialize() {
     VM_STEP(100);
     CloseDataBase();
     VM_STEP(110);
-    // Only the user's private folder will do: bare names would put the files wherever the program
-    // was started, maybe a folder that others can read.
-    const QString folder = mZvFilesOld::GetTempPath();
+    // Only this run's folder in the user's private folder will do: bare names would put the files
+    // wherever the program was started, maybe a folder that others can read, and another process of
+    // the same user (a second program, a benchmark) has databases of its own.
+    const QString folder = mxRunFolder::Path();
     if (folder.isEmpty())
         mErrorHandling::Raise(76, QString(), QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных."));
     VM_STEP(120);

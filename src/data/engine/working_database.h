@@ -1,7 +1,8 @@
 #pragma once
-// The program's working data: two scratch databases made afresh in the private temporary folder
-// at every start. "Velmora.tmp.mdb" holds the table rows (RawRows); "Velmora.tmp0.mdb" holds the
-// error store (ErrStorage) and the export working tables (Deals, DObjs, Parts).
+// The program's working data: two scratch databases made afresh in this run's own folder inside the
+// private temporary folder (shared/run_folder.h) at every start. "Velmora.tmp.mdb" holds the table rows
+// (RawRows); "Velmora.tmp0.mdb" holds the error store (ErrStorage) and the export working tables (Deals,
+// DObjs, Parts).
 //
 // The setting "DataBaseUseMemoMode" chooses how text fields are stored: 2 sized text fields (more
 // rows fit, columns cannot be inserted or deleted), anything else long text. Bulk work wraps its

@@ -2,13 +2,13 @@
 
 #include "data/document/raw_row.h"
 #include "data/document/utf8_row.h"
+#include "shared/checked_file.h"
 #include "shared/conversions.h"
 #include "shared/cp1251.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +62,7 @@ AdapterForCsv::AdapterForCsv() = default;
 
 AdapterForCsv::~AdapterForCsv() {
     if (m_mode == Writing) {
-        m_out->cancelWriting();
+        m_out->Cancel();
         m_out.reset();
         m_mode = Closed;
     }
@@ -103,10 +103,10 @@ bool AdapterForCsv::OpenFileForWriting(const QString& aFileName, int aColsCount)
     VM_STEP(100);
     CloseFile();
     VM_STEP(110);
-    auto out = std::make_unique<QSaveFile>(aFileName);
-    if (!out->open(QIODevice::WriteOnly)) {
+    auto out = std::make_unique<CheckedFile>(aFileName);
+    if (!out->Open()) {
         mxGlobals::LastAdapterError() = QStringLiteral("Ошибка при попытке создания файла ") + aFileName +
-                                        QStringLiteral(":\r\n") + out->errorString();
+                                        QStringLiteral(":\r\n") + out->ErrorText();
         return false;
     }
     VM_STEP(120);
@@ -156,12 +156,12 @@ bool AdapterForCsv::CommitFile() {
 bool AdapterForCsv::FinishWriting() {
     CloseRow();
     bool ok = FlushOutput();
-    if (ok && !m_out->commit()) {
+    if (ok && !m_out->Commit()) {
         ok = false;
         mxGlobals::LastAdapterError() =
-            withFileError(QStringLiteral("Ошибка при записи файла "), m_fileName, m_out->errorString());
+            withFileError(QStringLiteral("Ошибка при записи файла "), m_fileName, m_out->ErrorText());
     } else if (!ok) {
-        m_out->cancelWriting();
+        m_out->Cancel();
     }
     m_out.reset();
     m_cellsInRow = 0;
@@ -446,10 +446,10 @@ void AdapterForCsv::CloseRow() {
 bool AdapterForCsv::FlushOutput() {
     const qsizetype bytes = m_rowStart;  // whole rows only
     if (bytes == 0 || m_writeFailed) return !m_writeFailed;
-    if (m_out->write(m_outBuffer.constData(), bytes) != bytes) {
+    if (!m_out->Write(m_outBuffer.constData(), bytes)) {
         m_writeFailed = true;
         mxGlobals::LastAdapterError() =
-            withFileError(QStringLiteral("Ошибка при записи файла "), m_fileName, m_out->errorString());
+            withFileError(QStringLiteral("Ошибка при записи файла "), m_fileName, m_out->ErrorText());
     }
     m_outUsed = m_rowStart = 0;
     return !m_writeFailed;

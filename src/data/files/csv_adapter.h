@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-class QSaveFile;
+class CheckedFile;
 
 class AdapterForCsv : public IFileAdapter {
 public:
@@ -69,7 +69,7 @@ private:
     QByteArray m_cell;
 
     // Writing.
-    std::unique_ptr<QSaveFile> m_out;
+    std::unique_ptr<CheckedFile> m_out;
     // Rows are encoded straight into m_outBuffer (its size is the room, m_outUsed the bytes in it);
     // the row being written starts at m_rowStart.
     QByteArray m_outBuffer;

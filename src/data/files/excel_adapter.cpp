@@ -97,7 +97,7 @@ bool AdapterForExcel::FinishFile(QString& rMessage) {
     } reset{*this};
     if (m_mode != Writing) return true;
     FlushWritingBuffer();
-    return m_writer.Commit(rMessage);
+    return m_writer.Commit(rMessage, m_commitProgress);
 }
 
 void AdapterForExcel::ResetState() {

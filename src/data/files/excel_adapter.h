@@ -35,6 +35,11 @@ public:
     void CloseFile() override;
     // The same, but a workbook that cannot be completed gives false with LastAdapterError.
     bool CommitFile() override;
+    // Packing the workbook takes most of a save.
+    double CommitShare() const override { return 0.6; }
+    void SetCommitProgress(std::function<void(double)> aProgress) override {
+        m_commitProgress = std::move(aProgress);
+    }
     int ReadRow(RawRow& aRow) override;
     // The cells' texts as the sheet reader gives them, without a QString per cell.
     int ReadRowUtf8(Utf8Row& aRow) override;
@@ -83,6 +88,7 @@ private:
     int m_highestRow = 0;
 
     XlsxFileWriter m_writer;
+    std::function<void(double)> m_commitProgress;
     std::vector<ColumnKind> m_kinds;
     std::vector<lxw_format*> m_formats;
     excel::CellKinds m_cellKinds;

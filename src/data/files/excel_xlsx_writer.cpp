@@ -1,23 +1,29 @@
 #include "data/files/excel_xlsx_writer.h"
 
 #include "data/files/excel_sheet_reader.h"
+#include "data/files/excel_xlsx_close_progress.h"
 #include "data/files/excel_xlsx_verify.h"
+#include "shared/checked_file.h"
 #include "shared/program_error.h"
+#include "shared/run_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <memory>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,10 +41,29 @@ QByteArray CellText(const QString& text) {
     return s.toUtf8();
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// Workbooks of every extension the table files save as.
+bool IsWorkbookName(const QString& name) {
+    return name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".xlsm"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive);
+}
+
+// libxlsxwriter's failures in Russian; those of its files name the system's cause when it left one.
+QString CloseFailureText(lxw_error rc, int systemError, const QString& folder) {
+    switch (rc) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("недостаточно памяти.");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (systemError != 0) return CheckedFileCause(systemError, folder);
+        return QStringLiteral("ошибка записи временного файла книги Excel (код %1).").arg(int(rc));
+    default:
+        return QStringLiteral("ошибка при сборке книги Excel (код %1).").arg(int(rc));
+    }
 }
 
 }  // namespace
@@ -55,20 +80,31 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
         rErrorMessage = cannotReplace;
         return false;
     }
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        rErrorMessage = target.exists() ? cannotReplace
-                                        : QStringLiteral("Ошибка при попытке создания файла %1:\r\n%2")
-                                              .arg(aFileName, temp.errorString());
+    const QString folder = target.absolutePath();
+    const auto cannotCreate = [&](const QString& cause) {
+        rErrorMessage = QStringLiteral("Ошибка при попытке создания файла %1:\r\n%2").arg(aFileName, cause);
         return false;
+    };
+    RemoveStaleTemporaries(folder, IsWorkbookName);
+    // The folder must take the finished workbook: that is tried before the rows are written.
+    {
+        CheckedFile probe(target.absoluteFilePath());
+        if (!probe.Open()) return cannotCreate(probe.ErrorText());
     }
-    m_tempPath = temp.fileName();
-    temp.close();
+    const QString runFolder = mxRunFolder::Path();
+    if (runFolder.isEmpty())
+        return cannotCreate(QStringLiteral("не удалось подготовить личную временную папку пользователя."));
+    QByteArray temp = QFile::encodeName(runFolder + QStringLiteral("workbook-XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return cannotCreate(CheckedFileCause(errno, runFolder));
+    ::close(fd);
+    m_tempPath = QFile::decodeName(temp);
+    m_tempDir = QFile::encodeName(runFolder);
     m_target = target.absoluteFilePath();
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
+    options.tmpdir = m_tempDir.data();
     const QByteArray path = QFile::encodeName(m_tempPath);
     m_workbook = workbook_new_opt(path.constData(), &options);
     if (m_workbook) m_sheet = workbook_add_worksheet(m_workbook, aSheetName.toUtf8().constData());
@@ -139,24 +175,45 @@ void XlsxFileWriter::WriteBoolean(int row, int col, bool flag, lxw_format* forma
     ++m_cellsWritten;
 }
 
-bool XlsxFileWriter::Commit(QString& rErrorMessage) {
+bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(double)>& aProgress) {
     if (!m_workbook) return true;
-    const lxw_error rc = workbook_close(m_workbook);  // frees the workbook in any case
+    struct Closed {
+        lxw_error rc;
+        int systemError;
+    };
+    lxw_workbook* workbook = m_workbook;
+    excel::XlsxCloseProgress watch(m_sheet ? m_sheet->optimize_tmpfile : nullptr);
     m_workbook = nullptr;
     m_sheet = nullptr;
+    // Packing takes seconds for a large table: it runs aside while the progress moves here.
+    std::future<Closed> closing = std::async(std::launch::async, [workbook] {
+        errno = 0;
+        const lxw_error rc = workbook_close(workbook); // frees the workbook in any case
+        return Closed{rc, errno};
+    });
+    constexpr double kPackShare = 0.85; // the rest is the check of the finished package
+    while (closing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (!aProgress) continue;
+        try {
+            aProgress(kPackShare * watch.Rate());
+        } catch (...) {
+            closing.wait();
+            Discard();
+            throw;
+        }
+    }
+    const Closed closed = closing.get();
+    if (aProgress) aProgress(kPackShare);
     QString reason;
-    if (rc != LXW_NO_ERROR) {
-        reason = QString::fromUtf8(lxw_strerror(rc));
+    if (closed.rc != LXW_NO_ERROR) {
+        reason = CloseFailureText(closed.rc, closed.systemError, QFile::decodeName(m_tempDir));
     } else if (VerifyPackage(reason)) {
-        const QByteArray temp = QFile::encodeName(m_tempPath);
-        const QByteArray target = QFile::encodeName(m_target);
-        struct stat old {};
-        ::chmod(temp.constData(), ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode());
-        if (std::rename(temp.constData(), target.constData()) == 0) {
+        if (aProgress) aProgress(0.95);
+        if (MoveFileChecked(m_tempPath, m_target, reason)) {
             m_tempPath.clear();
+            if (aProgress) aProgress(1.0);
             return true;
         }
-        reason = QString::fromLocal8Bit(std::strerror(errno));
     }
     rErrorMessage = FailureText(reason);
     Discard();

@@ -1,9 +1,11 @@
 #pragma once
-// One-sheet .xlsx workbook written row by row in constant memory. The workbook goes to a
-// temporary file beside the target and replaces the target only when it is complete.
+// One-sheet .xlsx workbook written row by row in constant memory. The workbook is built in this
+// run's own temporary folder and replaces the target only when it is complete (renamed, or copied
+// beside the target through the checked writer when the target lies on another file system).
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,9 @@ public:
     XlsxFileWriter(const XlsxFileWriter&) = delete;
     XlsxFileWriter& operator=(const XlsxFileWriter&) = delete;
 
-    // Reserves the temporary file in the target's folder. False with rErrorMessage when the target
-    // cannot be replaced (a read-only file or folder, a folder in its place).
+    // Reserves the workbook's file in this run's folder. False with rErrorMessage when the target
+    // cannot be replaced (a read-only file or folder, a folder in its place). Removes what killed
+    // saves left beside the target: ".<name>.XXXXXX" of workbooks that nobody writes.
     bool Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage);
     bool IsOpen() const { return m_workbook != nullptr; }
 
@@ -42,8 +45,9 @@ public:
     void WriteBoolean(int row, int col, bool flag, lxw_format* format);
 
     // Completes the workbook and puts it in the target's place; on failure false with rErrorMessage,
-    // and the target stays as it was.
-    bool Commit(QString& rErrorMessage);
+    // and the target stays as it was. The packing runs on a worker thread while aProgress, when
+    // given, is called on this thread with the share done (0..1) every tenth of a second.
+    bool Commit(QString& rErrorMessage, const std::function<void(double)>& aProgress = {});
     // Drops what was written.
     void Discard();
 
@@ -57,7 +61,8 @@ private:
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     QString m_target;
-    QString m_tempPath;
+    QString m_tempPath;   // the workbook being built, in this run's folder
+    QByteArray m_tempDir; // libxlsxwriter's scratch files go there too
     QHash<QString, lxw_format*> m_formats;
     qint64 m_cellsWritten = 0;
     std::string m_text;  // the text cell being written, ended by a zero byte

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string_view>
 
 class RawRow;
@@ -32,6 +33,10 @@ public:
     virtual void WriteCell(const Value& aData) = 0;
     // A text cell given as UTF-8 bytes, for the bulk path of saves; the same as WriteCell of that text.
     virtual void WriteCellUtf8(std::string_view aUtf8);
+    // Saving: the share of the whole save that CommitFile takes (0 when it is quick), and what
+    // CommitFile calls with its own share done (0..1) while it works.
+    virtual double CommitShare() const { return 0.0; }
+    virtual void SetCommitProgress(std::function<void(double)>) {}
 };
 
 namespace mxGlobals {

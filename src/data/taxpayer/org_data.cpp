@@ -4,6 +4,7 @@
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
+#include "shared/settings_file.h"
 
 namespace {
 
@@ -49,16 +50,20 @@ const OrgDataField& OrgDataFieldNamed(const char* name) {
     mErrorHandling::Raise(5, QString(), QStringLiteral("Unknown field ") + QString::fromLatin1(name));
 }
 
-void OrgData::SaveToRegistry(const QString& keyPath) const {
+bool OrgData::SaveToRegistry(const QString& keyPath) const {
     VM_PROC_BEGIN
     using namespace mRegistryTools;
     VM_STEP(100);
+    // The 25 values reach the settings file together, or none of them does.
+    mSettingsFile::Batch batch;
     for (const OrgDataField& f : kFields) {
         if (f.text)
             SetRegistryValue_String(HKEY_CURRENT_USER, keyPath, f.valueName(), this->*f.text);
         else
             SetRegistryValue_Long(HKEY_CURRENT_USER, keyPath, f.valueName(), this->*f.number);
     }
+    VM_STEP(110);
+    return batch.Commit();
     VM_PROC_END("OrgData", "SaveToRegistry")
 }
 
@@ -99,13 +104,13 @@ std::shared_ptr<const ::OrgData> OrgData() {
     return record;
 }
 
-void SaveOrgData(const ::OrgData& record) {
+bool SaveOrgData(const ::OrgData& record) {
     VM_PROC_BEGIN
     VM_STEP(100);
     // Dropped first, so that even a failed save leaves readers to load what the store holds.
     g_cached.reset();
     VM_STEP(110);
-    record.SaveToRegistry(OrgDataKeyPath());
+    return record.SaveToRegistry(OrgDataKeyPath());
     VM_PROC_END("mxUtils", "SaveOrgData")
 }
 

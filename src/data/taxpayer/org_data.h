@@ -37,8 +37,9 @@ public:
     int32_t OptSummByDeal = 0;
     int32_t ChkSummByDeal = 0;
 
-    // Writes the 25 stored values under the key (current user); failed writes are not noticed.
-    void SaveToRegistry(const QString& keyPath) const;
+    // Writes the 25 stored values under the key (current user) in one write of the settings file;
+    // false when it failed (the file is then unchanged; mSettingsFile::LastWriteError() says why).
+    bool SaveToRegistry(const QString& keyPath) const;
     // Replaces the 25 stored fields; missing or malformed values give their defaults.
     void LoadFromRegistry(const QString& keyPath);
 
@@ -51,7 +52,10 @@ public:
     // The same without raising: false with the reason in rFailure for a file that cannot be taken,
     // false with rFailure empty when there is no readable, well-formed file.
     bool ReadFromXML(const QString& folder, QString& rFailure);
-    // Writes the folder's "Velmora.xml" (replaced only after a complete write); raises on failure.
+    // Writes the folder's "Velmora.xml" (replaced only after a complete write); false with the file
+    // and the cause in rError when it could not be written (the old file then stays as it was).
+    bool WriteToXML(const QString& folder, QString& rError) const;
+    // The same, raising the failure.
     void WriteToXML(const QString& folder) const;
     // The taxpayer file's bytes: windows-1251 XML, the attributes in their fixed order.
     QByteArray DOMXMLGenerate() const;
@@ -67,7 +71,8 @@ QString OrgDataKeyPath();
 std::shared_ptr<const ::OrgData> OrgData();
 // A fresh record read from the settings (never the cached one).
 ::OrgData LoadOrgData();
-// Stores the record in the settings and drops the cached one.
-void SaveOrgData(const ::OrgData& record);
+// Stores the record in the settings and drops the cached one; false when the settings file could
+// not be written (mSettingsFile::LastWriteError() says why).
+bool SaveOrgData(const ::OrgData& record);
 
 } // namespace mxUtils

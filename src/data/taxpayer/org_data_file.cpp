@@ -3,11 +3,11 @@
 #include "data/taxpayer/org_data.h"
 
 #include "data/taxpayer/org_data_fields.h"
+#include "shared/checked_file.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -139,17 +139,24 @@ QByteArray OrgData::DOMXMLGenerate() const {
     return result;
 }
 
-void OrgData::WriteToXML(const QString& folder) const {
+bool OrgData::WriteToXML(const QString& folder, QString& rError) const {
     VM_PROC_BEGIN
     VM_STEP(100);
     const QByteArray content = DOMXMLGenerate();
     VM_STEP(110);
     const QString path = TaxpayerFilePath(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        mErrorHandling::Raise(
-            75, QString(),
-            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
+    QString cause;
+    if (WriteFileChecked(path, content, cause)) return true;
+    rError = QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, cause);
+    return false;
+    VM_PROC_END("OrgData", "WriteToXML")
+}
+
+void OrgData::WriteToXML(const QString& folder) const {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    QString error;
+    if (!WriteToXML(folder, error)) mErrorHandling::Raise(75, QString(), error);
     VM_PROC_END("OrgData", "WriteToXML")
 }
 

@@ -4,6 +4,7 @@
 #include "shared/file_dialogs.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
+#include "shared/settings_file.h"
 #include "shared/ui/screen_units.h"
 
 #include <QCheckBox>
@@ -94,8 +95,8 @@ std::optional<ExportOptions> ExportFrm::Execute(QWidget* aParent) {
     form.ModalResult = false;
     form.exec();
     VM_STEP(120);
+    // The values were stored by "Выгрузить".
     if (form.ModalResult) {
-        form.StorePersistent();
         ExportOptions options;
         form.AssembleTo(options);
         result = options;
@@ -117,7 +118,7 @@ void ExportFrm::RestorePersistent() {
     VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
 }
 
-void ExportFrm::StorePersistent() {
+bool ExportFrm::StorePersistent() {
     VM_PROC_BEGIN
     VM_STEP(100);
     ExportDialogValues v;
@@ -125,7 +126,7 @@ void ExportFrm::StorePersistent() {
     v.CleanupOutFolder = theCleanupExportFolder->isChecked();
     v.CheckBeforeExport = GetCheckBeforeExport();
     v.CheckXsd = GetCheckXsd();
-    v.Store();
+    return v.Store();
     VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
 }
 
@@ -189,6 +190,14 @@ void ExportFrm::theOK_Click() {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (!Validate()) return;
+    VM_STEP(110);
+    // Values that cannot be remembered are told of, and the dialog stays open.
+    if (!StorePersistent()) {
+        mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
+                                       mSettingsFile::LastWriteError(),
+                                   QStringLiteral("Формирование файла XML"));
+        return;
+    }
     ModalResult = true;
     accept();
     VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))

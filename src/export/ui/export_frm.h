@@ -34,7 +34,7 @@ public:
 
 private:
     void RestorePersistent();
-    void StorePersistent();
+    bool StorePersistent();
     void RefreshControls();
     bool Validate();
     void theOK_Click();

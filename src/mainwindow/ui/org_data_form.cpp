@@ -7,6 +7,7 @@
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
+#include "shared/settings_file.h"
 #include "shared/ui/combo_list.h"
 
 #include <QCheckBox>
@@ -202,8 +203,11 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
         VM_PROC_REPORT(kModule, QStringLiteral("theCheck_Click"))
     });
     connect(theOK, &QPushButton::clicked, this, [this] {
+        VM_PROC_BEGIN
+        if (!theOK_Store()) return;
         ModalResult = true;
         hide();
+        VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
     });
     connect(theCancel, &QPushButton::clicked, this, [this] { hide(); });
     setMinimumWidth(640);
@@ -252,19 +256,35 @@ bool OrgDataForm::Execute(OrgData& aRecord) {
         theDontShowOnStart->setVisible(false);
     }
     Distribute(aRecord);
+    m_record = &aRecord;
     ModalResult = false;
     adjustSize();
     setFixedSize(sizeHint());
     exec();
+    m_record = nullptr;
     if (ModalResult) {
         AssembleTo(aRecord);
         result = true;
-        if (StartMode)
-            mRegistryTools::SetRegistryValue_Boolean(RegRoot::CurrentUser, DontShowOnStartKey(), kDontShow,
-                                                     theDontShowOnStart->isChecked());
     }
     VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
     return result;
+}
+
+// The record as typed and, in start mode, the start switch go to the settings file in one write; a
+// failure is told and the dialog stays open with what was typed.
+bool OrgDataForm::theOK_Store() {
+    OrgData record = m_record ? *m_record : OrgData();
+    AssembleTo(record);
+    mSettingsFile::Batch batch;
+    mxUtils::SaveOrgData(record);
+    if (StartMode)
+        mRegistryTools::SetRegistryValue_Boolean(RegRoot::CurrentUser, DontShowOnStartKey(), kDontShow,
+                                                 theDontShowOnStart->isChecked());
+    if (batch.Commit()) return true;
+    mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
+                                   mSettingsFile::LastWriteError(),
+                               kCaption);
+    return false;
 }
 
 void OrgDataForm::Distribute(const OrgData& r) {

@@ -18,8 +18,9 @@ public:
     // Set before Execute: the start-up call, which honours "DontShowOnStart".
     bool StartMode = false;
 
-    // True after OK, the record then holding the dialog's values; false on Cancel, on closing
-    // and when the start-up showing is switched off.
+    // True after OK, the record then holding the dialog's values, which OK has stored in the
+    // settings (an OK that cannot store them says so and the dialog stays open); false on Cancel,
+    // on closing and when the start-up showing is switched off.
     bool Execute(OrgData& aRecord);
 
     void Distribute(const OrgData& aRecord);
@@ -34,8 +35,10 @@ private:
                        bool aBesidePrevious = false, int aSpan = 1);
     QComboBox* AddList(QGroupBox* frame, QGridLayout* grid, const QString& label, const QString& name);
     void theCheck_Click();
+    bool theOK_Store();
 
     bool ModalResult = false;
+    OrgData* m_record = nullptr; // the record of the running Execute
 
 public:
     QLineEdit* theOrgName = nullptr;

@@ -16,8 +16,8 @@ void TableEditorFrm::DoOrgProps(bool aOnStart) {
     OrgData record = mxUtils::LoadOrgData();
     OrgDataForm form(this);
     form.StartMode = aOnStart;
+    // OK has stored the record.
     if (!form.Execute(record)) return;
-    mxUtils::SaveOrgData(record);
     RefreshStatusBarStats();
     VM_PROC_END(kModule, QStringLiteral("DoOrgProps"))
 }

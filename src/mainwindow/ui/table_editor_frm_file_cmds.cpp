@@ -191,6 +191,7 @@ bool TableEditorFrm::WriteDocumentTo(const QString& target) {
     fTable->FileName = target;
     fTable->SetModified(false);
     ModifyHistoryFiles(target);
+    if (!fTable->SaveWarning().isEmpty()) mZvCommonCalc::ShowWarning(fTable->SaveWarning(), kSaveCaption);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "shared/ui/single_instance_guard.h"
 
 #include "shared/program_error.h"
+#include "shared/run_folder.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -86,6 +87,10 @@ bool CreateApplicationMutex_Velmora() {
     VM_STEP(100);
     std::unique_ptr<QLockFile> lock = CreateMutexInitialyOwned(LockFilePath());
     if (!lock) return false;
+    VM_STEP(105);
+    // The first copy: what killed or crashed runs left behind (working databases, their journals,
+    // the error workbook) goes now.
+    mxRunFolder::RemoveLeftoversOfEndedRuns();
     VM_STEP(110);
     // Released while the application object still runs its event machinery.
     static const bool releasedAtExit = (qAddPostRoutine(DestroyKeeper), true);

@@ -1,6 +1,7 @@
 // The export options dialog: remembered values with their defaults, the option mappings, the
 // folder browser and the folder validation.
 #include "export/ui/export_frm.h"
+#include "faulty_device.h"
 #include "shared/processes.h"
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
@@ -173,6 +174,25 @@ private slots:
         QCOMPARE(GetDialogValueSetting_String(kOwn, QStringLiteral("OutFolder"), QString()),
                  QStringLiteral("  /tmp/out "));
         QCOMPARE(ExportDialogValues::RememberedOutFolder(), QStringLiteral("  /tmp/out "));
+    }
+
+    // Values that cannot be remembered (a full disk) are told of, and the dialog stays open.
+    void unstorableValuesKeepTheDialogOpen() {
+        bool stayedOpen = false;
+        const auto result = ExecuteDriven([&stayedOpen](ExportFrm* form) {
+            Folder(form)->setText(QStringLiteral("/tmp/out"));
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::ShortFinalFlush, ENOSPC,
+                                             QStringLiteral(".registry.ini."));
+            Button(form, "theOK")->click();
+            stayedOpen = form->isVisible() && !form->ModalResult;
+        });
+        QVERIFY(stayedOpen);
+        QVERIFY(!result.has_value());
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Формирование файла XML"));
+        QCOMPARE(testsupport::Ui().shown[0].text,
+                 QStringLiteral("Не удалось сохранить настройки программы.\r\nНа диске недостаточно места."));
+        QCOMPARE(ExportDialogValues::RememberedOutFolder(), QString());
     }
 
     void cancelGivesNothing() {

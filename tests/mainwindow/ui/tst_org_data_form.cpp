@@ -1,6 +1,7 @@
 // The title-page dialog: record to controls and back, the start-up switch, the check button, and
 // the main window's start-up timer that offers it.
 #include "data/taxpayer/org_data.h"
+#include "faulty_device.h"
 #include "mainwindow/ui/org_data_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/registry_tools.h"
@@ -41,6 +42,10 @@ void StoreDontShow(const QString& value) {
 QString StoredDontShow() {
     return mRegistryTools::GetRegistryValue_String(RegRoot::CurrentUser, OrgDataForm::DontShowOnStartKey(),
                                                    QStringLiteral("DontShowOnStart"), QStringLiteral("none"));
+}
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 void ClearDontShow() {
     mRegistryTools::DeleteRegistryValue(RegRoot::CurrentUser, OrgDataForm::DontShowOnStartKey(),
@@ -198,6 +203,64 @@ private slots:
         });
         window.DoOrgProps(false);
         QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО \"Ромашка\""));
+    }
+
+    // An OK that cannot store the title page says so and the dialog stays open with what was typed;
+    // the settings file stays as it was.
+    void okOnReadOnlySettingsStaysOpen() {
+        OrgData stored;
+        stored.OrgName = QStringLiteral("ООО \"Прежнее\"");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        const QString store = mRegistryTools::UserStorePath();
+        const QByteArray before = ReadAll(store);
+        const QString folder = QFileInfo(store).path();
+        QFile::setPermissions(store, QFile::ReadOwner);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        // Root writes regardless of the bits: the device refuses as the folder refuses a user.
+        testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES,
+                                         QStringLiteral(".registry.ini."));
+        bool stayedOpen = false;
+        QString typed;
+        DriveWhenShown([&](OrgDataForm* f) {
+            f->theOrgName->setText(QStringLiteral("ООО \"Новое\""));
+            f->theOK->click();
+            stayedOpen = f->isVisible();
+            typed = f->theOrgName->text();
+            f->theCancel->click();
+        });
+        OrgData record = mxUtils::LoadOrgData();
+        OrgDataForm form;
+        const bool ok = form.Execute(record);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!ok);
+        QVERIFY(stayedOpen);
+        QCOMPARE(typed, QStringLiteral("ООО \"Новое\""));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Титульный лист"));
+        QVERIFY(testsupport::Ui().shown[0].text.startsWith(
+            QStringLiteral("Не удалось сохранить настройки программы.\r\n")));
+        QVERIFY2(testsupport::Ui().shown[0].text.contains(QStringLiteral("Нет прав на запись")),
+                 qPrintable(testsupport::Ui().shown[0].text));
+        QCOMPARE(ReadAll(store), before);
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, stored.OrgName);
+    }
+
+    // OK in start mode stores the 25 values and the start switch in one write of the settings file.
+    void okWritesTheSettingsFileOnce() {
+        testsupport::FaultyDevice counter;
+        DriveWhenShown([](OrgDataForm* f) {
+            f->theOrgName->setText(QStringLiteral("ООО \"Ромашка\""));
+            f->theDontShowOnStart->setChecked(true);
+            f->theOK->click();
+        });
+        OrgData record;
+        OrgDataForm form;
+        form.StartMode = true;
+        QVERIFY(form.Execute(record));
+        QCOMPARE(counter.renamedTo.filter(QStringLiteral("registry.ini")).size(), 1);
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО \"Ромашка\""));
+        QCOMPARE(StoredDontShow(), QStringLiteral("1"));
     }
 
     // Half a second after start the title page opens once when the INN or the name is empty.

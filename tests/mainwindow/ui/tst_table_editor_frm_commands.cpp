@@ -3,6 +3,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "faulty_device.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
@@ -183,6 +184,35 @@ private slots:
         QCOMPARE(table().FileName, target);
         QVERIFY(QFileInfo::exists(target));
         QCOMPARE(RecentFiles::Read().first(), target);
+    }
+
+    // A table saved beside a taxpayer file that cannot be replaced is a saved document; the warning
+    // names that file and the cause.
+    void saveBesideReadOnlyTaxpayerFile() {
+        rows(2);
+        QDir().mkpath(dir.filePath("ro"));
+        const QString taxpayer = dir.filePath("ro/Velmora.xml");
+        writeFile(taxpayer, "<old/>");
+        QFile::setPermissions(taxpayer, QFile::ReadOwner);
+        const QString target = dir.filePath("ro/t.csv");
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({target}));
+        {
+            // Root may replace a read-only file: the device refuses as the file system refuses a user.
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES, ".Velmora.xml.");
+            QVERIFY(w->DoSaveFileAs());
+        }
+        QCOMPARE(table().FileName, target);
+        QVERIFY(!table().Modified());
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(RecentFiles::Read().first(), target);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Сохранить файл"));
+        QVERIFY(testsupport::Ui().shown[0].text.contains(taxpayer));
+        QVERIFY2(testsupport::Ui().shown[0].text.contains(QStringLiteral("Нет прав на запись")),
+                 qPrintable(testsupport::Ui().shown[0].text));
+        QFile f(taxpayer);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("<old/>"));
     }
 
     void xmlImportAsksBeforeUnsavedEditsGo() {

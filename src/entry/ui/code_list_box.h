@@ -1,0 +1,27 @@
+#pragma once
+// A drop-down list of one of the fixed code lists (entry/deal_code_lists.h) that accepts no typing:
+// the box may be narrow, its opened list shows every entry whole. The row editor and the deal entry
+// use it for their coded fields.
+//
+//   auto* box = new CodeListBox(dealcodes::CodeList::Line240, parent);
+//   box->SelectValue(cell);        // "01 - ..." selected; a value without an entry: the empty one
+//   cell = box->Code();            // "01"
+#include "entry/deal_code_lists.h"
+
+#include <QComboBox>
+
+class CodeListBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CodeListBox(dealcodes::CodeList aList, QWidget* parent = nullptr);
+    dealcodes::CodeList List() const { return m_list; }
+    // Selects the entry of a stored value (its text up to the first blank, compared exactly).
+    void SelectValue(const QString& aValue);
+    // The code of the selected entry; empty for the empty entry.
+    QString Code() const;
+
+    void showPopup() override;
+
+private:
+    dealcodes::CodeList m_list;
+};

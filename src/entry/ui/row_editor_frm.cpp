@@ -1,0 +1,481 @@
+#include "entry/ui/row_editor_frm.h"
+
+#include "data/document/raw_row.h"
+#include "entry/row_editor_org_layout.h"
+#include "entry/row_editor_write_back.h"
+#include "entry/ui/code_list_box.h"
+#include "entry/ui/coloured_tab_bar.h"
+#include "mainwindow/ui/form_position.h"
+#include "refbooks/ui/qx_label_box.h"
+#include "refbooks/ui/qx_label_box_and_button.h"
+#include "shared/program_error.h"
+#include "shared/settings_keys.h"
+#include "shared/ui/screen_units.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <functional>
+
+namespace {
+
+const QString kModule = QStringLiteral("RowEditorFrm");
+const char* const kTag = "Tag";
+
+int Px(int aTwips) { return screenunits::TwipsToPixelsX(aTwips); }
+int Py(int aTwips) { return screenunits::TwipsToPixelsY(aTwips); }
+QRect Twips(int aLeft, int aTop, int aWidth, int aHeight) { return QRect(Px(aLeft), Py(aTop), Px(aWidth), Py(aHeight)); }
+
+// The window's client area as designed (its outer size on the original platform: 14610 x 10425).
+constexpr int kClientWidth = 14400;
+constexpr int kClientHeight = 9855;
+constexpr int kTabsTop = 495;
+constexpr int kTabsHeight = 8745;
+constexpr int kPictureInset = 105;
+constexpr int kBoxHeight = 315;
+constexpr int kMultiLineHeight = 495;
+constexpr int kStripHeight = 420;
+constexpr int kStripBoxWidth = 1050;
+
+// The fonts of the form: "MS Sans Serif" 8.25 in the design; the Arial-compatible face reads alike.
+QFont LabelFont() {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+QFont BoldFont() {
+    QFont f = LabelFont();
+    f.setBold(true);
+    return f;
+}
+
+void SetBackground(QWidget* aWidget, const QColor& aColour) {
+    QPalette p = aWidget->palette();
+    p.setColor(QPalette::Window, aColour);
+    aWidget->setPalette(p);
+    aWidget->setAutoFillBackground(true);
+}
+
+// A page's borderless picture box: its items are placed again whenever its size changes.
+class PagePicture : public QWidget {
+public:
+    explicit PagePicture(QWidget* parent) : QWidget(parent) {}
+    std::function<void()> onResize;
+
+protected:
+    // A hidden page is placed when it first shows: only one of the four shows when the form opens.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_placedFor = QSize();
+        if (isVisible()) Place();
+    }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        Place();
+    }
+
+private:
+    void Place() {
+        if (!onResize || m_placedFor == size()) return;
+        m_placedFor = size();
+        onResize();
+    }
+    QSize m_placedFor;
+};
+
+}  // namespace
+
+QString RowEditorFrm::SettingsKey() { return SettingsKeys::Sub(QStringLiteral("RowEditorFrm")); }
+
+RowEditorFrm::RowEditorFrm(QWidget* parent) : QDialog(parent) {
+    setObjectName(kModule);
+    setWindowTitle(QStringLiteral("Редактирование строки"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(LabelFont());
+    // The one size of the window; the resize event never changes it.
+    setFixedSize(Px(kClientWidth), Py(kClientHeight));
+
+    BuildStrips();
+    BuildTabs();
+
+    theOK = new QPushButton(QStringLiteral("OK"), this);
+    theOK->setObjectName(QStringLiteral("theOK"));
+    theOK->setGeometry(Twips(5235, 9360, 1515, 450));
+    theCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    theCancel->setObjectName(QStringLiteral("theCancel"));
+    theCancel->setGeometry(Twips(7560, 9360, 1515, 450));
+    // Enter in a box presses nothing, so a row is never written by a stray key.
+    for (QPushButton* b : {theOK, theCancel, theSelectObj, theSelect070100, theSelectLp, theSelectNp}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(theOK, &QPushButton::clicked, this, [this] {
+        fResult = true;
+        accept();
+    });
+    connect(theCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(theSelectObj, &QPushButton::clicked, this, &RowEditorFrm::theSelectObj_Click);
+    connect(theSelect070100, &QPushButton::clicked, this, &RowEditorFrm::theSelect070100_Click);
+    connect(theSelectLp, &QPushButton::clicked, this, &RowEditorFrm::theSelectLp_Click);
+    connect(theSelectNp, &QPushButton::clicked, this, &RowEditorFrm::theSelectNp_Click);
+    ColourTabs();
+    ArrangeControls();
+}
+
+RowEditorFrm::~RowEditorFrm() {
+    // The boxes report the focus leaving them while the children go; nobody here listens any more.
+    for (const Bound& b : fControls)
+        if (b.dict) disconnect(b.dict, nullptr, this, nullptr);
+}
+
+// The two strips above the tabs: the deal's number (column 1) and the participant's (column 41).
+void RowEditorFrm::BuildStrips() {
+    struct Strip {
+        int left;
+        int width;
+        const QString& caption;
+        const char* back;
+        const char* label;
+        int column;
+    };
+    const Strip strips[] = {
+        {1230, 5010, roweditor::kDealNumberCaption, "theLabelBackDealNumber1A", "theLabelDealNumber1A", 1},
+        {8865, 4245, roweditor::kPartNumberCaption, "theLabelBackPartNumber", "theLabelPartNumber", 41},
+    };
+    for (const Strip& s : strips) {
+        auto* back = new QLabel(this);
+        back->setObjectName(QLatin1String(s.back));
+        auto* label = new QLabel(s.caption, this);
+        label->setObjectName(QLatin1String(s.label));
+        label->setFont(BoldFont());
+        label->setTextFormat(Qt::PlainText);
+        QWidget* box = NewControl(s.column, this);
+        // The design's strip, widened where this screen's font needs more room.
+        const int pad = Px(120);
+        const int labelWidth = QFontMetrics(label->font()).horizontalAdvance(s.caption) + 2;
+        const int width = std::max(Px(s.width), pad + labelWidth + pad + Px(kStripBoxWidth) + pad);
+        back->setGeometry(Px(s.left), 0, width, Py(kStripHeight));
+        const int labelHeight = QFontMetrics(label->font()).height();
+        label->setGeometry(back->x() + pad, (back->height() - labelHeight) / 2, labelWidth, labelHeight);
+        box->setGeometry(back->x() + width - pad - Px(kStripBoxWidth), (back->height() - box->height()) / 2,
+                         Px(kStripBoxWidth), box->height());
+        label->raise();
+        box->raise();
+        if (s.column == 1) {
+            theLabelBackDealNumber1A = back;
+            theLabelDealNumber1A = label;
+            theText1A_010 = static_cast<QLineEdit*>(box);
+        } else {
+            theLabelBackPartNumber = back;
+            theLabelPartNumber = label;
+            theText2_015 = static_cast<QLineEdit*>(box);
+        }
+    }
+}
+
+void RowEditorFrm::BuildTabs() {
+    auto* tabs = new ColouredTabWidget(this);
+    SSActiveTabs1 = tabs;
+    SSActiveTabs1->setObjectName(QStringLiteral("SSActiveTabs1"));
+    SSActiveTabs1->setUsesScrollButtons(false);
+    SSActiveTabs1->tabBar()->setElideMode(Qt::ElideNone);
+    const roweditor::PageFonts fonts{LabelFont(), BoldFont()};
+    const QList<roweditor::PageSpec>& specs = roweditor::Pages();
+    for (int i = 0; i < specs.size(); ++i) {
+        auto* panel = new QWidget;
+        panel->setObjectName(QStringLiteral("SSActiveTabPanel%1").arg(i + 1));
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(Px(kPictureInset), Py(kPictureInset), Px(kPictureInset), Py(kPictureInset));
+        auto* picture = new PagePicture(panel);
+        layout->addWidget(picture);
+        thePicture[i] = picture;
+        fPages[size_t(i)] = roweditor::BuildPage(specs.at(i), picture, fonts,
+                                                 [this](int aColumn, QWidget* aParent) { return NewControl(aColumn, aParent); });
+        if (specs.at(i).tab == 3) {
+            picture->onResize = [this] {
+                // The organisation page's rule; a failing step leaves its items where they are.
+                try {
+                    const roweditor::BuiltPage& page = fPages[2];
+                    QHash<QString, QSize> sizes;
+                    for (const roweditor::BuiltRow& row : page.rows)
+                        for (const roweditor::BuiltItem& item : row.items) {
+                            const QString name = item.widget->objectName();
+                            QSize s = item.widget->size();
+                            if (auto* label = qobject_cast<QLabel*>(item.widget)) {
+                                int w = item.spec.width > 0 ? Px(item.spec.width)
+                                                            : QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+                                if (item.spec.maxWidth > 0) w = std::min(w, Px(item.spec.maxWidth));
+                                // A line code never loses a digit to a narrow design width.
+                                if (!label->wordWrap())
+                                    w = std::max(w, QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2);
+                                s = QSize(w, label->wordWrap() ? label->heightForWidth(w) : label->sizeHint().height());
+                            }
+                            sizes.insert(name, QSize(screenunits::PixelsToTwipsX(s.width()),
+                                                     screenunits::PixelsToTwipsY(s.height())));
+                        }
+                    const QHash<QString, QRect> places = roweditor::ArrangeOrganisationPage(sizes);
+                    for (auto it = places.cbegin(); it != places.cend(); ++it)
+                        if (QWidget* w = page.Named(it.key())) w->setGeometry(Twips(it->x(), it->y(), it->width(), it->height()));
+                    if (theSelectLp)
+                        theSelectLp->move(thePicture[2]->width() - Px(120) - theSelectLp->width(), Py(120));
+                } catch (...) {
+                }
+            };
+        } else {
+            picture->onResize = [this, i] { roweditor::FlowPage(fPages[size_t(i)]); };
+        }
+        SSActiveTabs1->addTab(panel, specs.at(i).caption);
+    }
+    theSelectObj = static_cast<QPushButton*>(fPages[1].Named(QStringLiteral("theSelectObj")));
+    theSelect070100 = static_cast<QPushButton*>(fPages[1].Named(QStringLiteral("theSelect070100")));
+    theSelectLp = static_cast<QPushButton*>(fPages[2].Named(QStringLiteral("theSelectLp")));
+    theSelectNp = static_cast<QPushButton*>(fPages[3].Named(QStringLiteral("theSelectNp")));
+}
+
+// The colours of the four tabs and of the two strips.
+void RowEditorFrm::ColourTabs() {
+    auto* tabs = static_cast<ColouredTabWidget*>(SSActiveTabs1);
+    const QList<roweditor::PageSpec>& specs = roweditor::Pages();
+    for (int i = 0; i < specs.size(); ++i) {
+        const QColor colour = screenunits::ToQColor(specs.at(i).backColour);
+        tabs->SetTabColour(i, colour);
+        SetBackground(thePicture[i], colour);
+    }
+    const QColor deal = screenunits::ToQColor(specs.at(0).backColour);
+    const QColor person = screenunits::ToQColor(specs.at(3).backColour);
+    for (QLabel* l : {theLabelBackDealNumber1A, theLabelDealNumber1A}) SetBackground(l, deal);
+    for (QLabel* l : {theLabelBackPartNumber, theLabelPartNumber}) SetBackground(l, person);
+}
+
+// The control of a column, named and sized after its binding; the value setters fill it.
+QWidget* RowEditorFrm::NewControl(int aColumn, QWidget* aParent) {
+    const roweditor::ColumnBinding* binding = roweditor::BindingOf(aColumn);
+    Bound& b = fControls[size_t(aColumn - 1)];
+    b.binding = binding;
+    int width = 0;
+    for (const roweditor::PageSpec& page : roweditor::Pages())
+        for (const roweditor::PageRow& row : page.rows)
+            for (const roweditor::PageItem& item : row.items)
+                if (item.kind == roweditor::ItemKind::Field && item.column == aColumn) width = item.width;
+    int height = kBoxHeight;
+    switch (binding->kind) {
+    case roweditor::ControlKind::Text:
+        if (binding->multiLine) {
+            auto* box = new QPlainTextEdit(aParent);
+            box->setTabChangesFocus(true);
+            b.multi = box;
+            height = kMultiLineHeight;
+        } else {
+            auto* box = new QLineEdit(aParent);
+            box->setMaxLength(INT_MAX);
+            if (binding->rightAligned) box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            b.line = box;
+        }
+        break;
+    case roweditor::ControlKind::List: {
+        auto* box = new CodeListBox(binding->list, aParent);
+        b.list = box;
+        break;
+    }
+    case roweditor::ControlKind::Dictionary: {
+        auto* box = new QxLabelBoxAndButton(aParent);
+        box->SetWordWrap(false);
+        box->SetMaxLength(0);
+        const int kind = binding->dictKind;
+        connect(box, &QxLabelBoxAndButton::Click, this, [this, kind, box] { theQxLabelBoxAndButton__Click(kind, box); });
+        connect(box, &QxLabelBoxAndButton::LostFocus, this, [this, kind, box] { QxLabelBoxAndButton__Normalize(kind, box); });
+        b.dict = box;
+        break;
+    }
+    }
+    b.widget = b.line ? static_cast<QWidget*>(b.line)
+               : b.multi ? static_cast<QWidget*>(b.multi)
+               : b.list  ? static_cast<QWidget*>(b.list)
+                         : static_cast<QWidget*>(b.dict);
+    b.widget->setObjectName(QLatin1String(binding->control));
+    b.widget->resize(width > 0 ? Px(width) : Px(kStripBoxWidth), Py(height));
+    return b.widget;
+}
+
+QWidget* RowEditorFrm::Control(int aColumn) const {
+    if (aColumn < 1 || aColumn > roweditor::kBoundColumns) return nullptr;
+    return fControls[size_t(aColumn - 1)].widget;
+}
+
+void RowEditorFrm::ArrangeControls() {
+    // Each step on its own: a failing one leaves its controls where they are.
+    try {
+        SSActiveTabs1->setGeometry(0, Py(kTabsTop), width(), Py(kTabsHeight));
+    } catch (...) {
+    }
+    // The picture boxes keep their inset through their pages' layouts, and each page places its
+    // items whenever its picture box changes size.
+}
+
+void RowEditorFrm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    VM_PROC_BEGIN
+    ArrangeControls();
+    VM_PROC_REPORT(kModule, QStringLiteral("Form_Resize"))
+}
+
+bool RowEditorFrm::Execute(RawRow& rRow, int aCol) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    ColourTabs();
+    fFocusCol = aCol;
+    fResult = false;
+    VM_STEP(110);
+    RestorePersistent(rRow);
+    VM_STEP(120);
+    exec();
+    VM_STEP(130);
+    if (!StorePersistent(rRow)) return false;
+    return fResult;
+    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    return false;
+}
+
+void RowEditorFrm::RestorePersistent(const RawRow& aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    for (int col = 1; col <= roweditor::kBoundColumns; ++col) {
+        Bound& b = fControls[size_t(col - 1)];
+        switch (b.binding->kind) {
+        case roweditor::ControlKind::Text: SetValueToTextBox(aRow, col, b); break;
+        case roweditor::ControlKind::List: SetValueToComboBox(aRow, col, b); break;
+        case roweditor::ControlKind::Dictionary: SetValueToQxLabelBoxAndButton(aRow, col, b); break;
+        }
+    }
+    VM_STEP(110);
+    // The stored place, or the middle of the screen (also when the stored place is on no screen).
+    formposition::Restore(*this, SettingsKey());
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    VM_PROC_REPORT(kModule, QStringLiteral("RestorePersistent"))
+}
+
+void RowEditorFrm::SetValueToTextBox(const RawRow& aRow, int aColumn, Bound& rControl) {
+    VM_PROC_BEGIN
+    const QString& cell = aRow.Cell(aColumn);
+    if (rControl.multi) {
+        rControl.multi->setPlainText(cell);
+        rControl.openedText = rControl.multi->toPlainText();
+    } else {
+        rControl.line->setText(cell);
+        rControl.line->setCursorPosition(0);
+        rControl.openedText = rControl.line->text();
+    }
+    rControl.widget->setProperty(kTag, QString::number(aColumn));
+    VM_PROC_REPORT(kModule, QStringLiteral("SetValueToTextBox"))
+}
+
+void RowEditorFrm::SetValueToComboBox(const RawRow& aRow, int aColumn, Bound& rControl) {
+    VM_PROC_BEGIN
+    QComboBox* box = rControl.list;
+    rControl.openedEntry = 0;
+    if (box->count() > 0) {
+        rControl.openedEntry = dealcodes::EntryIndexOfValue(rControl.binding->list, aRow.Cell(aColumn));
+        box->setCurrentIndex(rControl.openedEntry);
+    }
+    rControl.showedCell = rControl.openedEntry > 0;
+    box->setProperty(kTag, QString::number(aColumn));
+    VM_PROC_REPORT(kModule, QStringLiteral("SetValueToComboBox"))
+}
+
+void RowEditorFrm::SetValueToQxLabelBoxAndButton(const RawRow& aRow, int aColumn, Bound& rControl) {
+    VM_PROC_BEGIN
+    QxLabelBoxAndButton* box = rControl.dict;
+    const QString& cell = aRow.Cell(aColumn);
+    box->SetText(cell);
+    QxLabelBoxAndButton__Normalize(rControl.binding->dictKind, box);
+    rControl.openedText = box->Text();
+    rControl.showedCell = roweditor::DictionaryShowsCode(cell, box->Text(), box->Correctly());
+    box->SetTag(QString::number(aColumn));
+    VM_PROC_REPORT(kModule, QStringLiteral("SetValueToQxLabelBoxAndButton"))
+}
+
+QString RowEditorFrm::CellFromControl(const Bound& aControl, const QString& aCell) const {
+    roweditor::ControlState state;
+    state.showedCell = aControl.showedCell;
+    if (aControl.list) {
+        state.entry = aControl.list->currentIndex();
+        state.changed = state.entry != aControl.openedEntry;
+    } else {
+        state.text = aControl.multi ? aControl.multi->toPlainText()
+                     : aControl.line ? aControl.line->text()
+                                     : aControl.dict->Text();
+        state.changed = state.text != aControl.openedText;
+    }
+    return roweditor::CellAfterOk(*aControl.binding, aCell, state);
+}
+
+// After OK: every bound cell from its control, all or nothing, so a failure half-way leaves the row
+// as it was.
+bool RowEditorFrm::StorePersistent(RawRow& rRow) {
+    VM_PROC_BEGIN
+    if (!fResult) return true;
+    VM_STEP(100);
+    RawRow edited = rRow;
+    for (int col = 1; col <= roweditor::kBoundColumns; ++col)
+        edited.SetCell(col, CellFromControl(fControls[size_t(col - 1)], rRow.Cell(col)));
+    VM_STEP(110);
+    rRow = edited;
+    return true;
+    VM_PROC_REPORT(kModule, QStringLiteral("StorePersistent"))
+    return false;
+}
+
+// The place is stored at the end of every dialogue, OK, Cancel or the close button alike, while the
+// window still shows.
+void RowEditorFrm::done(int r) {
+    try {
+        formposition::Store(*this, SettingsKey());
+    } catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("StorePersistent"), 0);
+    }
+    QDialog::done(r);
+}
+
+void RowEditorFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (fActivated) return;
+    VM_PROC_BEGIN
+    FirstActivation();
+    VM_PROC_REPORT(kModule, QStringLiteral("Form_Activate"))
+    fActivated = true;
+}
+
+// The tab of the edited column and its control focused; a column without a control leaves tab 1 and
+// focuses no field.
+void RowEditorFrm::FirstActivation() {
+    QWidget* found = nullptr;
+    if (fFocusCol == 1) {
+        found = theText1A_010;
+    } else if (fFocusCol == 41) {
+        found = theText2_015;
+    } else {
+        SSActiveTabs1->setCurrentIndex(roweditor::TabOfColumn(fFocusCol) - 1);
+        const QString tag = QString::number(fFocusCol);
+        for (const Bound& b : fControls) {
+            const QString t = b.dict ? b.dict->Tag() : b.widget->property(kTag).toString();
+            if (t == tag) {
+                found = b.widget;
+                break;
+            }
+        }
+    }
+    if (auto* box = qobject_cast<QxLabelBoxAndButton*>(found)) found = box->QxLabelBox1->TextBox;
+    if (found) found->setFocus(Qt::OtherFocusReason);
+    else SSActiveTabs1->tabBar()->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// RowEditorFrm "Редактирование строки": the modal dialog that edits one row of the deals table in the
+// layout of the notification form. Columns 1 and 41 stand in two coloured strips above the tabs, the
+// other 89 bound columns on four tab pages generated from the row specifications
+// (entry/row_editor_pages.h); columns 92-96 pass through untouched. OK gives back only what the user
+// changed (entry/row_editor_write_back.h); Cancel and the close button give back nothing. The
+// window has one fixed size; its place is kept under "RowEditorFrm".
+#include "entry/pick_columns.h"
+#include "entry/row_editor_binding.h"
+#include "entry/ui/row_editor_page_builder.h"
+#include "refbooks/form_registry.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QxLabelBoxAndButton;
+class RawRow;
+
+class RowEditorFrm : public QDialog, public IRowEditorForm {
+    Q_OBJECT
+public:
+    explicit RowEditorFrm(QWidget* parent = nullptr);
+    ~RowEditorFrm() override;
+
+    // Shows the row, the control of column aCol focused (any number is accepted); true after OK with
+    // the row's cells 1-91 written back, false after Cancel, the close button or a failure (the row
+    // as it was).
+    bool Execute(RawRow& rRow, int aCol) override;
+
+    // The control bound to a column 1..91 (a QLineEdit, QPlainTextEdit, QComboBox or
+    // QxLabelBoxAndButton); nullptr for other numbers.
+    QWidget* Control(int aColumn) const;
+    // The built pages, tabs 1..4 at 0..3.
+    const roweditor::BuiltPage& Page(int aTab) const { return fPages.at(size_t(aTab - 1)); }
+
+    // Forces the window's size and places the tab control, the pages' picture boxes and the items of
+    // the organisation page; runs on every resize.
+    void ArrangeControls();
+
+    QTabWidget* SSActiveTabs1 = nullptr;
+    QLabel* theLabelBackDealNumber1A = nullptr;
+    QLabel* theLabelDealNumber1A = nullptr;
+    QLabel* theLabelBackPartNumber = nullptr;
+    QLabel* theLabelPartNumber = nullptr;
+    QPushButton* theOK = nullptr;
+    QPushButton* theCancel = nullptr;
+    QPushButton* theSelectObj = nullptr;
+    QPushButton* theSelect070100 = nullptr;
+    QPushButton* theSelectLp = nullptr;
+    QPushButton* theSelectNp = nullptr;
+
+    // The settings key of the form's place.
+    static QString SettingsKey();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void done(int r) override;
+
+private:
+    // One bound control and what it showed when the form opened.
+    struct Bound {
+        const roweditor::ColumnBinding* binding = nullptr;
+        QWidget* widget = nullptr;
+        QLineEdit* line = nullptr;
+        QPlainTextEdit* multi = nullptr;
+        QComboBox* list = nullptr;
+        QxLabelBoxAndButton* dict = nullptr;
+        QString openedText;
+        int openedEntry = 0;
+        bool showedCell = false;
+    };
+
+    QWidget* NewControl(int aColumn, QWidget* aParent);
+    void BuildStrips();
+    void BuildTabs();
+    void ColourTabs();
+
+    void RestorePersistent(const RawRow& aRow);
+    bool StorePersistent(RawRow& rRow);
+    void SetValueToTextBox(const RawRow& aRow, int aColumn, Bound& rControl);
+    void SetValueToComboBox(const RawRow& aRow, int aColumn, Bound& rControl);
+    void SetValueToQxLabelBoxAndButton(const RawRow& aRow, int aColumn, Bound& rControl);
+    QString CellFromControl(const Bound& aControl, const QString& aCell) const;
+    void FirstActivation();
+
+    // The dictionary boxes.
+    void QxLabelBoxAndButton__Normalize(int aKind, QxLabelBoxAndButton* aBox, const QString& aCode = QString());
+    void theQxLabelBoxAndButton__Click(int aKind, QxLabelBoxAndButton* aBox);
+
+    // The reference-book picks.
+    void theSelectObj_Click();
+    void theSelect070100_Click();
+    void theSelectLp_Click();
+    void theSelectNp_Click();
+    void FillFromPick(const PickArray& aPick, const QList<roweditor::PickTarget>& aTargets);
+    void ShortSetValue(const PickArray& aPick, int aElement, int aColumn);
+
+    std::array<Bound, roweditor::kBoundColumns> fControls;
+    std::array<roweditor::BuiltPage, 4> fPages;
+    QWidget* thePicture[4] = {};
+    QLineEdit* theText1A_010 = nullptr;
+    QLineEdit* theText2_015 = nullptr;
+    int fFocusCol = 0;
+    bool fResult = false;
+    bool fActivated = false;
+};

@@ -1,0 +1,188 @@
+#include "entry/ui/row_editor_page_builder.h"
+
+#include "shared/ui/screen_units.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace roweditor {
+
+namespace {
+
+int Px(int aTwips) { return screenunits::TwipsToPixelsX(aTwips); }
+int Py(int aTwips) { return screenunits::TwipsToPixelsY(aTwips); }
+
+// Spacing, in twips.
+constexpr int kRightMargin = 120;
+constexpr int kTopMargin = 90;
+constexpr int kCodeGap = 75;        // a line code and its field
+constexpr int kItemGap = 120;       // neighbouring items of a row
+constexpr int kAfterHeading = 390;  // a heading and the caption beside it
+constexpr int kLabelDrop = 60;      // labels stand this much below the top of the fields of their row
+constexpr int kMaxRowGap = 120;
+
+bool IsLabel(ItemKind aKind) { return aKind != ItemKind::Field && aKind != ItemKind::Select; }
+
+QLabel* NewLabel(const PageItem& aItem, const PageFonts& aFonts, QWidget* aParent) {
+    auto* label = new QLabel(aParent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(aItem.text);
+    label->setFont(aItem.kind == ItemKind::Heading ? aFonts.heading : aFonts.label);
+    label->setWordWrap(aItem.kind != ItemKind::LineCode);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 0, 0, 0);
+    if (!aItem.name.isEmpty()) label->setObjectName(aItem.name);
+    return label;
+}
+
+// The one-line width of a label's text.
+int TextWidth(const QWidget* aLabel, const QString& aText) {
+    return QFontMetrics(aLabel->font()).horizontalAdvance(aText) + 2;
+}
+
+struct Placed {
+    QRect rect;
+    bool select = false;
+};
+
+// The left edge an item must have, or -1 when it follows the item before it.
+int FixedLeft(const QList<BuiltItem>& aItems, int aIndex, int aRight) {
+    const PageItem& s = aItems.at(aIndex).spec;
+    if (s.kind == ItemKind::Select) return aRight - Px(s.width);
+    if (s.right >= 0) return aRight - Px(s.right);
+    if (s.left >= 0) return Px(s.left);
+    if (s.kind == ItemKind::LineCode && aIndex + 1 < aItems.size() &&
+        aItems.at(aIndex + 1).spec.kind == ItemKind::Field) {
+        const int fieldLeft = FixedLeft(aItems, aIndex + 1, aRight);
+        if (fieldLeft >= 0) return fieldLeft - Px(kCodeGap) - TextWidth(aItems.at(aIndex).widget, s.text);
+    }
+    return -1;
+}
+
+int GapBefore(const PageItem& aPrevious, const PageItem& aItem) {
+    if (aPrevious.kind == ItemKind::Heading) return Px(kAfterHeading);
+    if (aPrevious.kind == ItemKind::LineCode && aItem.kind == ItemKind::Field) return Px(kCodeGap);
+    return Px(kItemGap);
+}
+
+// The items of one row, placed from the row's top aTop; the bottom of its fields and of all its
+// items go to rFieldsBottom and rBottom.
+QList<Placed> PlaceRow(const BuiltRow& aRow, int aRight, int aTop, int& rFieldsBottom, int& rBottom) {
+    QList<Placed> placed;
+    const QList<BuiltItem>& items = aRow.items;
+    int cursor = 0;
+    const PageItem* previous = nullptr;
+    rFieldsBottom = aTop;
+    rBottom = aTop;
+    for (int i = 0; i < items.size(); ++i) {
+        const PageItem& s = items.at(i).spec;
+        QWidget* w = items.at(i).widget;
+        Placed p;
+        if (s.kind == ItemKind::Select) {
+            p.select = true;
+            p.rect = QRect(FixedLeft(items, i, aRight), aTop, Px(s.width), Py(s.width));
+            placed.append(p);
+            continue;
+        }
+        int left = FixedLeft(items, i, aRight);
+        if (left < 0) left = previous ? cursor + GapBefore(*previous, s) : 0;
+        if (IsLabel(s.kind)) {
+            // Up to the next item with a place of its own, or the page's right edge.
+            int limit = aRight;
+            for (int j = i + 1; j < items.size(); ++j) {
+                const int next = FixedLeft(items, j, aRight);
+                if (next >= 0) {
+                    limit = next - (j == i + 1 ? GapBefore(s, items.at(j).spec) : Px(kItemGap));
+                    break;
+                }
+            }
+            int width = s.width > 0 ? Px(s.width) : TextWidth(w, s.text);
+            if (s.maxWidth > 0) width = std::min(width, Px(s.maxWidth));
+            width = std::max(1, std::min(width, limit - left));
+            auto* label = static_cast<QLabel*>(w);
+            const int height = label->wordWrap() ? label->heightForWidth(width) : label->sizeHint().height();
+            p.rect = QRect(left, aTop + Py(kLabelDrop), width, std::max(height, QFontMetrics(w->font()).height()));
+        } else {
+            p.rect = QRect(left, aTop, w->width(), w->height());
+            rFieldsBottom = std::max(rFieldsBottom, p.rect.bottom() + 1);
+        }
+        rBottom = std::max(rBottom, p.rect.bottom() + 1);
+        cursor = p.rect.right() + 1;
+        previous = &s;
+        placed.append(p);
+    }
+    return placed;
+}
+
+// Places every row with aGap between rows; returns the bottom of the last one.
+int PlaceRows(const BuiltPage& aPage, int aGap, bool aApply) {
+    const int right = aPage.picture->width() - Px(kRightMargin);
+    int y = Py(kTopMargin);
+    int groupBottom = y;       // everything placed so far
+    int fieldsBottom = y;      // the fields of the line just placed
+    for (int r = 0; r < aPage.rows.size(); ++r) {
+        const BuiltRow& row = aPage.rows.at(r);
+        if (r > 0) y = (row.under ? fieldsBottom : groupBottom) + aGap;
+        int rowFieldsBottom = 0, rowBottom = 0;
+        const QList<Placed> placed = PlaceRow(row, right, y, rowFieldsBottom, rowBottom);
+        fieldsBottom = rowFieldsBottom;
+        groupBottom = std::max(groupBottom, rowBottom);
+        if (aApply)
+            for (int i = 0; i < placed.size(); ++i) row.items.at(i).widget->setGeometry(placed.at(i).rect);
+    }
+    return groupBottom;
+}
+
+}  // namespace
+
+QWidget* BuiltPage::Named(const QString& aName) const {
+    for (const BuiltRow& row : rows)
+        for (const BuiltItem& item : row.items)
+            if (item.widget && item.widget->objectName() == aName) return item.widget;
+    return nullptr;
+}
+
+BuiltPage BuildPage(const PageSpec& aSpec, QWidget* aPicture, const PageFonts& aFonts,
+                    const std::function<QWidget*(int aColumn, QWidget* aParent)>& aField) {
+    BuiltPage page;
+    page.picture = aPicture;
+    aPicture->setObjectName(aSpec.picture);
+    for (const PageRow& specRow : aSpec.rows) {
+        BuiltRow row;
+        row.number = specRow.number;
+        row.under = specRow.under;
+        for (const PageItem& item : specRow.items) {
+            QWidget* w = nullptr;
+            if (item.kind == ItemKind::Field) {
+                w = aField(item.column, aPicture);
+            } else if (item.kind == ItemKind::Select) {
+                auto* button = new QPushButton(item.text, aPicture);
+                button->setObjectName(item.name);
+                button->setAutoDefault(false);
+                button->setFont(aFonts.label);
+                button->resize(Px(item.width), Py(item.width));
+                w = button;
+            } else {
+                w = NewLabel(item, aFonts, aPicture);
+            }
+            row.items.append({item, w});
+        }
+        page.rows.append(row);
+    }
+    return page;
+}
+
+void FlowPage(const BuiltPage& aPage) {
+    if (!aPage.picture) return;
+    // The content without gaps, then the gaps that fill the page, at most the usual spacing.
+    const int content = PlaceRows(aPage, 0, false);
+    const int gaps = std::max<int>(1, int(aPage.rows.size()) - 1);
+    const int room = aPage.picture->height() - Py(kTopMargin) - content;
+    const int gap = std::clamp(room / gaps, 1, Py(kMaxRowGap));
+    PlaceRows(aPage, gap, true);
+}
+
+}  // namespace roweditor

@@ -1,0 +1,48 @@
+#pragma once
+// Builds a tab page of the row editor from its row specifications (entry/row_editor_pages.h) and
+// places its items: rows top to bottom, items left to right, each field where its specification
+// puts it, line codes just before their fields, captions wrapping within the room left to them,
+// the "Выбрать" buttons at the right edge. The gaps between rows shrink to fit the page.
+#include "entry/row_editor_pages.h"
+
+#include <QFont>
+#include <QList>
+
+#include <functional>
+
+class QWidget;
+
+namespace roweditor {
+
+struct BuiltItem {
+    PageItem spec;
+    QWidget* widget = nullptr;
+};
+
+struct BuiltRow {
+    int number = 0;
+    bool under = false;
+    QList<BuiltItem> items;
+};
+
+struct BuiltPage {
+    QWidget* picture = nullptr;
+    QList<BuiltRow> rows;
+    // The item of a given control name; nullptr when the page has none.
+    QWidget* Named(const QString& aName) const;
+};
+
+struct PageFonts {
+    QFont label;    // captions, line codes, fields
+    QFont heading;  // the bold section headings
+};
+
+// Makes the page's labels and buttons as children of aPicture, and asks aField for the control of
+// each bound column (created as a child of aPicture and sized by the caller's rules).
+BuiltPage BuildPage(const PageSpec& aSpec, QWidget* aPicture, const PageFonts& aFonts,
+                    const std::function<QWidget*(int aColumn, QWidget* aParent)>& aField);
+
+// Places the items of a page built by BuildPage within its picture's present size.
+void FlowPage(const BuiltPage& aPage);
+
+}  // namespace roweditor

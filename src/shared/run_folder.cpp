@@ -1,0 +1,121 @@
+#include "shared/run_folder.h"
+
+#include "shared/checked_file.h"
+#include "shared/files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mxRunFolder {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("run-");
+const QString kLockName = QStringLiteral(".lock");
+// What earlier versions kept directly in the private folder.
+const char* const kLegacyFiles[] = {"Velmora.tmp.mdb", "Velmora.tmp.mdb-journal", "Velmora.tmp0.mdb",
+                                    "Velmora.tmp0.mdb-journal", "Результаты проверки.xlsx"};
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// The folder of this run and the lock that tells other runs it is in use. Destroyed at the end of
+// the program, which takes the folder with it.
+class RunFolder {
+public:
+    ~RunFolder() { Remove(); }
+
+    QString Path() {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (m_path.isEmpty()) Make();
+        return m_path;
+    }
+
+    void Remove() {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (m_path.isEmpty()) return;
+        QDir(m_path).removeRecursively();
+        if (m_lockFd >= 0) ::close(m_lockFd);
+        m_lockFd = -1;
+        m_path.clear();
+    }
+
+private:
+    void Make() {
+        const QString base = mZvFilesOld::GetTempPath();
+        if (base.isEmpty()) return;
+        const QString folder = base + kPrefix + QString::number(::getpid());
+        const QByteArray native = Native(folder);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return;
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+        const int fd = ::open(Native(folder + QLatin1Char('/') + kLockName).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return;
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        m_lockFd = fd;
+        m_path = folder + QLatin1Char('/');
+    }
+
+    std::mutex m_lock;
+    QString m_path;
+    int m_lockFd = -1;
+};
+
+RunFolder& Instance() {
+    static RunFolder folder;
+    return folder;
+}
+
+// A run's folder is left over when nobody holds its lock, or, without a lock file, when its
+// process is gone.
+bool HasEnded(const QString& folder, qint64 pid) {
+    const int fd = ::open(Native(folder + QLatin1Char('/') + kLockName).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
+QString Path() {
+    return Instance().Path();
+}
+
+void RemoveOwnFolder() {
+    Instance().Remove();
+}
+
+void RemoveLeftoversOfEndedRuns() {
+    const QString base = mZvFilesOld::GetTempPath();
+    if (base.isEmpty()) return;
+    const QDir dir(base);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!name.startsWith(kPrefix)) continue;
+        bool ok = false;
+        const qint64 pid = name.mid(kPrefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid()) continue;
+        const QString folder = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(Native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (HasEnded(folder, pid)) QDir(folder).removeRecursively();
+    }
+    for (const char* legacy : kLegacyFiles)
+        ::unlink(Native(base + QString::fromUtf8(legacy)).constData());
+    const QString workbook = QString::fromUtf8(kLegacyFiles[4]);
+    RemoveStaleTemporaries(base, [&workbook](const QString& name) { return name == workbook; });
+}
+
+} // namespace mxRunFolder

@@ -1,0 +1,23 @@
+#pragma once
+// This run's own scratch folder: "run-<pid>" inside the user's private temporary folder
+// (mZvFilesOld::GetTempPath). The working databases, the error workbook and every other temporary
+// file holding the taxpayer's data live there, so two processes of one user never share them and
+// the whole folder goes when the program ends. A run that was killed leaves its folder behind; the
+// next start removes it (RemoveLeftoversOfEndedRuns).
+#include <QString>
+
+namespace mxRunFolder {
+
+// The folder, ending in "/", made (mode 0700) on the first call; empty text when it cannot be made.
+QString Path();
+
+// Removes the folders of runs that have ended, and the working files that earlier versions kept
+// directly in the private folder (the working databases with their journals, the error workbook).
+// Called once the single-instance lock is held.
+void RemoveLeftoversOfEndedRuns();
+
+// Removes this run's folder with everything in it; the next Path() makes a new one. The end of the
+// program does it by itself.
+void RemoveOwnFolder();
+
+} // namespace mxRunFolder

@@ -1,0 +1,320 @@
+#include "shared/settings_file.h"
+
+#include "shared/checked_file.h"
+#include "shared/registry_tools.h"
+#include "shared/run_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+namespace mSettingsFile {
+
+namespace {
+
+// A key or section name of the INI file: "%XX" is a byte, "%UXXXX" a UTF-16 unit.
+QString UnescapedIniKey(QStringView key) {
+    QString out;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        bool ok = false;
+        if (key[i] == QLatin1Char('%') && i + 5 < key.size() && key[i + 1] == QLatin1Char('U')) {
+            const uint u = key.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(u));
+                i += 5;
+                continue;
+            }
+        }
+        if (key[i] == QLatin1Char('%') && i + 2 < key.size()) {
+            const uint b = key.mid(i + 1, 2).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(b));
+                i += 2;
+                continue;
+            }
+        }
+        out += key[i];
+    }
+    return out;
+}
+
+// A value of the INI file as one text: quotes group, backslash escapes as the settings library
+// writes them, and commas are plain characters.
+QString UnescapedIniText(QStringView raw) {
+    QString out;
+    bool quoted = false;
+    qsizetype keep = 0; // length that trailing blanks may not be cut below
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            keep = out.size();
+        } else if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
+            const QChar e = raw[++i];
+            switch (e.unicode()) {
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'a':
+                out += QLatin1Char('\a');
+                break;
+            case 'b':
+                out += QLatin1Char('\b');
+                break;
+            case 'f':
+                out += QLatin1Char('\f');
+                break;
+            case 'v':
+                out += QLatin1Char('\v');
+                break;
+            case '0':
+                out += QChar(0);
+                break;
+            default:
+                out += e;
+                break;
+            }
+            keep = out.size();
+        } else {
+            out += c;
+            if (quoted) keep = out.size();
+        }
+    }
+    while (out.size() > keep && (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\t'))))
+        out.chop(1);
+    return out;
+}
+
+} // namespace
+
+// The text of a value as it stands in the INI file. The settings library reads a value with an
+// unquoted comma as a list; a value typed by hand ("--geometry=1,2 %f") is meant as one text.
+bool RawIniText(const QString& path, const QString& fullKey, QString& rText) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    const QString content = QString::fromUtf8(file.readAll());
+    QString section;
+    for (QStringView line : QStringView(content).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = UnescapedIniKey(line.mid(1, line.size() - 2));
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || line.startsWith(QLatin1Char(';'))) continue;
+        QString key = UnescapedIniKey(line.left(eq).trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
+            key = section + QLatin1Char('/') + key;
+        if (key != fullKey) continue;
+        rText = UnescapedIniText(line.mid(eq + 1).trimmed());
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Writing rewrites the whole file, and would write a text typed by hand with a comma back as a list:
+// such values are first put back as the texts they are.
+void KeepTypedTexts(QSettings& s) {
+    for (const QString& key : s.allKeys()) {
+        if (s.value(key).typeId() != QMetaType::QStringList) continue;
+        QString text;
+        if (RawIniText(s.fileName(), key, text)) s.setValue(key, text);
+    }
+}
+
+// The copy of the user's file that the settings library edits.
+struct Copy {
+    QString path;
+    std::unique_ptr<QSettings> settings;
+};
+
+struct State {
+    int depth = 0;              // open batches
+    std::unique_ptr<Copy> copy; // the open batch's copy
+    bool failed = false;        // a write of the open batch failed
+    QString error;
+    quint64 copies = 0;
+};
+State g;
+
+const QString kCannotStore = QStringLiteral("Значение не удалось записать в копию файла настроек.");
+
+void TopLevel(QSettings& s) {
+    while (!s.group().isEmpty())
+        s.endGroup();
+}
+
+void Discard(std::unique_ptr<Copy>& copy) {
+    if (!copy) return;
+    copy->settings.reset();
+    QFile::remove(copy->path);
+    copy.reset();
+}
+
+std::unique_ptr<Copy> MakeCopy(QString& rError) {
+    const QString folder = mxRunFolder::Path();
+    if (folder.isEmpty()) {
+        rError = QStringLiteral("Не удалось подготовить личную временную папку для копии файла настроек.");
+        return nullptr;
+    }
+    QByteArray bytes;
+    QFile current(mRegistryTools::UserStorePath());
+    if (current.exists()) {
+        if (!current.open(QIODevice::ReadOnly)) {
+            rError = QStringLiteral("Не удалось прочитать файл настроек \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(current.fileName()), current.errorString());
+            return nullptr;
+        }
+        bytes = current.readAll();
+    }
+    auto copy = std::make_unique<Copy>();
+    // A name of its own each time: the settings library keeps what it read of a file by its name.
+    copy->path = folder + QStringLiteral("settings-%1.ini").arg(++g.copies);
+    QString cause;
+    if (!WriteFileChecked(copy->path, bytes, cause)) {
+        rError = QStringLiteral("Не удалось подготовить копию файла настроек: ") + cause;
+        return nullptr;
+    }
+    copy->settings = std::make_unique<QSettings>(copy->path, QSettings::IniFormat);
+    KeepTypedTexts(*copy->settings);
+    return copy;
+}
+
+// The library writes one line per key, sections apart, and the last line of a file with keys is a
+// key's: a copy cut short lacks a key line or the end of its last line.
+bool HoldsEveryKey(const QByteArray& bytes, qsizetype keys) {
+    if (bytes.isEmpty()) return keys == 0;
+    if (!bytes.endsWith('\n')) return false;
+    qsizetype lines = 0;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith('[')) ++lines;
+    }
+    return lines == keys;
+}
+
+qint64 Millis(const timespec& t) {
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Readers of the settings library see a changed file by its size and time to the millisecond: a
+// file of the same size written within the same millisecond is given a later time.
+void KeepTimesIncreasing(const QString& path, const struct stat& before) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat now {};
+    if (::stat(native.constData(), &now) != 0 || Millis(now.st_mtim) > Millis(before.st_mtim)) return;
+    const qint64 next = Millis(before.st_mtim) + 1;
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(next / 1000);
+    times[1].tv_nsec = long(next % 1000) * 1000000;
+    (void)::utimensat(AT_FDCWD, native.constData(), times, 0);
+}
+
+bool Publish(Copy& copy, QString& rError) {
+    QSettings& s = *copy.settings;
+    TopLevel(s);
+    s.sync();
+    const qsizetype keys = s.allKeys().size();
+    QFile written(copy.path);
+    QByteArray bytes;
+    if (s.status() == QSettings::NoError && written.open(QIODevice::ReadOnly)) bytes = written.readAll();
+    if (s.status() != QSettings::NoError || !written.isOpen() || !HoldsEveryKey(bytes, keys)) {
+        struct statvfs fs {};
+        const bool full = ::statvfs(QFile::encodeName(copy.path).constData(), &fs) == 0 &&
+                          quint64(fs.f_bavail) * fs.f_frsize < 64 * 1024;
+        rError = full ? CheckedFileCause(ENOSPC, QString())
+                      : QStringLiteral("Копия файла настроек записана не полностью.");
+        return false;
+    }
+    const QString target = mRegistryTools::UserStorePath();
+    QDir().mkpath(QFileInfo(target).path());
+    struct stat before {};
+    const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;
+    QString cause;
+    if (!WriteFileChecked(target, bytes, cause)) {
+        rError = cause;
+        return false;
+    }
+    if (existed) KeepTimesIncreasing(target, before);
+    return true;
+}
+
+} // namespace
+
+bool Edit(const std::function<bool(QSettings&)>& aChange) {
+    if (g.depth > 0) {
+        if (!g.copy) return false;
+        TopLevel(*g.copy->settings);
+        const bool ok = aChange(*g.copy->settings);
+        TopLevel(*g.copy->settings);
+        if (!ok) {
+            g.failed = true;
+            if (g.error.isEmpty()) g.error = kCannotStore;
+        }
+        return ok;
+    }
+    QString error;
+    std::unique_ptr<Copy> copy = MakeCopy(error);
+    bool ok = false;
+    if (copy) {
+        ok = aChange(*copy->settings);
+        if (!ok) error = kCannotStore;
+        ok = ok && Publish(*copy, error);
+    }
+    Discard(copy);
+    if (!ok) g.error = error;
+    return ok;
+}
+
+QSettings* PendingCopy() {
+    if (g.depth == 0 || !g.copy) return nullptr;
+    TopLevel(*g.copy->settings);
+    return g.copy->settings.get();
+}
+
+QString LastWriteError() {
+    return g.error;
+}
+
+Batch::Batch() {
+    if (g.depth++ > 0) return;
+    g.failed = false;
+    g.error.clear();
+    g.copy = MakeCopy(g.error);
+    g.failed = !g.copy;
+}
+
+Batch::~Batch() {
+    if (!m_done && g.depth > 1) {
+        g.failed = true;
+        if (g.error.isEmpty()) g.error = kCannotStore;
+    }
+    if (--g.depth == 0) Discard(g.copy);
+}
+
+bool Batch::Commit() {
+    if (m_done) return !g.failed;
+    m_done = true;
+    if (g.depth > 1) return !g.failed;
+    const bool ok = !g.failed && g.copy && Publish(*g.copy, g.error);
+    Discard(g.copy);
+    return ok;
+}
+
+} // namespace mSettingsFile

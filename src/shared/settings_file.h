@@ -1,0 +1,51 @@
+#pragma once
+// Writing the current user's settings file (mRegistryTools::UserStorePath()).
+//
+// The settings library rewrites its INI file in place of the old one and does not notice a short
+// final write, so it never edits that file itself: it edits a copy in this run's folder, the copy
+// is checked to hold every key, and only then the checked writer puts the copy's bytes in place of
+// the file. A failure leaves the file byte for byte as it was.
+//
+// Writes made while a batch is open go to one copy and reach the file together when the outermost
+// batch commits: a dialog storing many values writes the file once.
+#include <QString>
+
+#include <functional>
+
+class QSettings;
+
+namespace mSettingsFile {
+
+// Applies aChange (which may enter groups; they are left again) to the store. Inside a batch the
+// change waits for the batch; otherwise it is written at once. False when the change could not be
+// stored, with the cause in LastWriteError().
+bool Edit(const std::function<bool(QSettings&)>& aChange);
+
+// The copy being edited by the open batch, at its top level, for reads that must see the waiting
+// changes; nullptr when no batch is open.
+QSettings* PendingCopy();
+
+// The text of a value as the file at aPath holds it ("Group/Sub/Name"), read past the settings
+// library, which takes a value with an unquoted comma for a list; false when the file lacks it.
+bool RawIniText(const QString& aPath, const QString& aFullKey, QString& rText);
+
+// Why the last write of the store failed, in Russian.
+QString LastWriteError();
+
+// Collects the writes of its lifetime into one change of the file. Without Commit the writes are
+// dropped and the file stays as it was. Batches may nest: only the outermost one writes.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // False, with the cause in LastWriteError(), when the file could not be written (it is then
+    // unchanged) or a write of the batch failed.
+    bool Commit();
+
+private:
+    bool m_done = false;
+};
+
+} // namespace mSettingsFile

@@ -1,0 +1,601 @@
+// The row editor RowEditorFrm: what OK, Cancel and the close button give back, the first focus, the
+// dictionary boxes, the picks from the reference books (fake lists), the pages and their layout, and
+// the main window's "edit_line" with the real editor.
+#include "data/dicts/dicts.h"
+#include "data/document/raw_row.h"
+#include "data/document/raw_table.h"
+#include "entry/row_editor_pages.h"
+#include "entry/ui/coloured_tab_bar.h"
+#include "entry/ui/row_editor_frm.h"
+#include "entry/ui/row_editor_registration.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "refbooks/dicts_heap.h"
+#include "refbooks/form_registry.h"
+#include "refbooks/ui/qx_label_box.h"
+#include "refbooks/ui/qx_label_box_and_button.h"
+#include "shared/common_helper.h"
+#include "shared/ui/screen_units.h"
+
+#include "test_sandbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using Act = std::function<void(RowEditorFrm&)>;
+
+// Runs the dialogue: aAct works in the shown form and ends it (OK, Cancel, close).
+bool Run(RowEditorFrm& aForm, RawRow& rRow, int aCol, const Act& aAct) {
+    QTimer::singleShot(0, &aForm, [&aForm, aAct] {
+        aAct(aForm);
+        if (aForm.isVisible()) aForm.reject();
+    });
+    return aForm.Execute(rRow, aCol);
+}
+
+void ClickOk(RowEditorFrm& f) { f.theOK->click(); }
+
+// The cells of the test row and what OK without edits leaves in them.
+struct Cell {
+    int column;
+    QString text;
+    QString afterOk;
+};
+
+const QList<Cell>& Cells() {
+    static const QList<Cell> cells = {
+        {1, "17", "17"},
+        {2, "2", "2"},
+        {3, "1 - да", "1"},
+        {4, "да", "да"},
+        {5, " 1", " 1"},
+        {6, "2", "2"},
+        {7, "1", "1"},
+        {8, "", ""},
+        {9, "0", "0"},
+        {13, "015 - Купля-продажа", "015"},
+        {14, "26", "26"},
+        {17, "4", "4"},
+        {19, "1", "1"},
+        {20, "05", "05"},
+        {32, " 1 000,50", " 1 000,50"},
+        {36, "2", "2"},
+        {37, "Болты\r\nстальные", "Болты\r\nстальные"},
+        {38, "123456789012", "123456789012"},
+        {39, "620101", "620101"},
+        {40, "46.90 – старое", "46.90"},
+        {41, "3", "3"},
+        {44, "643", "643"},
+        {45, " 643 ", "643"},
+        {46, "77", "77"},
+        {49, "999", "999"},
+        {50, "", ""},
+        {53, "xyz", "xyz"},
+        {54, "796 – Штука", "796"},
+        {59, "1", "1"},
+        {60, "036", "036"},
+        {67, "4", "4"},
+        {74, "3", "3"},
+        {75, "840", "840"},
+        {76, "21", "21"},
+        {80, "2", "2"},
+        {82, "7", "7"},
+        {90, "", ""},
+        {91, "Адрес\nвторая строка", "Адрес\nвторая строка"},
+    };
+    return cells;
+}
+
+RawRow TestRow() {
+    RawRow row;
+    for (int c = 1; c <= RawRow::kColsCount; ++c) row.SetCell(c, QStringLiteral("t%1").arg(c));
+    for (const Cell& c : Cells()) row.SetCell(c.column, c.text);
+    return row;
+}
+
+QString NameOfControl(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("the"))) return w->objectName();
+    return QString();
+}
+
+QxLabelBoxAndButton* Dict(RowEditorFrm& f, int col) { return qobject_cast<QxLabelBoxAndButton*>(f.Control(col)); }
+QComboBox* List(RowEditorFrm& f, int col) { return qobject_cast<QComboBox*>(f.Control(col)); }
+
+// Types into a dictionary box and leaves it, as the user does.
+void TypeInto(RowEditorFrm& f, int col, const QString& text) {
+    // The boxes hear of the focus leaving them only in the active window.
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QLineEdit* box = Dict(f, col)->QxLabelBox1->TextBox;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    f.theCancel->setFocus();
+}
+
+class FakeList : public IListForm {
+public:
+    explicit FakeList(std::optional<PickArray> r) : m_result(std::move(r)) {}
+    void SetPick(bool) override {}
+    void ShowModal() override {}
+    std::optional<PickArray> Result() const override { return m_result; }
+
+private:
+    std::optional<PickArray> m_result;
+};
+
+FormRegistry::Factory<IListForm> Answering(std::optional<PickArray> aPick) {
+    return [aPick] { return std::make_unique<FakeList>(aPick); };
+}
+
+PickArray Person(const QString& aDocument) {
+    PickArray p{QStringLiteral("ФЛ")};
+    for (int k = 1; k <= 25; ++k) p << QStringLiteral("p%1").arg(k);
+    p[1] = QStringLiteral("1");        // activity
+    p[8] = QStringLiteral("1");        // citizenship
+    p[9] = QStringLiteral("643");      // country
+    p[10] = aDocument;                 // kind of identity document
+    p[14] = QStringLiteral("1");       // residence
+    p[16] = QStringLiteral("77");      // region
+    p[24] = QString();                 // country of an address abroad
+    return p;
+}
+
+}  // namespace
+
+class TestRowEditorFrm : public QObject {
+    Q_OBJECT
+    FormRegistry::Scoped scoped;
+    std::optional<RawRow> unedited;
+
+    const RawRow& UneditedResult() {
+        if (!unedited) {
+            RowEditorFrm form;
+            RawRow row = TestRow();
+            if (Run(form, row, 0, ClickOk)) unedited = row;
+        }
+        return *unedited;
+    }
+
+private slots:
+    void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
+    void init() {
+        FormRegistry::Instance() = FormRegistry();
+        testsupport::Ui().shown.clear();
+    }
+    void cleanup() { QCOMPARE(testsupport::Ui().shown.size(), 0); }
+    void cleanupTestCase() { mxDictsHeap::Release(); }
+
+    void okWithoutEdits_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("expected");
+        const RawRow row = TestRow();
+        QMap<int, QString> special;
+        for (const Cell& c : Cells()) special.insert(c.column, c.afterOk);
+        for (int c = 1; c <= RawRow::kColsCount; ++c)
+            QTest::newRow(qPrintable(QStringLiteral("column %1").arg(c))) << c << special.value(c, row.Cell(c));
+    }
+    // Texts kept; lists showing their entry give the code; what a control could not show is kept.
+    void okWithoutEdits() {
+        QFETCH(int, column);
+        QFETCH(QString, expected);
+        QVERIFY(UneditedResult().Cell(1) == QLatin1String("17"));
+        QCOMPARE(UneditedResult().Cell(column), expected);
+    }
+
+    void okWritesWhatWasChanged() {
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QString shownCountry;
+        const bool ok = Run(form, row, 0, [&](RowEditorFrm& f) {
+            List(f, 4)->setCurrentIndex(1);   // "да" -> "0 - нет"
+            List(f, 3)->setCurrentIndex(0);   // "1 - да" -> empty
+            TypeInto(f, 38, QStringLiteral("1234567890123"));
+            TypeInto(f, 90, QStringLiteral("643"));
+            shownCountry = Dict(f, 90)->Text();
+            static_cast<QLineEdit*>(f.Control(16))->setText(QStringLiteral("новый комментарий"));
+            static_cast<QPlainTextEdit*>(f.Control(66))->setPlainText(QStringLiteral("улица\nдом"));
+            ClickOk(f);
+        });
+        QVERIFY(ok);
+        QCOMPARE(shownCountry, QStringLiteral("643 – РОССИЯ"));
+        QMap<int, QString> changed = {{3, ""}, {4, "0"}, {38, "1234567890"}, {90, "643"},
+                                      {16, "новый комментарий"}, {66, "улица\nдом"}};
+        for (int c = 1; c <= RawRow::kColsCount; ++c)
+            QCOMPARE(row.Cell(c), changed.value(c, UneditedResult().Cell(c)));
+    }
+
+    void cancelAndCloseGiveBackNothing_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Отмена") << false;
+        QTest::newRow("close button") << true;
+    }
+    void cancelAndCloseGiveBackNothing() {
+        QFETCH(bool, close);
+        RowEditorFrm form;
+        const RawRow before = TestRow();
+        RawRow row = before;
+        QPoint place;
+        const bool ok = Run(form, row, 44, [&](RowEditorFrm& f) {
+            List(f, 2)->setCurrentIndex(0);
+            TypeInto(f, 44, QStringLiteral("840"));
+            static_cast<QLineEdit*>(f.Control(1))->setText(QStringLiteral("99"));
+            f.move(123, 77);
+            place = f.pos();
+            if (close) f.close();
+            else f.theCancel->click();
+        });
+        QVERIFY(!ok);
+        for (int c = 1; c <= RawRow::kColsCount; ++c) QCOMPARE(row.Cell(c), before.Cell(c));
+        const CommonHelper& ch = CommonHelper::instance();
+        QCOMPARE(ch.ReadSettingLong(RowEditorFrm::SettingsKey(), QStringLiteral("Left"), -1),
+                 screenunits::PixelsToTwipsX(place.x()));
+        QCOMPARE(ch.ReadSettingLong(RowEditorFrm::SettingsKey(), QStringLiteral("Top"), -1),
+                 screenunits::PixelsToTwipsY(place.y()));
+    }
+
+    // A stored place is used again; one on no screen gives the middle of the screen.
+    void storedPlace_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<bool>("onScreen");
+        QTest::newRow("on the screen") << 1500 << true;
+        QTest::newRow("on no screen") << -90000 << false;
+    }
+    void storedPlace() {
+        QFETCH(int, left);
+        QFETCH(bool, onScreen);
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Left"), Value(int32_t(left)));
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Top"), Value(int32_t(900)));
+        RowEditorFrm form;
+        RawRow row;
+        QPoint shownAt;
+        Run(form, row, 0, [&](RowEditorFrm& f) {
+            shownAt = f.pos();
+            f.theCancel->click();
+        });
+        if (onScreen) {
+            QCOMPARE(shownAt, QPoint(screenunits::TwipsToPixelsX(1500), screenunits::TwipsToPixelsY(900)));
+        } else {
+            // Centred on the screen (which may be smaller than the window).
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QVERIFY(qAbs(QRect(shownAt, form.frameGeometry().size()).center().x() - screen.center().x()) <= 2);
+        }
+    }
+
+    void firstFocus_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focused");  // "" none of the bound controls
+        QTest::newRow("row number") << 0 << 0 << "";
+        QTest::newRow("92") << 92 << 0 << "";
+        QTest::newRow("-5") << -5 << 0 << "";
+        QTest::newRow("1") << 1 << 0 << "theText1A_010";
+        QTest::newRow("41") << 41 << 0 << "theText2_015";
+        QTest::newRow("36") << 36 << 1 << "theComboBox1B_020";
+        QTest::newRow("30") << 30 << 0 << "theText1A_260";
+        QTest::newRow("44") << 44 << 1 << "theQxLabelBoxAndButton1B_070";
+        QTest::newRow("60") << 60 << 2 << "theQxLabelBoxAndButton2_030";
+        QTest::newRow("79") << 79 << 3 << "theText3_140";
+    }
+    void firstFocus() {
+        QFETCH(int, column);
+        QFETCH(int, tab);
+        QFETCH(QString, focused);
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        int shownTab = -1;
+        QString focusedName;
+        Run(form, row, column, [&](RowEditorFrm& f) {
+            shownTab = f.SSActiveTabs1->currentIndex();
+            QWidget* w = f.focusWidget();
+            focusedName = NameOfControl(w);
+            f.theCancel->click();
+        });
+        QCOMPARE(shownTab, tab);
+        if (focused.isEmpty()) QVERIFY2(!focusedName.startsWith(QLatin1String("theText")) &&
+                                            !focusedName.startsWith(QLatin1String("theCombo")) &&
+                                            !focusedName.startsWith(QLatin1String("theQx")),
+                                        qPrintable(focusedName));
+        else QCOMPARE(focusedName, focused);
+    }
+
+    // Delivery terms: three Latin letters the classifier lacks are accepted as typed; other
+    // unknown codes are red from the start, and red does not stop OK.
+    void deliveryTerms_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("listed") << "EXW" << "EXW – Франко завод" << false;
+        QTest::newRow("three capitals") << "XYZ" << "XYZ" << false;
+        QTest::newRow("three small letters") << "xyz" << "xyz" << false;
+        QTest::newRow("two letters") << "XY" << "XY" << true;
+        QTest::newRow("four letters") << "ABCD" << "ABCD" << true;
+        QTest::newRow("Cyrillic letter") << "ЕХW" << "ЕХW" << true;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+    void deliveryTerms() {
+        QFETCH(QString, cell);
+        QFETCH(QString, shown);
+        QFETCH(bool, red);
+        RowEditorFrm form;
+        RawRow row;
+        row.SetCell(53, cell);
+        row.SetCell(44, QStringLiteral("999"));
+        QString text;
+        bool correctly = true, countryCorrectly = true;
+        QVERIFY(Run(form, row, 53, [&](RowEditorFrm& f) {
+            text = Dict(f, 53)->Text();
+            correctly = Dict(f, 53)->Correctly();
+            countryCorrectly = Dict(f, 44)->Correctly();
+            ClickOk(f);
+        }));
+        QCOMPARE(text, shown);
+        QCOMPARE(correctly, !red);
+        QVERIFY(!countryCorrectly);
+        QCOMPARE(row.Cell(53), cell);
+        QCOMPARE(row.Cell(44), QStringLiteral("999"));
+    }
+
+    void subjectPick() {
+        FormRegistry::Instance().subjectList = Answering(PickArray{
+            QStringLiteral("Болты"), QStringLiteral("2"), QStringLiteral("0101290000"), QString(),
+            QStringLiteral("47.11"), QStringLiteral("166")});
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QString type, tnved, okpd, tag;
+        QVERIFY(Run(form, row, 37, [&](RowEditorFrm& f) {
+            f.theSelectObj->click();
+            type = List(f, 36)->currentText();
+            tnved = Dict(f, 38)->Text();
+            okpd = Dict(f, 39)->Text();
+            tag = f.Control(36)->property("Tag").toString();
+            ClickOk(f);
+        }));
+        QCOMPARE(type, QStringLiteral("2 - работа, услуга"));
+        QCOMPARE(tnved, QStringLiteral("0101290000 – прочие"));
+        QCOMPARE(okpd, QString());
+        QCOMPARE(tag, QStringLiteral("36"));
+        QCOMPARE(row.Cell(37), QStringLiteral("Болты"));
+        QCOMPARE(row.Cell(36), QStringLiteral("2"));
+        QCOMPARE(row.Cell(38), QStringLiteral("0101290000"));
+        QCOMPARE(row.Cell(39), QString());  // the pick overwrites its whole group
+        QCOMPARE(row.Cell(40), QStringLiteral("47.11"));
+        QCOMPARE(row.Cell(54), QStringLiteral("166"));
+        QCOMPARE(row.Cell(44), UneditedResult().Cell(44));
+    }
+
+    void organisationPick() {
+        FormRegistry::Instance().participantsList = Answering(
+            PickArray{QStringLiteral("ЮЛ"), QStringLiteral("1"), QString(), QStringLiteral("ООО «Ромашка»"),
+                      QStringLiteral("7701234567"), QStringLiteral("770101001"), QString(), QString(), QString()});
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QString resident, country;
+        bool countryCorrectly = false;
+        QVERIFY(Run(form, row, 59, [&](RowEditorFrm& f) {
+            f.theSelectLp->click();
+            resident = List(f, 59)->currentText();
+            country = Dict(f, 60)->Text();
+            countryCorrectly = Dict(f, 60)->Correctly();
+            ClickOk(f);
+        }));
+        QCOMPARE(resident, QStringLiteral("1 - российская организация"));
+        QCOMPARE(country, QString());
+        QVERIFY(countryCorrectly);
+        QCOMPARE(row.Cell(60), QString());
+        QCOMPARE(row.Cell(61), QStringLiteral("ООО «Ромашка»"));
+        QCOMPARE(row.Cell(63), QStringLiteral("770101001"));
+        QCOMPARE(row.Cell(66), QString());
+    }
+
+    void personPick_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("21") << "21" << "21 - Паспорт гражданина Российской Федерации";
+        QTest::newRow("1") << "1" << "";
+    }
+    void personPick() {
+        QFETCH(QString, document);
+        QFETCH(QString, shown);
+        FormRegistry::Instance().participantsList = Answering(Person(document));
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QString documentShown, region;
+        QVERIFY(Run(form, row, 67, [&](RowEditorFrm& f) {
+            f.theSelectNp->click();
+            documentShown = List(f, 76)->currentText();
+            region = Dict(f, 82)->Text();
+            ClickOk(f);
+        }));
+        QCOMPARE(documentShown, shown);
+        QCOMPARE(region, QStringLiteral("77 – г. Москва"));
+        QCOMPARE(row.Cell(76), shown.left(2));
+        QCOMPARE(row.Cell(67), QStringLiteral("1"));
+        QCOMPARE(row.Cell(78), QStringLiteral("p12"));  // the issuing authority
+        QCOMPARE(row.Cell(79), QStringLiteral("p13"));  // the date of issue
+        QCOMPARE(row.Cell(81), QStringLiteral("p15"));
+        QCOMPARE(row.Cell(90), QString());
+        QCOMPARE(row.Cell(91), QStringLiteral("p25"));
+    }
+
+    void noPickOrCancelChangesNothing() {
+        FormRegistry::Instance().territorialList = Answering(std::nullopt);
+        FormRegistry::Instance().subjectList = Answering(PickArray{QStringLiteral("x"), QStringLiteral("1"), QString(),
+                                                                   QString(), QString(), QString()});
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QVERIFY(Run(form, row, 0, [&](RowEditorFrm& f) {
+            f.theSelect070100->click();
+            ClickOk(f);
+        }));
+        for (int c = 1; c <= RawRow::kColsCount; ++c) QCOMPARE(row.Cell(c), UneditedResult().Cell(c));
+        RowEditorFrm again;
+        RawRow second = TestRow();
+        QVERIFY(!Run(again, second, 0, [&](RowEditorFrm& f) {
+            f.theSelectObj->click();
+            f.theCancel->click();
+        }));
+        for (int c = 1; c <= RawRow::kColsCount; ++c) QCOMPARE(second.Cell(c), TestRow().Cell(c));
+    }
+
+    // Every row of every page holds the captions and controls of the form, in order.
+    void pagesHoldTheFormsRows() {
+        const QString golden = testsupport::ReadFixture(QStringLiteral("page_rows.txt"));
+        QVERIFY(!golden.isNull());
+        RowEditorFrm form;
+        QStringList built;
+        for (int tab = 1; tab <= 4; ++tab) {
+            built << QStringLiteral("[Tab%1] %2").arg(tab).arg(form.SSActiveTabs1->tabText(tab - 1));
+            QMap<int, QStringList> rows;
+            for (const roweditor::BuiltRow& row : form.Page(tab).rows)
+                for (const roweditor::BuiltItem& item : row.items) {
+                    if (auto* label = qobject_cast<QLabel*>(item.widget)) rows[row.number] << '"' + label->text() + '"';
+                    else if (item.spec.kind == roweditor::ItemKind::Field)
+                        rows[row.number] << QStringLiteral("%1:%2").arg(item.widget->objectName()).arg(item.spec.column);
+                }
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                built << QStringLiteral("%1 | %2").arg(it.key()).arg(it.value().join(QStringLiteral(" ; ")));
+        }
+        QStringList expected = golden.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        expected.removeFirst();  // the fixture's comment
+        QCOMPARE(built, expected);
+        // Each bound control stands once, on its tab.
+        for (int c = 1; c <= 91; ++c) {
+            const roweditor::ColumnBinding* b = roweditor::BindingOf(c);
+            QWidget* w = form.Control(c);
+            QVERIFY(w);
+            if (b->tab == 0) QCOMPARE(w->parentWidget(), static_cast<QWidget*>(&form));
+            else QVERIFY(form.SSActiveTabs1->widget(b->tab - 1)->isAncestorOf(w));
+        }
+    }
+
+    // Only the section headings and the two strips' captions are bold.
+    void onlyHeadingsAreBold() {
+        RowEditorFrm form;
+        for (QLabel* label : form.findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            bool heading = label == form.theLabelDealNumber1A || label == form.theLabelPartNumber;
+            for (int tab = 1; tab <= 4; ++tab)
+                for (const roweditor::BuiltRow& row : form.Page(tab).rows)
+                    for (const roweditor::BuiltItem& item : row.items)
+                        if (item.widget == label && item.spec.kind == roweditor::ItemKind::Heading) heading = true;
+            QVERIFY2(label->font().bold() == heading, qPrintable(label->text()));
+        }
+        QCOMPARE(form.theLabelDealNumber1A->text(), QStringLiteral("Порядковый номер сделки по уведомлению"));
+        QCOMPARE(form.theLabelPartNumber->text(), QStringLiteral("Порядковый номер участника сделки"));
+    }
+
+    // On every page: everything inside the page, nothing over anything else, every caption whole.
+    void pagesLookRight() {
+        RowEditorFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize size = form.size();
+        form.resize(size.width() + 200, size.height() - 100);
+        QCOMPARE(form.size(), size);
+        auto* bar = static_cast<ColouredTabBar*>(form.SSActiveTabs1->tabBar());
+        for (int i = 0; i < bar->count(); ++i) {
+            QVERIFY(bar->rect().contains(bar->tabRect(i)));
+            const QRect room = bar->CaptionRect(i);
+            const QRect needed = bar->fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, bar->tabText(i));
+            QVERIFY2(room.contains(needed), qPrintable(bar->tabText(i)));
+        }
+        for (int tab = 1; tab <= 4; ++tab) {
+            form.SSActiveTabs1->setCurrentIndex(tab - 1);
+            QApplication::processEvents();
+            const roweditor::BuiltPage& page = form.Page(tab);
+            const QRect inside = page.picture->rect();
+            QList<QWidget*> items;
+            for (const roweditor::BuiltRow& row : page.rows)
+                for (const roweditor::BuiltItem& item : row.items) items << item.widget;
+            for (int i = 0; i < items.size(); ++i) {
+                QWidget* w = items.at(i);
+                const QByteArray what = (w->objectName() + ' ' + (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())).toUtf8();
+                QVERIFY2(inside.contains(w->geometry()), what);
+                for (int j = i + 1; j < items.size(); ++j)
+                    QVERIFY2(!w->geometry().intersects(items.at(j)->geometry()),
+                             what + " / " + items.at(j)->objectName().toUtf8());
+                if (auto* label = qobject_cast<QLabel*>(w)) {
+                    const QFontMetrics fm(label->font());
+                    if (label->wordWrap()) QVERIFY2(label->heightForWidth(label->width()) <= label->height(), what);
+                    else QVERIFY2(fm.horizontalAdvance(label->text()) <= label->width(), what);
+                    for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        QVERIFY2(fm.horizontalAdvance(word) <= label->width(), what);
+                }
+            }
+        }
+        // The organisation page: the long boxes end under the country field's right edge, the line
+        // codes stand in one column under "030", the boxes indented from the captions.
+        const roweditor::BuiltPage& org = form.Page(3);
+        const QRect country = org.Named(QStringLiteral("theQxLabelBoxAndButton2_030"))->geometry();
+        const int codes = org.Named(QStringLiteral("ltheLabe2_030"))->x();
+        for (const char* line : {"040", "070", "080", "090"}) {
+            const QRect box = org.Named(QStringLiteral("theText2_") + QLatin1String(line))->geometry();
+            QCOMPARE(box.right(), country.right());
+            QCOMPARE(box.x(), org.Named(QStringLiteral("theLabel2_I_3"))->x() + screenunits::TwipsToPixelsX(195));
+        }
+        for (const char* line : {"040", "050", "060", "070", "080", "090"})
+            QCOMPARE(org.Named(QStringLiteral("ltheLabe2_") + QLatin1String(line))->x(), codes);
+        const QColor orgColour = form.Page(3).picture->palette().color(QPalette::Window);
+        QCOMPARE(orgColour, QColor(211, 245, 194));
+        QCOMPARE(form.theLabelBackPartNumber->palette().color(QPalette::Window), QColor(236, 251, 230));
+    }
+
+    // The main window's double click and Ctrl+E open the real editor on the current cell's tab; OK
+    // writes back only the cells that changed.
+    void editLineInTheMainWindow_data() {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("OK without a change") << false;
+        QTest::newRow("one change") << true;
+    }
+    void editLineInTheMainWindow() {
+        QFETCH(bool, change);
+        RegisterRowEditorForm();
+        TableEditorFrm w;
+        QVERIFY(w.Form_Load());
+        w.theStartingActionsTimer->stop();
+        w.show();
+        w.DataStorageNeed();
+        RawTable& table = *w.Table();
+        table.Initialize();
+        table.AddNewLines(3);
+        // A row OK gives back unchanged when nothing is touched.
+        const RawRow row = UneditedResult();
+        for (int c = 1; c <= RawRow::kColsCount; ++c) table.SetCell(2, c, row.Cell(c));
+        table.SetModified(false);
+        w.SetCurrentRow(2);
+        w.SetCurrentCol(46);
+        int tab = -1;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<RowEditorFrm*>(QApplication::activeModalWidget());
+            if (!f) return;
+            tab = f->SSActiveTabs1->currentIndex();
+            if (change) TypeInto(*f, 46, QStringLiteral("78"));
+            ClickOk(*f);
+        });
+        w.HandleActionCommand(QStringLiteral("edit_line"));
+        QCOMPARE(tab, 1);
+        QCOMPARE(table.Modified(), change);
+        QCOMPARE(table.GetCell(2, 46), change ? QStringLiteral("78") : QStringLiteral("77"));
+        QCOMPARE(table.GetCell(2, 4), QStringLiteral("да"));
+        QCOMPARE(table.GetCell(2, 3), QStringLiteral("1"));
+        QCOMPARE(table.GetCell(2, 96), QStringLiteral("t96"));
+        testsupport::Ui().shown.clear();
+    }
+};
+
+VELMORA_TEST_MAIN(TestRowEditorFrm)
+#include "tst_row_editor_frm.moc"

@@ -1,0 +1,269 @@
+// The one checked writer: a file is replaced only by a complete new one, the old file's bits stay,
+// a failure names its cause in Russian and leaves no temporary file, leftovers of killed writers go.
+#include "faulty_device.h"
+#include "shared/checked_file.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::FaultyDevice;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Plant(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A small tmpfs, where the machine lets this process mount one; removed with the object.
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 aBytes) {
+        if (!m_dir.isValid()) return;
+        const QByteArray options = "size=" + QByteArray::number(aBytes);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                            options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    bool IsMounted() const { return m_mounted; }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class TestCheckedFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init() {
+        for (const QString& name : Entries(m_dir.path()))
+            QFile::remove(path(name));
+    }
+
+    void replacesWholeFile() {
+        Plant(path("t.csv"), "old");
+        QString error;
+        QVERIFY(WriteFileChecked(path("t.csv"), QByteArray(600000, 'x'), error));
+        QCOMPARE(ReadAll(path("t.csv")), QByteArray(600000, 'x'));
+        QCOMPARE(Entries(m_dir.path()), QStringList{"t.csv"});
+    }
+
+    // A file written in pieces larger and smaller than the writer's buffer arrives whole.
+    void piecesArriveInOrder() {
+        CheckedFile file(path("p.txt"));
+        QVERIFY(file.Open());
+        QByteArray expected;
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray piece(i * 37 % 5000 + (i == 150 ? 700000 : 0), char('a' + i % 26));
+            expected += piece;
+            QVERIFY(file.Write(piece));
+        }
+        QVERIFY(file.Commit());
+        QCOMPARE(ReadAll(path("p.txt")), expected);
+    }
+
+    void keepsPermissionBits_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("group readable") << 0640;
+        QTest::newRow("private") << 0600;
+        // Root may replace a read-only file; it stays read-only.
+        QTest::newRow("read-only") << 0444;
+    }
+    void keepsPermissionBits() {
+        QFETCH(int, mode);
+        if (mode == 0444 && ::geteuid() != 0) QSKIP("only root may replace a read-only file");
+        Plant(path("m.csv"), "old");
+        QVERIFY(::chmod(QFile::encodeName(path("m.csv")).constData(), mode_t(mode)) == 0);
+        QString error;
+        QVERIFY2(WriteFileChecked(path("m.csv"), "new", error), qPrintable(error));
+        QCOMPARE(ReadAll(path("m.csv")), QByteArray("new"));
+        QCOMPARE(int(ModeOf(path("m.csv"))), mode);
+    }
+
+    void newFileTakesTheMask() {
+        const mode_t mask = ::umask(027);
+        QString error;
+        QVERIFY(WriteFileChecked(path("n.csv"), "new", error));
+        ::umask(mask);
+        QCOMPARE(int(ModeOf(path("n.csv"))), 0640);
+    }
+
+    void readOnlyFileRefusedForUsers() {
+        if (::geteuid() == 0) QSKIP("root may write every file");
+        Plant(path("r.csv"), "old");
+        QFile::setPermissions(path("r.csv"), QFile::ReadOwner);
+        QString error;
+        QVERIFY(!WriteFileChecked(path("r.csv"), "new", error));
+        QVERIFY(error.startsWith(QStringLiteral("Нет прав на запись в файл")));
+        QCOMPARE(ReadAll(path("r.csv")), QByteArray("old"));
+    }
+
+    void folderInThePlaceRefused() {
+        QVERIFY(QDir(m_dir.path()).mkdir("d"));
+        QString error;
+        QVERIFY(!WriteFileChecked(path("d"), "new", error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(path("d")).isDir());
+        QDir(path("d")).removeRecursively();
+    }
+
+    // Every failure of the device keeps the old bytes, leaves no temporary file and names the cause.
+    void deviceFailures_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("cause");
+        using F = FaultyDevice::Fault;
+        QTest::newRow("no right to make the file")
+            << int(F::Open) << EACCES << QStringLiteral("Нет прав на запись в папку");
+        QTest::newRow("disk full in the last flush")
+            << int(F::ShortFinalFlush) << ENOSPC << QStringLiteral("На диске недостаточно места.");
+        QTest::newRow("quota at the last flush")
+            << int(F::ShortFinalFlush) << EDQUOT << QStringLiteral("На диске недостаточно места.");
+        QTest::newRow("sync fails") << int(F::Sync) << EIO << QString();
+        QTest::newRow("rename fails") << int(F::Rename) << EROFS << QString();
+    }
+    void deviceFailures() {
+        QFETCH(int, fault);
+        QFETCH(int, error);
+        QFETCH(QString, cause);
+        Plant(path("f.csv"), "old bytes");
+        FaultyDevice device(FaultyDevice::Fault(fault), error);
+        CheckedFile file(path("f.csv"));
+        const bool ok = file.Open() && file.Write(QByteArray(1000, 'n')) && file.Commit();
+        QVERIFY(!ok);
+        QCOMPARE(device.failures, 1);
+        const QString expected = cause.isEmpty() ? QString::fromLocal8Bit(strerror(error)) : cause;
+        QVERIFY2(file.ErrorText().startsWith(expected), qPrintable(file.ErrorText()));
+        QCOMPARE(ReadAll(path("f.csv")), QByteArray("old bytes"));
+        QCOMPARE(Entries(m_dir.path()), QStringList{"f.csv"});
+    }
+
+    void cancelLeavesTheOldFile() {
+        Plant(path("c.csv"), "old");
+        {
+            CheckedFile file(path("c.csv"));
+            QVERIFY(file.Open());
+            QVERIFY(file.Write("half"));
+        }
+        QCOMPARE(ReadAll(path("c.csv")), QByteArray("old"));
+        QCOMPARE(Entries(m_dir.path()), QStringList{"c.csv"});
+    }
+
+    // A link is followed: its file gets the new content, the link stays a link.
+    void linkStaysALink() {
+        Plant(path("real.csv"), "old");
+        QVERIFY(QFile::link(path("real.csv"), path("link.csv")));
+        QString error;
+        QVERIFY(WriteFileChecked(path("link.csv"), "new", error));
+        QVERIFY(QFileInfo(path("link.csv")).isSymLink());
+        QCOMPARE(ReadAll(path("real.csv")), QByteArray("new"));
+    }
+
+    // What a killed writer left goes with the next write of that name; a file being written stays.
+    void leftoversOfKilledWriters() {
+        Plant(path(".t.csv.Ab12Cd"), "killed writer's rows");
+        Plant(path(".t.csv.Zz99Zz"), "rows being written");
+        Plant(path(".other.csv.Ab12Cd"), "another name");
+        Plant(path(".t.csv.backup"), "not ours: no writer's suffix");
+        // Another process holds the lock, as a writer does.
+        QProcess holder;
+        holder.start(QStringLiteral("flock"),
+                     {path(".t.csv.Zz99Zz"), QStringLiteral("sleep"), QStringLiteral("30")});
+        const bool held = holder.waitForStarted(3000);
+        if (held) QTest::qWait(300);
+        QString error;
+        QVERIFY(WriteFileChecked(path("t.csv"), "new", error));
+        const QStringList left = Entries(m_dir.path());
+        holder.kill();
+        holder.waitForFinished();
+        QStringList expected{".other.csv.Ab12Cd", ".t.csv.backup", "t.csv"};
+        if (held) expected.insert(1, ".t.csv.Zz99Zz");
+        QCOMPARE(left, expected);
+    }
+
+    // Across file systems the move copies beside the target and renames only the complete copy.
+    void moveAcrossFileSystems() {
+        Plant(path("package"), QByteArray(900000, 'p'));
+        Plant(path("book.xlsx"), "old");
+        QVERIFY(::chmod(QFile::encodeName(path("book.xlsx")).constData(), 0640) == 0);
+        FaultyDevice device(FaultyDevice::Fault::Rename, EXDEV, QStringLiteral("/package"));
+        QString error;
+        QVERIFY2(MoveFileChecked(path("package"), path("book.xlsx"), error), qPrintable(error));
+        QCOMPARE(device.failures, 1);
+        QCOMPARE(ReadAll(path("book.xlsx")), QByteArray(900000, 'p'));
+        QCOMPARE(int(ModeOf(path("book.xlsx"))), 0640);
+        QCOMPARE(Entries(m_dir.path()), QStringList{"book.xlsx"});
+    }
+
+    void failedMoveKeepsBoth() {
+        Plant(path("package"), QByteArray(5000, 'p'));
+        Plant(path("book.xlsx"), "old");
+        // The direct rename is refused as between file systems, then the copy runs out of room.
+        struct Exdev : FaultyDevice {
+            Exdev() : FaultyDevice(Fault::ShortFinalFlush, ENOSPC, QStringLiteral(".book.xlsx.")) {}
+            int Rename(const char* aFrom, const char* aTo) override {
+                if (QByteArray(aFrom).endsWith("/package")) {
+                    errno = EXDEV;
+                    return -1;
+                }
+                return FaultyDevice::Rename(aFrom, aTo);
+            }
+        } device;
+        QString error;
+        QVERIFY(!MoveFileChecked(path("package"), path("book.xlsx"), error));
+        QCOMPARE(error, QStringLiteral("На диске недостаточно места."));
+        QCOMPARE(ReadAll(path("book.xlsx")), QByteArray("old"));
+        QCOMPARE(Entries(m_dir.path()), (QStringList{"book.xlsx", "package"}));
+    }
+
+    // A real full disk, where the machine lets the test mount one.
+    void fullDisk() {
+        SmallDisk disk(64 * 1024);
+        if (!disk.IsMounted()) QSKIP("no tmpfs can be mounted here");
+        const QString target = disk.Path() + QStringLiteral("/t.csv");
+        Plant(target, QByteArray(20000, 'o'));
+        QString error;
+        QVERIFY(!WriteFileChecked(target, QByteArray(60000, 'n'), error));
+        QCOMPARE(error, QStringLiteral("На диске недостаточно места."));
+        QCOMPARE(ReadAll(target), QByteArray(20000, 'o'));
+        QCOMPARE(Entries(disk.Path()), QStringList{"t.csv"});
+        QVERIFY(WriteFileChecked(target, QByteArray(30000, 'n'), error));
+        QCOMPARE(ReadAll(target), QByteArray(30000, 'n'));
+    }
+};
+
+VELMORA_TEST_MAIN(TestCheckedFile)
+#include "tst_checked_file.moc"

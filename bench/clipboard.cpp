@@ -1,6 +1,7 @@
 // Copy and paste of a 100,000 x 10 block through the clipboard processor (the system clipboard
-// left out), side by side with loading the same cells from a CSV table file:
-//   bench_clipboard [ROWS=100000]
+// left out) against loading the same cells from a CSV table file, in pairs (a load, then the
+// operation on what it loaded; both in this process, as the program does them):
+//   bench_clipboard [ROWS=100000] [--pairs N=5]
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 using namespace benchtools;
 
@@ -30,7 +32,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
 
     // A table whose first ten columns hold generated deals (names, codes, dates, amounts).
     const QString csv = tmp.path() + "/block.csv";
@@ -53,40 +55,54 @@ int main(int argc, char* argv[]) {
         if (!source.SaveToFile(csv, msg)) Fail("save: " + msg);
     }
 
-    QElapsedTimer timer;
+    const int pairs = PairsArgument(argc, argv);
     RawTable table;
-    table.Initialize();
-    timer.start();
-    if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
-    const double loadMs = timer.nsecsElapsed() / 1e6;
+    const auto timed = [](const std::function<void()>& aWork) {
+        QElapsedTimer timer;
+        timer.start();
+        aWork();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const auto load = [&] {
+        table.Initialize();
+        return timed([&] {
+            if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
+        });
+    };
 
     MemoryClipboardText clip;
     ClipboardProcessor p(clip);
-    timer.start();
-    p.CopyBlockToClipboard(table, TSelectionInfo::Block(1, 1, rows, kCols, rows));
-    const double copyMs = timer.nsecsElapsed() / 1e6;
     QString text;
-    clip.ReadText(text);
-
+    const PairedStats copy = PairedRuns(pairs, load, [&] {
+        const double ms = timed([&] { p.CopyBlockToClipboard(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)); });
+        clip.ReadText(text);
+        return ms;
+    });
     // Over existing rows: the same block one column to the right.
     const TSelectionInfo target = TSelectionInfo::Block(1, 2, rows, kCols + 1, rows);
-    timer.start();
-    p.PasteFromClipboard(table, &target);
-    const double pasteOverMs = timer.nsecsElapsed() / 1e6;
-    bool same = ClipboardProcessor::BlockText(table, target) == text;
+    bool same = true;
+    const PairedStats pasteOver = PairedRuns(pairs, load, [&] {
+        const double ms = timed([&] { p.PasteFromClipboard(table, &target); });
+        same = same && ClipboardProcessor::BlockText(table, target) == text;
+        return ms;
+    });
+    // Into an empty document (the program has one document: the loaded table emptied).
+    const PairedStats pasteNew = PairedRuns(pairs, load, [&] {
+        table.Initialize();
+        const double ms = timed([&] { p.PasteFromClipboard(table, nullptr); });
+        same = same && table.RowsCount() == rows &&
+               ClipboardProcessor::BlockText(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)) == text;
+        return ms;
+    });
 
-    // Into an empty document (the program has one document: the same table emptied).
-    table.Initialize();
-    timer.start();
-    p.PasteFromClipboard(table, nullptr);
-    const double pasteNewMs = timer.nsecsElapsed() / 1e6;
-    same = same && table.RowsCount() == rows && ClipboardProcessor::BlockText(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)) == text;
-
-    Say(QStringLiteral("block: %1 rows x %2 columns, %3 KiB of clipboard text").arg(rows).arg(kCols).arg(text.size() * 2 / 1024));
-    Say(QStringLiteral("CSV load            %1").arg(Ms(loadMs)));
-    Say(QStringLiteral("copy                %1   ratio to load %2").arg(Ms(copyMs), Ratio(copyMs, loadMs)));
-    Say(QStringLiteral("paste, new rows     %1   ratio to load %2").arg(Ms(pasteNewMs), Ratio(pasteNewMs, loadMs)));
-    Say(QStringLiteral("paste, over rows    %1   ratio to load %2").arg(Ms(pasteOverMs), Ratio(pasteOverMs, loadMs)));
+    Say(QStringLiteral("block: %1 rows x %2 columns, %3 KiB of clipboard text; %4 pairs of a CSV load and the operation")
+            .arg(rows)
+            .arg(kCols)
+            .arg(text.size() * 2 / 1024)
+            .arg(pairs));
+    Say(QStringLiteral("copy                %1").arg(PairedLine(copy, QStringLiteral("CSV load"))));
+    Say(QStringLiteral("paste, new rows     %1").arg(PairedLine(pasteNew, QStringLiteral("CSV load"))));
+    Say(QStringLiteral("paste, over rows    %1").arg(PairedLine(pasteOver, QStringLiteral("CSV load"))));
     Say(QStringLiteral("pasted cells equal the copied ones: %1").arg(same ? "yes" : "NO"));
     return same ? 0 : 1;
 }

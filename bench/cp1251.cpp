@@ -1,4 +1,7 @@
-// windows-1251 encoding of a table's worth of cell text: our table against glibc's iconv.
+// windows-1251 encoding and decoding of a table's worth of cell text: our table against glibc's
+// iconv, in pairs (bench_tools): bench_cp1251 [--pairs N=5]
+#include "bench_tools.h"
+
 #include "shared/cp1251.h"
 
 #include <QElapsedTimer>
@@ -6,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <iconv.h>
 
 namespace {
@@ -36,25 +40,43 @@ QByteArray IconvEncode(const QString& text) {
     out.resize(out.size() - qsizetype(outLeft));
     return out;
 }
+
+QString IconvDecode(const QByteArray& bytes) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP1251");
+    QString out(bytes.size(), Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* o = reinterpret_cast<char*>(out.data());
+    size_t outLeft = size_t(out.size()) * 2;
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - qsizetype(outLeft / 2));
+    return out;
+}
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    const int pairs = benchtools::PairsArgument(argc, argv);
     const QString text = MakeText(20000);
-    std::printf("text: %lld characters (20,000 rows x 96 cells)\n", (long long)text.size());
-    QElapsedTimer t;
-    for (int round = 0; round < 3; ++round) {
+    benchtools::Say(QStringLiteral("text: %1 characters (20,000 rows x 96 cells); %2 pairs").arg(text.size()).arg(pairs));
+    QByteArray ours, theirs;
+    const auto timed = [](const std::function<void()>& aWork) {
+        QElapsedTimer t;
         t.start();
-        const QByteArray ours = cp1251::Encode(text);
-        const qint64 oursMs = t.elapsed();
-        t.start();
-        const QByteArray theirs = IconvEncode(text);
-        const qint64 iconvMs = t.elapsed();
-        t.start();
-        const QString back = cp1251::Decode(ours);
-        const qint64 decodeMs = t.elapsed();
-        std::printf("encode table %lld ms | encode iconv %lld ms | same bytes: %s | decode table %lld ms\n",
-                    (long long)oursMs, (long long)iconvMs, ours == theirs ? "yes" : "NO", (long long)decodeMs);
-        if (back != text) return 1;
-    }
-    return 0;
+        aWork();
+        return t.nsecsElapsed() / 1e6;
+    };
+    const benchtools::PairedStats encode = benchtools::PairedRuns(
+        pairs, [&] { return timed([&] { theirs = IconvEncode(text); }); },
+        [&] { return timed([&] { ours = cp1251::Encode(text); }); });
+    benchtools::Say(QStringLiteral("encode   %1   same bytes: %2")
+                        .arg(benchtools::PairedLine(encode, QStringLiteral("iconv")), ours == theirs ? "yes" : "NO"));
+    QString back;
+    QString iconvBack;
+    const benchtools::PairedStats decode = benchtools::PairedRuns(
+        pairs, [&] { return timed([&] { iconvBack = IconvDecode(ours); }); },
+        [&] { return timed([&] { back = cp1251::Decode(ours); }); });
+    benchtools::Say(QStringLiteral("decode   %1   same text: %2")
+                        .arg(benchtools::PairedLine(decode, QStringLiteral("iconv")), back == text && iconvBack == text ? "yes" : "NO"));
+    return back == text && ours == theirs ? 0 : 1;
 }

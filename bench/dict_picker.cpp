@@ -1,7 +1,10 @@
 // The dictionary picker on the full ТН ВЭД list: time to open it, then time per key stroke while a
 // five-character filter is typed (each stroke refilters the whole list and repaints the grid).
 //
-//   bench_dict_picker [ZvDealDicts.mdb]     (default: the program folder's database)
+//   bench_dict_picker [ZvDealDicts.mdb] [--pairs N=5]   (default: the program folder's database)
+// The picker's figures have no reference (the times of one form); the tests of codes as the data
+// check makes them run in pairs with the same tests through QString.
+#include "bench_tools.h"
 #include "data/dicts/dicts.h"
 #include "data/dicts/ui/dict_select_form.h"
 
@@ -14,6 +17,8 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,20 +68,38 @@ void readTable(const QString& path) {
     std::printf("connect and read ТН ВЭД: %.2f ms (best of 5)\n", best);
 }
 
-// What the data checks do: one check per coded cell of a table of 100,000 rows.
-void checkCells() {
+// What the data checks do: one test per coded cell of a table of 100,000 rows, the check's way
+// (the code's bytes, digit codes looked up as numbers) in pairs with the lookup through a QString.
+void checkCells(int aPairs) {
     const mxDicts::DictRecordset& rs = mxDicts::GetTnvedRS();
     if (rs.RecordCount() == 0) return;
     QStringList codes;
-    for (int i = 0; i < 100000; ++i)
+    std::vector<std::string> bytes;
+    for (int i = 0; i < 100000; ++i) {
         codes << (i % 10 ? rs.row(i % rs.RecordCount()).code : QStringLiteral("0000000000"));
-    QElapsedTimer timer;
-    timer.start();
-    int found = 0;
-    QString error;
-    for (const QString& code : codes)
-        found += mxDicts::CheckTnvedByDict(code, error) ? 1 : 0;
-    std::printf("100,000 ТН ВЭД checks (10%% not listed): %.2f ms, %d found\n", msSince(timer), found);
+        bytes.push_back(codes.back().toStdString());
+    }
+    int found = 0, foundBytes = 0;
+    const benchtools::PairedStats s = benchtools::PairedRuns(
+        aPairs,
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            found = 0;
+            QString error;
+            for (const QString& code : codes) found += mxDicts::CheckTnvedByDict(code, error) ? 1 : 0;
+            return msSince(timer);
+        },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            foundBytes = 0;
+            for (const std::string& code : bytes) foundBytes += mxDicts::IsDigitCodeListed(mxDicts::kTnved, code) ? 1 : 0;
+            return msSince(timer);
+        });
+    std::printf("100,000 ТН ВЭД checks (10%% not listed), as the data check makes them: %s%s\n",
+                qUtf8Printable(benchtools::PairedLine(s, QStringLiteral("through QString"))),
+                found == foundBytes ? "" : " (MISMATCH)");
 }
 
 } // namespace
@@ -86,7 +109,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const QString path =
-        argc > 1 ? QString::fromLocal8Bit(argv[1])
+        argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1])
                  : QDir(QCoreApplication::applicationDirPath())
                        .filePath(QStringLiteral("../bin/") + QLatin1String(mxDicts::kDictsFileName));
     try {
@@ -102,7 +125,7 @@ int main(int argc, char* argv[]) {
         std::printf("open: %.2f ms the first time (table read), %.2f ms afterwards\n", first, again);
         for (const char* filter : {"84713", "прочи", "ЖИВОТ", "0101 "})
             typeFilter(QString::fromUtf8(filter));
-        checkCells();
+        checkCells(benchtools::PairsArgument(argc, argv));
         readTable(path);
         mxDicts::CloseDictsDataBase();
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // Error store: storing 10,000 errors in one transaction, then asking RowHasErrors for each of
-// 100,000 rows, and a full grid paint. Each is shown beside its reference: the same stores
-// without a transaction, and the answer by one index seek per row.
+// 100,000 rows, and a full grid paint. Each runs in pairs with its reference (bench_tools):
+// the same stores without a transaction, and the answer by one index seek per row.
+//   bench_err_storage [--pairs N=5]
 #include "data/engine/db_engine_cursor.h"
 #include "data/document/err_storage.h"
 #include "data/engine/working_database.h"
@@ -10,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench_tools.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,10 +21,6 @@ namespace {
 constexpr int kErrors = 10000;
 constexpr int kRows = 100000;
 constexpr int kColumns = 96;
-
-void Print(const char* what, qint64 ns, const char* reference, qint64 referenceNs) {
-    std::printf("%-52s %9.1f ms   | %-36s %9.1f ms\n", what, ns / 1e6, reference, referenceNs / 1e6);
-}
 
 qint64 AddErrors(ErrStorage& store, WorkingDataBase* wdb, quint32 seed) {
     QRandomGenerator rnd(seed);
@@ -48,39 +47,51 @@ int main(int argc, char* argv[]) {
     ::setenv("TMPDIR", QFile::encodeName(sandbox.path()).constData(), 1);
     QCoreApplication app(argc, argv);
 
+    const int pairs = benchtools::PairsArgument(argc, argv);
     WorkingDataBase wdb;
     wdb.Initialize();
     ErrStorage store(&wdb);
 
-    store.Initialize();
-    store.LockNotifications = true;
-    const qint64 withoutTx = AddErrors(store, nullptr, 1);
-    store.Initialize();
-    store.LockNotifications = true;
-    const qint64 inTx = AddErrors(store, &wdb, 1);
-    Print("10,000 errors stored in one transaction", inTx, "each in a transaction of its own", withoutTx);
+    const auto storeErrors = [&](bool aOneTransaction) {
+        return [&, aOneTransaction] {
+            store.Initialize();
+            store.LockNotifications = true;
+            return AddErrors(store, aOneTransaction ? &wdb : nullptr, 1) / 1e6;
+        };
+    };
+    const benchtools::PairedStats adds = benchtools::PairedRuns(pairs, storeErrors(false), storeErrors(true));
+    benchtools::Say(QStringLiteral("10,000 errors stored in one transaction      %1")
+                        .arg(benchtools::PairedLine(adds, QStringLiteral("each in a transaction of its own"))));
 
-    QElapsedTimer t;
-    t.start();
-    int marked = 0;
-    for (int row = 1; row <= kRows; ++row) marked += store.RowHasErrors(row);
-    const qint64 memory = t.nsecsElapsed();
-
+    int marked = 0, seeked = 0;
     auto rs = wdb.OpenRs_ErrStorage_ByErrPos();
-    t.restart();
-    int seeked = 0;
-    for (int row = 1; row <= kRows; ++row) {
-        rs->Seek(QStringLiteral("="), {1, row});
-        bool has = !rs->NoMatch();
-        if (!has) {
-            rs->Seek(QStringLiteral("="), {2, row});
-            has = !rs->NoMatch();
+    const auto fromMemory = [&] {
+        QElapsedTimer t;
+        t.start();
+        marked = 0;
+        for (int row = 1; row <= kRows; ++row) marked += store.RowHasErrors(row);
+        return t.nsecsElapsed() / 1e6;
+    };
+    const auto bySeeks = [&] {
+        QElapsedTimer t;
+        t.start();
+        seeked = 0;
+        for (int row = 1; row <= kRows; ++row) {
+            rs->Seek(QStringLiteral("="), {1, row});
+            bool has = !rs->NoMatch();
+            if (!has) {
+                rs->Seek(QStringLiteral("="), {2, row});
+                has = !rs->NoMatch();
+            }
+            seeked += has;
         }
-        seeked += has;
-    }
-    const qint64 seeks = t.nsecsElapsed();
-    Print("RowHasErrors over 100,000 rows", memory, "index seeks per row", seeks);
+        return t.nsecsElapsed() / 1e6;
+    };
+    const benchtools::PairedStats asks = benchtools::PairedRuns(pairs, bySeeks, fromMemory);
+    benchtools::Say(QStringLiteral("RowHasErrors over 100,000 rows               %1")
+                        .arg(benchtools::PairedLine(asks, QStringLiteral("index seeks per row"))));
     if (marked != seeked) std::printf("MISMATCH: %d rows from memory, %d by seeks\n", marked, seeked);
+    QElapsedTimer t;
 
     // The grid asks RowHasErrors for every painted cell, CellHasErrors in rows with errors.
     t.restart();

@@ -6,8 +6,10 @@
 //       the same cells in constant-memory mode from the table's UTF-8 CSV (a script in the work folder);
 // load: RawTable::LoadFromFile of that workbook (rows stored in the document) against xlsx2csv
 //       converting the same workbook to CSV.
-// Prints the median times, the median ratio with min and max, and our peak memory; the loaded
-// document is saved as CSV again and compared byte for byte with the generated table.
+// Each run of ours is a fresh process of this program, as the references are (a save first loads the
+// CSV table, untimed). Prints the median times, the median ratio with min and max beside the aims
+// (save at most 1.0x, load at least 7 times faster), and our peak memory; the loaded document is saved
+// as CSV again and compared byte for byte with the generated table.
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -113,6 +115,9 @@ int main(int argc, char* argv[]) {
         if (qstrcmp(argv[i], "--keep") == 0) work = QString::fromLocal8Bit(argv[i + 1]);
     QDir().mkpath(work + "/config");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));  // the program's settings stay here
+    // Working databases of this process alone (a child run is another process).
+    QDir().mkpath(tmp.path() + "/tmp");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path() + "/tmp"));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = argc > 1 && argv[1][0] != '-' ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
@@ -120,6 +125,24 @@ int main(int argc, char* argv[]) {
 
     const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv", script = work + "/xlsxwriter_save.py";
     const QString ours = work + "/table.xlsx", theirs = work + "/reference.xlsx";
+    RawTable table;
+    table.Initialize();
+    QString msg;
+    // The child runs: a save of the CSV table as a workbook, or a load of a workbook, timed alone.
+    const QString childSave = Argument(argc, argv, "--child-save"), childLoad = Argument(argc, argv, "--child-load");
+    if (!childSave.isEmpty() || !childLoad.isEmpty()) {
+        if (!childSave.isEmpty() && !table.LoadFromFile(csv, msg)) Fail("load of the CSV table: " + msg);
+        ResetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = childSave.isEmpty() ? table.LoadFromFile(childLoad, msg) : table.SaveToFile(childSave, msg);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (!done) Fail(msg);
+        Say(QStringLiteral("peak %1").arg(PeakMemoryKiB()));
+        Say(QStringLiteral("rows %1").arg(table.RowsCount()));
+        ChildSays(ms);
+        return 0;
+    }
     QString error;
     if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
     if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
@@ -132,11 +155,17 @@ int main(int argc, char* argv[]) {
     if (xlsx2csv.isEmpty()) Fail("no xlsx2csv (Debian package xlsx2csv)");
     const QString types = mxFileAdapters::ExcelColumnTypes().join(QLatin1Char(','));
 
-    RawTable table;
-    table.Initialize();
-    QString msg;
     if (!table.LoadFromFile(csv, msg)) Fail("load of the CSV table: " + msg);
-    Say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each").arg(rows).arg(pairs));
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each, each side a fresh process").arg(rows).arg(pairs));
+    const auto child = [&](const QStringList& aArgs, qint64& rPeak) {
+        QString report;
+        const double ms = RunChild(aArgs + QStringList{QStringLiteral("--keep"), work, QString::number(rows)}, &error,
+                                   nullptr, &report);
+        if (ms < 0) Fail(error);
+        rPeak = std::max(rPeak, qint64(ReportValue(report, QStringLiteral("peak"))));
+        if (int(ReportValue(report, QStringLiteral("rows"))) != rows) Fail("the child run gave other rows");
+        return ms;
+    };
 
     qint64 savePeak = 0, loadPeak = 0;
     const auto timed = [](qint64& rPeak, const std::function<bool()>& run) {
@@ -163,21 +192,25 @@ int main(int argc, char* argv[]) {
 
     const PairedStats save = PairedRuns(
         pairs, [&] { return RunTool(python, {script, utf8, theirs, types}); },
-        [&] { return timed(savePeak, [&] { return table.SaveToFile(ours, msg); }); });
+        [&] { return child({QStringLiteral("--child-save"), ours}, savePeak); });
     if (!save.ok()) Fail("save: " + msg);
     Say(QStringLiteral("workbooks: ours %1 KiB, xlsxwriter's %2 KiB")
             .arg(QFileInfo(ours).size() / 1024)
             .arg(QFileInfo(theirs).size() / 1024));
-    Say(QStringLiteral("save (.xlsx)   ") + PairedLine(save, QStringLiteral("python3-xlsxwriter")) +
+    Say(QStringLiteral("save (.xlsx)   ") + PairedLine(save, QStringLiteral("python3-xlsxwriter"), 1.0) +
         QStringLiteral("   our peak memory %1 MiB").arg(savePeak / 1024.0, 0, 'f', 1));
 
     const PairedStats load = PairedRuns(
         pairs, [&] { return RunTool(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(";"), ours, work + "/xlsx2csv.csv"}); },
-        [&] { return timed(loadPeak, [&] { return table.LoadFromFile(ours, msg) && table.RowsCount() == rows; }); });
+        [&] { return child({QStringLiteral("--child-load"), ours}, loadPeak); });
     if (!load.ok()) Fail("load: " + msg);
     const double speedup = load.ratio > 0 ? 1 / load.ratio : 0;
     Say(QStringLiteral("load (.xlsx)   ") + PairedLine(load, QStringLiteral("xlsx2csv")) +
-        QStringLiteral("   = %1x faster   our peak memory %2 MiB").arg(speedup, 0, 'f', 1).arg(loadPeak / 1024.0, 0, 'f', 1));
+        QStringLiteral("   = %1x faster (aim at least 7x: %2)   our peak memory %3 MiB")
+            .arg(speedup, 0, 'f', 1)
+            .arg(speedup >= 7 ? QStringLiteral("met") : QStringLiteral("not met"))
+            .arg(loadPeak / 1024.0, 0, 'f', 1));
+    if (!table.LoadFromFile(ours, msg)) Fail("load: " + msg);
     Say(QStringLiteral("sheet SAX pass alone (no work per event): %1").arg(Ms(BareSheetPass(ours))));
 
     const QString back = work + "/back.csv";

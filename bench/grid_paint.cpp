@@ -1,9 +1,10 @@
 // The main grid's painting over a generated 100,000-row document, side by side with the same kind
 // of table view over a trivial model serving the same cells from a plain vector in memory (the floor
 // of what Qt's painting costs):
-//   bench_grid_paint [ROWS=100000]
-// Prints the time to the first paint after the load, per page down and per jump to the last row,
-// the ratios, and the peak memory with the document open. Runs offscreen.
+//   bench_grid_paint [ROWS=100000] [--pairs N=5]
+// Prints the time to the first paint after the load (once each), then page downs and jumps to the
+// last row in pairs (the in-memory view, then the grid), the ratios, and the peak memory with the
+// document open. Runs offscreen.
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -48,38 +49,41 @@ constexpr QSize kWindow(1280, 860);
 constexpr int kPages = 60;
 constexpr int kJumps = 20;
 
-struct Figures {
-    double firstPaint = 0, page = 0, jump = 0;
-};
-
 // Paints the whole widget once, synchronously, as a window's paint event would.
 void Paint(QWidget& w) { w.grab(); }
 
-template <class Scroll>
-Figures Measure(QWidget& w, QTableView& view, const std::function<void()>& bind, Scroll scrollTo) {
-    Figures f;
+double FirstPaint(QWidget& w, const std::function<void()>& bind) {
     QElapsedTimer timer;
     timer.start();
     bind();
     Paint(w);
-    f.firstPaint = timer.nsecsElapsed() / 1e6;
-    const int rows = view.model()->rowCount();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The time per page of kPages page downs from the top.
+double Pages(QWidget& w, QTableView& view, const std::function<void(int)>& scrollTo) {
     const int page = view.viewport()->height() / std::max(1, view.verticalHeader()->defaultSectionSize());
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     for (int i = 1; i <= kPages; ++i) {
         scrollTo(1 + i * page);
         Paint(w);
     }
-    f.page = timer.nsecsElapsed() / 1e6 / kPages;
-    timer.restart();
+    return timer.nsecsElapsed() / 1e6 / kPages;
+}
+
+// The time per jump between the first and the last row.
+double Jumps(QWidget& w, QTableView& view, const std::function<void(int)>& scrollTo) {
+    const int rows = view.model()->rowCount();
+    QElapsedTimer timer;
+    timer.start();
     for (int i = 0; i < kJumps; ++i) {
         scrollTo(1);
         Paint(w);
         scrollTo(rows);
         Paint(w);
     }
-    f.jump = timer.nsecsElapsed() / 1e6 / (2 * kJumps);
-    return f;
+    return timer.nsecsElapsed() / 1e6 / (2 * kJumps);
 }
 
 }  // namespace
@@ -90,7 +94,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
 
     const QString csv = tmp.path() + "/table.csv";
     QString error;
@@ -105,14 +109,15 @@ int main(int argc, char* argv[]) {
             .arg(kWindow.width())
             .arg(kWindow.height()));
 
+    const int pairs = PairsArgument(argc, argv);
     mForDrawCells::CalculateColors();
     TableGrid grid;
     grid.resize(kWindow);
     grid.show();
     QApplication::processEvents();
-    const Figures ours = Measure(grid, grid, [&] { grid.SetDocument(&table); },
-                                 [&](int row) { grid.SetFirstShownRow(row); });
+    const double oursFirst = FirstPaint(grid, [&] { grid.SetDocument(&table); });
     const qint64 peakKiB = PeakMemoryKiB();
+    const auto oursScroll = [&](int row) { grid.SetFirstShownRow(row); };
 
     // The reference: a plain table view over the same cells in memory, same geometry.
     VectorModel cells;
@@ -132,18 +137,20 @@ int main(int argc, char* argv[]) {
     plain.horizontalHeader()->setFixedHeight(grid.horizontalHeader()->height());
     plain.show();
     QApplication::processEvents();
-    const Figures ref = Measure(plain, plain, [&] {
+    const double refFirst = FirstPaint(plain, [&] {
         plain.setModel(&cells);
         for (int c = 0; c < 97; ++c) plain.setColumnWidth(c, screenunits::TwipsToPixelsX(grid.Model()->Column(c).widthTwips));
-    }, [&](int row) { plain.verticalScrollBar()->setValue(row - 1); });
+    });
+    const auto refScroll = [&](int row) { plain.verticalScrollBar()->setValue(row - 1); };
 
-    Say(QStringLiteral("%1 %2 %3 %4").arg("", -28).arg("grid", 10).arg("in-memory view", 16).arg("ratio", 8));
-    auto line = [](const char* what, double a, double b) {
-        Say(QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(what), -28).arg(Ms(a), 10).arg(Ms(b), 16).arg(Ratio(a, b), 8));
-    };
-    line("first paint after the load", ours.firstPaint, ref.firstPaint);
-    line("page down", ours.page, ref.page);
-    line("jump to the last row", ours.jump, ref.jump);
+    const PairedStats pages = PairedRuns(pairs, [&] { return Pages(plain, plain, refScroll); },
+                                         [&] { return Pages(grid, grid, oursScroll); });
+    const PairedStats jumps = PairedRuns(pairs, [&] { return Jumps(plain, plain, refScroll); },
+                                         [&] { return Jumps(grid, grid, oursScroll); });
+    Say(QStringLiteral("first paint after the load   grid %1   in-memory view %2   ratio %3 (once each)")
+            .arg(Ms(oursFirst), Ms(refFirst), Ratio(oursFirst, refFirst)));
+    Say(QStringLiteral("page down                    %1").arg(PairedLine(pages, QStringLiteral("in-memory view"))));
+    Say(QStringLiteral("jump to the last row         %1").arg(PairedLine(jumps, QStringLiteral("in-memory view"))));
     Say(QStringLiteral("peak memory with the grid open: %1 MiB").arg(peakKiB / 1024.0, 0, 'f', 1));
     return 0;
 }

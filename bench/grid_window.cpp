@@ -1,11 +1,14 @@
 // Not a benchmark: the main window with a generated table loaded, for looking at the grid and
 // trying it by hand (scrolling, editing, selecting):
-//   bench_grid_window [ROWS=100000]
-// It lives beside the program (build/bin) to find the classifier database there.
+//   bench_grid_window [ROWS=100000] [--title-page]
+// It lives beside the program (build/bin) to find the classifier database there. With --title-page
+// a sample title page is stored first, so that the export command can run on the table.
+#include "sample_taxpayer.h"
 #include "table_generator.h"
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/ui/qt_ui_service.h"
 
@@ -23,7 +26,9 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QtUiService ui;
     UiService::install(&ui);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--title-page")))
+        mxUtils::SaveOrgData(SampleTaxpayer(2019, QStringLiteral("46.90")));
     const QString csv = tmp.path() + "/table.csv";
     QString error;
     if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) {

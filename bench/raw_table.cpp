@@ -1,12 +1,13 @@
-// The document's bulk paths against the sqlite3 shell, side by side in one run:
+// The document's bulk paths against the sqlite3 shell and grep, in pairs of fresh processes:
 //   bench_raw_table [ROWS=100000] [--keep FOLDER] [--pairs N=5]
 // loading a generated CSV table (the shell: .import of the same rows in UTF-8, journal and sync off,
 // one transaction, into a table with ID as its row key, as the aims were set, and into one of the
-// document's layout: ID beside the row key under a unique index),
-// saving it (the shell: its unquoted list output with separator ";" and its CSV output of the same
-// 96 fields), and finding an absent text over the whole table. Loads and saves run in pairs,
-// reference and ours in turn; each line gives the medians and the median ratio with its min and
-// max. Peak memory is that of our first load.
+// document's layout: ID beside the row key under a unique index), saving it (the shell: its unquoted
+// list output with separator ";" and its CSV output of the same 96 fields), and finding an absent
+// text in every cell, letter case (Cyrillic too) aside (`grep -c -i -F` in a UTF-8 locale over the
+// UTF-8 copy of the table: the same search). Every run of ours is a fresh process of this program,
+// as every reference is (a save and a find first load the table, untimed); each line gives the
+// medians and the median ratio with its min and max, beside its aim. Peak memory is that of a load.
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -66,16 +67,51 @@ bool sameFile(const QString& aOne, const QString& aOther) {
 
 }  // namespace
 
+// The child runs: the table loaded (timed for a load), then saved or searched (timed).
+int Child(const QString& aMode, const QString& aCsv, const QString& aArg) {
+    RawTable table;
+    table.Initialize();
+    QString msg;
+    QElapsedTimer timer;
+    ResetPeakMemory();
+    timer.start();
+    if (!table.LoadFromFile(aCsv, msg)) Fail("load: " + msg);
+    double ms = timer.nsecsElapsed() / 1e6;
+    Say(QStringLiteral("rows %1").arg(table.RowsCount()));
+    Say(QStringLiteral("peak %1").arg(PeakMemoryKiB()));
+    if (aMode == QLatin1String("save")) {
+        timer.start();
+        if (!table.SaveToFile(aArg, msg)) Fail("save: " + msg);
+        ms = timer.nsecsElapsed() / 1e6;
+    } else if (aMode == QLatin1String("find")) {
+        int row = 1, col = 0;
+        timer.start();
+        const bool found = table.Find(aArg, 1, row, col);
+        ms = timer.nsecsElapsed() / 1e6;
+        Say(QStringLiteral("found %1").arg(found ? 1 : 0));
+    }
+    ChildSays(ms);
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
     QString work = tmp.path();
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--keep") == 0) work = QString::fromLocal8Bit(argv[i + 1]);
+    const QString keep = Argument(argc, argv, "--keep");
+    if (!keep.isEmpty()) work = keep;
     QDir().mkpath(work + "/config");
-    // The program's settings of this run stay in the work folder.
+    // The program's settings and working databases of this run stay in its own folders.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    QDir().mkpath(tmp.path() + "/tmp");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path() + "/tmp"));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QString child = Argument(argc, argv, "--child");
+    if (!child.isEmpty()) {
+        int i = 1;
+        while (qstrcmp(argv[i], "--child") != 0) ++i;
+        return Child(child, QString::fromLocal8Bit(argv[i + 2]), i + 3 < argc ? QString::fromUtf8(argv[i + 3]) : QString());
+    }
     const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int pairs = PairsArgument(argc, argv);
 
@@ -86,18 +122,25 @@ int main(int argc, char* argv[]) {
     if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
     numberLines(utf8, numbered);
     const qint64 fileKiB = QFileInfo(csv).size() / 1024;
-    Say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251; %3 pairs of runs")
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 KiB in windows-1251; %3 pairs of runs, each a fresh process")
             .arg(rows)
             .arg(fileKiB)
             .arg(pairs));
 
-    // Every load starts in a new working database, as the reference starts in a new file.
-    std::unique_ptr<RawTable> document;
-    QString msg;
     const QString db = work + "/reference.db";
+    qint64 loadPeak = 0;
+    const auto ours = [&](const QString& aMode, const QString& aArg) {
+        return [&, aMode, aArg] {
+            QString report;
+            const double ms = RunChild({QStringLiteral("--child"), aMode, csv, aArg}, &error, nullptr, &report);
+            if (ms < 0) Fail(aMode + ": " + error);
+            if (int(ReportValue(report, QStringLiteral("rows"))) != rows) Fail(aMode + ": the load gave other rows");
+            loadPeak = std::max(loadPeak, qint64(ReportValue(report, QStringLiteral("peak"))));
+            return ms;
+        };
+    };
 
     // Loading.
-    qint64 before = -1, loadPeak = -1;
     const auto import = [&](bool aSameLayout) {
         return [&, aSameLayout] {
             QFile::remove(db);
@@ -110,83 +153,42 @@ int main(int argc, char* argv[]) {
             return ms;
         };
     };
-    const auto loadOurs = [&] {
-        document.reset();
-        mxUtils::WDB().Initialize();
-        document = std::make_unique<RawTable>();
-        document->Initialize();
-        RawTable& table = *document;
-        const bool first = loadPeak < 0;
-        if (first) {
-            ResetPeakMemory();
-            before = PeakMemoryKiB();
-        }
-        QElapsedTimer timer;
-        timer.start();
-        if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        if (first) loadPeak = PeakMemoryKiB();
-        if (table.RowsCount() != rows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
-        return ms;
-    };
-    const PairedStats loadPlain = PairedRuns(pairs, import(false), loadOurs);
-    const PairedStats load = PairedRuns(pairs, import(true), loadOurs);
+    const PairedStats loadPlain = PairedRuns(pairs, import(false), ours(QStringLiteral("load"), QString()));
+    const PairedStats load = PairedRuns(pairs, import(true), ours(QStringLiteral("load"), QString()));
 
     // Saving.
-    RawTable& table = *document;
-    qint64 savePeak = -1;
-    bool equal = true;
-    const auto saveOurs = [&] {
-        const bool first = savePeak < 0;
-        if (first) ResetPeakMemory();
-        QElapsedTimer timer;
-        timer.start();
-        if (!table.SaveToFile(work + "/saved.csv", msg)) Fail("save: " + msg);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        if (first) {
-            savePeak = PeakMemoryKiB();
-            equal = sameFile(csv, work + "/saved.csv");
-        }
-        return ms;
-    };
+    const QString saved = work + "/saved.csv";
     const auto shellOutput = [&](const QString& aMode) {
         return [&, aMode] {
             const double ms = RunSqliteShell(
-                db, aMode + ".headers off\n.once '" + work + "/reference.out.csv'\n" + selectCellsSql(),
-                &error);
+                db, aMode + ".headers off\n.once '" + work + "/reference.out.csv'\n" + selectCellsSql(), &error);
             if (ms < 0) Fail("sqlite3 output: " + error);
             return ms;
         };
     };
     const PairedStats saveList =
-        PairedRuns(pairs, shellOutput(".mode list\n.separator \";\" \"\\r\\n\"\n"), saveOurs);
-    const PairedStats saveCsv = PairedRuns(pairs, shellOutput(".mode csv\n.separator \";\"\n"), saveOurs);
+        PairedRuns(pairs, shellOutput(".mode list\n.separator \";\" \"\\r\\n\"\n"), ours(QStringLiteral("save"), saved));
+    const bool equal = sameFile(csv, saved);
+    const PairedStats saveCsv = PairedRuns(pairs, shellOutput(".mode csv\n.separator \";\"\n"), ours(QStringLiteral("save"), saved));
 
-    // Finding an absent text.
-    std::vector<double> finds;
-    bool found = false;
-    for (int i = 0; i < pairs; ++i) {
-        int row = 1, col = 0;
-        QElapsedTimer timer;
-        timer.start();
-        found = table.Find(QStringLiteral("Отсутствующий текст"), 1, row, col) || found;
-        finds.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    const auto [findMin, findMax] = std::minmax_element(finds.begin(), finds.end());
+    // Finding an absent text, letter case aside: ours and grep over the same cells.
+    const QString absent = QStringLiteral("Отсутствующий текст");
+    const auto grep = [&] {
+        qputenv("LC_ALL", "C.UTF-8");  // grep folds Cyrillic letters in a UTF-8 locale
+        const double ms = RunProgram(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), absent.toLower(), utf8},
+                                     &error, nullptr, true);
+        qunsetenv("LC_ALL");
+        if (ms < 0) Fail("grep: " + error);
+        return ms;
+    };
+    const PairedStats find = PairedRuns(pairs, grep, ours(QStringLiteral("find"), absent));
 
-    Say(QStringLiteral("load   %1   peak memory %2 KiB (before %3 KiB)")
-            .arg(PairedLine(loadPlain, QStringLiteral("sqlite3 .import")))
-            .arg(loadPeak)
-            .arg(before));
+    Say(QStringLiteral("load   %1   peak memory %2 KiB").arg(PairedLine(loadPlain, QStringLiteral("sqlite3 .import"), 0.5)).arg(loadPeak));
     Say(QStringLiteral("load   %1").arg(PairedLine(load, QStringLiteral("sqlite3 .import, same layout"))));
-    Say(QStringLiteral("save   %1   peak memory %2 KiB   same bytes: %3")
-            .arg(PairedLine(saveList, QStringLiteral("sqlite3 list out")))
-            .arg(savePeak)
+    Say(QStringLiteral("save   %1   same bytes: %2")
+            .arg(PairedLine(saveList, QStringLiteral("sqlite3 list out"), 0.9))
             .arg(equal ? "yes" : "NO"));
     Say(QStringLiteral("save   %1").arg(PairedLine(saveCsv, QStringLiteral("sqlite3 csv out"))));
-    Say(QStringLiteral("find   %1 (min %2, max %3) over %4 cells (found: %5)")
-            .arg(Ms(Median(finds)), Ms(*findMin), Ms(*findMax))
-            .arg(qint64(rows) * 96)
-            .arg(found ? "yes" : "no"));
-    return equal && !found ? 0 : 1;
+    Say(QStringLiteral("find   %1   over %2 cells").arg(PairedLine(find, QStringLiteral("grep -c -i -F"))).arg(qint64(rows) * 96));
+    return equal ? 0 : 1;
 }

@@ -1,6 +1,8 @@
-// The row, column and find commands' document work at working scale, side by side with the CSV
-// load of the same table; the find against the same search by the sqlite3 shell with instr:
-//   bench_row_commands [ROWS=100000]
+// The row and column commands' document work at working scale against the CSV load of the same
+// table, in pairs (a load, then the command on what it loaded; both in this process, as the program
+// does them):
+//   bench_row_commands [ROWS=100000] [--pairs N=5]
+// Finding a text is measured by bench_raw_table, against grep doing the same search.
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -37,71 +39,53 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int pairs = PairsArgument(argc, argv);
 
-    const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv";
+    const QString csv = work + "/table.csv";
     QString error, msg;
     if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
-    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
 
     RawTable t;
-    t.Initialize();
-    const double loadMs = timed([&] {
-        if (!t.LoadFromFile(csv, msg)) Fail("load: " + msg);
-    });
-    auto line = [&](const QString& what, double ms) {
-        Say(QStringLiteral("%1 %2   ratio to load %3").arg(what.leftJustified(44), Ms(ms), Ratio(ms, loadMs)));
+    // The reference of every pair: the table loaded afresh, with error marks on every tenth row as a
+    // check leaves them, so the column commands move them too.
+    const auto load = [&] {
+        t.Initialize();
+        const double ms = timed([&] {
+            if (!t.LoadFromFile(csv, msg)) Fail("load: " + msg);
+        });
+        for (int r = 1; r <= rows; r += 10)
+            t.errStorage()->AddCellError(t.RowNumToRowID(r), 50, QStringLiteral("ошибка"));
+        return ms;
     };
-    Say(QStringLiteral("table: %1 rows x 96 columns").arg(rows));
-    Say(QStringLiteral("%1 %2").arg(QStringLiteral("CSV load").leftJustified(44), Ms(loadMs)));
+    const auto line = [&](const QString& what, const std::function<void()>& aCommand) {
+        const PairedStats s = PairedRuns(pairs, load, [&] { return timed(aCommand); });
+        Say(QStringLiteral("%1 %2").arg(what.leftJustified(36), PairedLine(s, QStringLiteral("CSV load"))));
+    };
+    Say(QStringLiteral("table: %1 rows x 96 columns; %2 pairs of a CSV load and the command").arg(rows).arg(pairs));
 
-    // Error marks on every tenth row, as a check leaves them, so the column commands move them too.
-    for (int r = 1; r <= rows; r += 10) t.errStorage()->AddCellError(t.RowNumToRowID(r), 50, QStringLiteral("ошибка"));
-
-    line(QStringLiteral("add 100,000 rows"), timed([&] { t.AddNewLines(100000); }));
-    t.DeleteRows(rows + 1, 100000);
-    line(QStringLiteral("insert 1 row before the middle"), timed([&] { t.InsertNewLines(rows / 2, 1); }));
-    t.DeleteRows(rows / 2, 1);
-    line(QStringLiteral("insert column 40"), timed([&] { t.InsertColumn(40); }));
-    line(QStringLiteral("  its %1 error marks moved").arg(rows / 10), timed([&] { ColumnErrorMarks::ShiftForInsert(t, 40); }));
-    line(QStringLiteral("delete column 40"), timed([&] { t.DeleteColumn(40); }));
-    line(QStringLiteral("  its %1 error marks moved").arg(rows / 10), timed([&] { ColumnErrorMarks::ShiftForDelete(t, 40); }));
-
-    // Finding an absent text, and the sqlite3 shell doing the same over the same rows.
-    int row = 1, col = 0;
-    const QString absent = QStringLiteral("Отсутствующий текст");
-    bool found = true;
-    const double findMs = timed([&] { found = t.Find(absent, 1, row, col); });
-    const QString db = work + "/reference.db";
-    QStringList fields;
-    for (int c = 1; c <= 96; ++c) fields << QStringLiteral("F%1 TEXT").arg(c);
-    if (RunSqliteShell(db,
-                       "PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\nCREATE TABLE RawRows(" + fields.join(", ") +
-                           ");\n.mode csv\n.separator \";\"\n.import '" + utf8 + "' RawRows\n",
-                       &error) < 0)
-        Fail("sqlite3 import: " + error);
-    QStringList tests;
-    for (int c = 1; c <= 96; ++c) tests << QStringLiteral("instr(upper(F%1), upper('%2')) > 0").arg(c).arg(absent);
-    const double shellMs =
-        RunSqliteShell(db, "SELECT rowid FROM RawRows WHERE " + tests.join(" OR ") + " LIMIT 1;\n", &error);
-    if (shellMs < 0) Fail("sqlite3 query: " + error);
-    Say(QStringLiteral("%1 %2   sqlite3 instr %3   ratio %4   (found: %5)")
-            .arg(QStringLiteral("find an absent text").leftJustified(44), Ms(findMs), Ms(shellMs), Ratio(findMs, shellMs))
-            .arg(found ? "yes" : "no"));
-
+    line(QStringLiteral("add 100,000 rows"), [&] { t.AddNewLines(100000); });
+    line(QStringLiteral("insert 1 row before the middle"), [&] { t.InsertNewLines(rows / 2, 1); });
+    line(QStringLiteral("insert column 40, marks moved"), [&] {
+        t.InsertColumn(40);
+        ColumnErrorMarks::ShiftForInsert(t, 40);
+    });
+    line(QStringLiteral("delete column 40, marks moved"), [&] {
+        t.DeleteColumn(40);
+        ColumnErrorMarks::ShiftForDelete(t, 40);
+    });
     // Half the rows selected as whole rows, every other one: 50,000 ranges.
     QByteArray flags(rows + 1, char(0));
     for (int r = 1; r <= rows; r += 2) flags[r] = 1;
-    line(QStringLiteral("delete %1 selected rows").arg(rows / 2), timed([&] {
-             TSelectionInfo sel;
-             sel.SelectionType = TSelectionInfo::kRows;
-             sel.TotalRowsCount = rows;
-             sel.SetSelectedFlagsArray(flags, rows);
-             SelRanges r, c;
-             if (sel.GetRangesTo(r, c)) t.DeleteRowRanges(r);
-         }));
-    if (t.RowsCount() != rows - rows / 2) Fail("delete left the wrong number of rows");
-
-    line(QStringLiteral("add 499,999 rows"), timed([&] { t.AddNewLines(499999); }));
-    return found ? 1 : 0;
+    line(QStringLiteral("delete %1 selected rows").arg(rows / 2), [&] {
+        TSelectionInfo sel;
+        sel.SelectionType = TSelectionInfo::kRows;
+        sel.TotalRowsCount = rows;
+        sel.SetSelectedFlagsArray(flags, rows);
+        SelRanges r, c;
+        if (sel.GetRangesTo(r, c)) t.DeleteRowRanges(r);
+        if (t.RowsCount() != rows - rows / 2) Fail("delete left the wrong number of rows");
+    });
+    line(QStringLiteral("add 499,999 rows"), [&] { t.AddNewLines(499999); });
+    return 0;
 }

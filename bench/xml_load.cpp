@@ -1,10 +1,11 @@
 // Loading a notification XML file into the document against xmllint, in paired runs:
 //   bench_xml_load [ROWS=100000] [--pairs N=5] [--file FILE]
-// A generated table of ROWS rows with a sample title page is exported to a notification file (in a
-// child run of this program, so the export leaves nothing in this process's memory), unless FILE is
-// given. Then RawTable::LoadFromXMLFile of that file (rows stored in the document) runs in turn with
-// `xmllint --noout` and with `xmllint --stream --noout` of the same file. Prints the median ratio with
-// min and max of each, in wall time and (other pairs) in processor time, and peak memory.
+// A generated table of ROWS rows (one that passes the data check) with a sample title page is exported
+// to a notification file (in a child run of this program), unless FILE is given. Then
+// RawTable::LoadFromXMLFile of that file (rows stored in the document), each time in a fresh process of
+// this program as xmllint is one, runs in turn with `xmllint --noout` and with `xmllint --stream --noout`
+// of the same file. Prints the median ratio with min and max of each beside its aim, in wall time and
+// in processor time (of the load alone in our process, of the whole run for xmllint), and peak memory.
 #include "sample_taxpayer.h"
 #include "bench_tools.h"
 #include "table_generator.h"
@@ -76,12 +77,33 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(work + QStringLiteral("/config"));
     // The title page a load stores goes to a settings folder of its own, never the user's.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + QStringLiteral("/config")));
+    // Working databases of this process alone (a child run is another process).
+    QDir().mkpath(work + QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(work + QStringLiteral("/tmp")));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     const QString make = Arg(argc, argv, "--make");
     const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     if (!make.isEmpty()) return MakeFile(work, make, rows);
+    const QString childLoad = Arg(argc, argv, "--child-load");
+    if (!childLoad.isEmpty()) {
+        // One load in a process of its own: its wall and processor time, and its rows.
+        RawTable table;
+        table.Initialize();
+        QString message;
+        ResetPeakMemory();
+        const double cpu = CpuMs(RUSAGE_SELF);
+        QElapsedTimer t;
+        t.start();
+        if (!table.LoadFromXMLFile(childLoad, message)) Fail(QStringLiteral("load: ") + message);
+        const double ms = t.nsecsElapsed() / 1e6;
+        Say(QStringLiteral("cpu %1").arg(CpuMs(RUSAGE_SELF) - cpu));
+        Say(QStringLiteral("rows %1").arg(table.RowsCount()));
+        Say(QStringLiteral("peak %1").arg(PeakMemoryKiB()));
+        ChildSays(ms);
+        return 0;
+    }
 
     const int pairs = PairsArgument(argc, argv);
     QString file = Arg(argc, argv, "--file");
@@ -97,25 +119,17 @@ int main(int argc, char* argv[]) {
     }
     Say(QStringLiteral("file: %1, %2 MiB").arg(file).arg(double(QFileInfo(file).size()) / 1048576.0, 0, 'f', 1));
 
-    RawTable table;
-    table.Initialize();
     qint64 oursPeak = 0;
     int rowsLoaded = 0;
     // Each run keeps its processor time too: on a busy machine it varies less than the wall time.
     double oursCpu = 0, referenceCpu = 0;
     const auto ours = [&]() -> double {
-        table.Initialize();
-        ResetPeakMemory();
-        QString message;
-        QElapsedTimer t;
-        const double cpu = CpuMs(RUSAGE_SELF);
-        t.start();
-        const bool ok = table.LoadFromXMLFile(file, message);
-        const double ms = t.nsecsElapsed() / 1e6;
-        oursCpu = CpuMs(RUSAGE_SELF) - cpu;
-        if (!ok) Fail(QStringLiteral("load: ") + message);
-        oursPeak = qMax(oursPeak, PeakMemoryKiB());
-        rowsLoaded = table.RowsCount();
+        QString report;
+        const double ms = RunChild({QStringLiteral("--child-load"), file}, &error, nullptr, &report);
+        if (ms < 0) Fail(QStringLiteral("load: ") + error);
+        oursCpu = ReportValue(report, QStringLiteral("cpu"));
+        oursPeak = qMax(oursPeak, qint64(ReportValue(report, QStringLiteral("peak"))));
+        rowsLoaded = int(ReportValue(report, QStringLiteral("rows")));
         return ms;
     };
     const auto xmllint = [&](const QStringList& args) {
@@ -137,9 +151,8 @@ int main(int argc, char* argv[]) {
 
     // Warm the file cache and both sides once.
     noout();
-    const qint64 before = PeakMemoryKiB();
     ours();
-    Say(QStringLiteral("rows loaded: %1; memory before the first load %2 KiB").arg(rowsLoaded).arg(before));
+    Say(QStringLiteral("rows loaded: %1").arg(rowsLoaded));
 
     const PairedStats full = PairedRuns(pairs, noout, ours);
     const qint64 xmllintPeak = ChildrenPeakMemoryKiB();
@@ -147,13 +160,12 @@ int main(int argc, char* argv[]) {
     const PairedStats fullCpu = PairedRuns(pairs, cpuOf(noout, referenceCpu), cpuOf(ours, oursCpu));
     const PairedStats streamedCpu = PairedRuns(pairs, cpuOf(stream, referenceCpu), cpuOf(ours, oursCpu));
     Say(QStringLiteral("wall time:"));
-    Say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(full, QStringLiteral("xmllint"))));
+    Say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(full, QStringLiteral("xmllint"), 1.0)));
     Say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamed, QStringLiteral("xmllint"))));
     Say(QStringLiteral("processor time (user + system):"));
     Say(QStringLiteral("load vs xmllint --noout          %1").arg(PairedLine(fullCpu, QStringLiteral("xmllint"))));
     Say(QStringLiteral("load vs xmllint --stream --noout %1").arg(PairedLine(streamedCpu, QStringLiteral("xmllint"))));
-    Say(QStringLiteral("aim: load at most 1.00x xmllint --noout"));
-    Say(QStringLiteral("peak memory: ours %1 KiB (during a load), xmllint --noout %2 KiB")
+    Say(QStringLiteral("peak memory: ours %1 KiB (a process that loads), xmllint --noout %2 KiB")
             .arg(oursPeak)
             .arg(xmllintPeak));
     return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -29,6 +30,14 @@ qint64 PeakMemoryKiB() {
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QString status = QString::fromLatin1(f.readAll());
     const auto m = QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+)")).match(status);
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+qint64 ResidentMemoryKiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QString status = QString::fromLatin1(f.readAll());
+    const auto m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(status);
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
@@ -66,17 +75,25 @@ double Median(std::vector<double> aValues) {
 }
 
 PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs) {
-    PairedStats s;
-    std::vector<double> ratios;
+    std::vector<double> ours, reference;
     for (int i = 0; i < aPairs; ++i) {
         const double ref = aReference();
         if (ref <= 0) break;
-        const double ours = aOurs();
-        if (ours < 0) break;
-        s.reference.push_back(ref);
-        s.ours.push_back(ours);
-        ratios.push_back(ours / ref);
+        const double o = aOurs();
+        if (o < 0) break;
+        reference.push_back(ref);
+        ours.push_back(o);
     }
+    return StatsOf(ours, reference);
+}
+
+PairedStats StatsOf(const std::vector<double>& aOurs, const std::vector<double>& aReference) {
+    PairedStats s;
+    s.reference = aReference;
+    s.ours = aOurs;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < aOurs.size() && i < aReference.size(); ++i)
+        if (aReference[i] > 0) ratios.push_back(aOurs[i] / aReference[i]);
     s.pairs = int(ratios.size());
     if (s.pairs == 0) return s;
     s.oursMs = Median(s.ours);
@@ -97,13 +114,24 @@ QString PairedLine(const PairedStats& aStats, const QString& aReferenceName) {
         .arg(aStats.pairs);
 }
 
+QString AimText(double aRatio, double aAimAtMost) {
+    const QString aim = QStringLiteral("aim at most %1x: ").arg(aAimAtMost, 0, 'f', 2);
+    if (aRatio <= aAimAtMost) return aim + QStringLiteral("met");
+    return aim + QStringLiteral("not met by %1 %").arg((aRatio / aAimAtMost - 1) * 100, 0, 'f', 0);
+}
+
+QString PairedLine(const PairedStats& aStats, const QString& aReferenceName, double aAimAtMost) {
+    if (!aStats.ok()) return PairedLine(aStats, aReferenceName);
+    return PairedLine(aStats, aReferenceName) + QStringLiteral("   ") + AimText(aStats.ratio, aAimAtMost);
+}
+
 int PairsArgument(int argc, char* argv[], int aDefault) {
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--pairs") == 0) return std::max(1, QByteArray(argv[i + 1]).toInt());
     return aDefault;
 }
 
-double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError, double* rCpuMs) {
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError, double* rCpuMs, bool aExitOne) {
     // Spawned and reaped here (wait4), so the processor time is that child's alone.
     QTemporaryFile errors;
     if (!errors.open()) {
@@ -137,7 +165,7 @@ double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rE
         const auto msOf = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
         *rCpuMs = msOf(usage.ru_utime) + msOf(usage.ru_stime);
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !(aExitOne && WEXITSTATUS(status) == 1))) {
         if (rError) {
             QFile text(errors.fileName());
             *rError = text.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(text.read(2000))
@@ -146,6 +174,67 @@ double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rE
         return -1;
     }
     return ms;
+}
+
+double ReportValue(const QString& aReport, const QString& aName) {
+    const auto m = QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(aName) + QStringLiteral(" (\\S+)$"),
+                                      QRegularExpression::MultilineOption)
+                       .match(aReport);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
+double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB, QString* rReport) {
+    QTemporaryFile output;
+    if (!output.open()) {
+        if (rError) *rError = QStringLiteral("no temporary file for the child's report");
+        return -1;
+    }
+    std::vector<QByteArray> args{QFile::encodeName(QCoreApplication::applicationFilePath())};
+    for (const QString& a : aArgs) args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output.handle(), 1);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (rError) *rError = QStringLiteral("the benchmark does not start itself again");
+        return -1;
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    if (rPeakKiB) *rPeakKiB = qint64(usage.ru_maxrss);
+    QFile text(output.fileName());
+    const QString report = text.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(text.readAll()) : QString();
+    const auto m = QRegularExpression(QStringLiteral("^ms (\\S+)$"), QRegularExpression::MultilineOption).match(report);
+    if (rReport) *rReport = report;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !m.hasMatch()) {
+        if (rError) *rError = QStringLiteral("the child run failed: ") + report.right(2000);
+        return -1;
+    }
+    return m.captured(1).toDouble();
+}
+
+void ChildSays(double aMs) {
+    std::printf("ms %.3f\n", aMs);
+    std::fflush(stdout);
+}
+
+QString Argument(int argc, char* argv[], const char* aName) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], aName) == 0) return QString::fromLocal8Bit(argv[i + 1]);
+    return QString();
+}
+
+bool HasFlag(int argc, char* argv[], const char* aName) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], aName) == 0) return true;
+    return false;
 }
 
 qint64 ChildrenPeakMemoryKiB() {

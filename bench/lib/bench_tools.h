@@ -10,6 +10,8 @@ namespace benchtools {
 
 // Peak resident memory of this process since the last reset, in KiB.
 qint64 PeakMemoryKiB();
+// Resident memory of this process now, in KiB.
+qint64 ResidentMemoryKiB();
 // Starts a new peak measurement (Linux clear_refs); false where the system does not allow it.
 bool ResetPeakMemory();
 
@@ -30,8 +32,14 @@ struct PairedStats {
 };
 // Runs aReference then aOurs, aPairs times; stops at the first failed run (pairs then counts the complete ones).
 PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs);
+// The same figures for times already taken in pairs (element i of both from pair i).
+PairedStats StatsOf(const std::vector<double>& aOurs, const std::vector<double>& aReference);
 // "ours 612.3 ms   <name> 1100.2 ms   ratio 0.56x (min 0.54x, max 0.60x, 5 pairs)"
 QString PairedLine(const PairedStats& aStats, const QString& aReferenceName);
+// The same with the aim beside it: "...   aim at most 1.00x: met" (or "not met by 12 %").
+QString PairedLine(const PairedStats& aStats, const QString& aReferenceName, double aAimAtMost);
+// "aim at most 1.00x: met" for a median ratio.
+QString AimText(double aRatio, double aAimAtMost);
 // The median of some times (0 for none).
 double Median(std::vector<double> aValues);
 // The value of "--pairs N" on the command line (at least 1), else aDefault.
@@ -39,7 +47,21 @@ int PairsArgument(int argc, char* argv[], int aDefault = 5);
 
 // Wall time of a program run with its output thrown away, in ms; -1 with rError when it fails.
 // rCpuMs, when given, receives that run's processor time (user + system).
-double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError, double* rCpuMs = nullptr);
+// aExitOne: an exit status of 1 counts as done too (grep when it finds nothing).
+double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rError, double* rCpuMs = nullptr,
+                  bool aExitOne = false);
+// Our side as a fresh process, as the reference is one: this benchmark program run again with
+// aArgs, which times its own work and prints it as a line "ms <time>" (ChildSays). Gives that time,
+// or -1 with rError; rPeakKiB, when given, receives the child's peak memory.
+double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB = nullptr, QString* rReport = nullptr);
+// The number after "NAME " on a line of a child's report (0 when there is none).
+double ReportValue(const QString& aReport, const QString& aName);
+// The child's report of its own timed work (for RunChild).
+void ChildSays(double aMs);
+// The value of "NAME VALUE" on the command line, else the empty text.
+QString Argument(int argc, char* argv[], const char* aName);
+// Whether the bare word NAME is on the command line.
+bool HasFlag(int argc, char* argv[], const char* aName);
 // Largest peak resident memory of the finished child processes so far, in KiB.
 qint64 ChildrenPeakMemoryKiB();
 

@@ -18,16 +18,16 @@ struct Goods {
     int priceLo, priceHi;
 };
 const Goods kGoods[] = {
-    {"Прокат плоский из нелегированной стали горячекатаный", "7208510000", "241031", "168", 38000, 52000},
-    {"Трубы стальные бесшовные обсадные", "7304290000", "242012", "168", 61000, 88000},
+    {"Прокат плоский из нелегированной стали горячекатаный", "7208512009", "241031", "168", 38000, 52000},
+    {"Трубы стальные бесшовные обсадные", "7304220009", "242012", "168", 61000, 88000},
     {"Удобрения минеральные азотные (карбамид)", "3102101000", "201535", "168", 14000, 21000},
-    {"Топливо дизельное летнее ДТ-Л-К5", "2710194200", "192021", "168", 41000, 56000},
-    {"Лесоматериалы хвойные необработанные", "4403211000", "022011", "113", 3100, 5200},
+    {"Топливо дизельное летнее ДТ-Л-К5", "2710194210", "192021", "168", 41000, 56000},
+    {"Лесоматериалы хвойные необработанные", "4403211800", "022011", "113", 3100, 5200},
     {"Подшипники шариковые радиальные", "8482101009", "281510", "796", 120, 4800},
-    {"Кабель силовой с медными жилами ВВГнг 3х2,5", "8544499109", "273213", "006", 45, 160},
+    {"Кабель силовой с медными жилами ВВГнг 3х2,5", "8544499108", "273213", "006", 45, 160},
     {"Пшеница мягкая 3 класса", "1001990000", "011111", "168", 11000, 15500},
     {"Компьютеры портативные (ноутбуки)", "8471300000", "262011", "796", 32000, 145000},
-    {"Алюминий необработанный нелегированный", "7601103000", "244212", "168", 120000, 165000},
+    {"Алюминий необработанный нелегированный", "7601100000", "244212", "168", 120000, 165000},
 };
 
 struct Service {
@@ -105,7 +105,11 @@ QString text(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-TableGenerator::TableGenerator(quint32 seed, int reportYear) : m_rng(seed), m_year(reportYear) {}
+// The form numbers participants from 1 to 9999.
+constexpr int kMaxParticipants = 9999;
+
+TableGenerator::TableGenerator(quint32 seed, int reportYear, double faultRate)
+    : m_rng(seed), m_year(reportYear), m_faultRng(seed ^ 0x5eedfa17u), m_faultRate(faultRate) {}
 
 int TableGenerator::Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
 
@@ -144,9 +148,36 @@ QString TableGenerator::DateIn(int year) {
 
 void TableGenerator::NextRow(RawRow& rRow) {
     if (m_pending.empty()) MakeDeal();
-    const Cells& cells = m_pending.front();
+    Cells& cells = m_pending.front();
+    if (m_faultRate > 0 && std::uniform_real_distribution<double>(0, 1)(m_faultRng) < m_faultRate) PlantFault(cells);
     for (int c = 1; c <= RawRow::kColsCount; ++c) rRow.SetCell(c, cells[c - 1]);
     m_pending.pop_front();
+}
+
+void TableGenerator::PlantFault(Cells& r) {
+    switch (m_faults++ % 5) {
+    case 0: r[13 - 1] = QStringLiteral("033"); break;         // deal name codes end at 032
+    case 1: r[43 - 1] = QStringLiteral("31.02.2019"); break;  // no such day
+    case 2: r[44 - 1] = QStringLiteral("999"); break;         // no such country
+    case 3: r[55 - 1] = QStringLiteral("12,5"); break;        // quantities are whole
+    default: r[20 - 1] = QStringLiteral("иначе"); break;      // the deal's rows disagree
+    }
+}
+
+const TableGenerator::Cells& TableGenerator::PickParticipant() {
+    const int count = int(m_participants.size());
+    if (count == 0 || (count < kMaxParticipants && Chance(70))) {
+        if (m_participants.capacity() == 0) m_participants.reserve(kMaxParticipants);
+        Cells p;
+        if (Chance(80))
+            FillOrganisation(p);
+        else
+            FillPerson(p);
+        p[41 - 1] = QString::number(count + 1);
+        m_participants.push_back(p);
+        return m_participants.back();
+    }
+    return m_participants[size_t(Uniform(0, count - 1))];
 }
 
 void TableGenerator::MakeDeal() {
@@ -159,9 +190,7 @@ void TableGenerator::MakeDeal() {
     const bool goods = Chance(60);
     const bool selling = Chance(55);
 
-    Cells participant;
-    if (Chance(80)) FillOrganisation(participant);
-    else FillPerson(participant);
+    const Cells participant = PickParticipant();
 
     // One subject per row; the deal's amount is the sum of its subjects.
     std::vector<Cells> rows(count);
@@ -171,6 +200,7 @@ void TableGenerator::MakeDeal() {
         FillSubject(row, goods, total);
         sum += total;
         for (int c = 59; c <= 91; ++c) row[c - 1] = participant[c - 1];
+        row[41 - 1] = participant[41 - 1];
     }
     Cells deal;
     ++m_dealNumber;
@@ -252,7 +282,6 @@ void TableGenerator::FillSubject(Cells& r, bool goods, qint64& rTotal) {
         quantity = qstrcmp(s.okei, "383") == 0 ? 1 : Uniform(20, 3000);
         price = qstrcmp(s.okei, "383") == 0 ? qint64(Uniform(50, 20000)) * 1000 : Uniform(300, 2500);
     }
-    r[41 - 1] = QStringLiteral("1");
     r[49 - 1] = QStringLiteral("643");
     r[50 - 1] = text(dealCity.region);
     r[51 - 1] = text(dealCity.name);
@@ -313,8 +342,8 @@ void TableGenerator::FillPerson(Cells& r) {
     if (Chance(85)) r[89 - 1] = QString::number(Uniform(1, 300));
 }
 
-bool WriteTableCsv(const QString& aPath, int aRows, quint32 aSeed, QString* rError) {
-    TableGenerator gen(aSeed);
+bool WriteTableCsv(const QString& aPath, int aRows, quint32 aSeed, QString* rError, double aFaultRate) {
+    TableGenerator gen(aSeed, 2019, aFaultRate);
     AdapterForCsv csv;
     if (!csv.OpenFileForWriting(aPath, RawRow::kColsCount)) {
         if (rError) *rError = mxGlobals::LastAdapterError();

@@ -1,8 +1,15 @@
 #pragma once
 // Notification tables that look like an accountant's: deals of one to six rows sharing their
-// deal columns, goods and services with codes of the right form, Russian and foreign
-// organisations and natural persons with Cyrillic names and addresses, whole-rouble amounts,
-// DD.MM.YYYY dates, and the columns the form leaves blank left blank. Deterministic per seed.
+// deal columns, goods and services with codes the classifier lists hold, Russian and foreign
+// organisations and natural persons with Cyrillic names and addresses (each participant keeps one
+// number, up to the form's 9999, and comes back in later deals), whole-rouble amounts, DD.MM.YYYY
+// dates in the reporting year, and the columns the form leaves blank left blank: a table that
+// passes the data check. Deterministic per seed.
+//
+// With a fault rate, that share of the rows gets one fault each (in turn: a deal name code out of
+// range, an impossible contract date, an unlisted country, a fractional quantity, a deal value that
+// differs from the deal's other rows), drawn apart from the table's own randomness, so the same
+// seed gives the same table with and without faults.
 #include "data/document/raw_row.h"
 
 #include <QString>
@@ -10,15 +17,18 @@
 #include <array>
 #include <deque>
 #include <random>
+#include <vector>
 
 namespace benchgen {
 
 class TableGenerator {
 public:
-    explicit TableGenerator(quint32 seed = 2019, int reportYear = 2019);
+    explicit TableGenerator(quint32 seed = 2019, int reportYear = 2019, double faultRate = 0);
 
     // Cells 1..96 of the next row.
     void NextRow(RawRow& rRow);
+    // Rows given a fault so far.
+    int FaultsPlanted() const { return m_faults; }
 
 private:
     using Cells = std::array<QString, RawRow::kColsCount>;
@@ -28,6 +38,9 @@ private:
     void FillSubject(Cells& row, bool goods, qint64& rTotal);
     void FillOrganisation(Cells& row);
     void FillPerson(Cells& row);
+    // A participant of the pool: a new one while numbers are left, else one met before.
+    const Cells& PickParticipant();
+    void PlantFault(Cells& row);
 
     int Uniform(int lo, int hi);
     bool Chance(int percent);
@@ -44,10 +57,15 @@ private:
     int m_year;
     int m_dealNumber = 0;
     std::deque<Cells> m_pending;
+    std::vector<Cells> m_participants;  // columns 59..91 and the number (41) of each
+    std::mt19937 m_faultRng;
+    double m_faultRate;
+    int m_faults = 0;
 };
 
-// Writes aRows generated rows as a CSV table file in windows-1251 (through the program's CSV adapter).
-bool WriteTableCsv(const QString& aPath, int aRows, quint32 aSeed, QString* rError);
+// Writes aRows generated rows as a CSV table file in windows-1251 (through the program's CSV
+// adapter); aFaultRate of the rows get a fault (0: a table that passes the data check).
+bool WriteTableCsv(const QString& aPath, int aRows, quint32 aSeed, QString* rError, double aFaultRate = 0);
 
 // The same bytes as UTF-8, for tools that do not read windows-1251.
 bool ConvertCsvToUtf8(const QString& aFrom, const QString& aTo, QString* rError);

@@ -1,5 +1,7 @@
 #include "entry/pick_columns.h"
 
+#include "data/document/participant_columns.h"
+
 namespace roweditor {
 
 namespace {
@@ -23,12 +25,12 @@ const QList<PickTarget>& TerritorialPickTargets() {
 }
 
 const QList<PickTarget>& OrganisationPickTargets() {
-    static const QList<PickTarget> targets = Run(1, 59, 8);
+    static const QList<PickTarget> targets = Run(1, partCols::kOrgFirst, partCols::kOrgLast - partCols::kOrgFirst + 1);
     return targets;
 }
 
 const QList<PickTarget>& PersonPickTargets() {
-    static const QList<PickTarget> targets = Run(1, 67, 25);
+    static const QList<PickTarget> targets = Run(1, partCols::kPersonFirst, partCols::kPersonLast - partCols::kPersonFirst + 1);
     return targets;
 }
 

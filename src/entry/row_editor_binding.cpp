@@ -1,5 +1,7 @@
 #include "entry/row_editor_binding.h"
 
+#include "data/document/participant_columns.h"
+
 namespace roweditor {
 
 namespace {
@@ -114,9 +116,9 @@ const ColumnBinding* BindingOf(int aColumn) {
 }
 
 int TabOfColumn(int aColumn) {
-    if (aColumn >= 36 && aColumn <= 58 && aColumn != 41) return 2;
-    if (aColumn >= 59 && aColumn <= 66) return 3;
-    if (aColumn >= 67 && aColumn <= 91) return 4;
+    if (aColumn >= 36 && aColumn <= 58 && aColumn != partCols::kNumber) return 2;
+    if (aColumn >= partCols::kOrgFirst && aColumn <= partCols::kOrgLast) return 3;
+    if (aColumn >= partCols::kPersonFirst && aColumn <= partCols::kPersonLast) return 4;
     return 1;
 }
 

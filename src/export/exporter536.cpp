@@ -1,4 +1,5 @@
 #include "export/exporter536.h"
+#include "export/exporter536_deal_pass.h"
 
 #include "data/engine/working_database.h"
 #include "export/schema_check.h"
@@ -102,9 +103,6 @@ void Exporter536::ExportDocument(const OrgData& aOrgData, const QString& aExport
     VM_STEP(120);
     emit OnProgressStart(QStringLiteral("Выгрузка в xml-файл..."));
     VM_STEP(130);
-    WorkingDataBase& wdb = mxUtils::WDB();
-    m_parts = wdb.OpenRs_Parts();
-    m_objs = wdb.OpenRs_DObjs_ByDeal();
     VM_STEP(140);
     m_exportedFiles.clear();
     VM_STEP(150);
@@ -118,8 +116,6 @@ void Exporter536::ExportDocument(const OrgData& aOrgData, const QString& aExport
     VM_STEP(190);
     CloseXml();
     VM_STEP(200);
-    m_parts.reset();
-    m_objs.reset();
     m_xml.reset();
     m_org = nullptr;
     VM_STEP(210);

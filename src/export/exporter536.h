@@ -16,14 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
-namespace dbe {
-class TableCursor;
-}
-class IntCdDeal;
-class IntCdObject;
-class IntCdParticipant;
 
 class Exporter536 : public QObject {
     Q_OBJECT
@@ -83,26 +79,29 @@ private:
                        const QString& aPatronymic);
     void CloseXml();
 
+    // The deals, their subjects and participants: one ordered pass over Deals and one over DObjs
+    // (index Deal), the subjects and participants of one deal kept while it is written
+    // (exporter536_deals.cpp).
+    struct DealPass;
     void ExportDeals();
-    void ExportDeal(const IntCdDeal& aDeal);
-    NumberList GetListIdParticipants(const IntCdDeal& aDeal);
-    ParticipantLists ExportObjects(const IntCdDeal& aDeal, const NumberList* aNumbers);
-    QString GetPartNumberBy(const QString& aExpNumber, const NumberList* aNumbers) const;
-    void ExportDealPlace(const QString& aNodeName, const QString& aOksm, const QString& aRegion,
-                         const QString& aCity, const QString& aPoint);
+    void ExportDeal();
+    NumberList GetListIdParticipants();
+    ParticipantLists ExportObjects(const NumberList* aNumbers);
+    QString GetPartNumberBy(int32_t aExpNumber, const NumberList* aNumbers) const;
+    void ExportDealPlace(const QString& aNodeName, std::string_view aOksm, std::string_view aRegion,
+                         std::string_view aCity, std::string_view aPoint);
     void ExportLpParticipants(const std::vector<int32_t>& aIds, const NumberList* aNumbers);
     void ExportNpParticipants(const std::vector<int32_t>& aIds, const NumberList* aNumbers);
-    // Seeks the deal's first subject; false when it has none.
-    bool SeekFirstObject(int32_t aDealId);
-    bool IsObjectOfDeal(int32_t aDealId) const;
-    // Seeks and reads a participant; false when it is not in Parts.
-    bool ReadParticipant(int32_t aId, IntCdParticipant& rPart);
+    // An attribute whose value is a stored text (always, or only when not empty).
+    void Attr(const QString& aName, std::string_view aStored);
+    void AttrN(const QString& aName, std::string_view aStored);
 
     const OrgData* m_org = nullptr;
     QString m_folder;
     QDate m_date;
-    std::unique_ptr<dbe::TableCursor> m_parts;
-    std::unique_ptr<dbe::TableCursor> m_objs;
+    std::unique_ptr<DealPass> m_pass;
+    QString m_text;  // the value of an attribute on its way to the writer
+    std::string m_code;  // a coded cell as the checks read it
     std::unique_ptr<XmlFormer> m_xml;
     QString m_fileName;
     QStringList m_exportedFiles;

@@ -30,6 +30,8 @@ const QString kObjTypeForIndexing = QStringLiteral("ObjTypeForIndexing");
 
 }  // namespace
 
+std::span<const TextColumn<IntCdObject>> IntCdObject::DetailColumns() { return Details(); }
+
 void IntCdObject::ReadFromRs(dbe::TableCursor& rs) {
     VM_PROC_BEGIN
     VM_STEP(100);

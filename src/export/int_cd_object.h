@@ -30,4 +30,6 @@ public:
 
     // The key of a subject type in the index: its first 200 characters.
     static QString TypeIndexKey(const QString& aObjType) { return aObjType.left(kTypeIndexLength); }
+    // Name .. DealDate, the columns after ObjType and ObjTypeForIndexing.
+    static std::span<const TextColumn<IntCdObject>> DetailColumns();
 };

@@ -1,233 +1,451 @@
 // Normalising the document for the export and the view by sections: every row is one subject
 // (DObjs); the deals (Deals) and participants (Parts) that rows repeat are stored once, matched by
 // their number and content.
+//
+// The rows are read in one ordered walk as UTF-8 cells, and the records go into the working tables
+// as UTF-8 texts (workrows), with the values the processor's readers would give (GetNextCell,
+// GetNextNumberCell, GetNextDateCell) and the records the IntCd* classes would write.
+#include "data/document/participant_columns.h"
 #include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
+#include "data/document/utf8_row.h"
 #include "data/engine/working_database.h"
 #include "export/int_cd_deal.h"
 #include "export/int_cd_object.h"
 #include "export/int_cd_participant.h"
+#include "export/working_rows.h"
+#include "processing/cell_view.h"
 #include "processing/data_processor.h"
+#include "shared/common_calc.h"
+#include "shared/memory_release.h"
 #include "shared/program_error.h"
 
+#include <QDate>
 #include <QHash>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
-const QString kID = QStringLiteral("ID");
 constexpr int kProgressEvery = 64;
+
+constexpr size_t kDealTexts = 34;    // Dependent .. Summ311: columns 2..35
+constexpr size_t kObjDetails = 21;   // Name .. DealDate
+constexpr size_t kOrgTexts = partCols::kOrgLast - partCols::kOrgFirst + 1;           // LpResident .. LpForeignAddr
+constexpr size_t kPersonTexts = partCols::kPersonLast - partCols::kPersonFirst + 1;  // NpActivityCode .. NpForeignAddr
 
 // Deal columns 2..35 read as numbers; the others are plain cells.
 bool IsDealNumberColumn(int col) { return col == 30 || (col >= 32 && col <= 35); }
 
-// Records stored in this run, by ID, so that repeated numbers are compared without a seek. The
-// records are what was written, so a hit gives what the seek would; the cache is bounded.
-template <class Record>
-class StoredRecords {
-public:
-    static constexpr qsizetype kLimit = 4096;
-    const Record* Find(int32_t aId) const {
-        const auto it = m_byId.constFind(aId);
-        return it == m_byId.constEnd() ? nullptr : &*it;
+// Texts of one record in their table's column order, their content joined (each text behind its
+// length, so that equal joined texts mean equal texts) and its hash. Reused row after row.
+template <size_t N>
+struct Texts {
+    std::array<std::string, N> values;
+    size_t used = N;  // how many of them make the content
+    std::string joined;
+    uint64_t hash = 0;
+
+    void Join() {
+        joined.clear();
+        for (size_t i = 0; i < used; ++i) {
+            const uint32_t n = uint32_t(values[i].size());
+            joined.append(reinterpret_cast<const char*>(&n), sizeof n);
+            joined += values[i];
+        }
+        hash = std::hash<std::string_view>()(joined);
     }
-    const Record& Remember(const Record& aRecord) {
-        if (m_byId.size() >= kLimit) m_byId.clear();
-        return *m_byId.insert(aRecord.ID, aRecord);
+};
+
+// The readers of the processor, on the held row: a cell, a number, a date.
+void ReadCell(DataProcessor& dp, int32_t aCol, std::string& rOut) { rOut.assign(dp.ValueUtf8(aCol)); }
+
+void ReadNumber(DataProcessor& dp, int32_t aCol, std::string& rOut) {
+    rOut.clear();
+    for (const char c : dp.ValueUtf8(aCol)) {
+        if (c == ' ') continue;
+        rOut.push_back(c == ',' ? '.' : c);
+    }
+}
+
+void ReadDate(DataProcessor& dp, int32_t aCol, std::string& rOut, QString& rScratch) {
+    const std::string_view v = dp.ValueUtf8(aCol);
+    double serial = 0;
+    if (v.empty() || !cellView::ReadDate(v, serial, rScratch)) {
+        rOut.assign(v);
+        return;
+    }
+    // As mZvCommonCalc::DateToString writes it.
+    const QDate d = mZvCommonCalc::SerialToDate(serial);
+    if (std::floor(serial) == 0 || d.year() < 1000) {
+        rOut = mZvCommonCalc::DateToString(Value::date(serial)).toStdString();
+        return;
+    }
+    const auto two = [](int v, char* at) {
+        at[0] = char('0' + v / 10);
+        at[1] = char('0' + v % 10);
+    };
+    char text[10];
+    two(d.day(), text);
+    text[2] = '.';
+    two(d.month(), text + 3);
+    text[5] = '.';
+    two(d.year() / 100, text + 6);
+    two(d.year() % 100, text + 8);
+    rOut.assign(text, sizeof text);
+}
+
+// What a number (letters in any case) points to: the first record stored under it.
+struct Entry {
+    int32_t id;
+    int32_t expNumber;
+    int32_t firstRow;
+    uint64_t hash;
+};
+// The entries by key, and the last key looked up: the rows of one deal usually stand together.
+struct EntryMap {
+    std::unordered_map<std::string, Entry> map;
+    std::string lastKey;
+    const Entry* last = nullptr;
+
+    const Entry* Find(const std::string& aKey) {
+        if (last && aKey == lastKey) return last;
+        const auto it = map.find(aKey);
+        if (it == map.end()) return nullptr;
+        lastKey = aKey;
+        last = &it->second;
+        return last;
+    }
+    bool Add(const std::string& aKey, const Entry& aEntry) { return map.emplace(aKey, aEntry).second; }
+};
+
+// Contents of records stored in this run, by ID, so that equal hashes are confirmed without a read;
+// bounded, and a record not kept is read from its table.
+class StoredContents {
+public:
+    explicit StoredContents(size_t aLimit) : m_limit(aLimit) {}
+    const std::string* Find(int32_t aId) const {
+        const auto it = m_byId.find(aId);
+        return it == m_byId.end() ? nullptr : &it->second;
+    }
+    void Remember(int32_t aId, const std::string& aContent) {
+        if (m_byId.size() >= m_limit) m_byId.clear();
+        m_byId[aId] = aContent;
     }
 
 private:
-    QHash<int32_t, Record> m_byId;
+    size_t m_limit;
+    std::unordered_map<int32_t, std::string> m_byId;
 };
 
-// The rows of one deal usually stand together: the last deal stored or read is all it takes.
 template <class Record>
-class LastRecord {
-public:
-    const Record* Find(int32_t aId) const { return m_record.ID == aId && aId != 0 ? &m_record : nullptr; }
-    const Record& Remember(const Record& aRecord) {
-        m_record = aRecord;
-        return m_record;
-    }
+QStringList NamesOf(std::span<const TextColumn<Record>> aColumns) {
+    QStringList l;
+    for (const auto& c : aColumns) l << c.Name;
+    return l;
+}
 
-private:
-    Record m_record;
-};
-
-// One run: the three tables and the maps from numbers (letter case ignored) to the first record
+// One run: the walk of the rows, the three tables and the maps from numbers to the first record
 // stored under them.
 struct ParseRun {
+    explicit ParseRun(DataProcessor& aDp, dbe::Database& db)
+        : dp(aDp),
+          dealInsert(db, QStringLiteral("Deals"),
+                     QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("ExpNumber"),
+                                 QStringLiteral("FirstRowNum")} +
+                         NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
+          objInsert(db, QStringLiteral("DObjs"),
+                    QStringList{QStringLiteral("ID"), QStringLiteral("DealID"), QStringLiteral("PartID"),
+                                QStringLiteral("ObjType"), QStringLiteral("ObjTypeForIndexing")} +
+                        NamesOf<IntCdObject>(IntCdObject::DetailColumns())),
+          partInsert(db, QStringLiteral("Parts"),
+                     QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("FirstRowNum"),
+                                 QStringLiteral("PersonType"), QStringLiteral("ExpNumber")} +
+                         NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
+                         NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())),
+          dealById(db, QStringLiteral("Deals"), NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
+          partById(db, QStringLiteral("Parts"),
+                   QStringList{QStringLiteral("PersonType")} +
+                       NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
+                       NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {}
+
     DataProcessor& dp;
-    std::unique_ptr<dbe::TableCursor> deals, objs, parts;
-    QHash<QString, int32_t> dealMap;
-    QHash<QString, int32_t> partMap;
-    LastRecord<IntCdDeal> storedDeals;
-    StoredRecords<IntCdParticipant> storedParts;
+    workrows::Inserter dealInsert, objInsert, partInsert;
+    workrows::ById dealById, partById;
+    EntryMap dealMap, partMap;
+    // The rows of one deal usually stand together: the last deal stored is all it takes.
+    StoredContents dealContents{1};
+    StoredContents partContents{4096};
+
+    std::string key;
+    std::string dealNumber;
+    Texts<kDealTexts> deal;
+    std::string objType;
+    std::string objTypeKey;
+    Texts<kObjDetails> obj;
+    std::string partNumber;
+    int32_t personType = 0;
+    Texts<kOrgTexts> org;
+    Texts<kPersonTexts> person;
+    Texts<0> none;
+    QString dateScratch;
+    std::string stored;
 };
 
-QString MapKey(const QString& aNumber) { return aNumber.toCaseFolded(); }
-
-IntCdDeal ParseDeal(DataProcessor& dp) {
-    IntCdDeal deal;
+void ParseDeal(ParseRun& run) {
     VM_PROC_BEGIN
-    dp.fCurrCol = 1;
-    deal.FirstRowNum = dp.fCurrRow;
-    deal.ImpNumber = dp.GetNextCell();
-    int col = 2;
-    for (const TextColumn<IntCdDeal>& c : IntCdDeal::ContentColumns())
-        deal.*c.Member = IsDealNumberColumn(col++) ? dp.GetNextNumberCell() : dp.GetNextCell();
+    DataProcessor& dp = run.dp;
+    ReadCell(dp, 1, run.dealNumber);
+    for (int32_t col = 2; col <= 35; ++col) {
+        std::string& out = run.deal.values[size_t(col - 2)];
+        if (IsDealNumberColumn(col))
+            ReadNumber(dp, col, out);
+        else
+            ReadCell(dp, col, out);
+    }
+    run.deal.Join();
     VM_PROC_END(kModule, "ParseDeal")
-    return deal;
 }
 
-IntCdObject ParseObject(DataProcessor& dp) {
-    IntCdObject obj;
+void ParseObject(ParseRun& run) {
     VM_PROC_BEGIN
-    dp.fCurrCol = 36;
-    obj.ObjType = dp.GetNextCell();
-    obj.Name = dp.GetNextCell();
-    obj.Tnved = dp.GetNextCell();
-    obj.Okp = dp.GetNextCell();
-    obj.Okved = dp.GetNextCell();
-    dp.GetNextCell();  // column 41 keys the participant
-    obj.ActNumber = dp.GetNextCell();
-    obj.ActDate = dp.GetNextDateCell();
-    for (QString* field : {&obj.SrcOksm, &obj.LoadOksm, &obj.LoadReg, &obj.LoadCity, &obj.LoadPoint, &obj.DealOksm,
-                           &obj.DealReg, &obj.DealCity, &obj.DealPoint, &obj.CondCode, &obj.Okei})
-        *field = dp.GetNextCell();
-    obj.Quantity = dp.GetNextNumberCell();
-    obj.UnitPrice = dp.GetNextNumberCell();
-    obj.TotalPrice = dp.GetNextNumberCell();
-    obj.DealDate = dp.GetNextDateCell();
+    DataProcessor& dp = run.dp;
+    auto& v = run.obj.values;
+    ReadCell(dp, 36, run.objType);
+    for (int32_t col = 37; col <= 40; ++col) ReadCell(dp, col, v[size_t(col - 37)]);  // Name .. Okved
+    // The participant's number (partCols::kNumber) keys the participant.
+    ReadCell(dp, 42, v[4]);                           // ActNumber
+    ReadDate(dp, 43, v[5], run.dateScratch);          // ActDate
+    for (int32_t col = 44; col <= 54; ++col) ReadCell(dp, col, v[size_t(col - 38)]);  // SrcOksm .. Okei
+    for (int32_t col = 55; col <= 57; ++col) ReadNumber(dp, col, v[size_t(col - 38)]);  // Quantity .. TotalPrice
+    ReadDate(dp, 58, v[20], run.dateScratch);  // DealDate
     VM_PROC_END(kModule, "ParseObject")
-    return obj;
 }
 
-IntCdParticipant ParsePart(DataProcessor& dp) {
-    IntCdParticipant p;
+void ParsePart(ParseRun& run) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    p.FirstRowNum = dp.fCurrRow;
-    dp.fCurrCol = 41;
-    p.ImpNumber = dp.GetNextCell();
+    DataProcessor& dp = run.dp;
+    ReadCell(dp, partCols::kNumber, run.partNumber);
     VM_STEP(110);
-    p.PersonType = dp.RecognizePartPersonType();
+    run.personType = dp.RecognizePartPersonType();
     VM_STEP(120);
-    if (p.PersonType == IntCdParticipant::kOrganisation) {
-        dp.fCurrCol = 59;
-        for (const TextColumn<IntCdParticipant>& c : IntCdParticipant::OrganisationColumns())
-            p.*c.Member = dp.GetNextCell();
-    } else if (p.PersonType == IntCdParticipant::kPerson) {
-        dp.fCurrCol = 67;
-        for (QString* field : {&p.NpActivityCode, &p.NpInn, &p.NpSurname, &p.NpName, &p.NpPatronymic})
-            *field = dp.GetNextCell();
+    if (run.personType == IntCdParticipant::kOrganisation) {
+        for (int32_t col = partCols::kOrgFirst; col <= partCols::kOrgLast; ++col)
+            ReadCell(dp, col, run.org.values[size_t(col - partCols::kOrgFirst)]);
+        run.org.Join();
+    } else if (run.personType == IntCdParticipant::kPerson) {
+        // In the record the date of issue (79) stands before the issuing authority (78).
+        auto& p = run.person.values;
+        for (int32_t col = partCols::kPersonFirst; col <= partCols::kPersonPatronymic; ++col)
+            ReadCell(dp, col, p[size_t(col - partCols::kPersonFirst)]);
+        for (size_t i = 5; i < kPersonTexts; ++i) p[i].clear();
         // A person with an INN is known by it: the rest is not read.
-        if (p.NpInn.isEmpty()) {
-            p.NpBirthDate = dp.GetNextDateCell();
-            for (QString* field : {&p.NpBirthPlace, &p.NpIsCitiz, &p.NpOksm, &p.NpPassportCode, &p.NpPassportNumber,
-                                   &p.NpPassportSource})
-                *field = dp.GetNextCell();
-            p.NpPassportDate = dp.GetNextDateCell();
-            for (QString* field : {&p.NpAddrType, &p.NpAddrIndex, &p.NpAddrRegion, &p.NpAddrArea, &p.NpAddrCity,
-                                   &p.NpAddrPoint, &p.NpAddrStreet, &p.NpAddrHouse, &p.NpAddrBuild, &p.NpAddrFlat,
-                                   &p.NpForeignOksm, &p.NpForeignAddr})
-                *field = dp.GetNextCell();
+        if (p[1].empty()) {
+            ReadDate(dp, 72, p[5], run.dateScratch);
+            for (int32_t col = 73; col <= 77; ++col) ReadCell(dp, col, p[size_t(col - partCols::kPersonFirst)]);
+            ReadCell(dp, 78, p[12]);
+            ReadDate(dp, 79, p[11], run.dateScratch);
+            for (int32_t col = 80; col <= partCols::kPersonLast; ++col)
+                ReadCell(dp, col, p[size_t(col - partCols::kPersonFirst)]);
         }
+        run.person.Join();
     }
     VM_PROC_END(kModule, "ParsePart")
-    return p;
 }
 
-// Gives the record the ID, export number and first row of the stored record it matches, or stores
-// it as a new one. A number keeps pointing at the first record stored under it.
-template <class Record, class Cache, class Assign>
-void Settle(Record& rRecord, const QString& aKey, QHash<QString, int32_t>& rMap, dbe::TableCursor& rs,
-            Cache& rStored, int32_t& rCounter, Assign assignNumber) {
-    if (!aKey.isEmpty()) {
-        const auto it = rMap.constFind(aKey);
-        if (it != rMap.constEnd()) {
-            const Record* stored = rStored.Find(*it);
-            if (!stored) {
-                rs.Seek(QStringLiteral("="), {Value(*it)});
-                if (!rs.NoMatch()) {
-                    Record read;
-                    read.ReadFromRs(rs);
-                    stored = &rStored.Remember(read);
-                }
-            }
-            if (stored && rRecord.IsContentEqualTo(*stored)) {
-                rRecord.ID = stored->ID;
-                rRecord.ExpNumber = stored->ExpNumber;
-                rRecord.FirstRowNum = stored->FirstRowNum;
-                return;
-            }
-        }
+// The content of a participant of the run's kind: what IsContentEqualTo compares.
+const std::string& PartContent(const ParseRun& run, uint64_t& rHash) {
+    if (run.personType == IntCdParticipant::kOrganisation) {
+        rHash = run.org.hash;
+        return run.org.joined;
     }
-    rRecord.ID = ++rCounter;
-    assignNumber(rRecord, rRecord.ID);
-    rs.AddNew();
-    rs.SetValue(kID, Value(rRecord.ID));
-    rRecord.WriteToRs(rs);
-    rs.Update();
-    if (!aKey.isEmpty() && !rMap.contains(aKey)) {
-        rMap.insert(aKey, rRecord.ID);
-        rStored.Remember(rRecord);
+    if (run.personType == IntCdParticipant::kPerson) {
+        rHash = run.person.hash;
+        return run.person.joined;
+    }
+    rHash = 0;
+    return run.none.joined;
+}
+
+// The content of a stored record read back, joined as Texts joins it (read as the table cursor
+// reads texts: a byte order mark at the start of a text dropped).
+void JoinStored(const workrows::ById& aRead, int aFirst, int aCount, std::string& rOut) {
+    rOut.clear();
+    for (int i = aFirst; i < aFirst + aCount; ++i) {
+        const std::string_view v = cellView::AsRead(aRead.Text(i));
+        const uint32_t n = uint32_t(v.size());
+        rOut.append(reinterpret_cast<const char*>(&n), sizeof n);
+        rOut += v;
     }
 }
 
-void EnrichWithDeal(ParseRun& run, IntCdDeal& rDeal) {
+// The first record stored under aKey when its content equals aContent (rEntry then holds it).
+// Equal hashes are confirmed in full against the content kept or read back; unequal ones differ.
+bool MatchStored(EntryMap& aMap, const std::string& aKey, const std::string& aContent, uint64_t aHash,
+                 const StoredContents& aKept, const std::function<bool(int32_t, std::string&)>& aReadBack,
+                 std::string& rScratch, Entry& rEntry) {
+    if (aKey.empty()) return false;
+    const Entry* found = aMap.Find(aKey);
+    if (!found || found->hash != aHash) return false;
+    const std::string* stored = aKept.Find(found->id);
+    if (!stored) {
+        if (!aReadBack(found->id, rScratch)) return false;
+        stored = &rScratch;
+    }
+    if (*stored != aContent) return false;
+    rEntry = *found;
+    return true;
+}
+
+// A number's key: letters in any case alike.
+void MakeKey(const std::string& aNumber, std::string& rKey) {
+    rKey.clear();
+    cellView::AppendFoldedKey(aNumber, rKey);
+}
+
+// Gives the deal the ID, export number and first row of the stored deal it matches, or stores it
+// as a new one. A number keeps pointing at the first deal stored under it.
+Entry EnrichWithDeal(ParseRun& run, int32_t aRow) {
+    Entry e{};
     VM_PROC_BEGIN
-    Settle(rDeal, rDeal.ImpNumber.isEmpty() ? QString() : MapKey(rDeal.ImpNumber), run.dealMap, *run.deals,
-           run.storedDeals, run.dp.fExportCounters.DealId, [](IntCdDeal& d, int32_t id) { d.ExpNumber = id; });
-    run.dp.fExportCounters.DealNumber = run.dp.fExportCounters.DealId;
+    run.key.clear();
+    if (!run.dealNumber.empty()) MakeKey(run.dealNumber, run.key);
+    const auto readBack = [&run](int32_t aId, std::string& rOut) {
+        if (!run.dealById.Find(aId)) return false;
+        JoinStored(run.dealById, 0, int(kDealTexts), rOut);
+        return true;
+    };
+    if (MatchStored(run.dealMap, run.key, run.deal.joined, run.deal.hash, run.dealContents, readBack, run.stored, e))
+        return e;
+    DataProcessor::ExportCounters& counters = run.dp.fExportCounters;
+    e = Entry{++counters.DealId, 0, aRow, run.deal.hash};
+    e.expNumber = e.id;
+    workrows::Inserter& ins = run.dealInsert;
+    ins.Int(1, e.id);
+    ins.Text(2, run.dealNumber);
+    ins.Int(3, e.expNumber);
+    ins.Int(4, e.firstRow);
+    for (size_t i = 0; i < kDealTexts; ++i) ins.Text(int(i) + 5, run.deal.values[i]);
+    ins.Run();
+    if (!run.key.empty() && run.dealMap.Add(run.key, e)) run.dealContents.Remember(e.id, run.deal.joined);
+    counters.DealNumber = counters.DealId;
     VM_PROC_END(kModule, "EnrichWithDeal")
+    return e;
 }
 
-void EnrichWithPart(ParseRun& run, IntCdParticipant& rPart) {
+// The same for the participant; one number may name an organisation and a person, so the kind is
+// part of the key.
+Entry EnrichWithPart(ParseRun& run, int32_t aRow) {
+    Entry e{};
     VM_PROC_BEGIN
-    // One number may name an organisation and a person: the kind is part of the key.
-    const QString key = rPart.ImpNumber.isEmpty()
-                            ? QString()
-                            : MapKey(rPart.ImpNumber) + QLatin1Char('\x1f') + QString::number(rPart.PersonType);
-    Settle(rPart, key, run.partMap, *run.parts, run.storedParts, run.dp.fExportCounters.PartId,
-           [](IntCdParticipant& p, int32_t id) { p.ExpNumber = QString::number(id); });
-    run.dp.fExportCounters.PartNumber = run.dp.fExportCounters.PartId;
+    run.key.clear();
+    if (!run.partNumber.empty()) {
+        MakeKey(run.partNumber, run.key);
+        run.key += '\x1f';
+        run.key += std::to_string(run.personType);
+    }
+    uint64_t hash = 0;
+    const std::string& content = PartContent(run, hash);
+    const int32_t type = run.personType;
+    const auto readBack = [&run, type](int32_t aId, std::string& rOut) {
+        if (!run.partById.Find(aId) || run.partById.Int(0) != type) return false;
+        if (type == IntCdParticipant::kOrganisation)
+            JoinStored(run.partById, 1, int(kOrgTexts), rOut);
+        else if (type == IntCdParticipant::kPerson)
+            JoinStored(run.partById, 1 + int(kOrgTexts), int(kPersonTexts), rOut);
+        else
+            rOut.clear();
+        return true;
+    };
+    if (MatchStored(run.partMap, run.key, content, hash, run.partContents, readBack, run.stored, e)) return e;
+    DataProcessor::ExportCounters& counters = run.dp.fExportCounters;
+    e = Entry{++counters.PartId, 0, aRow, hash};
+    e.expNumber = e.id;
+    workrows::Inserter& ins = run.partInsert;
+    ins.Int(1, e.id);
+    ins.Text(2, run.partNumber);
+    ins.Int(3, e.firstRow);
+    ins.Int(4, type);
+    ins.Int(5, e.expNumber);
+    // The other kind's columns, and both for a participant of neither kind, stay empty.
+    const bool org = type == IntCdParticipant::kOrganisation, person = type == IntCdParticipant::kPerson;
+    for (size_t i = 0; i < kOrgTexts; ++i) ins.Text(int(i) + 6, org ? std::string_view(run.org.values[i]) : "");
+    for (size_t i = 0; i < kPersonTexts; ++i)
+        ins.Text(int(i + kOrgTexts) + 6, person ? std::string_view(run.person.values[i]) : "");
+    ins.Run();
+    if (!run.key.empty() && run.partMap.Add(run.key, e)) run.partContents.Remember(e.id, content);
+    counters.PartNumber = counters.PartId;
     VM_PROC_END(kModule, "EnrichWithPart")
+    return e;
+}
+
+void StoreObject(ParseRun& run, int32_t aId, int32_t aDealId, int32_t aPartId) {
+    workrows::Inserter& ins = run.objInsert;
+    ins.Int(1, aId);
+    ins.Int(2, aDealId);
+    ins.Int(3, aPartId);
+    ins.Text(4, run.objType);
+    // The index key: the type's first 200 characters.
+    ins.Text(5, Utf8LeftUnits(run.objType, IntCdObject::kTypeIndexLength, run.objTypeKey));
+    for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i]);
+    ins.Run();
 }
 
 void ParseTable(DataProcessor& dp, double aRateScale) {
     WorkingDataBase& wdb = mxUtils::WDB();
     wdb.ClearExportingTables();
-    // One transaction for the whole run.
-    dbe::Transaction tx(wdb.SecondDataBase());
-    ParseRun run{dp, wdb.OpenRs_Deals(), wdb.OpenRs_DObjs(), wdb.OpenRs_Parts(), {}, {}, {}, {}};
     dp.fExportCounters = DataProcessor::ExportCounters();
     const int32_t n = dp.Table->RowsCount();
-    try {
-    for (int32_t row = 1; row <= n; ++row) {
-        dp.fCurrRow = row;
-        IntCdDeal deal = ParseDeal(dp);
-        IntCdObject obj = ParseObject(dp);
-        IntCdParticipant part = ParsePart(dp);
-        EnrichWithDeal(run, deal);
-        EnrichWithPart(run, part);
-        obj.DealID = deal.ID;
-        obj.PartID = part.ID;
-        obj.ID = ++dp.fExportCounters.ObjId;
-        run.objs->AddNew();
-        run.objs->SetValue(kID, Value(obj.ID));
-        obj.WriteToRs(*run.objs);
-        run.objs->Update();
-        if (row % kProgressEvery == 0) emit dp.OnProgressChange(double(row) / double(n) * aRateScale);
-    }
-    } catch (...) {
-        // What was stored before the failing row stays until the next run empties the tables.
+    {
+        // One transaction for the whole run.
+        dbe::Transaction tx(wdb.SecondDataBase());
+        ParseRun run(dp, wdb.SecondDataBase());
+        run.dealMap.map.reserve(size_t(n));
         try {
-            tx.Commit();
+            // Each row is read once, in order, the next rows while these are normalised (blocks end
+            // where progress is reported); the readers take views of the row.
+            RowBlockReader reader(*dp.Table, 1, n, kProgressEvery, &DataProcessor::MakeRowValues);
+            while (const RowBlockReader::Block* block = reader.Next()) {
+                for (int i = 0; i < block->Count; ++i) {
+                    const int32_t r = block->FirstRow + i;
+                    dp.fCurrRow = r;
+                    dp.HoldRowCells(r, &block->Rows[size_t(i)], &block->Prepared[size_t(i)]);
+                    ParseDeal(run);
+                    ParseObject(run);
+                    ParsePart(run);
+                    const Entry deal = EnrichWithDeal(run, r);
+                    const Entry part = EnrichWithPart(run, r);
+                    StoreObject(run, ++dp.fExportCounters.ObjId, deal.id, part.id);
+                    if (r % kProgressEvery == 0) {
+                        // The handlers may reach the table: the reader lets it be first.
+                        reader.Quiesce();
+                        emit dp.OnProgressChange(double(r) / double(n) * aRateScale);
+                    }
+                }
+            }
         } catch (...) {
+            dp.HoldRowCells(0, nullptr);
+            dp.Table->EndRowWalk();
+            // What was stored before the failing row stays until the next run empties the tables.
+            try {
+                tx.Commit();
+            } catch (...) {
+            }
+            throw;
         }
-        throw;
+        dp.HoldRowCells(0, nullptr);
+        dp.Table->EndRowWalk();
+        tx.Commit();
     }
-    tx.Commit();
+    // The maps and texts of the run are gone; their memory, and the pages cached on the way, go
+    // back to the system.
+    wdb.ReleaseCachedPages();
+    mxMemory::ReturnFreeMemory();
 }
 
 }  // namespace

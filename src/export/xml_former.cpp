@@ -260,10 +260,11 @@ void XmlFormer::FlushTop(XmlFormerNode& aNode, Shape aShape) {
 
 void XmlFormer::IndentSpace(int32_t aDepth, QString& rOut) const {
     if (aDepth <= 0) return;
+    // Appended in place: a line's indentation makes no text of its own.
     if (IndentType > 0)
-        rOut += QString(qsizetype(aDepth) * IndentType, QLatin1Char(' '));
+        rOut.resize(rOut.size() + qsizetype(aDepth) * IndentType, QLatin1Char(' '));
     else if (IndentType == -1)
-        rOut += QString(aDepth, QLatin1Char('\t'));
+        rOut.resize(rOut.size() + aDepth, QLatin1Char('\t'));
 }
 
 void XmlFormer::ShieldString(QStringView aText, QString& rOut) const {

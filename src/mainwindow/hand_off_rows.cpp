@@ -1,5 +1,6 @@
 #include "mainwindow/hand_off_rows.h"
 
+#include "data/document/participant_columns.h"
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
 #include "shared/common_calc.h"
@@ -151,7 +152,7 @@ void FillDealRow(const DealEntry& aDeal, const DealEntryRow& aRow, RawRow& rRow)
         for (int c = 38; c <= 40; ++c) rRow.SetCell(c, At(*s, c - 36));
         rRow.SetCell(54, s->isEmpty() ? QString() : s->last());
     }
-    for (int c = 41; c <= 43; ++c) rRow.SetCell(c, aRow.texts[c - 41]);
+    for (int c = partCols::kNumber; c <= 43; ++c) rRow.SetCell(c, aRow.texts[c - partCols::kNumber]);
     if (const auto& t = aRow.territory)
         for (int c = 44; c <= 53; ++c) rRow.SetCell(c, At(*t, c - 44));
     rRow.SetCell(55, aRow.quantity);
@@ -160,9 +161,11 @@ void FillDealRow(const DealEntry& aDeal, const DealEntryRow& aRow, RawRow& rRow)
     rRow.SetCell(58, aRow.date);
     if (const auto& p = aRow.participant) {
         if (At(*p, 0) == kOrganisation) {
-            for (int c = 59; c <= 66; ++c) rRow.SetCell(c, At(*p, c - 58));
+            for (int c = partCols::kOrgFirst; c <= partCols::kOrgLast; ++c)
+                rRow.SetCell(c, At(*p, c - partCols::kOrgFirst + 1));
         } else {
-            for (int c = 67; c <= 91; ++c) rRow.SetCell(c, At(*p, c - 66));
+            for (int c = partCols::kPersonFirst; c <= partCols::kPersonLast; ++c)
+                rRow.SetCell(c, At(*p, c - partCols::kPersonFirst + 1));
         }
     }
 }

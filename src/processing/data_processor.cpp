@@ -3,7 +3,10 @@
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/utf8_row.h"
+#include "data/engine/db_engine.h"
 #include "processing/cell_text.h"
+#include "processing/cell_view.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
@@ -22,14 +25,47 @@ DataProcessor::~DataProcessor() = default;
 
 QString DataProcessor::RawCell(int32_t aCol, int32_t aRow) { return Table->GetCell(aRow, aCol); }
 
+void DataProcessor::MakeRowValues(const Utf8Row& aRow, std::array<std::string_view, 97>& rValues) {
+    for (int c = 1; c <= Utf8Row::kColsCount; ++c) rValues[size_t(c)] = cellView::ReadAsValue(aRow.Cell(c));
+}
+
+void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells, const std::array<std::string_view, 97>* aValues) {
+    fRowCells = aCells;
+    fRowCellsRow = aCells ? aRow : 0;
+    // Each cell is trimmed once, however many rules read it.
+    if (aCells) {
+        if (aValues)
+            fRowValues = *aValues;
+        else
+            MakeRowValues(*aCells, fRowValues);
+    }
+}
+
+std::string_view DataProcessor::ValueUtf8(int32_t aCol) {
+    if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
+        return fRowValues[size_t(aCol)];
+    fCellScratch.clear();
+    dbe::AppendStoredText(RawCell(aCol, fCurrRow), fCellScratch);
+    return cellView::ValueOf(fCellScratch);
+}
+
+const QString& DataProcessor::ScratchText(std::string_view aUtf8) {
+    cellView::AssignTo(fTextScratch, aUtf8);
+    return fTextScratch;
+}
+
 QString DataProcessor::GetCurrent() {
     VM_PROC_BEGIN
+    if (fRowCells && fRowCellsRow == fCurrRow && fCurrCol >= 1 && fCurrCol <= Utf8Row::kColsCount)
+        return cellView::ToQString(ValueUtf8(fCurrCol));
     return ReadAsValue(RawCell(fCurrCol, fCurrRow));
     VM_PROC_END(kModule, QStringLiteral("GetCurrent"))
 }
 
 QString DataProcessor::GetCell(int32_t aCol) {
     VM_PROC_BEGIN
+    if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
+        return cellView::ToQString(ValueUtf8(aCol));
     return ReadAsValue(RawCell(aCol, fCurrRow));
     VM_PROC_END(kModule, QStringLiteral("GetCell"))
 }

@@ -16,13 +16,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class LinkCollector;
 class RawTable;
+class Utf8Row;
 struct ExportOptions;
 
 class DataProcessor : public QObject {
@@ -120,6 +124,18 @@ public:
     // As GetNextCell; a date (also with "/" or "-") comes back as DD.MM.YYYY, anything else as read.
     QString GetNextDateCell();
 
+    // Bulk passes (the check, the normalisation) hand over each row as its stored UTF-8 cells: the
+    // readers then take views of it instead of reading through the table. nullptr ends that.
+    // aValues, when given, are the cells' values made beforehand by MakeRowValues.
+    void HoldRowCells(int32_t aRow, const Utf8Row* aCells,
+                      const std::array<std::string_view, 97>* aValues = nullptr);
+    // The values of a row's cells as the readers give them (element c for column c), for a reader
+    // that makes them ahead (RowBlockReader).
+    static void MakeRowValues(const Utf8Row& aRow, std::array<std::string_view, 97>& rValues);
+    // Cell aCol of the current row as GetCell reads it (trimmed, a lone "-" empty), as UTF-8; valid
+    // until the next read.
+    std::string_view ValueUtf8(int32_t aCol);
+
     // Silent parsers of the current cell: they record nothing and report through rOk and rErrText.
     void ParseIntegerCell(bool& rOk, QString& rErrText, bool aEmptyAllowed, double aDefault, double& rValue);
     void ParseNumberCell(bool& rOk, QString& rErrText, bool aEmptyAllowed, double aDefault, double& rValue);
@@ -190,11 +206,41 @@ private:
     void CheckOrganisationColumns();
     void CheckPersonColumns();
 
+    // NeedString, NeedNumericCode and NeedStringCode handing an accepted value back as a view of the
+    // current cell, for the rules that only test it further. The rules run with their row held
+    // (HoldRowCells), so the views last for the row.
+    bool ReadString(bool aRequired, int32_t aMaxLength, const QString& aAbsentErrorPrefix, std::string_view& rValue);
+    bool ReadNumericCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, int32_t aMinValue, int32_t aMaxValue,
+                         const QString& aAbsentErrorPrefix, std::string_view& rCode, const QString& aHint = QString());
+    bool ReadStringCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, const QString& aAbsentErrorPrefix,
+                        std::string_view& rCode);
+    // A classifier's test of a code; its own message is recorded on the current cell when it fails.
+    // Codes of digits are first looked up as they are in the dictionary of kind aDictType (0: none).
+    void CheckCodeByDict(int aDictType, bool (*aCheck)(const QString&, QString&), std::string_view aCode);
+
+    // Reads row aRowNum into rRow and holds it as the current row's cells.
+    void HoldRow(int32_t aRowNum, Utf8Row& rRow);
+    // Lets go of the held row, the table's walk and the links at the end of a check; with
+    // aReturnMemory the freed memory goes back to the system too.
+    void ReleaseRunState(bool aReturnMemory);
+
     // The links of the running check, gathered row by row.
     std::shared_ptr<LinkCollector> fLinks;
 
     // The current cell as stored, without trimming.
     QString RawCell(int32_t aCol, int32_t aRow);
+
+    // The row a bulk pass holds (HoldRowCells) and room for a cell read through the table and for a
+    // text made of a view.
+    const Utf8Row* fRowCells = nullptr;
+    int32_t fRowCellsRow = 0;
+    std::array<std::string_view, 97> fRowValues{};  // the held row's cells as read (element c: column c)
+    std::string fCellScratch;
+    QString fTextScratch;
+    QString fNameCode, fSideCode;  // the deal's name and side codes as the code table takes them
+    std::string_view CurrentUtf8() { return ValueUtf8(fCurrCol); }
+    // A view as a text, in the processor's room (valid until the next call).
+    const QString& ScratchText(std::string_view aUtf8);
     // The required message for an empty value of the current column.
     QString RequiredMessage(const QString& aAbsentErrorPrefix);
 };

@@ -248,6 +248,10 @@ bool CheckRegionByDict(const QString& aCode, QString& rErrorText) {
     return checkByDict(kRegion, aCode, rErrorText);
 }
 
+bool IsDigitCodeListed(int aDictType, std::string_view aDigits) {
+    return FindDictSpec(aDictType) && recordset(aDictType).SeekDigits(aDigits) >= 0;
+}
+
 bool CheckDealCondByDict(const QString& aCode, QString& rErrorText) {
     // Only blanks are trimmed, and letters are capitalised one by one (no letter turns into two).
     qsizetype from = 0, to = aCode.size();

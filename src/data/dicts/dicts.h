@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 namespace mxDicts {
 
 // (Re)opens the classifier database of the program folder.
@@ -38,6 +40,10 @@ bool CheckOkpByDict(const QString& aCode, QString& rErrorText);
 bool CheckOkeiByDict(const QString& aCode, QString& rErrorText);
 bool CheckOksmByDict(const QString& aCode, QString& rErrorText);
 bool CheckRegionByDict(const QString& aCode, QString& rErrorText);
+// Whether a code of digits given as its bytes is listed in the dictionary of kind aDictType (the data
+// check's quick test; false also for a code of anything but 1 to 17 digits, which the tests above
+// then answer).
+bool IsDigitCodeListed(int aDictType, std::string_view aDigits);
 // True when the code has the form of a delivery-terms code: three Latin letters, blanks around it and
 // letter case aside. Reads no table and never fails.
 bool CheckDealCondByDict(const QString& aCode, QString& rErrorText);

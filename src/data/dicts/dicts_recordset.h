@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mxDicts {
@@ -25,9 +28,14 @@ public:
     // Index of the first row whose code equals aCode, or -1 (no match). The code is taken as it is;
     // letters compare without regard to case, as the classifier database always compared them.
     int Seek(const QString& aCode) const;
+    // The same for a code of 1 to 17 digits given as its bytes (the data check reads cells so),
+    // without making a QString: -1 also when aDigits is not such a code.
+    int SeekDigits(std::string_view aDigits) const;
 
 private:
     std::vector<Row> m_rows;
+    // Codes of digits only, keyed by their length and value.
+    std::unordered_map<uint64_t, int> m_byDigits;
     QHash<QString, int> m_byCode;
     QHash<QString, int> m_byFoldedCode; // only codes that hold letters
 };

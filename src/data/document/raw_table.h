@@ -36,6 +36,11 @@ public:
     void SetCell(int aRow, int aCol, const QString& aValue);
     // The whole row in one read (false when out of range).
     bool GetRow(int aRow, RawRow& rRow);
+    // The whole row as its stored UTF-8 bytes, without a QString per cell (raw_table_batch.cpp): the
+    // bulk passes read rows this way, in order, so each read steps on the store's walk; EndRowWalk
+    // lets the walk go at the end of a pass. False when out of range.
+    bool GetRowUtf8(int aRow, Utf8Row& rRow);
+    void EndRowWalk();
     int RowNumToRowID(int aRow) const;
     // All 96 cells of a row in one keyed write (raw_table_batch.cpp); out of range: nothing. Sets Modified.
     void SetRow(int aRow, const RawRow& aValues);

@@ -2,6 +2,7 @@
 // (paste, clear).
 #include "data/document/raw_table.h"
 #include "data/document/raw_table_store.h"
+#include "data/document/utf8_row.h"
 #include "shared/program_error.h"
 
 void RawTable::SetRow(int aRow, const RawRow& aValues) {
@@ -26,6 +27,18 @@ void RawTable::SetCells(int aRow, int aFirstCol, const QString* aValues, int aCo
     SetModified(true);
     VM_PROC_END("RawTable", "SetCells")
 }
+
+bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
+    VM_PROC_BEGIN
+    if (aRow < 1 || aRow > m_rowsCount) return false;
+    if (!m_store->WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    rRow.Clear();
+    for (int c = 1; c <= m_colsCount; ++c) rRow.PushCell(m_store->WalkCell(c));
+    return true;
+    VM_PROC_END("RawTable", "GetRowUtf8")
+}
+
+void RawTable::EndRowWalk() { m_store->EndWalk(); }
 
 int RawTable::BeginBatch() { return m_store->Begin(); }
 

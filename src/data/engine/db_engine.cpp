@@ -244,6 +244,10 @@ FieldDef Database::GetField(const QString& table, const QString& field) const {
                 QStringLiteral("Поле \"%1\" не найдено в таблице \"%2\".").arg(field, table));
 }
 
+void Database::ReleaseMemory() {
+    if (m_conn->isOpen()) sqlite3_db_release_memory(m_conn->handle());
+}
+
 int64_t Database::Execute(const QString& sql, const QList<Value>& values) {
     detail::Stmt st(m_conn, sql);
     st.bindAll(values);

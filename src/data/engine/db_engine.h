@@ -147,6 +147,8 @@ public:
     // One statement for a whole bulk pass (a load, a save, a walk over the rows): prepared here once
     // and kept by the caller, so no row looks it up by its text.
     std::unique_ptr<HeldStatement> Prepare(const QString& sql);
+    // Gives back the pages the connection keeps cached and is not using (the file holds them).
+    void ReleaseMemory();
 
     std::unique_ptr<TableCursor> OpenTable(const QString& table, const QString& index);
     std::unique_ptr<SelectCursor> OpenSelect(const QString& sql, const QList<Value>& values = {});

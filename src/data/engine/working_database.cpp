@@ -173,6 +173,9 @@ void WorkingDataBase::Initialize() {
     m_rowsDb = CreateTempDataBase(folder, kRowsFileName, m_rowsPath);
     VM_STEP(130);
     m_secondDb = CreateTempDataBase(folder, kSecondFileName, m_secondPath);
+    // The export's working tables are written and walked in bulk: as for the rows, a page cache
+    // beyond a few megabytes only costs memory and the page faults of filling it.
+    m_secondDb->Execute(QStringLiteral("PRAGMA cache_size = -8192"));
     VM_STEP(140);
     CreateTables();
     VM_PROC_END("WorkingDataBase", "Initialize")
@@ -220,6 +223,11 @@ void WorkingDataBase::CreateTables() {
 dbe::Database& WorkingDataBase::RowsDataBase() {
     if (!m_rowsDb) RaiseNotOpen();
     return *m_rowsDb;
+}
+
+void WorkingDataBase::ReleaseCachedPages() {
+    if (m_rowsDb) m_rowsDb->ReleaseMemory();
+    if (m_secondDb) m_secondDb->ReleaseMemory();
 }
 
 dbe::Database& WorkingDataBase::SecondDataBase() {

@@ -52,6 +52,9 @@ public:
 
     dbe::Database& RowsDataBase();
     dbe::Database& SecondDataBase();
+    // After a bulk pass (a check, an export): the pages both databases keep cached go back (the
+    // files hold them), so the process does not stay as large as the pass made it.
+    void ReleaseCachedPages();
     const QString& RowsDataBasePath() const { return m_rowsPath; }
     const QString& SecondDataBasePath() const { return m_secondPath; }
 

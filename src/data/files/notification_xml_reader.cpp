@@ -1,5 +1,6 @@
 #include "data/files/notification_xml_reader.h"
 
+#include "data/document/participant_columns.h"
 #include "data/files/notification_xml_reader_encoding.h"
 #include "data/files/notification_xml_reader_nodes.h"
 #include "shared/program_error.h"
@@ -22,10 +23,10 @@ const QString kModule = QStringLiteral("SAXContentHandler");
 constexpr qint64 kBlockSize = 256 * 1024;
 constexpr int kDealColumns = 35;
 constexpr int kSubjectFirst = 36;
-constexpr int kParticipantFirst = 59;
-constexpr int kParticipantLast = 91;
-constexpr int kSubjectParticipantCol = 41;
-constexpr int kPersonInnCol = 68;
+constexpr int kParticipantFirst = partCols::kFirst;
+constexpr int kParticipantLast = partCols::kLast;
+constexpr int kSubjectParticipantCol = partCols::kNumber;
+constexpr int kPersonInnCol = partCols::kPersonInn;
 const char* const kParticipantNumber = "НомПорСд";
 
 // Rows kept for the next deal, so their buffers serve again.

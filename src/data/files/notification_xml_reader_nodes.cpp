@@ -1,5 +1,7 @@
 #include "data/files/notification_xml_reader_nodes.h"
 
+#include "data/document/participant_columns.h"
+
 #include <cstring>
 
 namespace notification_xml {
@@ -54,7 +56,7 @@ Node Subjects() {
     };
     Node subject = Rows("ПерПредСд", Target::Subject,
                         {Cell("НаимПредСд", 37), Cell("ТНВЭД", 38), Cell("ОКП", 39), Cell("ОКВЭД", 40),
-                         Cell("НомУчСд", 41), Cell("НомДог", 42), Cell("ДатаДог", 43), Cell("ОКСМ", 44),
+                         Cell("НомУчСд", partCols::kNumber), Cell("НомДог", 42), Cell("ДатаДог", 43), Cell("ОКСМ", 44),
                          Cell("КодУсловПост", 53), Cell("ОКЕИ", 54), Cell("Количество", 55), Cell("ЦенаЕдин", 56),
                          Cell("СтоимИтог", 57), Cell("ДатаСовСд", 58)},
                         {place("МестОтпрТов", 45), place("МестСовСд", 49)}, StartKind::Subject);
@@ -71,9 +73,9 @@ Node Person() {
     Node details = Rows("СвФЛ", p, Cells(72, {"ДатаРожд", "МестоРожд", "НалГражд", "ОКСМ"}),
                         {Rows("УдЛичнФЛ", p, Cells(76, {"КодВидДок", "СерНомДок", "ВыдДок", "ДатаДок"})),
                          std::move(address), Rows("АдрИн", p, Cells(90, {"ОКСМ", "АдрИнТекст"}))});
-    return Rows("СвФЛУчаст", p, {Cell("КодВД", 67), Cell("ИННФЛ", 68)},
+    return Rows("СвФЛУчаст", p, {Cell("КодВД", partCols::kPersonFirst), Cell("ИННФЛ", partCols::kPersonInn)},
                 {Rows("ИННФЛ", p, {}, {}, StartKind::PersonInnText, EndKind::PersonInnText),
-                 Rows("ФИО", p, Cells(69, {"Фамилия", "Имя", "Отчество"})), std::move(details)},
+                 Rows("ФИО", p, Cells(partCols::kPersonSurname, {"Фамилия", "Имя", "Отчество"})), std::move(details)},
                 StartKind::Participant);
 }
 
@@ -92,7 +94,7 @@ Node Deal() {
     Node amounts = Rows("ДохРасхСд", d, Cells(32, {"СумДохСд", "СумДохСдРег", "СумРасхСд", "СумРасхСдРег"}));
     Node organisation =
         Rows("СвОргУчаст", Target::Participant,
-             Cells(59, {"ПрОрг", "ОКСМ", "НаимОрг", "ИННЮЛ", "КПП", "РегНомИн", "КодНПРег", "АдрИнТекст"}), {},
+             Cells(partCols::kOrgFirst, {"ПрОрг", "ОКСМ", "НаимОрг", "ИННЮЛ", "КПП", "РегНомИн", "КодНПРег", "АдрИнТекст"}), {},
              StartKind::Participant);
     return Rows("СвКонтрСд", d, {Cell("НомПорСд", 1)},
                 {std::move(grounds), std::move(terms), std::move(amounts), Subjects(), std::move(organisation),

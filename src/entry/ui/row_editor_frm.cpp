@@ -1,5 +1,6 @@
 #include "entry/ui/row_editor_frm.h"
 
+#include "data/document/participant_columns.h"
 #include "data/document/raw_row.h"
 #include "entry/row_editor_org_layout.h"
 #include "entry/row_editor_write_back.h"
@@ -462,7 +463,7 @@ void RowEditorFrm::FirstActivation() {
     QWidget* found = nullptr;
     if (fFocusCol == 1) {
         found = theText1A_010;
-    } else if (fFocusCol == 41) {
+    } else if (fFocusCol == partCols::kNumber) {
         found = theText2_015;
     } else {
         SSActiveTabs1->setCurrentIndex(roweditor::TabOfColumn(fFocusCol) - 1);

@@ -3,9 +3,12 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
+#include "data/document/utf8_row.h"
 #include "data/engine/working_database.h"
 #include "processing/checks/link_collector.h"
 #include "shared/common_calc.h"
+#include "shared/memory_release.h"
 #include "shared/program_error.h"
 
 
@@ -13,6 +16,8 @@ namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
 constexpr int32_t kErrorLimit = 10000;
+// Rows between progress reports of the row pass (StepIsDone).
+constexpr int kProgressStep = 128;
 
 }  // namespace
 
@@ -34,26 +39,43 @@ void DataProcessor::CheckData() {
         // Every finding of the run is written in one transaction.
         dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
         VM_STEP(140);
-        // The links are gathered while each row is at hand and checked after the row pass.
-        fLinks = std::make_shared<LinkCollector>();
+        // One ordered walk over the rows, each read once as UTF-8 cells that the rules read views
+        // of; the links are gathered while each row is at hand and checked after the row pass.
         const int32_t rows = Table->RowsCount();
-        for (int32_t r = 1; r <= rows; ++r) {
-            IntCheckRow(r);
-            fCurrRow = r;
-            fLinks->AddRow(*this);
-            StepIsDone();
-            if (ExceededLimitOfNumberErrors()) break;
+        fLinks = std::make_shared<LinkCollector>(rows);
+        {
+            // The next rows are read while these are checked. Blocks end where progress is reported.
+            RowBlockReader reader(*Table, 1, rows, kProgressStep, &DataProcessor::MakeRowValues);
+            bool stop = false;
+            while (!stop) {
+                const RowBlockReader::Block* block = reader.Next();
+                if (!block) break;
+                for (int i = 0; i < block->Count && !stop; ++i) {
+                    const int32_t r = block->FirstRow + i;
+                    HoldRowCells(r, &block->Rows[size_t(i)], &block->Prepared[size_t(i)]);
+                    IntCheckRow(r);
+                    fCurrRow = r;
+                    fLinks->AddRow(*this);
+                    // Progress events and the limit's message may reach the table: the reader lets
+                    // it be first.
+                    if (i + 1 == block->Count || store.ErrorsCount() > kErrorLimit) reader.Quiesce();
+                    StepIsDone();
+                    stop = ExceededLimitOfNumberErrors();
+                }
+            }
+            HoldRowCells(0, nullptr);
         }
+        Table->EndRowWalk();
         VM_STEP(150);
         CheckLinks();
         VM_STEP(160);
         transaction.Commit();
     } catch (...) {
+        ReleaseRunState(true);
         store.LockNotifications = false;
-        fLinks.reset();
         throw;
     }
-    fLinks.reset();
+    ReleaseRunState(true);
     VM_STEP(170);
     store.LockNotifications = false;
     emit OnProgressStop();
@@ -67,9 +89,34 @@ void DataProcessor::RecheckRow(int32_t aRowNum) {
     Table->errStorage()->ClearErrorsInRow(Table->RowNumToRowID(aRowNum));
     VM_STEP(110);
     dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
-    IntCheckRow(aRowNum);
+    Utf8Row row;
+    try {
+        HoldRow(aRowNum, row);
+        IntCheckRow(aRowNum);
+    } catch (...) {
+        ReleaseRunState(false);
+        throw;
+    }
+    ReleaseRunState(false);
     transaction.Commit();
     VM_PROC_END(kModule, QStringLiteral("RecheckRow"))
+}
+
+void DataProcessor::HoldRow(int32_t aRowNum, Utf8Row& rRow) {
+    // A row the table cannot give reads as empty cells, as GetCell reads it.
+    if (!Table->GetRowUtf8(aRowNum, rRow)) rRow.Clear();
+    HoldRowCells(aRowNum, &rRow);
+}
+
+void DataProcessor::ReleaseRunState(bool aReturnMemory) {
+    HoldRowCells(0, nullptr);
+    Table->EndRowWalk();
+    fLinks.reset();
+    // What a whole check built for itself goes back to the system, not only to the allocator.
+    if (aReturnMemory) {
+        mxUtils::WDB().ReleaseCachedPages();
+        mxMemory::ReturnFreeMemory();
+    }
 }
 
 void DataProcessor::IntCheckRow(int32_t aRowNum) {
@@ -112,10 +159,13 @@ void DataProcessor::CollectLinks() {
     VM_PROC_BEGIN
     const int32_t rows = Table->RowsCount();
     if (!fLinks) fLinks = std::make_shared<LinkCollector>();
+    Utf8Row row;
     for (int32_t r = fLinks->RowsCollected() + 1; r <= rows; ++r) {
+        HoldRow(r, row);
         fCurrRow = r;
         fLinks->AddRow(*this);
     }
+    HoldRowCells(0, nullptr);
     VM_PROC_END(kModule, QStringLiteral("CollectLinks"))
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/document/column_catalog.h"
 #include "data/document/deal_codes.h"
+#include "processing/cell_view.h"
 #include "processing/checks/rule_texts.h"
 #include "shared/program_error.h"
 
@@ -14,7 +15,7 @@ void DataProcessor::CheckDealColumns() {
     VM_PROC_BEGIN
     const QString none;
     int32_t n = 0;
-    QString text;
+    std::string_view text;
     double amount = 0;
 
     VM_STEP(100);
@@ -47,14 +48,16 @@ void DataProcessor::CheckDealColumns() {
 
     // Deal name code (210) and the taxpayer's side (211), which the name code must allow.
     VM_STEP(130);
-    QString nameCode, sideCode;
+    std::string_view nameCode, sideCode;
     fCurrCol = 13;
-    const bool nameOk = NeedNumericCode(true, 3, 3, 1, 32, none, nameCode);
+    const bool nameOk = ReadNumericCode(true, 3, 3, 1, 32, none, nameCode);
     fCurrCol = 14;
-    const bool sideOk = NeedNumericCode(true, 3, 3, 1, 52, none, sideCode);
+    const bool sideOk = ReadNumericCode(true, 3, 3, 1, 52, none, sideCode);
     if (nameOk && sideOk) {
         QString err, namesForSide, sidesForName;
-        if (!mxBigData::IsDealSideCodeMatchesToNameCode(sideCode, nameCode, true, err, namesForSide, sidesForName)) {
+        cellView::AssignTo(fNameCode, nameCode);
+        cellView::AssignTo(fSideCode, sideCode);
+        if (!mxBigData::IsDealSideCodeMatchesToNameCode(fSideCode, fNameCode, true, err, namesForSide, sidesForName)) {
             QString msg = err + QLatin1Char('.');
             if (!sidesForName.isEmpty())
                 msg += QStringLiteral(" Допустимы следующие коды стороны сделки: ") + sidesForName + QLatin1Char('.');
@@ -67,20 +70,20 @@ void DataProcessor::CheckDealColumns() {
     int32_t regulated = 0;
     if (!NeedFlag(true, none, regulated)) regulated = 0;
     fCurrCol = 16;
-    NeedString(regulated == 1, 255, QStringLiteral("Если Признак определения цены сделки (220) равен 1"), text);
+    ReadString(regulated == 1, 255, QStringLiteral("Если Признак определения цены сделки (220) равен 1"), text);
     fCurrCol = 17;
-    NeedNumericCode(true, 1, 1, 0, 4, none, text);
+    ReadNumericCode(true, 1, 1, 0, 4, none, text);
     fCurrCol = 18;
-    NeedString(false, 255, none, text);
+    ReadString(false, 255, none, text);
     fCurrCol = 19;
-    NeedNumericCode(false, 2, 2, 1, 8, none, text);
+    ReadNumericCode(false, 2, 2, 1, 8, none, text);
     fCurrCol = 20;
-    NeedString(false, 255, none, text);
+    ReadString(false, 255, none, text);
 
     // Information sources (251-259): all nine once any is filled, whatever its content.
     VM_STEP(150);
     bool sourcesFilled = false;
-    for (int32_t c = 21; c <= 29 && !sourcesFilled; ++c) sourcesFilled = !GetCell(c).isEmpty();
+    for (int32_t c = 21; c <= 29 && !sourcesFilled; ++c) sourcesFilled = !ValueUtf8(c).empty();
     const QString sourcesPrefix =
         QStringLiteral("Если хотя бы одно из полей \"Код источника информации (251-259)\" заполнено");
     for (fCurrCol = 21; fCurrCol <= 29; ++fCurrCol) NeedFlag(sourcesFilled, sourcesPrefix, n);
@@ -89,7 +92,7 @@ void DataProcessor::CheckDealColumns() {
     fCurrCol = 30;
     NeedLongRanged(true, 1, 999, none, n);
     fCurrCol = 31;
-    NeedString(false, 255, none, text);
+    ReadString(false, 255, none, text);
 
     // Income and expenses cannot both be non-zero.
     VM_STEP(170);

@@ -2,10 +2,17 @@
 // The links between rows, gathered in the data check's row pass so that the link checks need not read
 // the rows again: every later row of a deal number against the deal's first row (columns 2-35), every
 // later row of a participant number against its first row (kind, and the columns of that kind).
-#include <QHash>
+//
+// A number's first row is kept as a hash of its cells and the cells themselves (UTF-8, in a store
+// of large blocks); a later row is compared in full only when its hash is equal, and column by
+// column when it is not.
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class DataProcessor;
@@ -24,6 +31,8 @@ public:
         QString text;
     };
 
+    // aRows: the rows the check will hand over (room for their numbers is made at once).
+    explicit LinkCollector(int32_t aRows = 0);
     // Reads the link columns of the processor's current row, which must be the next row.
     void AddRow(DataProcessor& p);
     int32_t RowsCollected() const { return m_rows; }
@@ -35,12 +44,35 @@ private:
     struct First {
         int32_t row;
         int32_t kind;
-        QString cells;  // each cell behind its length, so that equal texts mean equal cells
+        uint64_t hash;
+        const char* cells;  // in m_store: each cell behind its length
     };
-    void AddDeal(DataProcessor& p, const QString& number);
-    void AddPart(DataProcessor& p, const QString& number);
+    using FirstByKey = std::unordered_map<std::string, First>;
+    // A number's entry and the last number looked up, so that the rows of one deal (which usually
+    // stand together) find it without a lookup.
+    struct Numbers {
+        FirstByKey map;
+        std::string lastNumber;
+        First* last = nullptr;
+    };
 
-    QHash<QString, First> m_deals;
-    QHash<QString, First> m_parts;
+    // The row's cells aFirst..aLast as the check reads them, and their hash.
+    void ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast);
+    // The first row stored under the number; nullptr when the row is the first (its cells are kept).
+    const First* FindOrAdd(Numbers& aNumbers, std::string_view aNumber, int32_t aKind);
+    // The cells of a first row that differ from the row's, by index (empty when none).
+    void DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes) const;
+    // Room for aBytes in the store of first rows' cells, which never moves what it holds.
+    char* Allocate(size_t aBytes);
+
+    Numbers m_deals;
+    Numbers m_parts;
+    std::vector<std::unique_ptr<char[]>> m_store;
+    size_t m_storeLeft = 0;
+    char* m_storeAt = nullptr;
+    std::vector<std::string_view> m_row;  // the current row's cells
+    uint64_t m_hash = 0;
+    std::string m_key;
+    std::vector<int32_t> m_differing;
     int32_t m_rows = 0;
 };

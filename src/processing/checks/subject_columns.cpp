@@ -4,6 +4,7 @@
 
 #include "data/dicts/dicts.h"
 #include "data/document/column_catalog.h"
+#include "data/document/participant_columns.h"
 #include "data/taxpayer/org_data.h"
 #include "data/taxpayer/org_data_check.h"
 #include "processing/checks/rule_texts.h"
@@ -33,36 +34,31 @@ void DataProcessor::CheckObjectColumns() {
     const QString none;
     int32_t n = 0;
     double number = 0;
-    QString text, err;
-    // Records the classifier's own message when the code is not listed.
-    const auto byDict = [this, &err](bool (*check)(const QString&, QString&), const QString& code) {
-        if (!check(code, err)) LogCellError(err);
-    };
+    std::string_view text, code;
 
     VM_STEP(100);
     fCurrCol = 36;
     NeedLongRanged(true, 1, 3, none, n);
-    const QString type = GetCurrent();
-    const bool goods = type == QLatin1String("1");
-    const bool other = type == QLatin1String("2") || type == QLatin1String("3");
+    const std::string_view type = CurrentUtf8();
+    const bool goods = type == "1";
+    const bool other = type == "2" || type == "3";
     fCurrCol = 37;
-    NeedString(true, 512, none, text);
+    ReadString(true, 512, none, text);
 
     // Goods codes belong to goods; at least one of them for goods.
     VM_STEP(110);
     fCurrCol = 38;
-    QString code;
-    const bool tnvedOk = NeedNumericCode(false, 10, 10, -1, -1, none, code);
+    const bool tnvedOk = ReadNumericCode(false, 10, 10, -1, -1, none, code);
     if (tnvedOk) {
         NeedToBeEmptyIf(other, kP23);
-        byDict(mxDicts::CheckTnvedByDict, code);
+        CheckCodeByDict(mxDicts::kTnved, mxDicts::CheckTnvedByDict, code);
     }
     fCurrCol = 39;
-    const bool okpdOk = NeedNumericCode(false, 6, 6, -1, -1, none, code,
+    const bool okpdOk = ReadNumericCode(false, 6, 6, -1, -1, none, code,
                                         QStringLiteral("Функция преобразования доступна в меню \"Действия\""));
     if (okpdOk) {
         NeedToBeEmptyIf(other, kP23);
-        byDict(mxDicts::CheckOkpByDict, code);
+        CheckCodeByDict(mxDicts::kOkpd2, mxDicts::CheckOkpByDict, code);
     }
     if (goods && !tnvedOk && !okpdOk)
         LogCellError(kP1 + QStringLiteral(", должно быть заполнено хотя бы одно из полей: ") +
@@ -72,67 +68,68 @@ void DataProcessor::CheckObjectColumns() {
     // The activity code belongs to other subjects.
     VM_STEP(120);
     fCurrCol = 40;
-    if (NeedStringCode(other, 2, 8, kP23, code)) {
+    if (ReadStringCode(other, 2, 8, kP23, code)) {
         NeedToBeEmptyIf(goods, kP1);
-        if (mxUtils::CheckOkved(code, err))
-            byDict(mxDicts::CheckOkvedByDict, code);
+        QString err;
+        if (mxUtils::CheckOkved(ScratchText(code), err))
+            CheckCodeByDict(mxDicts::kOkved, mxDicts::CheckOkvedByDict, code);
         else
             LogCellError(err);
     }
 
     VM_STEP(130);
-    fCurrCol = 41;
+    fCurrCol = partCols::kNumber;
     NeedLongRanged(true, 1, 9999, none, n);
     fCurrCol = 42;
-    NeedString(true, 128, none, text);
+    ReadString(true, 128, none, text);
     fCurrCol = 43;
     NeedDate(true, none, number);
     fCurrCol = 44;
-    if (NeedNumericCode(goods, 3, 3, -1, -1, kP1, code)) CheckOksm(code);
+    if (ReadNumericCode(goods, 3, 3, -1, -1, kP1, code)) CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
 
     // Place of shipment (goods only).
     VM_STEP(140);
     fCurrCol = 45;
-    if (NeedNumericCode(false, 3, 3, -1, -1, none, code)) {
+    if (ReadNumericCode(false, 3, 3, -1, -1, none, code)) {
         NeedToBeEmptyIf(other, kP23);
-        CheckOksm(code);
+        CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
     }
     fCurrCol = 46;
-    if (NeedNumericCode(GetCell(45) == QLatin1String("643"), 2, 2, -1, -1, kP643, code) && !code.isEmpty()) {
-        byDict(mxDicts::CheckRegionByDict, code);
+    if (ReadNumericCode(ValueUtf8(45) == "643", 2, 2, -1, -1, kP643, code) && !code.empty()) {
+        CheckCodeByDict(mxDicts::kRegion, mxDicts::CheckRegionByDict, code);
         NeedToBeEmptyIf(other, kP23);
     }
     for (fCurrCol = 47; fCurrCol <= 48; ++fCurrCol)
-        if (NeedString(false, 50, none, text)) NeedToBeEmptyIf(other, kP23);
+        if (ReadString(false, 50, none, text)) NeedToBeEmptyIf(other, kP23);
     fCurrCol = 48;
-    if (goods && GetCell(45).isEmpty() &&
-        (!GetCell(46).isEmpty() || !GetCell(47).isEmpty() || !GetCell(48).isEmpty()))
+    if (goods && ValueUtf8(45).empty() &&
+        (!ValueUtf8(46).empty() || !ValueUtf8(47).empty() || !ValueUtf8(48).empty()))
         LogCellErrorAt(
             PlaceMessage(45, QStringLiteral("тип предмета сделки равен 1 и заполнено хотя бы одно из полей: ")), 45);
 
     // Place of the deal (any type).
     VM_STEP(150);
     fCurrCol = 49;
-    if (NeedNumericCode(false, 3, 3, -1, -1, none, code)) CheckOksm(code);
+    if (ReadNumericCode(false, 3, 3, -1, -1, none, code)) CheckCodeByDict(mxDicts::kOksm, mxDicts::CheckOksmByDict, code);
     fCurrCol = 50;
-    if (NeedNumericCode(GetCell(49) == QLatin1String("643"), 2, 2, -1, -1, kP643, code) && !code.isEmpty())
-        byDict(mxDicts::CheckRegionByDict, code);
-    for (fCurrCol = 51; fCurrCol <= 52; ++fCurrCol) NeedString(false, 50, none, text);
+    if (ReadNumericCode(ValueUtf8(49) == "643", 2, 2, -1, -1, kP643, code) && !code.empty())
+        CheckCodeByDict(mxDicts::kRegion, mxDicts::CheckRegionByDict, code);
+    for (fCurrCol = 51; fCurrCol <= 52; ++fCurrCol) ReadString(false, 50, none, text);
     fCurrCol = 52;
-    if (GetCell(49).isEmpty() && (!GetCell(50).isEmpty() || !GetCell(51).isEmpty() || !GetCell(52).isEmpty()))
+    if (ValueUtf8(49).empty() && (!ValueUtf8(50).empty() || !ValueUtf8(51).empty() || !ValueUtf8(52).empty()))
         LogCellErrorAt(PlaceMessage(49, QStringLiteral("заполнено хотя бы одно из полей: ")), 49);
 
     // Delivery terms (goods only) and the unit.
     VM_STEP(160);
     fCurrCol = 53;
-    if (NeedStringCode(false, 3, 3, none, code)) {
-        byDict(mxDicts::CheckDealCondByDict, code);
+    if (ReadStringCode(false, 3, 3, none, code)) {
+        CheckCodeByDict(0, mxDicts::CheckDealCondByDict, code);
         if (other)
             LogCellError(kP23 + QStringLiteral(", поле ") + Quoted(CurrentColumnName()) +
                          QStringLiteral(" заполняться не должно."));
     }
     fCurrCol = 54;
-    if (NeedStringCode(true, 3, 3, none, code)) byDict(mxDicts::CheckOkeiByDict, code);
+    if (ReadStringCode(true, 3, 3, none, code)) CheckCodeByDict(mxDicts::kOkei, mxDicts::CheckOkeiByDict, code);
 
     VM_STEP(170);
     fCurrCol = 55;

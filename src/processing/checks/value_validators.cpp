@@ -3,7 +3,7 @@
 #include "processing/data_processor.h"
 
 #include "data/dicts/dicts.h"
-#include "processing/cell_text.h"
+#include "processing/cell_view.h"
 #include "processing/checks/rule_texts.h"
 #include "shared/common_calc.h"
 #include "shared/mx_utils.h"
@@ -24,16 +24,27 @@ QString DataProcessor::RequiredMessage(const QString& aAbsentErrorPrefix) {
 
 bool DataProcessor::NeedString(bool aRequired, int32_t aMaxLength, const QString& aAbsentErrorPrefix,
                                QString& rValue) {
-    const QString v = GetCurrent();
-    if (v.isEmpty() && aRequired) {
+    std::string_view v;
+    if (!ReadString(aRequired, aMaxLength, aAbsentErrorPrefix, v)) return false;
+    rValue = cellView::ToQString(v);
+    return true;
+}
+
+bool DataProcessor::ReadString(bool aRequired, int32_t aMaxLength, const QString& aAbsentErrorPrefix,
+                               std::string_view& rValue) {
+    const std::string_view v = CurrentUtf8();
+    if (v.empty() && aRequired) {
         LogCellError(RequiredMessage(aAbsentErrorPrefix));
         return false;
     }
-    if (aMaxLength >= 1 && v.size() > aMaxLength) {
-        LogCellError(QStringLiteral("Максимально допустимая длина этого значения составляет ") +
-                     mxUtils::DeclineNumber_Chars(aMaxLength) + QStringLiteral(" (длина имеющегося значения: ") +
-                     QString::number(v.size()) + QStringLiteral(")."));
-        return false;
+    if (aMaxLength >= 1 && int64_t(v.size()) > aMaxLength) {
+        const int64_t length = cellView::Utf16Length(v);
+        if (length > aMaxLength) {
+            LogCellError(QStringLiteral("Максимально допустимая длина этого значения составляет ") +
+                         mxUtils::DeclineNumber_Chars(aMaxLength) + QStringLiteral(" (длина имеющегося значения: ") +
+                         QString::number(length) + QStringLiteral(")."));
+            return false;
+        }
     }
     rValue = v;
     return true;
@@ -42,19 +53,29 @@ bool DataProcessor::NeedString(bool aRequired, int32_t aMaxLength, const QString
 bool DataProcessor::NeedNumericCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, int32_t aMinValue,
                                     int32_t aMaxValue, const QString& aAbsentErrorPrefix, QString& rValue,
                                     const QString& aHint) {
-    const QString v = GetCurrent();
-    if (v.isEmpty()) {
+    std::string_view code;
+    if (!ReadNumericCode(aRequired, aMinLength, aMaxLength, aMinValue, aMaxValue, aAbsentErrorPrefix, code, aHint))
+        return false;
+    rValue = cellView::ToQString(code);
+    return true;
+}
+
+bool DataProcessor::ReadNumericCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength, int32_t aMinValue,
+                                    int32_t aMaxValue, const QString& aAbsentErrorPrefix, std::string_view& rCode,
+                                    const QString& aHint) {
+    const std::string_view v = CurrentUtf8();
+    if (v.empty()) {
         if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
         return false;
     }
-    bool bad = v.size() < aMinLength || v.size() > aMaxLength || !mZvCommonCalc::IsAllDigits(v);
+    // Digits are one byte each: a text of other characters fails on them whatever its length.
+    bool bad = int64_t(v.size()) < aMinLength || int64_t(v.size()) > aMaxLength || !cellView::IsAllDigits(v);
     if (!bad && (aMinValue > 0 || aMaxValue > 0)) {
-        // Long codes are never squeezed into 32 bits; bounds only ever apply to short ones.
-        const double n = v.toDouble();
+        const double n = cellView::DigitsValue(v);
         bad = (aMinValue > 0 && n < aMinValue) || (aMaxValue > 0 && n > aMaxValue);
     }
     if (!bad) {
-        rValue = v;
+        rCode = v;
         return true;
     }
     const int32_t len = aMinLength;
@@ -89,12 +110,21 @@ bool DataProcessor::NeedNumericCode(bool aRequired, int32_t aMinLength, int32_t 
 
 bool DataProcessor::NeedStringCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength,
                                    const QString& aAbsentErrorPrefix, QString& rValue) {
-    const QString v = GetCurrent();
-    if (v.isEmpty()) {
+    std::string_view code;
+    if (!ReadStringCode(aRequired, aMinLength, aMaxLength, aAbsentErrorPrefix, code)) return false;
+    rValue = cellView::ToQString(code);
+    return true;
+}
+
+bool DataProcessor::ReadStringCode(bool aRequired, int32_t aMinLength, int32_t aMaxLength,
+                                   const QString& aAbsentErrorPrefix, std::string_view& rCode) {
+    const std::string_view v = CurrentUtf8();
+    if (v.empty()) {
         if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
         return false;
     }
-    if (v.size() < aMinLength || v.size() > aMaxLength) {
+    const int64_t length = cellView::Utf16Length(v);
+    if (length < aMinLength || length > aMaxLength) {
         if (aMinLength == aMaxLength)
             LogCellError(QStringLiteral("Длина должна составлять ровно ") + mxUtils::DeclineNumber_Chars(aMinLength) +
                          QLatin1Char('.'));
@@ -102,18 +132,19 @@ bool DataProcessor::NeedStringCode(bool aRequired, int32_t aMinLength, int32_t a
             LogCellError(QStringLiteral("Длина должна составлять от %1 до %2 символов.").arg(aMinLength).arg(aMaxLength));
         return false;
     }
-    rValue = v;
+    rCode = v;
     return true;
 }
 
 bool DataProcessor::NeedLong(bool aRequired, const QString& aAbsentErrorPrefix, int32_t& rValue) {
-    const QString v = GetCurrent();
-    if (v.isEmpty()) {
+    const std::string_view v = CurrentUtf8();
+    if (v.empty()) {
         if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
         return false;
     }
+    // Blanks inside are dropped; no sign; too large for 32 bits is no whole number.
     int32_t n = 0;
-    if (!cellText::ReadWholeNumber(v, n)) {  // no sign; too large for 32 bits is no whole number
+    if (!cellView::ReadLong(v, n)) {
         LogCellError(kNotInteger);
         return false;
     }
@@ -144,15 +175,18 @@ bool DataProcessor::NeedLongRanged(bool aRequired, int32_t aMin, int32_t aMax, c
 
 bool DataProcessor::NeedInteger(bool aRequired, int32_t aMaxDigits, int32_t aKind, const QString& aAbsentErrorPrefix,
                                 double& rValue) {
-    QString v;
-    if (!NeedString(aRequired, 0, aAbsentErrorPrefix, v)) return false;
-    if (v.isEmpty()) {
+    const std::string_view v = CurrentUtf8();
+    if (v.empty()) {
+        if (aRequired) {
+            LogCellError(RequiredMessage(aAbsentErrorPrefix));
+            return false;
+        }
         rValue = 0;
         return true;
     }
-    const QString digits = aKind == 1 && v.startsWith(QLatin1Char('-')) ? v.mid(1) : v;
-    bool ok = !digits.isEmpty() && mZvCommonCalc::IsAllDigits(digits) && (aMaxDigits < 0 || digits.size() <= aMaxDigits);
-    const double n = ok ? v.toDouble(&ok) : 0;
+    // Kind 1 sets one leading "-" aside and then wants at least 1; kind 0 takes digits only.
+    double n = 0;
+    bool ok = cellView::ReadInteger(v, aKind == 1, aMaxDigits, n);
     if (ok && aKind == 1 && n < 1) ok = false;
     if (!ok) {
         QString msg = QStringLiteral("Значение должно быть ");
@@ -166,8 +200,8 @@ bool DataProcessor::NeedInteger(bool aRequired, int32_t aMaxDigits, int32_t aKin
 }
 
 bool DataProcessor::NeedFlag(bool aRequired, const QString& aAbsentErrorPrefix, int32_t& rValue) {
-    const QString v = GetCurrent();
-    if (v.isEmpty()) {
+    const std::string_view v = CurrentUtf8();
+    if (v.empty()) {
         if (aRequired) {
             LogCellError(RequiredMessage(aAbsentErrorPrefix));
             return false;
@@ -175,8 +209,8 @@ bool DataProcessor::NeedFlag(bool aRequired, const QString& aAbsentErrorPrefix, 
         rValue = 0;
         return true;
     }
-    if (v == QLatin1String("0") || v == QLatin1String("1")) {
-        rValue = v == QLatin1String("1") ? 1 : 0;
+    if (v == "0" || v == "1") {
+        rValue = v == "1" ? 1 : 0;
         return true;
     }
     LogCellError(QStringLiteral("Значение должно быть 0 или 1."));
@@ -184,27 +218,34 @@ bool DataProcessor::NeedFlag(bool aRequired, const QString& aAbsentErrorPrefix, 
 }
 
 bool DataProcessor::NeedDate(bool aRequired, const QString& aAbsentErrorPrefix, double& rValue) {
-    const QString v = GetCurrent();
-    if (v.isEmpty()) {
+    const std::string_view v = CurrentUtf8();
+    if (v.empty()) {
         if (aRequired) LogCellError(RequiredMessage(aAbsentErrorPrefix));
         return false;
     }
     // Impossible dates (31.02.2019) are no dates.
-    const Value date = mZvCommonCalc::StringToDate(cellText::WithDatePoints(v), Value());
-    if (date.kind() != Value::Kind::Date) {
+    double serial = 0;
+    if (!cellView::ReadDate(v, serial, fTextScratch)) {
         LogCellError(QStringLiteral("Значение должно быть датой в формате ДД.ММ.ГГГГ."));
         return false;
     }
-    rValue = date.number();
+    rValue = serial;
     return true;
 }
 
 bool DataProcessor::NeedToBeEmptyIf(bool aCondition, const QString& aPrefix) {
     if (!aCondition) return false;
-    if (GetCurrent().isEmpty()) return true;
+    if (CurrentUtf8().empty()) return true;
     LogCellError(aPrefix + QStringLiteral(", поле ") + Quoted(CurrentColumnName()) +
                  QStringLiteral(" должно быть пустым."));
     return false;
+}
+
+void DataProcessor::CheckCodeByDict(int aDictType, bool (*aCheck)(const QString&, QString&),
+                                    std::string_view aCode) {
+    if (aDictType != 0 && mxDicts::IsDigitCodeListed(aDictType, aCode)) return;
+    QString err;
+    if (!aCheck(ScratchText(aCode), err)) LogCellError(err);
 }
 
 bool DataProcessor::CheckOksm(const QString& aCode) {

@@ -1,5 +1,6 @@
 #include "mainwindow/grid/ui/for_draw_cells.h"
 
+#include "data/document/participant_columns.h"
 #include "shared/program_error.h"
 #include "shared/ui/screen_units.h"
 
@@ -78,7 +79,7 @@ Colour BlendColors(Colour c1, Colour c2, Colour c3, int32_t w1, int32_t w2, int3
 
 int32_t ColorIndex(bool aSelected, bool aRowHasErrors, bool aCellHasErrors, int32_t aCol) {
     const int32_t e = aCellHasErrors ? 2 : (aRowHasErrors ? 1 : 0);
-    const int32_t g = ((aCol >= 36 && aCol <= 58) || (aCol >= 67 && aCol <= 91)) ? 1 : 0;
+    const int32_t g = ((aCol >= 36 && aCol <= 58) || (aCol >= partCols::kPersonFirst && aCol <= partCols::kPersonLast)) ? 1 : 0;
     return (aSelected ? 1 : 0) + 2 * e + 6 * g;
 }
 

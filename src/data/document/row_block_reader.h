@@ -1,0 +1,69 @@
+#pragma once
+// Reading the document's rows ahead of a bulk pass (the data check, the normalisation): a thread of
+// its own reads the next block of rows as UTF-8 (RawTable::GetRowUtf8, in order) while the pass
+// works on the current one, so reading the store and checking overlap.
+//
+// The reader uses the table's store only between Next and the caller's Quiesce (or the next Next):
+// the caller quiesces it before anything that may reach the table on the main thread (progress
+// events, whose handlers may repaint the grid; a message box), and the store is the reader's alone
+// in between. Errors of the reader reach the caller from Next.
+#include "data/document/utf8_row.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class RawTable;
+
+class RowBlockReader {
+public:
+    // What the caller makes of each row, on the reader's thread too: views of its cells (element c
+    // for column c; element 0 unused).
+    using Views = std::array<std::string_view, Utf8Row::kColsCount + 1>;
+    using Prepare = void (*)(const Utf8Row& aRow, Views& rViews);
+
+    struct Block {
+        int FirstRow = 0;  // 1-based row number of Rows[0]
+        int Count = 0;
+        std::vector<Utf8Row> Rows;
+        std::vector<bool> Read;  // false: the table gave no such row (read as empty cells)
+        std::vector<Views> Prepared;  // by aPrepare, when given
+    };
+
+    // Rows aFirstRow .. aLastRow in blocks of aBlockRows; the first block is read at once.
+    RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare = nullptr);
+    ~RowBlockReader();
+    RowBlockReader(const RowBlockReader&) = delete;
+    RowBlockReader& operator=(const RowBlockReader&) = delete;
+
+    // The next block (nullptr after the last); the reader then reads the one after it. The block
+    // stays as it is until the next call.
+    const Block* Next();
+    // Waits until the reader has read the block after the current one and lets the table be.
+    void Quiesce();
+
+private:
+    void Run();
+    void Read(Block& rBlock, int aFirstRow);
+
+    RawTable& m_table;
+    const Prepare m_prepare;
+    const int m_lastRow;
+    const int m_blockRows;
+    Block m_blocks[2];
+    int m_current = -1;  // the block the caller holds
+    int m_nextFirstRow;  // the first row of the block the reader reads or has read
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_busy = false;  // the reader is reading a block
+    bool m_stop = false;
+    int m_target = 0;  // the buffer it is told to read into
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};

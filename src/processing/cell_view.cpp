@@ -1,0 +1,203 @@
+#include "processing/cell_view.h"
+
+#include "shared/common_calc.h"
+#include "shared/value.h"
+
+#include <QChar>
+
+namespace cellView {
+
+namespace {
+
+bool IsAsciiSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0d); }
+
+// The character that starts at aAt (a lead byte of well-formed UTF-8) and its byte count.
+char32_t DecodeAt(std::string_view s, size_t aAt, size_t& rBytes) {
+    const auto b = [&](size_t i) { return char32_t(static_cast<unsigned char>(s[i])); };
+    const char32_t c = b(aAt);
+    if (c < 0x80) {
+        rBytes = 1;
+        return c;
+    }
+    if (c < 0xE0 && aAt + 1 < s.size()) {
+        rBytes = 2;
+        return ((c & 0x1F) << 6) | (b(aAt + 1) & 0x3F);
+    }
+    if (c < 0xF0 && aAt + 2 < s.size()) {
+        rBytes = 3;
+        return ((c & 0x0F) << 12) | ((b(aAt + 1) & 0x3F) << 6) | (b(aAt + 2) & 0x3F);
+    }
+    rBytes = std::min<size_t>(4, s.size() - aAt);
+    return 0x10000;  // beyond the basic plane: never a blank
+}
+
+bool IsSpaceAt(std::string_view s, size_t aAt, size_t& rBytes) {
+    const auto c = static_cast<unsigned char>(s[aAt]);
+    if (c < 0x80) {
+        rBytes = 1;
+        return IsAsciiSpace(c);
+    }
+    const char32_t u = DecodeAt(s, aAt, rBytes);
+    return u < 0x10000 && QChar::isSpace(u);
+}
+
+// The start of the character that ends just before aEnd.
+size_t LastCharStart(std::string_view s, size_t aEnd) {
+    size_t at = aEnd - 1;
+    while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
+}  // namespace
+
+std::string_view AsRead(std::string_view aStored) {
+    return aStored.substr(0, 3) == "\xEF\xBB\xBF" ? aStored.substr(3) : aStored;
+}
+
+std::string_view ReadAsValue(std::string_view aStored) { return ValueOf(AsRead(aStored)); }
+
+std::string_view ValueOf(std::string_view aStored) {
+    size_t from = 0, to = aStored.size();
+    size_t bytes = 0;
+    while (from < to && IsSpaceAt(aStored, from, bytes)) from += bytes;
+    while (to > from) {
+        const size_t at = LastCharStart(aStored, to);
+        if (!IsSpaceAt(aStored, at, bytes)) break;
+        to = at;
+    }
+    const std::string_view v = aStored.substr(from, to - from);
+    return v == "-" ? std::string_view() : v;
+}
+
+int64_t Utf16Length(std::string_view aUtf8) {
+    int64_t n = 0;
+    for (const char ch : aUtf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80) ++n;  // a character starts here
+        if (c >= 0xF0) ++n;           // beyond the basic plane: a surrogate pair
+    }
+    return n;
+}
+
+bool IsAscii(std::string_view aText) {
+    for (const char c : aText)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool IsAllDigits(std::string_view aText) {
+    for (const char c : aText)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool ReadLong(std::string_view aValue, int32_t& rValue) {
+    constexpr int64_t kMax = 2147483647;
+    int64_t n = 0;
+    bool any = false;
+    for (const char c : aValue) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') return false;
+        any = true;
+        n = n * 10 + (c - '0');
+        if (n > kMax) return false;  // leading zeros never get here; more digits only grow it
+    }
+    if (!any) return false;
+    rValue = int32_t(n);
+    return true;
+}
+
+bool ReadInteger(std::string_view aValue, bool aSignAllowed, int32_t aMaxDigits, double& rValue) {
+    const bool negative = aSignAllowed && !aValue.empty() && aValue.front() == '-';
+    const std::string_view digits = negative ? aValue.substr(1) : aValue;
+    if (digits.empty() || !IsAllDigits(digits)) return false;
+    if (aMaxDigits >= 0 && int64_t(digits.size()) > aMaxDigits) return false;
+    if (digits.size() > 15) {
+        // Beyond what a double holds exactly: read as the QString reader reads it.
+        bool ok = false;
+        const double d = QString::fromLatin1(aValue.data(), qsizetype(aValue.size())).toDouble(&ok);
+        if (!ok) return false;
+        rValue = d;
+        return true;
+    }
+    int64_t n = 0;
+    for (const char c : digits) n = n * 10 + (c - '0');
+    rValue = negative ? -double(n) : double(n);
+    return true;
+}
+
+double DigitsValue(std::string_view aDigits) {
+    constexpr double kHeld = 9007199254740992.0;  // 2^53
+    double n = 0;
+    for (const char c : aDigits) {
+        n = n * 10 + (c - '0');
+        if (n >= kHeld) return kHeld;
+    }
+    return n;
+}
+
+void AssignTo(QString& rTarget, std::string_view aUtf8) {
+    const size_t n = aUtf8.size();
+    // UTF-16 never takes more units than UTF-8 takes bytes.
+    rTarget.resize(qsizetype(n));
+    char16_t* d = reinterpret_cast<char16_t*>(rTarget.data());
+    const auto* s = reinterpret_cast<const unsigned char*>(aUtf8.data());
+    size_t o = 0;
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            d[o++] = c;
+            ++i;
+        } else if (c < 0xE0 && i + 1 < n) {
+            d[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+            i += 2;
+        } else if (c < 0xF0 && i + 2 < n) {
+            d[o++] = char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+            i += 3;
+        } else if (i + 3 < n) {
+            const char32_t u = (char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
+                               (char32_t(s[i + 2] & 0x3F) << 6) | char32_t(s[i + 3] & 0x3F);
+            d[o++] = QChar::highSurrogate(u);
+            d[o++] = QChar::lowSurrogate(u);
+            i += 4;
+        } else {
+            d[o++] = 0xFFFD;  // a sequence cut short (the store never holds one)
+            break;
+        }
+    }
+    rTarget.truncate(qsizetype(o));
+}
+
+QString ToQString(std::string_view aUtf8) {
+    QString text;
+    if (!aUtf8.empty()) AssignTo(text, aUtf8);
+    return text;
+}
+
+bool ReadDate(std::string_view aValue, double& rSerial, QString& rScratch) {
+    AssignTo(rScratch, aValue);
+    rScratch.replace(QLatin1Char('/'), QLatin1Char('.'));
+    rScratch.replace(QLatin1Char('-'), QLatin1Char('.'));
+    const Value date = mZvCommonCalc::StringToDate(rScratch, Value());
+    if (date.kind() != Value::Kind::Date) return false;
+    rSerial = date.number();
+    return true;
+}
+
+void AppendUpperKey(std::string_view aValue, std::string& rKey) {
+    if (IsAscii(aValue)) {
+        for (const char c : aValue) rKey.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+        return;
+    }
+    rKey += ToQString(aValue).toUpper().toStdString();
+}
+
+void AppendFoldedKey(std::string_view aValue, std::string& rKey) {
+    if (IsAscii(aValue)) {
+        for (const char c : aValue) rKey.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+        return;
+    }
+    rKey += ToQString(aValue).toCaseFolded().toStdString();
+}
+
+}  // namespace cellView

@@ -1,0 +1,87 @@
+// Cell values read from stored UTF-8 bytes give what the QString readers give: the value as
+// trimmed, whole numbers as QString::toInt/toDouble read them, lengths as QString counts them.
+#include "processing/cell_text.h"
+#include "processing/cell_view.h"
+#include "shared/common_calc.h"
+#include "test_sandbox.h"
+
+#include <cmath>
+
+namespace {
+
+// What the validators read before the digit loops: QString::toInt after the blanks went.
+bool LongAsBefore(const QString& v, int32_t& rValue) {
+    QString t = v;
+    t.remove(QLatin1Char(' '));
+    bool ok = mZvCommonCalc::IsAllDigits(t);
+    const int n = ok ? t.toInt(&ok) : 0;
+    if (ok) rValue = n;
+    return ok;
+}
+
+// NeedInteger's reading before: digits (one "-" set aside for kind 1), at most 15, QString::toDouble.
+bool IntegerAsBefore(const QString& v, bool aSigned, double& rValue) {
+    const QString digits = aSigned && v.startsWith(QLatin1Char('-')) ? v.mid(1) : v;
+    bool ok = !digits.isEmpty() && mZvCommonCalc::IsAllDigits(digits) && digits.size() <= 15;
+    const double n = ok ? v.toDouble(&ok) : 0;
+    if (ok) rValue = n;
+    return ok;
+}
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+class TestCellView : public QObject {
+    Q_OBJECT
+private slots:
+    void numbers_data() {
+        QTest::addColumn<QString>("text");
+        const char* const texts[] = {
+            "0", "7", "00", "0007", "42", "1 000", " 1 2 ", "1  000 000", "12,5", "12.5", "1e3", "+1", "-1", "-0",
+            "--1", "-", "1-", "1 -1", "0x1F", "abc", "1а", "１２", "١٢", "999999", "2147483647", "2147483648",
+            "02147483647", "0000000000002147483647", "4294967296", "9999999999", "12345678901", "123456789012345",
+            "1234567890123456", "-123456789012345", "-1234567890123456", "000000000000000000001",
+            "99999999999999999999", "1\u00a0000", "1\t000", "\u2007" "1", "1 "};
+        for (const char* t : texts) QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void numbers() {
+        QFETCH(QString, text);
+        const std::string bytes = Utf8(text);
+        int32_t before = -1, now = -1;
+        const bool okBefore = LongAsBefore(text, before);
+        QCOMPARE(cellView::ReadLong(bytes, now), okBefore);
+        if (okBefore) QCOMPARE(now, before);
+        for (const bool aSigned : {false, true}) {
+            double d0 = -1, d1 = -1;
+            const bool okInteger = IntegerAsBefore(text, aSigned, d0);
+            QCOMPARE(cellView::ReadInteger(bytes, aSigned, 15, d1), okInteger);
+            if (okInteger) {
+                QCOMPARE(d1, d0);
+                QCOMPARE(std::signbit(d1), std::signbit(d0));
+            }
+        }
+        if (!text.isEmpty() && mZvCommonCalc::IsAllDigits(text) && text.size() <= 15)
+            QCOMPARE(cellView::DigitsValue(bytes), text.toDouble());
+    }
+
+    void values_data() {
+        QTest::addColumn<QString>("stored");
+        const char* const texts[] = {"", " ", "-", " - ", "--", " -1 ", "\t\r\n x \u00a0", "\u3000y\u2028",
+                                     "a b", "Ёлкин", " «Меридиан» ", "\U0001F600 ", "x\u200b", "\u0085z\u0085",
+                                     "\ufeff-", " \ufeffa", "\ufeff\ufeffa"};
+        for (const char* t : texts) QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void values() {
+        QFETCH(QString, stored);
+        std::string bytes = Utf8(stored);
+        // The cell as the document reads it back, then as the processor's readers take it.
+        const QString expected = cellText::ReadAsValue(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        const std::string_view value = cellView::ReadAsValue(bytes);
+        QCOMPARE(cellView::ToQString(value), expected);
+        QCOMPARE(cellView::Utf16Length(value), int64_t(expected.size()));
+    }
+};
+
+VELMORA_TEST_MAIN(TestCellView)
+#include "tst_cell_view.moc"

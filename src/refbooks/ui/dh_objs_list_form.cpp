@@ -18,6 +18,8 @@ const QStringList kColumnCaptions = {QStringLiteral("Наименование п
 
 // The widths of columns 1 to 5 in twips; the name takes the rest.
 constexpr int kCodeWidths[] = {1425, 1050, 735, 885, 720};
+// The widths of their fields in characters: a full code shows whole in any font.
+constexpr int kFieldWidths[] = {1, 10, 6, 8, 3};
 // The heading holds two and a half lines at least.
 constexpr int kHeadingLines = 2;
 
@@ -47,15 +49,16 @@ bool DHObjsListForm::ExecuteCard(QStringList& rValues, const QString& aTitle) {
     return DHObjsBlankForm::Execute(rValues, aTitle, this);
 }
 
-// The code columns keep their widths (wider where the font needs it for the longest word of a
-// heading); the name ends flush with the grid's right edge.
+// The code columns keep their widths, wider where the font needs it for the longest word of a heading
+// or for a full code; the name ends flush with the grid's right edge.
 void DHObjsListForm::LayoutColumns() {
     GroupedHeaderView* header = Header();
     const QFontMetrics fm = header->fontMetrics();
     int widths[6] = {};
     int codes = 0;
     for (int c = 1; c < 6; ++c) {
-        widths[c] = screenunits::TwipsToPixelsX(kCodeWidths[c - 1]);
+        widths[c] = std::max(screenunits::TwipsToPixelsX(kCodeWidths[c - 1]),
+                             fm.horizontalAdvance(QString(kFieldWidths[c - 1], QLatin1Char('0'))) + 12);
         for (const QString& word : kColumnCaptions[c].split(QLatin1Char(' ')))
             widths[c] = std::max(widths[c], fm.horizontalAdvance(word) + 12);
         codes += widths[c];

@@ -119,17 +119,11 @@ void DH070100BlankForm::BuildLayout() {
     m_cancel->setGeometry(Place(scale, kCancelPlace[0], kCancelPlace[1], kCancelPlace[2], kCancelPlace[3]));
     setFixedSize(Place(scale, 0, 0, kClientWidth, kClientHeight).size());
 
-    // Tab order: the ten inputs in element order, then OK, then Отмена.
-    QWidget* previous = nullptr;
-    for (QWidget* w : controls + QList<QWidget*>{m_ok, m_cancel}) {
-        if (previous) setTabOrder(previous, w);
-        previous = w;
-    }
+    SetTabChain(controls);  // the ten inputs in element order
 }
 
 QWidget* DH070100BlankForm::Control(int aIndex) const {
-    for (const CodeBox& c : m_codeBoxes)
-        if (c.index == aIndex) return c.box;
+    if (QxLabelBoxAndButton* box = CodeBoxOf(aIndex)) return box;
     for (const auto& t : m_textBoxes)
         if (t.first == aIndex) return t.second;
     return nullptr;

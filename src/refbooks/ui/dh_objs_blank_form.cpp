@@ -82,18 +82,7 @@ void DHObjsBlankForm::BuildLayout() {
     m_cancel->setGeometry(Place(scale, 6960, 3495, 1515, 450));
     setFixedSize(Place(scale, 0, 0, kClientWidth, kClientHeight).size());
 
-    // Tab order: the six inputs in element order, then OK, then Отмена.
-    QWidget* previous = nullptr;
-    for (QWidget* w : controls + QList<QWidget*>{m_ok, m_cancel}) {
-        if (previous) setTabOrder(previous, w);
-        previous = w;
-    }
-}
-
-QxLabelBoxAndButton* DHObjsBlankForm::CodeBoxOf(int aIndex) const {
-    for (const CodeBox& c : m_codeBoxes)
-        if (c.index == aIndex) return c.box;
-    return nullptr;
+    SetTabChain(controls);  // the six inputs in element order
 }
 
 QWidget* DHObjsBlankForm::Control(int aIndex) const {

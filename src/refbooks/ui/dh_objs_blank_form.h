@@ -40,7 +40,6 @@ protected:
 private:
     void BuildLayout();
     void SetValueToComboBox(const QStringList& aArray);
-    QxLabelBoxAndButton* CodeBoxOf(int aIndex) const;
     // The type rule: which code boxes apply to the selected type.
     void theComboBox1B_020_Click();
     // Leaving the type list empties the code boxes that do not apply.

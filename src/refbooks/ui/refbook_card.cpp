@@ -66,6 +66,20 @@ void RefBookCard::WatchKeys() {
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
+void RefBookCard::SetTabChain(const QList<QWidget*>& aInputs) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : aInputs + QList<QWidget*>{m_ok, m_cancel}) {
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+QxLabelBoxAndButton* RefBookCard::CodeBoxOf(int aIndex) const {
+    for (const CodeBox& c : m_codeBoxes)
+        if (c.index == aIndex) return c.box;
+    return nullptr;
+}
+
 bool RefBookCard::Run(QStringList& rArray, const QString& aTitle) {
     bool result = false;
     VM_PROC_BEGIN

@@ -40,6 +40,10 @@ protected:
     QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName);
     // Lets the card see every key of its controls first (Page Down); call once all controls exist.
     void WatchKeys();
+    // Tab goes through the inputs in their order, then OK, then Отмена.
+    void SetTabChain(const QList<QWidget*>& aInputs);
+    // The code box of an array element; nullptr when the element has none.
+    QxLabelBoxAndButton* CodeBoxOf(int aIndex) const;
 
     // Fills the card and restores its place, shows it modally, writes back; true after OK.
     bool Run(QStringList& rArray, const QString& aTitle);

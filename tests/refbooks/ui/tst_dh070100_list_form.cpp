@@ -2,6 +2,7 @@
 // from anywhere, the rows it leaves, the buttons, the result of a pick, the record commands with
 // their shortcuts, questions and refusals, and the window's stored placement.
 #include "../heap_test_support.h"
+#include "list_form_driver.h"
 #include "modal_driver.h"
 #include "type_text.h"
 
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 using namespace heaptest;
+using namespace listdriver;
 
 namespace {
 
@@ -30,61 +32,15 @@ const QString kKey = SettingsKeys::Sub(QStringLiteral("DH070100ListForm"));
 
 HeapRecordset& Rs() { return *mxDictsHeap::DH070100RS(); }
 
-void Store(const QStringList& values) {
-    HeapRecordset& rs = Rs();
-    rs.AddNew();
-    for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);
-    rs.Update();
-}
+void Store(const QStringList& values) { listdriver::Store(Rs(), values); }
+QList<QStringList> Table() { return listdriver::Table(Rs()); }
 
 QStringList Record(int n) {
     const QString t = QStringLiteral("r%1").arg(n);
     return {t, t, QString::number(n), t, t, t, QString::number(n), t, t, t};
 }
 
-QList<QStringList> Table() {
-    QList<QStringList> records;
-    HeapRecordset& rs = Rs();
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records << rs.GetRecord();
-    return records;
-}
-
-// The first field of every shown row.
-QStringList Rows(const DH070100ListForm& form) {
-    QStringList l;
-    QAbstractItemModel* m = form.Grid()->model();
-    for (int r = 0; r < m->rowCount(); ++r) l << m->index(r, 0).data().toString();
-    return l;
-}
-
-QPushButton* Button(const QWidget& form, const char* name) {
-    return form.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-QLineEdit* FilterBox(const QWidget& form) { return form.findChild<QLineEdit*>(QStringLiteral("theFilter")); }
-
-void SelectRow(DH070100ListForm& form, int row) {
-    form.Grid()->setCurrentIndex(form.Grid()->model()->index(row, 0));
-}
-
-QStringList Shown() {
-    QStringList l;
-    for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
-    testsupport::Ui().shown.clear();
-    return l;
-}
-
-// A list shown (not modally) for the test to type into.
-struct OpenList {
-    DH070100ListForm form;
-    explicit OpenList(bool pick = true) {
-        form.SetPick(pick);
-        form.Form_Load();
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
-};
+using OpenList = listdriver::ListOnScreen<DH070100ListForm>;
 
 }  // namespace
 
@@ -104,12 +60,8 @@ private slots:
     void cleanup() { modaldriver::CancelPending(); }
     void init() {
         static int n = 0;
-        QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
+        QVERIFY(StartAfresh(dir.filePath(QStringLiteral("db%1").arg(++n)), kKey));
         QVERIFY(mxDictsHeap::DH070100RS());
-        RegisterRefBookForms();
-        for (const char* name : {"Left", "Top", "Width", "Height", "WindowState"})
-            mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, kKey, QString::fromLatin1(name));
-        testsupport::Ui().shown.clear();
     }
 
     void look() {

@@ -1,6 +1,7 @@
 // The deal subjects list on a temporary reference-book database: its columns, the filter on names,
 // the pick through the launcher, the record commands by record identity, and its stored placement.
 #include "../heap_test_support.h"
+#include "list_form_driver.h"
 #include "modal_driver.h"
 #include "type_text.h"
 
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 using namespace heaptest;
+using namespace listdriver;
 
 namespace {
 
@@ -29,39 +31,13 @@ const QString kKey = SettingsKeys::Sub(QStringLiteral("DHObjsListForm"));
 
 HeapRecordset& Rs() { return *mxDictsHeap::DHObjsRS(); }
 
-void Store(const QStringList& values) {
-    HeapRecordset& rs = Rs();
-    rs.AddNew();
-    for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);
-    rs.Update();
-}
+void Store(const QStringList& values) { listdriver::Store(Rs(), values); }
+QList<QStringList> Table() { return listdriver::Table(Rs()); }
 
 QStringList Subject(int n) {
     return {QStringLiteral("s%1").arg(n), QStringLiteral("1"), QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0')),
             QString(), QString(), QStringLiteral("796")};
 }
-
-QList<QStringList> Table() {
-    QList<QStringList> records;
-    HeapRecordset& rs = Rs();
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records << rs.GetRecord();
-    return records;
-}
-
-QStringList Names(const DHObjsListForm& form) {
-    QStringList l;
-    QAbstractItemModel* m = form.Grid()->model();
-    for (int r = 0; r < m->rowCount(); ++r) l << m->index(r, 0).data().toString();
-    return l;
-}
-
-QPushButton* Button(const QWidget& form, const char* name) {
-    return form.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-QLineEdit* FilterBox(const QWidget& form) { return form.findChild<QLineEdit*>(QStringLiteral("theFilter")); }
-
-void SelectRow(DHObjsListForm& form, int row) { form.Grid()->setCurrentIndex(form.Grid()->model()->index(row, 0)); }
 
 void Delete(DHObjsListForm& form, int row) {
     SelectRow(form, row);
@@ -69,16 +45,7 @@ void Delete(DHObjsListForm& form, int row) {
     form.HandleActionCommand(QStringLiteral("delete_line"));
 }
 
-struct OpenList {
-    DHObjsListForm form;
-    explicit OpenList(bool pick = true) {
-        form.SetPick(pick);
-        form.Form_Load();
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
-};
+using OpenList = listdriver::ListOnScreen<DHObjsListForm>;
 
 }  // namespace
 
@@ -95,12 +62,8 @@ private slots:
     void cleanup() { modaldriver::CancelPending(); }
     void init() {
         static int n = 0;
-        QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
+        QVERIFY(StartAfresh(dir.filePath(QStringLiteral("db%1").arg(++n)), kKey));
         QVERIFY(mxDictsHeap::DHObjsRS());
-        RegisterRefBookForms();
-        for (const char* name : {"Left", "Top", "Width", "Height", "WindowState"})
-            mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, kKey, QString::fromLatin1(name));
-        testsupport::Ui().shown.clear();
     }
 
     void look() {
@@ -138,21 +101,21 @@ private slots:
     }
 
     // The filter searches names in any letter case, never the codes.
-    void filterOnNames() {
+    void filterOnRows() {
         Store({"Шкаф", "1", "9403105100", "", "", "796"});
         Store({"Обучение в школе", "2", "", "", "85.1", ""});
         Store({"Стол", "1", "9403105100", "", "", "796"});
         Store({"Услуга", "2", "", "", "шк", ""});
         OpenList list;
         TypeText(list.form.Grid(), QStringLiteral("ш"));
-        QCOMPARE(Names(list.form), QStringList({"Шкаф", "Обучение в школе"}));
+        QCOMPARE(Rows(list.form), QStringList({"Шкаф", "Обучение в школе"}));
         TypeText(list.form.Grid(), QStringLiteral("к"));
-        QCOMPARE(Names(list.form), QStringList({"Шкаф", "Обучение в школе"}));
+        QCOMPARE(Rows(list.form), QStringList({"Шкаф", "Обучение в школе"}));
         QCOMPARE(FilterBox(list.form)->text(), QStringLiteral("шк"));
         QTest::keyClick(list.form.Grid(), Qt::Key_Backspace);
         QCOMPARE(FilterBox(list.form)->text(), QStringLiteral("ш"));
         TypeText(list.form.Grid(), QStringLiteral("9403"));
-        QCOMPARE(Names(list.form), QStringList());
+        QCOMPARE(Rows(list.form), QStringList());
         QVERIFY(!Button(list.form, "theOK")->isEnabled());
     }
 
@@ -179,7 +142,7 @@ private slots:
         QCOMPARE(form.Grid()->currentIndex().row(), 1);
         Delete(form, 3);
         QCOMPARE(Shown(), QStringList(2, "Предмет сделки: Вы действительно хотите удалить запись?"));
-        QCOMPARE(Names(form), QStringList({"s1", "s3", "s4", "s6", "s7", "s8"}));
+        QCOMPARE(Rows(form), QStringList({"s1", "s3", "s4", "s6", "s7", "s8"}));
 
         SelectRow(form, 4);
         modaldriver::WhenOpen<DHObjsBlankForm>([](DHObjsBlankForm& card) {
@@ -191,14 +154,14 @@ private slots:
         QStringList edited = Subject(7);
         edited[0] = QStringLiteral("Стул");
         QCOMPARE(Table().value(4), edited);
-        QCOMPARE(Names(form).value(4), QStringLiteral("Стул"));
+        QCOMPARE(Rows(form).value(4), QStringLiteral("Стул"));
 
         // The last row deleted: the new last row is current.
         Delete(form, 5);
         QCOMPARE(form.Grid()->currentIndex().row(), 4);
         QCOMPARE(Table().size(), 5);
         // The only row deleted: an empty list.
-        while (!Names(form).isEmpty()) Delete(form, 0);
+        while (!Rows(form).isEmpty()) Delete(form, 0);
         QVERIFY(!form.Grid()->currentIndex().isValid());
         QCOMPARE(Table().size(), 0);
         QVERIFY(!Button(form, "theEdit")->isEnabled());
@@ -213,7 +176,7 @@ private slots:
         Delete(list.form, 1);
         QCOMPARE(Table().size(), 1);
         QVERIFY(Rs().MoveToRowid(first));
-        QCOMPARE(Names(list.form), QStringList({"Шкаф"}));
+        QCOMPARE(Rows(list.form), QStringList({"Шкаф"}));
     }
 
     // Ctrl+N through the card and Ctrl+D without it both append; a cancelled card adds nothing.
@@ -234,7 +197,7 @@ private slots:
         SelectRow(list.form, 0);
         QTest::keyClick(list.form.Grid(), Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(Table(), QList<QStringList>({Subject(1), Subject(2), {"Шкаф", "1", "", "", "", ""}, Subject(1)}));
-        QCOMPARE(Names(list.form), QStringList({"s1", "s2", "Шкаф", "s1"}));
+        QCOMPARE(Rows(list.form), QStringList({"s1", "s2", "Шкаф", "s1"}));
         QCOMPARE(list.form.Grid()->currentIndex().row(), 3);
     }
 
@@ -256,13 +219,6 @@ private slots:
         QCOMPARE(ch.ReadSettingLong(kKey, QStringLiteral("Height"), -1), -1);
     }
 
-private:
-    static QStringList Shown() {
-        QStringList l;
-        for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
-        testsupport::Ui().shown.clear();
-        return l;
-    }
 };
 
 VELMORA_TEST_MAIN(TestDHObjsListForm)

@@ -187,9 +187,10 @@ private slots:
         for (int i = 0; i < 5; ++i) QTest::keyClick(form.Grid(), Qt::Key_Backspace);
         TypeText(form.Grid(), QStringLiteral("петр"));  // a surname and a patronymic
         QCOMPARE(Rows(form.GridNp(), 1), QStringList({"Иванов1", "Петров"}));
-        TypeText(form.Grid(), QStringLiteral("ов"));
+        for (int i = 0; i < 4; ++i) QTest::keyClick(form.Grid(), Qt::Key_Backspace);
+        TypeText(form.Grid(), QStringLiteral("ИЛЬИЧ"));
         QCOMPARE(Rows(form.GridNp(), 1), QStringList({"Петров"}));
-        for (int i = 0; i < 6; ++i) QTest::keyClick(form.Grid(), Qt::Key_Backspace);
+        for (int i = 0; i < 5; ++i) QTest::keyClick(form.Grid(), Qt::Key_Backspace);
         TypeText(form.Grid(), QStringLiteral("тула"));  // birthplace only
         QCOMPARE(Rows(form.GridNp(), 1), QStringList());
         for (int i = 0; i < 4; ++i) QTest::keyClick(form.Grid(), Qt::Key_Backspace);
@@ -251,6 +252,7 @@ private slots:
     void columnsFill() {
         OpenList list(QString(), true);
         DHPartsListForm& form = list.form;
+        form.resize(16350 / 15, 10560 / 15);
         QHeaderView* lp = form.GridLp()->horizontalHeader();
         int total = 0;
         for (int c = 0; c < 6; ++c) total += lp->sectionSize(c);

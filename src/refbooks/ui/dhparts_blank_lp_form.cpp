@@ -67,7 +67,8 @@ void DHPartsBlankLpForm::ArrangeControls() {
     number1->move(x0, y);
     QLabel* code020 = caption("020", 300);
     code020->move(right(number1) + Px(195), y);
-    m_resident->setGeometry(right(code020) + Px(195), y - Py(60), Px(3060), line);
+    // The list and the short boxes as wide as their designs or their values need.
+    m_resident->setGeometry(right(code020) + Px(195), y - Py(60), std::max(Px(3060), m_resident->sizeHint().width()), line);
     QLabel* caption2 = caption("2  Код страны по классификатору ОКСМ (цифровой)", 3135);
     caption2->move(right(m_resident) + Px(390), y);
     QLabel* code030 = caption("030", 300);
@@ -104,7 +105,7 @@ void DHPartsBlankLpForm::ArrangeControls() {
         widest = std::max({widest, right(text), right(code)});
         QWidget* box = Control(r.element);
         if (r.height == 0) {
-            box->setGeometry(right(code) + Px(195), y - Py(60), Px(r.width), line);
+            box->setGeometry(right(code) + Px(195), y - Py(60), std::max(Px(r.width), LeastWidth(box)), line);
             y += box->height() + Py(120);
         } else {
             y += code->height() + Py(90);

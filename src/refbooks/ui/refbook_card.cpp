@@ -66,8 +66,6 @@ QComboBox* RefBookCard::AddList(int aIndex, const QStringList& aEntries, int aWi
     list->setObjectName(QString::fromLatin1(aName));
     list->setEditable(false);
     list->addItems(aEntries);
-    // Long entries show whole in the open list, whatever the box's width.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_elements.append({aIndex, Kind::List, aWidth, 0, list});
     return list;
 }
@@ -118,6 +116,12 @@ QLabel* RefBookCard::NewCaption(QWidget* aParent, const QString& aText, bool aBo
     return label;
 }
 
+int RefBookCard::LeastWidth(const QWidget* aControl) {
+    const auto* edit = qobject_cast<const QLineEdit*>(aControl);
+    if (!edit || edit->maxLength() > 12) return 0;
+    return edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('0'))) + 14;
+}
+
 void RefBookCard::PlaceByDesign(const QList<Place>& aControls, const QList<Caption>& aCaptions, int aClientWidth,
                                 int aClientHeight) {
     QList<QLabel*> labels;
@@ -129,6 +133,9 @@ void RefBookCard::PlaceByDesign(const QList<Place>& aControls, const QList<Capti
         const int needed = screenunits::PixelsToTwipsX(label->sizeHint().width() + 4);
         scale = std::max(scale, double(needed) / std::max(1, c.right - c.left));
     }
+    for (const Place& p : aControls)
+        if (const int least = LeastWidth(p.widget))
+            scale = std::max(scale, double(screenunits::PixelsToTwipsX(least)) / std::max(1, p.width));
     const auto x = [scale](int twips) { return screenunits::TwipsToPixelsX(int(std::lround(twips * scale))); };
     const auto y = [](int twips) { return screenunits::TwipsToPixelsY(twips); };
 

@@ -48,8 +48,8 @@ protected:
     void FinishControls();
 
     // The card's designed places in twips. Where the program's font makes a caption wider than the room
-    // its design gives it (up to aRight), every horizontal place grows by one factor, so all captions
-    // show whole and the design keeps its proportions. A caption beside a control sits on its middle.
+    // its design gives it (up to its right), or a short text box narrower than its value, every
+    // horizontal place grows by one factor, so all show whole and the design keeps its proportions. A caption beside a control sits on its middle.
     struct Place {
         QWidget* widget;
         int left, top, width, height;
@@ -64,6 +64,9 @@ protected:
     void PlaceByDesign(const QList<Place>& aControls, const QList<Caption>& aCaptions, int aClientWidth,
                        int aClientHeight);
     static QLabel* NewCaption(QWidget* aParent, const QString& aText, bool aBold);
+    // The least width in pixels at which a control shows its whole value: a short text box (a code, a
+    // number, a date) as many digits as it takes; 0 for any other control.
+    static int LeastWidth(const QWidget* aControl);
 
     // Execute's steps on this card; true after OK with rArray read back, else rArray unchanged.
     bool Run(QStringList& rArray, const QString& aTitle);

@@ -27,7 +27,7 @@ int Py(int twips) { return screenunits::TwipsToPixelsY(twips); }
 }  // namespace
 
 DHPartsBlankLpForm::DHPartsBlankLpForm(QWidget* aParent) : RefBookCard(kFormName, kCaption, aParent) {
-    m_resident = AddList(0, cardlists::kResident, 1, "theComboBox2_020");
+    m_resident = AddList(0, dealcodes::CodeList::Organisation, "theComboBox2_020");
     m_country = AddCodeBox(1, mxDicts::kOksm, 3, "theQxLabelBoxAndButton2_030");
     AddTextBoxML(2, 1000, "theText2_040");
     AddTextBox(3, 10, "theText2_050");

@@ -1,7 +1,6 @@
 #include "refbooks/ui/dhparts_blank_np_form.h"
 
 #include "data/dicts/dicts_schema.h"
-#include "refbooks/card_lists.h"
 
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
@@ -23,44 +22,44 @@ constexpr int kLines = 495;  // the boxes of several lines
 
 enum class K { List, Text, TextML, Code };
 
-// One control: its element, kind, limit (a text box's length, a list's or code box's characters
-// given back), dictionary kind or list, and place in twips.
+// One control: its element, kind, limit (a text box's length, a code box's characters given back),
+// dictionary kind or code list, and place in twips.
 struct ControlPlace {
     int index;
     K kind;
     int limit;
     int dict;
-    const QStringList* entries;
+    dealcodes::CodeList list;
     const char* name;
     int left, top, width;
 };
 
 const ControlPlace kControls[] = {
-    {0, K::List, 1, 0, &cardlists::kActivity, "theComboBox3_020", 4230, 405, 3750},
-    {1, K::Text, 12, 0, nullptr, "theText3_030", 9165, 405, 1245},
-    {2, K::Text, 60, 0, nullptr, "theText3_040", 1200, 810, 3000},
-    {3, K::Text, 60, 0, nullptr, "theText3_050", 4980, 810, 3000},
-    {4, K::Text, 60, 0, nullptr, "theText3_060", 9165, 810, 3000},
-    {5, K::Text, 10, 0, nullptr, "theText3_070", 2115, 1590, 975},
-    {6, K::Text, 255, 0, nullptr, "theText3_080", 5025, 1590, 7155},
-    {7, K::List, 1, 0, &cardlists::kCitizenship, "theComboBox3_090", 2115, 1995, 2145},
-    {8, K::Code, 3, mxDicts::kOksm, nullptr, "theQxLabelBoxAndButton3_100", 8745, 1995, 3435},
-    {9, K::List, 2, 0, &cardlists::kDocumentKind, "theComboBox3_110", 2130, 2745, 6030},
-    {10, K::Text, 25, 0, nullptr, "theText3_120", 9675, 2745, 2505},
-    {11, K::TextML, 255, 0, nullptr, "theText3_130", 2115, 3120, 10065},
-    {12, K::Text, 10, 0, nullptr, "theText3_140", 2115, 3675, 975},
-    {13, K::List, 1, 0, &cardlists::kAddressKind, "theComboBox3_150", 2115, 4125, 10065},
-    {14, K::Text, 6, 0, nullptr, "theText3_160", 2115, 4530, 765},
-    {15, K::Code, 2, mxDicts::kRegion, nullptr, "theQxLabelBoxAndButton3_170", 4320, 4530, 7860},
-    {16, K::Text, 50, 0, nullptr, "theText3_180", 2115, 4935, 10065},
-    {17, K::Text, 50, 0, nullptr, "theText3_190", 2115, 5265, 10065},
-    {18, K::Text, 50, 0, nullptr, "theText3_200", 3540, 5625, 8640},
-    {19, K::Text, 50, 0, nullptr, "theText3_210", 3540, 6000, 8640},
-    {20, K::Text, 20, 0, nullptr, "theText3_220", 2220, 6375, 1965},
-    {21, K::Text, 20, 0, nullptr, "theText3_230", 6615, 6375, 1965},
-    {22, K::Text, 20, 0, nullptr, "theText3_240", 10215, 6375, 1965},
-    {23, K::Code, 3, mxDicts::kOksm, nullptr, "theQxLabelBoxAndButton3_250", 8745, 6795, 3435},
-    {24, K::TextML, 255, 0, nullptr, "theText3_260", 285, 7200, 11895},
+    {0, K::List, 1, 0, dealcodes::CodeList::Activity, "theComboBox3_020", 4230, 405, 3750},
+    {1, K::Text, 12, 0, dealcodes::CodeList::None, "theText3_030", 9165, 405, 1245},
+    {2, K::Text, 60, 0, dealcodes::CodeList::None, "theText3_040", 1200, 810, 3000},
+    {3, K::Text, 60, 0, dealcodes::CodeList::None, "theText3_050", 4980, 810, 3000},
+    {4, K::Text, 60, 0, dealcodes::CodeList::None, "theText3_060", 9165, 810, 3000},
+    {5, K::Text, 10, 0, dealcodes::CodeList::None, "theText3_070", 2115, 1590, 975},
+    {6, K::Text, 255, 0, dealcodes::CodeList::None, "theText3_080", 5025, 1590, 7155},
+    {7, K::List, 1, 0, dealcodes::CodeList::Citizenship, "theComboBox3_090", 2115, 1995, 2145},
+    {8, K::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_100", 8745, 1995, 3435},
+    {9, K::List, 2, 0, dealcodes::CodeList::IdentityDocument, "theComboBox3_110", 2130, 2745, 6030},
+    {10, K::Text, 25, 0, dealcodes::CodeList::None, "theText3_120", 9675, 2745, 2505},
+    {11, K::TextML, 255, 0, dealcodes::CodeList::None, "theText3_130", 2115, 3120, 10065},
+    {12, K::Text, 10, 0, dealcodes::CodeList::None, "theText3_140", 2115, 3675, 975},
+    {13, K::List, 1, 0, dealcodes::CodeList::Residence, "theComboBox3_150", 2115, 4125, 10065},
+    {14, K::Text, 6, 0, dealcodes::CodeList::None, "theText3_160", 2115, 4530, 765},
+    {15, K::Code, 2, mxDicts::kRegion, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_170", 4320, 4530, 7860},
+    {16, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_180", 2115, 4935, 10065},
+    {17, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_190", 2115, 5265, 10065},
+    {18, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_200", 3540, 5625, 8640},
+    {19, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_210", 3540, 6000, 8640},
+    {20, K::Text, 20, 0, dealcodes::CodeList::None, "theText3_220", 2220, 6375, 1965},
+    {21, K::Text, 20, 0, dealcodes::CodeList::None, "theText3_230", 6615, 6375, 1965},
+    {22, K::Text, 20, 0, dealcodes::CodeList::None, "theText3_240", 10215, 6375, 1965},
+    {23, K::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_250", 8745, 6795, 3435},
+    {24, K::TextML, 255, 0, dealcodes::CodeList::None, "theText3_260", 285, 7200, 11895},
 };
 
 // A caption: its place, the left edge of what follows it on its row (its room), the element it
@@ -113,7 +112,7 @@ DHPartsBlankNpForm::DHPartsBlankNpForm(QWidget* aParent) : RefBookCard(kFormName
     for (const ControlPlace& c : kControls) {
         QWidget* control = nullptr;
         switch (c.kind) {
-        case K::List: control = AddList(c.index, *c.entries, c.limit, c.name); break;
+        case K::List: control = AddList(c.index, c.list, c.name); break;
         case K::Text: control = AddTextBox(c.index, c.limit, c.name); break;
         case K::TextML: control = AddTextBoxML(c.index, c.limit, c.name); break;
         case K::Code: control = AddCodeBox(c.index, c.dict, c.limit, c.name); break;

@@ -57,12 +57,27 @@ const Column kNpColumns[] = {
     {8, "Страна гражданства по ОКСМ", 3545},
 };
 
-template <size_t N>
-void SetColumns(RefBookPageSpec& rSpec, const Column (&aColumns)[N]) {
+// A page over a table with its card; the delete question and the refusals under the book's title.
+template <class Card, size_t N>
+RefBookPageSpec Spec(std::function<HeapRecordset*()> aRecordset, QList<int> aSearched, const Column (&aColumns)[N],
+                     const QString& aAddTitle, const QString& aEditTitle, const QString& aBookTitle,
+                     const QString& aTag) {
+    RefBookPageSpec spec;
+    spec.recordset = std::move(aRecordset);
+    spec.searchedFields = std::move(aSearched);
     for (const Column& c : aColumns) {
-        rSpec.columnFields << c.field;
-        rSpec.columnCaptions << QString::fromUtf8(c.caption);
+        spec.columnFields << c.field;
+        spec.columnCaptions << QString::fromUtf8(c.caption);
     }
+    spec.card = [](QStringList& rArray, const QString& aTitle, QWidget* aParent) {
+        return Card::Execute(rArray, aTitle, aParent);
+    };
+    spec.values = Card::kValues;
+    spec.addTitle = aAddTitle;
+    spec.editTitle = aEditTitle;
+    spec.questionTitle = spec.mismatchTitle = aBookTitle;
+    spec.resultTag = aTag;
+    return spec;
 }
 
 QTableView* NewGrid(QWidget* aParent, const char* aName) {
@@ -86,33 +101,17 @@ DHPartsListForm::DHPartsListForm(QWidget* aParent)
     m_dictLp = NewGrid(m_tabs, "theDictLp");
     m_dictNp = NewGrid(m_tabs, "theDictNp");
 
-    RefBookPageSpec lp;
-    lp.recordset = [] { return mxDictsHeap::DHPartsLpRS(); };
-    lp.searchedFields = {2, 3};  // LpName, LpInn
-    SetColumns(lp, kLpColumns);
-    lp.card = [](QStringList& rArray, const QString& aTitle, QWidget* aParent) {
-        return DHPartsBlankLpForm::Execute(rArray, aTitle, aParent);
-    };
-    lp.values = DHPartsBlankLpForm::kValues;
-    lp.addTitle = QStringLiteral("Добавление сведений об организации");
-    lp.editTitle = QStringLiteral("Редактирование сведений об организации");
-    lp.questionTitle = lp.mismatchTitle = QStringLiteral("ВЕНДР: Справочник организаций");
-    lp.resultTag = QStringLiteral("ЮЛ");
-    AddPage(lp, m_dictLp);
-
-    RefBookPageSpec np;
-    np.recordset = [] { return mxDictsHeap::DHPartsNpRS(); };
-    np.searchedFields = {2, 3, 4, 1};  // NpSurname, NpName, NpPatronymic, NpInn
-    SetColumns(np, kNpColumns);
-    np.card = [](QStringList& rArray, const QString& aTitle, QWidget* aParent) {
-        return DHPartsBlankNpForm::Execute(rArray, aTitle, aParent);
-    };
-    np.values = DHPartsBlankNpForm::kValues;
-    np.addTitle = QStringLiteral("Добавление сведений о физическом лице");
-    np.editTitle = QStringLiteral("Редактирование сведений о физическом лице");
-    np.questionTitle = np.mismatchTitle = QStringLiteral("ВЕНДР: Справочник физических лиц");
-    np.resultTag = QStringLiteral("ФЛ");
-    AddPage(np, m_dictNp);
+    AddPage(Spec<DHPartsBlankLpForm>([] { return mxDictsHeap::DHPartsLpRS(); }, {2, 3},  // LpName, LpInn
+                                     kLpColumns, QStringLiteral("Добавление сведений об организации"),
+                                     QStringLiteral("Редактирование сведений об организации"),
+                                     QStringLiteral("ВЕНДР: Справочник организаций"), QStringLiteral("ЮЛ")),
+            m_dictLp);
+    // NpSurname, NpName, NpPatronymic, NpInn
+    AddPage(Spec<DHPartsBlankNpForm>([] { return mxDictsHeap::DHPartsNpRS(); }, {2, 3, 4, 1}, kNpColumns,
+                                     QStringLiteral("Добавление сведений о физическом лице"),
+                                     QStringLiteral("Редактирование сведений о физическом лице"),
+                                     QStringLiteral("ВЕНДР: Справочник физических лиц"), QStringLiteral("ФЛ")),
+            m_dictNp);
 
     m_tabs->addTab(m_dictLp, QStringLiteral("Организации"));
     m_tabs->addTab(m_dictNp, QStringLiteral("Физические лица"));

@@ -2,7 +2,6 @@
 
 #include "data/dicts/ui/dict_select_form.h"
 #include "mainwindow/ui/form_position.h"
-#include "refbooks/card_lists.h"
 #include "refbooks/code_box.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
@@ -32,7 +31,7 @@ QxLabelBoxAndButton* RefBookCard::AddCodeBox(int aIndex, int aKind, int aWidth, 
     box->SetWordWrap(false);
     box->SetEnabled(true);
     box->SetMaxLength(0);
-    m_elements.append({aIndex, Kind::Code, aWidth, aKind, box});
+    m_elements.append({aIndex, Kind::Code, aWidth, aKind, dealcodes::CodeList::None, box});
     const Element element = m_elements.last();
     connect(box, &QxLabelBoxAndButton::Click, this, [this, element] { theQxLabelBoxAndButton__Click(element); });
     connect(box, &QxLabelBoxAndButton::LostFocus, this, [this, element] {
@@ -47,7 +46,7 @@ QLineEdit* RefBookCard::AddTextBox(int aIndex, int aMaxLength, const char* aName
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(aName));
     edit->setMaxLength(aMaxLength);
-    m_elements.append({aIndex, Kind::Text, 0, 0, edit});
+    m_elements.append({aIndex, Kind::Text, 0, 0, dealcodes::CodeList::None, edit});
     return edit;
 }
 
@@ -57,16 +56,16 @@ QxLabelBox* RefBookCard::AddTextBoxML(int aIndex, int aMaxLength, const char* aN
     box->SetEnabled(true);
     box->SetWordWrap(true);
     box->SetMaxLength(aMaxLength);
-    m_elements.append({aIndex, Kind::TextML, 0, 0, box});
+    m_elements.append({aIndex, Kind::TextML, 0, 0, dealcodes::CodeList::None, box});
     return box;
 }
 
-QComboBox* RefBookCard::AddList(int aIndex, const QStringList& aEntries, int aWidth, const char* aName) {
+QComboBox* RefBookCard::AddList(int aIndex, dealcodes::CodeList aList, const char* aName) {
     auto* list = new QComboBox(this);
     list->setObjectName(QString::fromLatin1(aName));
     list->setEditable(false);
-    list->addItems(aEntries);
-    m_elements.append({aIndex, Kind::List, aWidth, 0, list});
+    list->addItems(dealcodes::Entries(aList));
+    m_elements.append({aIndex, Kind::List, 0, 0, aList, list});
     return list;
 }
 
@@ -205,10 +204,7 @@ void RefBookCard::SetValue(const QStringList& aArray, const Element& aElement) {
     }
     case Kind::List: {
         VM_PROC_BEGIN
-        auto* list = static_cast<QComboBox*>(aElement.control);
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
-        list->setCurrentIndex(cardlists::EntryIndex(entries, value));
+        static_cast<QComboBox*>(aElement.control)->setCurrentIndex(dealcodes::EntryIndexOfValue(aElement.list, value));
         VM_PROC_REPORT(m_formName, QStringLiteral("SetValueToComboBox"))
         return;
     }
@@ -232,7 +228,7 @@ void RefBookCard::SetValue(const QStringList& aArray, const Element& aElement) {
 QString RefBookCard::ReadValue(const Element& aElement) const {
     switch (aElement.kind) {
     case Kind::Code: return codebox::ReadBack(static_cast<QxLabelBoxAndButton*>(aElement.control)->Text(), aElement.width);
-    case Kind::List: return cardlists::ReadBack(static_cast<QComboBox*>(aElement.control)->currentText(), aElement.width);
+    case Kind::List: return dealcodes::CodeOfEntry(aElement.list, static_cast<QComboBox*>(aElement.control)->currentIndex());
     case Kind::Text: return static_cast<QLineEdit*>(aElement.control)->text();
     case Kind::TextML: return static_cast<QxLabelBox*>(aElement.control)->Text();
     }

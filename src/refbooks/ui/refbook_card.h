@@ -13,6 +13,8 @@
 //   class MyCard : public RefBookCard { ... AddCodeBox(0, mxDicts::kOksm, 3, "theBox"); ... };
 //   MyCard card(parent);
 //   return card.Run(rArray, aTitle);
+#include "entry/deal_code_lists.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -43,7 +45,7 @@ protected:
     QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName);
     QLineEdit* AddTextBox(int aIndex, int aMaxLength, const char* aName);
     QxLabelBox* AddTextBoxML(int aIndex, int aMaxLength, const char* aName);
-    QComboBox* AddList(int aIndex, const QStringList& aEntries, int aWidth, const char* aName);
+    QComboBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
     // Last: OK and Отмена, the tab order (elements in order, OK, Отмена) and the key preview.
     void FinishControls();
 
@@ -79,8 +81,9 @@ private:
     struct Element {
         int index;
         Kind kind;
-        int width;  // code and list: characters given back
+        int width;  // code box: characters given back
         int dictKind;
+        dealcodes::CodeList list;
         QWidget* control;
     };
 

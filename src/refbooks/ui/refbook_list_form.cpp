@@ -180,7 +180,7 @@ void RefBookListForm::PageBecameCurrent() {
     page.items.SetFilter(m_filter->Text());
     VM_STEP(110);
     RefreshDict(0);
-    VM_PROC_END(m_formName, QStringLiteral("RefreshDict"))
+    VM_PROC_REPORT(m_formName, QStringLiteral("theSSActiveTabs_TabClick"))
 }
 
 void RefBookListForm::RefreshDict(int aRow, int aTop) {

@@ -96,7 +96,7 @@ protected:
     virtual void LayoutBody(const QRect& aArea) = 0;
     virtual void LayoutColumns(int aPage) = 0;
 
-    // A page became current: it is narrowed by the form's filter from row 1.
+    // A page became current: it is narrowed by the form's filter from row 1. Reports its own failure.
     void PageBecameCurrent();
 
     const QString& FormName() const { return m_formName; }

@@ -2,6 +2,7 @@
 // between openings, one filter for both pages over their own fields, the pick arrays, the column
 // widths, and the record operations of both pages with their cards, questions and refusals.
 #include "../heap_test_support.h"
+#include "list_test_support.h"
 #include "modal_driver.h"
 #include "type_text.h"
 
@@ -30,11 +31,12 @@ const QString kKey = SettingsKeys::Sub(QStringLiteral("DHPartsListForm"));
 HeapRecordset& LpRs() { return *mxDictsHeap::DHPartsLpRS(); }
 HeapRecordset& NpRs() { return *mxDictsHeap::DHPartsNpRS(); }
 
-void Store(HeapRecordset& rs, const QStringList& values) {
-    rs.AddNew();
-    for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);
-    rs.Update();
-}
+using listtest::Button;
+using listtest::Rows;
+using listtest::SelectRow;
+using listtest::Shown;
+using listtest::Store;
+using listtest::Table;
 
 QStringList Org(int n) {
     return {"1", "643", QStringLiteral("ООО Организация %1").arg(n), QStringLiteral("77000000%1").arg(n, 2, 10, QLatin1Char('0')),
@@ -53,33 +55,6 @@ QStringList Person(int n) {
     p[11] = QStringLiteral("УФМС %1").arg(n);
     p[12] = QStringLiteral("02.03.2004");
     return p;
-}
-
-QList<QStringList> Table(HeapRecordset& rs) {
-    QList<QStringList> records;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records << rs.GetRecord();
-    return records;
-}
-
-// Column aCol of every shown row of a grid.
-QStringList Rows(QTableView* grid, int aCol) {
-    QStringList l;
-    QAbstractItemModel* m = grid->model();
-    for (int r = 0; r < m->rowCount(); ++r) l << m->index(r, aCol).data().toString();
-    return l;
-}
-
-QPushButton* Button(const QWidget& form, const char* name) {
-    return form.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-void SelectRow(QTableView* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
-
-QStringList Shown() {
-    QStringList l;
-    for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
-    testsupport::Ui().shown.clear();
-    return l;
 }
 
 struct OpenList {
@@ -181,7 +156,7 @@ private slots:
         TypeText(form.Grid(), QStringLiteral("ромаш"));
         QCOMPARE(Rows(form.GridLp(), 2), QStringList({"Ромашка"}));
         form.Tabs()->setCurrentIndex(1);
-        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("theFilter"))->text(), QStringLiteral("ромаш"));
+        QCOMPARE(listtest::FilterBox(form)->text(), QStringLiteral("ромаш"));
         QCOMPARE(Rows(form.GridNp(), 1), QStringList());
         QVERIFY(!Button(form, "theOK")->isEnabled());
         for (int i = 0; i < 5; ++i) QTest::keyClick(form.Grid(), Qt::Key_Backspace);

@@ -1,0 +1,51 @@
+#pragma once
+// What the tests of the reference-book lists share: storing and reading a table through its
+// recordset, the texts of a grid's column, the form's buttons and filter box, and the messages shown.
+#include "refbooks/heap_recordset.h"
+#include "test_sandbox.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+namespace listtest {
+
+inline void Store(HeapRecordset& rs, const QStringList& values) {
+    rs.AddNew();
+    for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);
+    rs.Update();
+}
+
+inline QList<QStringList> Table(HeapRecordset& rs) {
+    QList<QStringList> records;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records << rs.GetRecord();
+    return records;
+}
+
+// Column aCol of every shown row of a grid.
+inline QStringList Rows(const QAbstractItemView* grid, int aCol) {
+    QStringList l;
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) l << m->index(r, aCol).data().toString();
+    return l;
+}
+
+inline void SelectRow(QAbstractItemView* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
+
+inline QPushButton* Button(const QWidget& form, const char* name) {
+    return form.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+inline QLineEdit* FilterBox(const QWidget& form) { return form.findChild<QLineEdit*>(QStringLiteral("theFilter")); }
+
+// The messages shown since the last call, as "title: text".
+inline QStringList Shown() {
+    QStringList l;
+    for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
+    testsupport::Ui().shown.clear();
+    return l;
+}
+
+}  // namespace listtest

@@ -89,7 +89,7 @@ const std::vector<ListKind>& Kinds() {
          QStringLiteral("нижний нов")},
         {QStringLiteral("persons"), QStringLiteral("DHPartsNp"), PersonRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().participantsList; },
-         QStringLiteral("ивановна п"), QStringLiteral("Np"), QStringLiteral("DHPartsLp"), OrganisationRecord,
+         QStringLiteral("александро"), QStringLiteral("Np"), QStringLiteral("DHPartsLp"), OrganisationRecord,
          QStringLiteral("theDictLp")},
     };
     return kinds;

@@ -168,7 +168,7 @@ void RefBookListForm::SetFilter(const QString& aText) {
     m_filter->Show(aText);
     Current().items.SetFilter(aText);
     VM_STEP(110);
-    RefreshDict(0);
+    RefreshDict(0, -1, false);
     VM_PROC_END(m_formName, QStringLiteral("SetFilter"))
 }
 
@@ -179,15 +179,15 @@ void RefBookListForm::PageBecameCurrent() {
     m_filter->SetGrid(*page.grid);
     page.items.SetFilter(m_filter->Text());
     VM_STEP(110);
-    RefreshDict(0);
+    RefreshDict(0, -1, false);
     VM_PROC_REPORT(m_formName, QStringLiteral("theSSActiveTabs_TabClick"))
 }
 
-void RefBookListForm::RefreshDict(int aRow, int aTop) {
+void RefBookListForm::RefreshDict(int aRow, int aTop, bool aRecompute) {
     VM_PROC_BEGIN
     VM_STEP(100);
     PageState& page = Current();
-    page.items.Refresh();
+    if (aRecompute) page.items.Refresh();
     page.model->Reset();
     const int count = page.items.ShownCount();
     m_edit->setEnabled(count > 0);

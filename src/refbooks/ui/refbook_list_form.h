@@ -121,9 +121,9 @@ private:
 
     void FillDict();
     void SetFilter(const QString& aText);
-    // Recomputes the current page's rows and reopens its grid at aRow (0-based; clamped), aTop
-    // shown first when given.
-    void RefreshDict(int aRow, int aTop = -1);
+    // Recomputes the current page's rows (unless the filter just did) and reopens its grid at aRow
+    // (0-based; clamped), aTop shown first when given.
+    void RefreshDict(int aRow, int aTop = -1, bool aRecompute = true);
     int CurrentRow() const;
     void theOK_Click();
     void RestorePersistent();

@@ -1,8 +1,17 @@
 #pragma once
-// What the tests of the reference-book lists share: storing and reading a table through its
-// recordset, the texts of a grid's column, the form's buttons and filter box, and the messages shown.
+// What the tests of the reference-book lists share: a fresh database per test, storing and reading
+// a table through its recordset, showing a list, the texts of a grid's column, the form's buttons
+// and filter box, and the messages shown.
+#include "../heap_test_support.h"
+
+#include "data/dicts/dicts.h"
 #include "refbooks/heap_recordset.h"
+#include "refbooks/ui/refbook_forms_ui.h"
 #include "test_sandbox.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -11,6 +20,34 @@
 #include <QStringList>
 
 namespace listtest {
+
+// Once per test program: the classifiers and the forms; at its end, both databases closed.
+inline void StartCase() {
+    mxDicts::ConnectToDictsDataBase();
+    RegisterRefBookForms();
+}
+inline void EndCase() {
+    mxDictsHeap::Release();
+    mxDicts::CloseDictsDataBase();
+}
+
+// Before every test: a new reference-book database in aDir, the forms registered again, the list's
+// stored values aNames under aKey forgotten, nothing shown.
+inline bool FreshList(const QTemporaryDir& aDir, const QString& aKey, const QStringList& aNames) {
+    static int n = 0;
+    if (!heaptest::OpenIn(aDir.filePath(QStringLiteral("db%1").arg(++n)))) return false;
+    RegisterRefBookForms();
+    for (const QString& name : aNames) mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, aKey, name);
+    testsupport::Ui().shown.clear();
+    return true;
+}
+
+// A list shown (not modally) and active, for the test to type into.
+inline bool ShowActive(QWidget& aForm) {
+    aForm.show();
+    QApplication::setActiveWindow(&aForm);
+    return QTest::qWaitForWindowActive(&aForm);
+}
 
 inline void Store(HeapRecordset& rs, const QStringList& values) {
     rs.AddNew();

@@ -55,9 +55,7 @@ struct OpenList {
     explicit OpenList(bool pick = true) {
         form.SetPick(pick);
         form.Form_Load();
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(listtest::ShowActive(form));
     }
 };
 
@@ -68,23 +66,12 @@ class TestDH070100ListForm : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase() {
-        mxDicts::ConnectToDictsDataBase();
-        RegisterRefBookForms();
-    }
-    void cleanupTestCase() {
-        mxDictsHeap::Release();
-        mxDicts::CloseDictsDataBase();
-    }
+    void initTestCase() { listtest::StartCase(); }
+    void cleanupTestCase() { listtest::EndCase(); }
     void cleanup() { modaldriver::CancelPending(); }
     void init() {
-        static int n = 0;
-        QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
+        QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState"}));
         QVERIFY(mxDictsHeap::DH070100RS());
-        RegisterRefBookForms();
-        for (const char* name : {"Left", "Top", "Width", "Height", "WindowState"})
-            mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, kKey, QString::fromLatin1(name));
-        testsupport::Ui().shown.clear();
     }
 
     void look() {

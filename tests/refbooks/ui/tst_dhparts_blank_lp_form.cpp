@@ -1,6 +1,7 @@
 // The organisation card: its eight elements shown and read back, the resident rule when the resident
 // list is left, its layout by the flow of its rows.
 #include "../heap_test_support.h"
+#include "card_test_support.h"
 #include "modal_driver.h"
 
 #include "data/dicts/dicts.h"
@@ -49,11 +50,7 @@ private slots:
         QVERIFY(ok->y() > address->y() + address->height());
         QVERIFY(ok->y() + ok->height() < card.height());
         QVERIFY(card.minimumSize() == card.maximumSize());
-        for (QLabel* label : card.findChildren<QLabel*>()) {
-            if (label->parentWidget() != &card) continue;
-            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
-            QVERIFY2(label->geometry().right() < card.width(), qPrintable(label->text()));
-        }
+        QCOMPARE(cardtest::CutCaptions(card), QStringList());
     }
 
     void showsAndReadsBack() {

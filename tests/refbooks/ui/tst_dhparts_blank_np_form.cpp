@@ -2,6 +2,7 @@
 // cut, text boxes as typed within their limits), nothing red on an empty card, Page Down, the
 // caption. The tests' classifier database knows ОКСМ 643 and region 77.
 #include "../heap_test_support.h"
+#include "card_test_support.h"
 #include "modal_driver.h"
 
 #include "data/dicts/dicts.h"
@@ -50,11 +51,7 @@ private slots:
         for (int i = 0; i < 25; ++i) QVERIFY2(card.Control(i), qPrintable(QString::number(i)));
         QCOMPARE(qobject_cast<QComboBox*>(card.Control(9))->count(), 28);
         // Every caption inside the card, the one-line ones whole.
-        for (QLabel* label : card.findChildren<QLabel*>()) {
-            if (label->parentWidget() != &card) continue;
-            if (!label->wordWrap()) QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
-            QVERIFY2(label->geometry().right() < card.width(), qPrintable(label->text()));
-        }
+        QCOMPARE(cardtest::CutCaptions(card), QStringList());
         QVERIFY(Ok(card)->geometry().bottom() < card.height());
     }
 

@@ -63,9 +63,7 @@ struct OpenList {
         form.SetMode(pages);
         form.SetPick(pick);
         form.Form_Load();
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(listtest::ShowActive(form));
     }
 };
 
@@ -78,23 +76,12 @@ class TestDHPartsListForm : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase() {
-        mxDicts::ConnectToDictsDataBase();
-        RegisterRefBookForms();
-    }
-    void cleanupTestCase() {
-        mxDictsHeap::Release();
-        mxDicts::CloseDictsDataBase();
-    }
+    void initTestCase() { listtest::StartCase(); }
+    void cleanupTestCase() { listtest::EndCase(); }
     void cleanup() { modaldriver::CancelPending(); }
     void init() {
-        static int n = 0;
-        QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
+        QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState", "SelectedTab"}));
         QVERIFY(mxDictsHeap::DHPartsLpRS() && mxDictsHeap::DHPartsNpRS());
-        RegisterRefBookForms();
-        for (const char* name : {"Left", "Top", "Width", "Height", "WindowState", "SelectedTab"})
-            mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, kKey, QString::fromLatin1(name));
-        testsupport::Ui().shown.clear();
     }
 
     // One page offered: only it can be chosen, the other table is not read, "SelectedTab" is left alone.

@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("insert at row 1") << (three + QList<Step>{{"insert", 1}}) << ",a,b,c" << ",a,b,c" << "";
         QTest::newRow("insert in the middle") << (three + QList<Step>{{"insert", 2}}) << "a,,b,c" << "a,,b,c" << "";
         QTest::newRow("duplicate row 2 of 3")
-            << (three + QList<Step>{{"pick", 2, 0, "Болт|1|7318|||796"}, {"dup", 2}, {"pick", 3, 0, "Гайка|1|||||"}})
+            << (three + QList<Step>{{"pick", 2, 0, "Болт|1|7318|||796"}, {"dup", 2}, {"pick", 3, 0, "Гайка|1||||"}})
             << "a,b,b,c" << "a,b,b,c" << "2:0=Болт / 1 / 7318 /  /  / 796;3:0=Гайка / 1 /  /  /  / ";
         QTest::newRow("delete the last row") << (three + QList<Step>{{"del", 3}}) << "a,b,xc" << "a,b" << "";
         QTest::newRow("delete the only row") << QList<Step>{T(1, "a"), {"del", 1}} << "xa" << "" << "";
@@ -102,11 +102,11 @@ private slots:
             << (three + QList<Step>{{"del", 4}, {"insert", 0}, {"dup", 9}, {"clear", 5, 3}, {"paste", 7, 3}})
             << "a,b,c" << "a,b,c" << "";
         QTest::newRow("a subject pastes only into the subject column")
-            << QList<Step>{{"pick", 1, 0, "Болт|1|||||"}, T(1, "a"), {"add"}, {"copy", 1, 0},
+            << QList<Step>{{"pick", 1, 0, "Болт|1||||"}, T(1, "a"), {"add"}, {"copy", 1, 0},
                            {"paste", 2, 0}, {"paste", 2, 1}, {"paste", 2, 3}, {"paste", 2, 8}}
             << "a," << "a," << "2:0=Болт / 1 /  /  /  / ;2:1=;2:3=;2:8=";
         QTest::newRow("an empty pick pastes as nothing, into a typed cell as an empty text")
-            << QList<Step>{{"pick", 1, 0, "Болт|1|||||"}, T(1, "a"), {"copy", 1, 1}, {"paste", 1, 1}, {"paste", 1, 3}}
+            << QList<Step>{{"pick", 1, 0, "Болт|1||||"}, T(1, "a"), {"copy", 1, 1}, {"paste", 1, 1}, {"paste", 1, 3}}
             << "" << "" << "1:0=Болт / 1 /  /  /  / ;1:1=";
         QTest::newRow("a paste before any copy empties columns 0 and 2-7 only")
             << QList<Step>{{"pick", 1, 0, "Болт"}, {"pick", 1, 1, "ЮЛ|1"}, {"pick", 1, 8, "643"}, T(1, "a"),

@@ -221,7 +221,7 @@ private slots:
         int room = 0;
         Run(f, [&](Master0Frm& f) {
             w = f.ColumnWidths();
-            room = f.theGrid->viewport()->width();
+            room = f.theGrid->width() - f.theGrid->ReservedWidth() - 1;
             ClickOk(f);
         });
         auto twips = [](int designTwips) { return screenunits::PixelsToTwipsX(screenunits::TwipsToPixelsX(designTwips)); };
@@ -234,7 +234,7 @@ private slots:
             for (int c = 2; c <= 7; ++c) QCOMPARE(w[size_t(c)], twips(designed[c - 2]));
             QCOMPARE(w[0], w[1]);
             QVERIFY(w[0] > 1000);
-            // Together they fill the grid.
+            // Together they fill the grid, its scroll bar's room left free.
             int sum = 0;
             for (int c = 0; c < 9; ++c) sum += f.theGrid->columnWidth(c);
             QVERIFY2(std::abs(sum - room) <= 2, qPrintable(QStringLiteral("%1 of %2").arg(sum).arg(room)));
@@ -421,7 +421,10 @@ private slots:
         QVERIFY(mxDictsHeap::Set_PathFolderDataBase(dir.path()));
         RegisterEntryForms();
         TableEditorFrm w;
+        QVERIFY(w.Form_Load());
+        w.theStartingActionsTimer->stop();
         w.show();
+        w.DataStorageNeed();
         RawTable& table = *w.Table();
         table.Initialize();
         table.AddNewLines(2);

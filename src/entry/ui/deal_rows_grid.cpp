@@ -13,12 +13,11 @@
 #include <QStyledItemDelegate>
 #include <QtDebug>
 
-#include <array>
 
 namespace {
 
-// The document column each grid column feeds, for the main grid's colour bands.
-constexpr std::array<int, dealrows::kColumns> kDocumentColumn = {37, 59, 41, 42, 43, 55, 56, 58, 44};
+// Every row is a subject row: its cells take the colour the main grid gives the subject's columns.
+constexpr int kSubjectBand = 37;
 
 class DealCellDelegate : public QStyledItemDelegate {
 public:
@@ -29,7 +28,7 @@ public:
         try {
             const int col = index.column();
             const QModelIndex current = m_grid.currentIndex();
-            mForDrawCells::DrawCell(*painter, option.rect, kDocumentColumn.at(size_t(col)), false,
+            mForDrawCells::DrawCell(*painter, option.rect, kSubjectBand, false,
                                     current == index, dealrows::IsPickColumn(col),
                                     m_grid.RowHeight(), index.data().toString(), false, false);
         } catch (...) {
@@ -93,7 +92,8 @@ DealRowsGrid::DealRowsGrid(QWidget* parent) : QTableView(parent) {
     h->setHighlightSections(false);
     h->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     h->setTextElideMode(Qt::ElideNone);
-    h->setFont(mForDrawCells::HeaderFont());
+    // The captions are long for their columns: three lines of the cells' own size.
+    h->setFont(mForDrawCells::GetCellsFont());
     h->setMinimumSectionSize(4);
     h->setSectionResizeMode(QHeaderView::Interactive);
     h->setFixedHeight(QFontMetrics(h->font()).lineSpacing() * 3 + 6);

@@ -45,6 +45,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Letters typed where no cell takes them never move the current row.
+    void keyboardSearch(const QString&) override {}
 
 private:
     DealRowsModel* m_model = nullptr;

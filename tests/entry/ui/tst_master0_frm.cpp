@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -142,7 +143,7 @@ private slots:
             select(13, "032");
             select(19, "08");
             select(3, "1");
-            qobject_cast<QLineEdit*>(f.Control(16))->setText(QString(300, QLatin1Char('к')));
+            qobject_cast<QLineEdit*>(f.Control(16))->setText(QString(300, QChar(u'к')));
             qobject_cast<QLineEdit*>(f.Control(30))->setText("12345");
             qobject_cast<QLineEdit*>(f.Control(35))->setText("1 000 000,50");
             ClickOk(f);
@@ -272,9 +273,34 @@ private slots:
             ClickOk(f);
         });
         QCOMPARE(shownIndex, index);
+        QCOMPARE(f.theSSActiveTabs->tabText(0),
+                 QStringLiteral(" Сведения о сделке (группе однородных сделок), порядковый номер               "));
+        QCOMPARE(f.theSSActiveTabs->tabText(1), QStringLiteral(" Сведения о предметах сделки "));
         QCOMPARE(add, addShown);
         QVERIFY(!addAfterSwitch);
         QCOMPARE(CommonHelper::instance().ReadSettingString(Key(), "SelectedTab", ""), QStringLiteral("1A"));
+    }
+
+    // A placement stored on no screen opens at the default place; a minimised state opens normal.
+    void placementOnNoScreen() {
+        Store("Left", Value(-90000));
+        Store("Top", Value(900));
+        Store("Width", Value(15000));
+        Store("Height", Value(10000));
+        Store("WindowState", Value(1));
+        Master0Frm f;
+        QRect shown;
+        bool minimised = true;
+        Run(f, [&](Master0Frm& f) {
+            shown = f.geometry();
+            minimised = f.isMinimized();
+            ClickOk(f);
+        });
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY(screen.intersects(shown));
+        QVERIFY(shown.left() >= screen.left());
+        QVERIFY(!minimised);
+        QCOMPARE(CommonHelper::instance().ReadSettingLong(Key(), "WindowState", -1), 0);
     }
 
     // Picks through the grid's buttons and Enter; typed cells; the order and flags of the result.
@@ -325,6 +351,26 @@ private slots:
         QCOMPARE(shown.first().text, QStringLiteral("Вы действительно хотите удалить запись?"));
         QCOMPARE(shown.first().buttons, MsgButtons::OkCancel);
         QCOMPARE(shown.first().icon, MsgIcon::None);
+    }
+
+    // The cell button of a pick column opens its list; a click elsewhere in the cell does not.
+    void cellButton() {
+        Master0Frm f;
+        QString place;
+        Run(f, [&](Master0Frm& f) {
+            DealRowsGrid* g = f.theGrid;
+            const QRect b = g->ButtonRect(1, 8);
+            QVERIFY(!b.isEmpty());
+            QVERIFY(g->ButtonRect(1, 3).isEmpty());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, b.center() - QPoint(b.width() + 4, 0));
+            QCoreApplication::processEvents();
+            QVERIFY(g_lists.isEmpty());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, b.center());
+            QTRY_COMPARE(g_lists.size(), 1);
+            place = f.RowsModel()->Store().CellText(1, 8);
+            ClickOk(f);
+        });
+        QCOMPARE(place, kPlace.join(" / "));
     }
 
     // A cancelled pick, a cancelled delete, commands on an empty grid, "add_line" bringing it back.

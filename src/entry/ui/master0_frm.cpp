@@ -416,7 +416,7 @@ void Master0Frm::HandleActionCommand(const QString& aKey) {
     VM_PROC_BEGIN
     const CommandItem* c = FindCommand(aKey);
     if (!c || (c->needsRow && fRows->rowCount() == 0)) return;
-    const QString key = aKey;
+    const QLatin1String key(c->key);
     if (key == QLatin1String("add_line")) AddData();
     else if (key == QLatin1String("insert_line")) DoInsertLine(false);
     else if (key == QLatin1String("dublicate_line")) DoInsertLine(true);

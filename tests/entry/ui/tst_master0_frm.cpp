@@ -373,6 +373,35 @@ private slots:
         QCOMPARE(place, kPlace.join(" / "));
     }
 
+    // A cell still being edited when the deal is written reaches the result; a date typed through
+    // its mask comes with its points, one left blank gives an empty text.
+    void openEditReachesResult() {
+        Master0Frm f;
+        Run(f, [](Master0Frm& f) {
+            QApplication::setActiveWindow(&f);
+            DealRowsGrid* g = f.theGrid;
+            g->setFocus();
+            g->SetCurrentCell(1, 4);
+            // Keys go where the focus is: the first one opens the cell's editor.
+            auto type = [](const QString& keys) {
+                for (const QChar k : keys) QTest::keyClick(QApplication::focusWidget(), k.toLatin1());
+            };
+            type("01022020");
+            QVERIFY(g->Editing());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            type("12345");
+            QVERIFY(g->Editing());
+            f.theOK->click();
+        });
+        QVERIFY(f.Result());
+        const DealEntryRow& row = f.Result()->rows.first();
+        QCOMPARE(row.texts[2], QStringLiteral("01.02.2020"));
+        QCOMPARE(row.quantity, QString());
+        QCOMPARE(row.price, QStringLiteral("12345"));
+    }
+
     // A cancelled pick, a cancelled delete, commands on an empty grid, "add_line" bringing it back.
     void nothingChanges() {
         FakeLists({}, {}, {});

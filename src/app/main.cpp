@@ -1,4 +1,4 @@
-#include "entry/ui/row_editor_registration.h"
+#include "entry/ui/entry_forms_ui.h"
 #include "explorer/ui/explorer_forms_ui.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
 
     // The modal forms the program's logic opens through the form registry.
     RegisterRefBookForms();
-    RegisterRowEditorForm();
+    RegisterEntryForms();
     RegisterExplorerForms();
 
     int rc = 0;

@@ -1,18 +1,12 @@
 #include "refbooks/ui/dh070100_blank_form.h"
 
 #include "data/dicts/dicts_schema.h"
-#include "refbooks/code_box.h"
+
 #include "refbooks/ui/qx_label_box_and_button.h"
-#include "shared/program_error.h"
-#include "shared/ui/screen_units.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -82,76 +76,28 @@ constexpr int kCancelPlace[] = {7005, 3825, 1515, 450};
 }  // namespace
 
 DH070100BlankForm::DH070100BlankForm(QWidget* aParent) : RefBookCard(kFormName, kCaption, aParent) {
-    BuildLayout();
-    WatchKeys();
-}
-
-// The designed places, in twips, grown where the font needs it (FitCaptions).
-void DH070100BlankForm::BuildLayout() {
     QList<QWidget*> controls;
-    for (const ControlPlace& c : kControls) {
-        QWidget* control = nullptr;
-        if (c.kind != 0) {
-            control = AddCodeBox(c.index, c.kind, c.width, c.name);
-        } else {
-            auto* edit = new QLineEdit(this);
-            edit->setObjectName(QString::fromLatin1(c.name));
-            edit->setMaxLength(50);
-            m_textBoxes.append({c.index, edit});
-            control = edit;
-        }
-        controls << control;
-    }
+    for (const ControlPlace& c : kControls)
+        controls << (c.kind != 0 ? static_cast<QWidget*>(AddCodeBox(c.index, c.kind, c.width, c.name))
+                                 : static_cast<QWidget*>(AddTextBox(c.index, 50, c.name)));
+    FinishControls();
 
-    QList<Caption> captions;
-    for (const CaptionPlace& c : kCaptions) {
-        const int room = (c.control >= 0 ? kControls[c.control].left : kClientWidth - kRightMargin) - c.left;
-        captions.append({new QLabel(QString::fromUtf8(c.text), this), c.left, c.top, room,
-                         c.control >= 0 ? controls[c.control] : nullptr});
-    }
-    const double scale = FitCaptions(captions);
+    QList<Place> places;
     for (int i = 0; i < controls.size(); ++i) {
         const ControlPlace& c = kControls[i];
-        controls[i]->setGeometry(Place(scale, c.left, c.top, c.w, c.h));
+        places.append({controls[i], c.left, c.top, c.w, c.h});
     }
-    PlaceCaptions(captions, scale);
-    m_ok->setGeometry(Place(scale, kOkPlace[0], kOkPlace[1], kOkPlace[2], kOkPlace[3]));
-    m_cancel->setGeometry(Place(scale, kCancelPlace[0], kCancelPlace[1], kCancelPlace[2], kCancelPlace[3]));
-    setFixedSize(Place(scale, 0, 0, kClientWidth, kClientHeight).size());
-
-    SetTabChain(controls);  // the ten inputs in element order
-}
-
-QWidget* DH070100BlankForm::Control(int aIndex) const {
-    if (QxLabelBoxAndButton* box = CodeBoxOf(aIndex)) return box;
-    for (const auto& t : m_textBoxes)
-        if (t.first == aIndex) return t.second;
-    return nullptr;
+    places.append({OkButton(), kOkPlace[0], kOkPlace[1], kOkPlace[2], kOkPlace[3]});
+    places.append({CancelButton(), kCancelPlace[0], kCancelPlace[1], kCancelPlace[2], kCancelPlace[3]});
+    QList<Caption> captions;
+    for (const CaptionPlace& c : kCaptions) {
+        const int right = c.control >= 0 ? kControls[c.control].left : kClientWidth - kRightMargin;
+        captions.append({QString::fromUtf8(c.text), c.left, c.top, right, c.control >= 0 ? controls[c.control] : nullptr});
+    }
+    PlaceByDesign(places, captions, kClientWidth, kClientHeight);
 }
 
 bool DH070100BlankForm::Execute(QStringList& rArray, const QString& aTitle, QWidget* aParent) {
     DH070100BlankForm card(aParent ? aParent : QApplication::activeWindow());
     return card.Run(rArray, aTitle);
-}
-
-void DH070100BlankForm::FillControls(const QStringList& aArray) {
-    for (const CodeBox& c : m_codeBoxes) SetValueToQxLabelBoxAndButton(aArray, c);
-    for (const auto& t : m_textBoxes) SetValueToTextBox(aArray, t.first, t.second);
-}
-
-void DH070100BlankForm::SetValueToTextBox(const QStringList& aArray, int aIndex, QLineEdit* aBox) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    aBox->setText(aArray.value(aIndex));
-    aBox->setCursorPosition(0);
-    VM_PROC_REPORT(Module(), QStringLiteral("SetValueToTextBox"))
-}
-
-void DH070100BlankForm::ReadControls(QStringList& rArray) {
-    while (rArray.size() < kValues) rArray.append(QString());
-    for (const ControlPlace& c : kControls) {
-        QWidget* control = Control(c.index);
-        rArray[c.index] = c.kind != 0 ? codebox::ReadBack(static_cast<QxLabelBoxAndButton*>(control)->Text(), c.width)
-                                      : static_cast<QLineEdit*>(control)->text();
-    }
 }

@@ -11,8 +11,6 @@
 // card stores its "Left" and "Top" after every showing.
 #include "refbooks/ui/refbook_card.h"
 
-class QLineEdit;
-
 class DH070100BlankForm : public RefBookCard {
     Q_OBJECT
 public:
@@ -25,17 +23,4 @@ public:
     static bool Execute(QStringList& rArray, const QString& aTitle = QString(), QWidget* aParent = nullptr);
 
     explicit DH070100BlankForm(QWidget* aParent = nullptr);
-
-    // The control of an element (a QxLabelBoxAndButton or a QLineEdit), for the tests.
-    QWidget* Control(int aIndex) const;
-
-protected:
-    void FillControls(const QStringList& aArray) override;
-    void ReadControls(QStringList& rArray) override;
-
-private:
-    void BuildLayout();
-    void SetValueToTextBox(const QStringList& aArray, int aIndex, QLineEdit* aBox);
-
-    QList<QPair<int, QLineEdit*>> m_textBoxes;
 };

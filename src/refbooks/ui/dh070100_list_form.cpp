@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString kCaption = QStringLiteral("Выбор территориальных параметров (070-100)");
+
 // Fields of DH070100: SrcOksm, LoadOksm, LoadReg, LoadCity, LoadPoint, DealOksm, DealReg, DealCity,
 // DealPoint, CondCode. The filter searches the cities, the settlement of dispatch and the region of
 // the deal, in this order.
@@ -22,51 +24,58 @@ const QStringList kColumnCaptions = {
     QStringLiteral("регион"), QStringLiteral("город"), QStringLiteral("населённый пункт"),
     QStringLiteral("условия поставки")};
 
-// Column widths in twips.
+// Layout in twips.
+constexpr int kDesignWidth = 14460;
+constexpr int kDesignHeight = 7680;
+constexpr int kMargin = 195;
 constexpr int kFixedGroup = 1500;  // groups 1 and 4
 constexpr int kLoadOksmWidth = 1217;
 constexpr int kLoadRegWidth = 1323;
 
 int Px(int twips) { return screenunits::TwipsToPixelsX(twips); }
 
-RefBookListForm::Setup TerritorialSetup() {
-    RefBookListForm::Setup s;
-    s.formName = DH070100ListForm::kFormName;
-    s.caption = QStringLiteral("Выбор территориальных параметров (070-100)");
-    s.browseCaption = DH070100ListForm::kBrowseCaption;
-    s.addTitle = DH070100ListForm::kAddTitle;
-    s.editTitle = DH070100ListForm::kEditTitle;
-    s.deleteTitle = DH070100ListForm::kBrowseCaption;
-    s.mismatchTitle = DH070100ListForm::kMismatchTitle;
-    s.searched = kSearchedFields;
-    s.columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    s.captions = kColumnCaptions;
-    s.designHeight = 7680;
-    return s;
-}
-
 }  // namespace
 
-DH070100ListForm::DH070100ListForm(QWidget* aParent) : RefBookListForm(TerritorialSetup(), aParent) {
-    Header()->SetGroups({{0, 0, QStringLiteral("ОКСМ")},
+DH070100ListForm::DH070100ListForm(QWidget* aParent)
+    : RefBookListForm(kFormName, kCaption, kBrowseCaption, kDesignWidth, kDesignHeight, aParent) {
+    m_dict = new QTableView(this);
+    m_dict->setObjectName(QStringLiteral("theDict"));
+    m_header = new GroupedHeaderView(m_dict);
+    m_header->SetGroups({{0, 0, QStringLiteral("ОКСМ")},
                          {1, 4, QStringLiteral("Место отправки (погрузки) - только для товаров")},
                          {5, 8, QStringLiteral("Место совершения сделки")},
                          {9, 9, QStringLiteral("Код")}});
+    m_header->setMinimumSectionSize(1);
+    m_dict->setHorizontalHeader(m_header);
+    m_dict->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    RefBookPageSpec page;
+    page.recordset = [] { return mxDictsHeap::DH070100RS(); };
+    page.searchedFields = kSearchedFields;
+    page.columnFields = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    page.columnCaptions = kColumnCaptions;
+    page.card = [](QStringList& rArray, const QString& aTitle, QWidget* aParent) {
+        return DH070100BlankForm::Execute(rArray, aTitle, aParent);
+    };
+    page.values = DH070100BlankForm::kValues;
+    page.addTitle = kAddTitle;
+    page.editTitle = kEditTitle;
+    page.questionTitle = kBrowseCaption;
+    page.mismatchTitle = kMismatchTitle;
+    AddPage(page, m_dict);
+    FinishPages();
 }
 
-HeapRecordset* DH070100ListForm::Recordset() const { return mxDictsHeap::DH070100RS(); }
-
-bool DH070100ListForm::ExecuteCard(QStringList& rValues, const QString& aTitle) {
-    return DH070100BlankForm::Execute(rValues, aTitle, this);
+void DH070100ListForm::LayoutBody(const QRect& aArea) {
+    m_dict->setGeometry(aArea.adjusted(Px(kMargin), 0, -Px(kMargin), 0));
 }
 
 // Groups 1 and 4 keep 1500 twips; groups 2 and 3 share the rest equally, their country and region
 // columns keep their widths (up to a fifth of the group each), the city takes half of what is left
 // and the settlement the remainder.
-void DH070100ListForm::LayoutColumns() {
-    GroupedHeaderView* header = Header();
-    const int width = Grid()->viewport()->width();
-    const QFontMetrics fm = header->fontMetrics();
+void DH070100ListForm::LayoutColumns(int) {
+    const int width = m_dict->viewport()->width();
+    const QFontMetrics fm = m_header->fontMetrics();
     // Groups 1 and 4 are wide enough for the longest word of their captions.
     int fixed = Px(kFixedGroup);
     for (int c : {0, 9})
@@ -81,16 +90,7 @@ void DH070100ListForm::LayoutColumns() {
     const int widths[] = {fixed, oksm, region, city, point, oksm, region, city,
                           std::max(0, width - 2 * fixed - half - oksm - region - city), fixed};
     for (int c = 0; c < 10; ++c)
-        if (header->sectionSize(c) != widths[c]) header->resizeSection(c, widths[c]);
-
+        if (m_header->sectionSize(c) != widths[c]) m_header->resizeSection(c, widths[c]);
     // As many heading lines as the longest caption needs at these widths.
-    int groupLines = 1;
-    for (const GroupedHeaderView::Group& g : header->Groups()) {
-        int w = 0;
-        for (int c = g.first; c <= g.last; ++c) w += widths[c];
-        groupLines = std::max(groupLines, CaptionLines(g.caption, w));
-    }
-    int columnLines = 1;
-    for (int c = 0; c < 10; ++c) columnLines = std::max(columnLines, CaptionLines(kColumnCaptions[c], widths[c]));
-    header->SetLines(groupLines, columnLines);
+    m_header->FitLines();
 }

@@ -1,7 +1,6 @@
 #include "refbooks/ui/dh_objs_blank_form.h"
 
 #include "data/dicts/dicts_schema.h"
-#include "refbooks/code_box.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/program_error.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -18,9 +16,6 @@ const QString kCaption = QStringLiteral("Информация о предмет�
 
 // Elements of the subject array, in the field order of DHObjs.
 enum Element { kName = 0, kType = 1, kTnved = 2, kOkp = 3, kOkved = 4, kOkei = 5 };
-
-const QStringList kTypeItems = {QString(), QStringLiteral("1 - товар"), QStringLiteral("2 - работа, услуга"),
-                                QStringLiteral("3 - иной объект гражданских прав")};
 
 // The card's designed client area, in twips.
 constexpr int kClientWidth = 12930;
@@ -47,48 +42,23 @@ constexpr CodePlace kCodes[] = {
 }  // namespace
 
 DHObjsBlankForm::DHObjsBlankForm(QWidget* aParent) : RefBookCard(kFormName, kCaption, aParent) {
-    BuildLayout();
-    WatchKeys();
-}
-
-void DHObjsBlankForm::BuildLayout() {
-    m_name = new QxLabelBox(this);
-    m_name->setObjectName(QStringLiteral("theText1B_030"));
-    m_name->SetEnabled(true);
-    m_name->SetWordWrap(true);
-    m_name->SetMaxLength(kNameLength);
-    m_type = new QComboBox(this);
-    m_type->setObjectName(QStringLiteral("theComboBox1B_020"));
-    m_type->addItems(kTypeItems);
-    m_type->installEventFilter(this);
-    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { theComboBox1B_020_Click(); });
-
-    QList<Caption> captions = {
-        {new QLabel(QStringLiteral("Наименование предмета сделки"), this), 270, 150, kClientWidth - 270, nullptr},
-        {new QLabel(QStringLiteral("Тип предмета сделки"), this), 270, 1095, kControlsLeft - 270, m_type},
-    };
-    QList<QWidget*> controls = {m_name, m_type};
+    QWidget* name = AddTextBoxML(kName, kNameLength, "theText1B_030");
+    m_type = AddList(kType, dealcodes::CodeList::SubjectType, "theComboBox1B_020");
+    QList<Place> places = {{name, 270, 420, 12480, 495}, {m_type, kControlsLeft, 1035, 3495, 315}};
+    QList<Caption> captions = {{QStringLiteral("Наименование предмета сделки"), 270, 150, kClientWidth - 270},
+                               {QStringLiteral("Тип предмета сделки"), 270, 1095, kControlsLeft, m_type}};
     for (const CodePlace& c : kCodes) {
-        QxLabelBoxAndButton* box = AddCodeBox(c.index, c.kind, c.width, c.name);
-        controls << box;
-        captions.append({new QLabel(QString::fromUtf8(c.caption), this), 270, c.top + 60, kControlsLeft - 270, box});
+        // ОКВЭД2 codes are words of any length: the first word is the code.
+        QWidget* box = AddCodeBox(c.index, c.kind, c.width, c.name, c.index == kOkved);
+        places.append({box, kControlsLeft, c.top, 9465, 315});
+        captions.append({QString::fromUtf8(c.caption), 270, c.top + 60, kControlsLeft, box});
     }
-    const double scale = FitCaptions(captions);
-    m_name->setGeometry(Place(scale, 270, 420, 12480, 495));
-    m_type->setGeometry(Place(scale, kControlsLeft, 1035, 3495, 315));
-    for (int i = 0; i < 4; ++i) CodeBoxOf(kCodes[i].index)->setGeometry(Place(scale, kControlsLeft, kCodes[i].top, 9465, 315));
-    PlaceCaptions(captions, scale);
-    m_ok->setGeometry(Place(scale, 4635, 3495, 1515, 450));
-    m_cancel->setGeometry(Place(scale, 6960, 3495, 1515, 450));
-    setFixedSize(Place(scale, 0, 0, kClientWidth, kClientHeight).size());
-
-    SetTabChain(controls);  // the six inputs in element order
-}
-
-QWidget* DHObjsBlankForm::Control(int aIndex) const {
-    if (aIndex == kName) return m_name;
-    if (aIndex == kType) return m_type;
-    return CodeBoxOf(aIndex);
+    FinishControls();
+    places.append({OkButton(), 4635, 3495, 1515, 450});
+    places.append({CancelButton(), 6960, 3495, 1515, 450});
+    PlaceByDesign(places, captions, kClientWidth, kClientHeight);
+    // Filling the card selects the stored type and so applies the rule, as a choice by the user does.
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { theComboBox1B_020_Click(); });
 }
 
 bool DHObjsBlankForm::Execute(QStringList& rArray, const QString& aTitle, QWidget* aParent) {
@@ -96,35 +66,8 @@ bool DHObjsBlankForm::Execute(QStringList& rArray, const QString& aTitle, QWidge
     return card.Run(rArray, aTitle);
 }
 
-void DHObjsBlankForm::FillControls(const QStringList& aArray) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    m_name->SetText(aArray.value(kName));
-    VM_PROC_REPORT(Module(), QStringLiteral("SetValueToTextBox"))
-    SetValueToComboBox(aArray);
-    for (const CodeBox& c : m_codeBoxes) SetValueToQxLabelBoxAndButton(aArray, c);
-}
-
-// The item whose first word is the element's first word: the bare code and the whole item text both
-// select it; anything else selects the empty item.
-void DHObjsBlankForm::SetValueToComboBox(const QStringList& aArray) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    int selected = 0;
-    const QString word = codebox::FirstWord(aArray.value(kType));
-    if (!word.isEmpty()) {
-        for (int i = 1; i < m_type->count(); ++i) {
-            if (codebox::FirstWord(m_type->itemText(i)) == word) {
-                selected = i;
-                break;
-            }
-        }
-    }
-    VM_STEP(110);
-    const QSignalBlocker quiet(m_type);
-    m_type->setCurrentIndex(selected);
-    VM_PROC_REPORT(Module(), QStringLiteral("SetValueToComboBox"))
-    theComboBox1B_020_Click();
+QxLabelBoxAndButton* DHObjsBlankForm::CodeBox(int aIndex) const {
+    return static_cast<QxLabelBoxAndButton*>(Control(aIndex));
 }
 
 void DHObjsBlankForm::theComboBox1B_020_Click() {
@@ -133,38 +76,29 @@ void DHObjsBlankForm::theComboBox1B_020_Click() {
     const QString type = m_type->currentText().left(1);
     const bool goods = type == QLatin1String("1");
     const bool service = type == QLatin1String("2") || type == QLatin1String("3");
-    CodeBoxOf(kTnved)->SetEnabled(!service);
-    CodeBoxOf(kOkp)->SetEnabled(!service);
-    CodeBoxOf(kOkved)->SetEnabled(!goods);
+    CodeBox(kTnved)->SetEnabled(!service);
+    CodeBox(kOkp)->SetEnabled(!service);
+    CodeBox(kOkved)->SetEnabled(!goods);
     VM_STEP(110);
     for (int index : {kOkp, kTnved, kOkved}) {
-        QxLabelBoxAndButton* box = CodeBoxOf(index);
+        QxLabelBoxAndButton* box = CodeBox(index);
         QFont font = box->Font();
         font.setStrikeOut(!box->Enabled());
         box->SetFont(font);
     }
-    VM_PROC_REPORT(Module(), QStringLiteral("theComboBox1B_020_Click"))
+    VM_PROC_REPORT(FormName(), QStringLiteral("theComboBox1B_020_Click"))
 }
 
 void DHObjsBlankForm::theComboBox1B_020_LostFocus() {
     VM_PROC_BEGIN
     VM_STEP(100);
     for (int index : {kTnved, kOkp, kOkved}) {
-        QxLabelBoxAndButton* box = CodeBoxOf(index);
+        QxLabelBoxAndButton* box = CodeBox(index);
         if (box->Enabled()) continue;
         box->SetText(QString());
         box->SetCorrectly(true);
     }
-    VM_PROC_REPORT(Module(), QStringLiteral("theComboBox1B_020_LostFocus"))
-}
-
-void DHObjsBlankForm::ReadControls(QStringList& rArray) {
-    while (rArray.size() < kValues) rArray.append(QString());
-    rArray[kName] = m_name->Text();
-    rArray[kType] = m_type->currentText().left(1);
-    for (const CodeBox& c : m_codeBoxes)
-        rArray[c.index] = c.index == kOkved ? codebox::ReadBackWord(c.box->Text(), c.width)
-                                            : codebox::ReadBack(c.box->Text(), c.width);
+    VM_PROC_REPORT(FormName(), QStringLiteral("theComboBox1B_020_LostFocus"))
 }
 
 // The type list loses the focus to another control of the card; its own popup opening or the

@@ -12,7 +12,6 @@
 #include "refbooks/ui/refbook_card.h"
 
 class QComboBox;
-class QxLabelBox;
 
 class DHObjsBlankForm : public RefBookCard {
     Q_OBJECT
@@ -29,22 +28,15 @@ public:
 
     explicit DHObjsBlankForm(QWidget* aParent = nullptr);
 
-    // The control of an element (QxLabelBox, QComboBox or QxLabelBoxAndButton), for the tests.
-    QWidget* Control(int aIndex) const;
-
 protected:
-    void FillControls(const QStringList& aArray) override;
-    void ReadControls(QStringList& rArray) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildLayout();
-    void SetValueToComboBox(const QStringList& aArray);
+    QxLabelBoxAndButton* CodeBox(int aIndex) const;
     // The type rule: which code boxes apply to the selected type.
     void theComboBox1B_020_Click();
     // Leaving the type list empties the code boxes that do not apply.
     void theComboBox1B_020_LostFocus();
 
-    QxLabelBox* m_name = nullptr;
     QComboBox* m_type = nullptr;
 };

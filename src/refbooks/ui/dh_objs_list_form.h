@@ -6,6 +6,9 @@
 // once. Registered in the form registry as the subject list.
 #include "refbooks/ui/refbook_list_form.h"
 
+class GroupedHeaderView;
+class QTableView;
+
 class DHObjsListForm : public RefBookListForm {
     Q_OBJECT
 public:
@@ -20,7 +23,10 @@ public:
     explicit DHObjsListForm(QWidget* aParent = nullptr);
 
 protected:
-    HeapRecordset* Recordset() const override;
-    bool ExecuteCard(QStringList& rValues, const QString& aTitle) override;
-    void LayoutColumns() override;
+    void LayoutBody(const QRect& aArea) override;
+    void LayoutColumns(int aPage) override;
+
+private:
+    QTableView* m_dict = nullptr;
+    GroupedHeaderView* m_header = nullptr;
 };

@@ -1,90 +1,106 @@
 #pragma once
-// What the modal cards of the reference books share: OK and Отмена (neither the default nor the
-// cancel button, so Enter presses only a focused button and Esc does nothing), Page Down from
-// anywhere to OK, the code boxes (shown as "code – name", red when the classifier lacks the code,
-// normalised when left and after a pick from the classifier behind their button), and the card's
-// "Left" and "Top" stored after every showing under the form's name.
+// What every reference-book card shares: a modal card over an array of texts, one control per
+// element (code boxes with their classifier picker, one-line and multi-line text boxes with their
+// limits, pick-only lists), OK and Отмена below. Execute's steps: the caption and the elements are
+// filled in element order and the card goes to its stored place (centred while none is stored);
+// after OK the elements are read back (a code box as its trimmed text cut to its field, a list as
+// its entry's code, a text box as typed); the place is stored after every showing. Nothing is
+// validated and no message is shown.
 //
-// A card fills its controls from the caller's array and writes them back after OK:
+// Keys: Page Down anywhere moves to OK (a code box left on the way is normalised); Enter presses a
+// focused button and nothing else; Esc does nothing (the close box still cancels).
 //
-//   bool MyCard::Execute(QStringList& rArray, const QString& aTitle, QWidget* aParent) {
-//       MyCard card(aParent);
-//       return card.Run(rArray, aTitle);     // RestorePersistent, the modal loop, StorePersistent
-//   }
+//   class MyCard : public RefBookCard { ... AddCodeBox(0, mxDicts::kOksm, 3, "theBox"); ... };
+//   MyCard card(parent);
+//   return card.Run(rArray, aTitle);
+#include "entry/deal_code_lists.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QxLabelBox;
 class QxLabelBoxAndButton;
 
 class RefBookCard : public QDialog {
     Q_OBJECT
 public:
+    // The control of an element (a QxLabelBoxAndButton, QLineEdit, QxLabelBox or QComboBox).
+    QWidget* Control(int aIndex) const;
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
     // Stores the card's place while it still shows (OK, Отмена and the close box all end here).
     void done(int aResult) override;
 
 protected:
-    struct CodeBox {
-        int index;  // the array element
-        int kind;   // the dictionary kind
-        int width;  // the stored code's width
-        QxLabelBoxAndButton* box;
-    };
-
     RefBookCard(const QString& aFormName, const QString& aCaption, QWidget* aParent);
+    const QString& FormName() const { return m_formName; }
 
-    // A new code box for an array element, normalised when it loses the focus, picking on its button.
-    QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName);
-    // Lets the card see every key of its controls first (Page Down); call once all controls exist.
-    void WatchKeys();
-    // Tab goes through the inputs in their order, then OK, then Отмена.
-    void SetTabChain(const QList<QWidget*>& aInputs);
-    // The code box of an array element; nullptr when the element has none.
-    QxLabelBoxAndButton* CodeBoxOf(int aIndex) const;
+    // The controls, made in element order; aWidth is how many characters a code or list gives back.
+    // A code box whose codes are words of any length (aFirstWord: ОКВЭД2) gives back its first word.
+    QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName, bool aFirstWord = false);
+    QLineEdit* AddTextBox(int aIndex, int aMaxLength, const char* aName);
+    QxLabelBox* AddTextBoxML(int aIndex, int aMaxLength, const char* aName);
+    QComboBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
+    // Last: OK and Отмена, the tab order (elements in order, OK, Отмена) and the key preview.
+    void FinishControls();
 
-    // Fills the card and restores its place, shows it modally, writes back; true after OK.
-    bool Run(QStringList& rArray, const QString& aTitle);
-    // The card's own filling (the title already applied) and write-back after OK.
-    virtual void FillControls(const QStringList& aArray) = 0;
-    virtual void ReadControls(QStringList& rArray) = 0;
-
-    void SetValueToQxLabelBoxAndButton(const QStringList& aArray, const CodeBox& aBox);
-    void QxLabelBoxAndButton__Normalize(const CodeBox& aBox, const QString& aCode = QString());
-    void theQxLabelBoxAndButton__Click(const CodeBox& aBox);
-
-    const QString& Module() const { return m_formName; }
-
-    // Design places in twips. Where the program's font makes a caption wider than the room its design
-    // gives it (aRoom twips from its left edge), every horizontal place and width grows by one factor,
-    // so all captions show whole and the design keeps its proportions.
-    struct Caption {
-        QLabel* label;
-        int left, top;
-        int room;
-        const QWidget* beside;  // the control it names on the same line, or nullptr
+    // The card's designed places in twips. Where the program's font makes a caption wider than the room
+    // its design gives it (up to its right), or a short text box narrower than its value, every
+    // horizontal place grows by one factor, so all show whole and the design keeps its proportions. A caption beside a control sits on its middle.
+    struct Place {
+        QWidget* widget;
+        int left, top, width, height;
     };
-    // The factor for these captions; at least 1.
-    static double FitCaptions(const QList<Caption>& aCaptions);
-    // A design place in pixels, horizontal places and lengths grown by aScale.
-    static QRect Place(double aScale, int aLeft, int aTop, int aWidth, int aHeight);
-    // Puts each caption at its place, on the middle line of the control beside it.
-    static void PlaceCaptions(const QList<Caption>& aCaptions, double aScale);
+    struct Caption {
+        QString text;
+        int left, top, right;
+        QWidget* beside = nullptr;  // the control the caption names, for its vertical place
+        bool bold = false;
+        int wrapHeight = 0;  // > 0: wraps within its room onto this height (twips), not measured for the factor
+    };
+    void PlaceByDesign(const QList<Place>& aControls, const QList<Caption>& aCaptions, int aClientWidth,
+                       int aClientHeight);
+    static QLabel* NewCaption(QWidget* aParent, const QString& aText, bool aBold);
+    // The least width in pixels at which a control shows its whole value: a short text box (a code, a
+    // number, a date) as many digits as it takes; 0 for any other control.
+    static int LeastWidth(const QWidget* aControl);
+
+    // Execute's steps on this card; true after OK with rArray read back, else rArray unchanged.
+    bool Run(QStringList& rArray, const QString& aTitle);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    QList<CodeBox> m_codeBoxes;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
-
 private:
+    enum class Kind { Code, Text, TextML, List };
+    struct Element {
+        int index;
+        Kind kind;
+        int width;  // code box: characters given back
+        int dictKind;
+        dealcodes::CodeList list;
+        QWidget* control;
+        bool firstWord = false;  // code box: its first word is the code
+    };
+
     void RestorePersistent(const QStringList& aArray, const QString& aTitle);
     void StorePersistent(QStringList& rArray);
+    void SetValue(const QStringList& aArray, const Element& aElement);
+    QString ReadValue(const Element& aElement) const;
+    void QxLabelBoxAndButton__Normalize(const Element& aElement, const QString& aCode = QString());
+    void theQxLabelBoxAndButton__Click(const Element& aElement);
     bool Form_KeyDown(QKeyEvent* event);
 
-    const QString m_formName;
+    QString m_formName;
     bool m_result = false;
+    QList<Element> m_elements;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
 };

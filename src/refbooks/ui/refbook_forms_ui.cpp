@@ -3,6 +3,7 @@
 #include "refbooks/form_registry.h"
 #include "refbooks/ui/dh070100_list_form.h"
 #include "refbooks/ui/dh_objs_list_form.h"
+#include "refbooks/ui/dhparts_list_form.h"
 #include "refbooks/ui/start_db_form.h"
 
 #include <QApplication>
@@ -12,4 +13,5 @@ void RegisterRefBookForms() {
     forms.databaseFolder = [] { return std::make_unique<StartDBForm>(QApplication::activeWindow()); };
     forms.territorialList = [] { return std::make_unique<DH070100ListForm>(QApplication::activeWindow()); };
     forms.subjectList = [] { return std::make_unique<DHObjsListForm>(QApplication::activeWindow()); };
+    forms.participantsList = [] { return std::make_unique<DHPartsListForm>(QApplication::activeWindow()); };
 }

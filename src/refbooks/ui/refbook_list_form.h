@@ -1,16 +1,17 @@
 #pragma once
-// A reference-book list over one table: the records in a read-only grid, typing anywhere narrows it
-// to the records whose searched fields hold the typed text, "Добавить", "Редактировать" and the record
-// commands (add, duplicate, edit, delete) write every change to the table at once, OK (or a double
-// click, in either mode) hands the current record back. In browse mode OK is hidden and "Отмена"
-// reads "Закрыть". Esc does not close the list. The window keeps its whole placement under its form name.
+// What every reference-book list shares: the filter box over one or more pages, each page a table
+// held in memory (refbook_items.h) and shown in its own grid, the buttons "Добавить",
+// "Редактировать", OK and "Отмена" ("Закрыть" when browsing), the record commands with their
+// shortcuts and popup menu, the record operations through the page's card, and the stored placement
+// of the window. Typing anywhere narrows the current page; the filter belongs to the form, so a page
+// that becomes current is narrowed by it too. Every change is written to the table at once.
 //
-// A list names its table, its card and its columns:
-//
-//   class DHObjsListForm : public RefBookListForm {
-//       HeapRecordset* Recordset() const override { return mxDictsHeap::DHObjsRS(); }
-//       bool ExecuteCard(QStringList& v, const QString& t) override { return DHObjsBlankForm::Execute(v, t, this); }
-//       void LayoutColumns() override;   // the widths of the grid's columns
+//   class MyList : public RefBookListForm {
+//       MyList() : RefBookListForm(kFormName, kCaption, kBrowseCaption, 14460, 7680, parent) {
+//           AddPage(spec, grid);   // as many as the form shows
+//           FinishPages();
+//       }
+//       void LayoutBody(const QRect& aArea) override;   // where the grids go
 //   };
 #include "refbooks/form_registry.h"
 #include "refbooks/refbook_items.h"
@@ -18,13 +19,15 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class GroupedHeaderView;
 class HeapRecordset;
 class ListCommands;
 class QLabel;
@@ -34,55 +37,71 @@ class QTableView;
 class RefBookListModel;
 class TypeToFilter;
 
+// One page of a list: its table, what the filter searches, its grid's columns and its card.
+struct RefBookPageSpec {
+    std::function<HeapRecordset*()> recordset;  // nullptr while no database is open
+    QList<int> searchedFields;
+    QList<int> columnFields;
+    QStringList columnCaptions;
+    // The card: shows rArray under aTitle; true after OK with rArray changed.
+    std::function<bool(QStringList& rArray, const QString& aTitle, QWidget* aParent)> card;
+    int values = 0;            // texts per record
+    QString addTitle;          // card captions
+    QString editTitle;
+    QString questionTitle;     // caption of the delete question
+    QString mismatchTitle;     // caption of the refusals
+    QString resultTag;         // put before the texts of a pick ("ЮЛ", "ФЛ"); empty: none
+};
+
 class RefBookListForm : public QDialog, public IListForm {
     Q_OBJECT
 public:
-    // What tells one list from another.
-    struct Setup {
-        QString formName;       // the window's object name and its settings sub-key
-        QString caption;        // the caption in pick mode
-        QString browseCaption;  // the caption in browse mode
-        QString addTitle;       // the card's title when adding
-        QString editTitle;      // the card's title when editing
-        QString deleteTitle;    // the title of the delete question
-        QString mismatchTitle;  // the title of the refusal when the record changed behind the list
-        QList<int> searched;    // the fields the filter searches, in the order it tries them
-        QList<int> columns;     // the field each grid column shows
-        QStringList captions;   // each grid column's heading
-        int designHeight = 0;   // twips; the design width is the same for every list
-    };
-
     ~RefBookListForm() override;
 
-    // IListForm: browse (false) or pick (true); shows the list modally over the whole table. Nothing is
-    // shown while no reference-book database is open (the folder question was declined).
+    // IListForm: browse (false) or pick (true); shows the list modally. Nothing is shown while no
+    // reference-book database is open (the folder question was declined).
     void SetPick(bool aPick) override { m_mode = aPick; }
     void ShowModal() override;
-    // After OK, or a double click on a row in either mode: the record's texts in field order.
+    // After OK, or a double click on a row in either mode: the current page's tag (if any) and texts.
     std::optional<PickArray> Result() const override { return m_result; }
 
-    // Loads the table and applies placement and mode; false without a database. ShowModal calls it;
-    // tests call it before show().
+    // Loads the offered pages and applies placement and mode; false without a database. ShowModal
+    // calls it; tests call it before show().
     bool Form_Load();
-    // Runs a command key ("add_line", "edit_line", "dublicate_line", "delete_line"); others do nothing.
+    // Runs a command key ("add_line", "edit_line", "dublicate_line", "delete_line") on the current
+    // page; others do nothing.
     void HandleActionCommand(const QString& aKey);
 
-    const RefBookItems& Items() const { return m_items; }
-    QTableView* Grid() const { return m_dict; }
+    // The current page's items and grid.
+    const RefBookItems& Items() const { return Page(CurrentPage()).items; }
+    QTableView* Grid() const { return Page(CurrentPage()).grid; }
 
 protected:
-    RefBookListForm(Setup aSetup, QWidget* aParent);
+    RefBookListForm(const QString& aFormName, const QString& aCaption, const QString& aBrowseCaption,
+                    int aDesignWidth, int aDesignHeight, QWidget* aParent);
 
-    // The list's table; nullptr while no database is open.
-    virtual HeapRecordset* Recordset() const = 0;
-    // Shows the list's card for rValues under aTitle; true after OK, rValues then edited.
-    virtual bool ExecuteCard(QStringList& rValues, const QString& aTitle) = 0;
-    // Sets the grid's column widths and heading lines for the grid's present width.
-    virtual void LayoutColumns() = 0;
+    // A page over aGrid (made by the form, parented anywhere inside it); its number.
+    int AddPage(RefBookPageSpec aSpec, QTableView* aGrid);
+    // After the last page: the commands, type-to-filter and the tab order.
+    void FinishPages();
 
-    GroupedHeaderView* Header() const { return m_header; }
-    // Lines of the heading's font that aText needs, wrapped at words within aWidth pixels.
-    int CaptionLines(const QString& aText, int aWidth) const;
+    // The page the commands act on; whether a page is read at all.
+    virtual int CurrentPage() const { return 0; }
+    virtual bool Offered(int aPage) const { (void)aPage; return true; }
+    // After the placement and the browse-mode changes: the choice of the page; before the placement
+    // is stored: what the form keeps of its pages.
+    virtual void RestorePages() {}
+    virtual void StorePages() {}
+    // The grids' area between the filter box and the buttons; the columns of a page's grid.
+    virtual void LayoutBody(const QRect& aArea) = 0;
+    virtual void LayoutColumns(int aPage) = 0;
+
+    // A page became current: it is narrowed by the form's filter from row 1. Reports its own failure.
+    void PageBecameCurrent();
+
+    const QString& FormName() const { return m_formName; }
+    int PageCount() const { return int(m_pages.size()); }
+    QTableView* GridOf(int aPage) const { return Page(aPage).grid; }
 
     void done(int aResult) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -91,35 +110,42 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    const QString& Module() const { return m_setup.formName; }
+    struct PageState {
+        RefBookPageSpec spec;
+        RefBookItems items;
+        QTableView* grid = nullptr;
+        RefBookListModel* model = nullptr;
+        HeapRecordset* rs = nullptr;
+        std::unique_ptr<RefBookRecordOps> ops;
+    };
+    const PageState& Page(int aPage) const { return *m_pages[size_t(aPage)]; }
+    PageState& Current() { return *m_pages[size_t(CurrentPage())]; }
+
     void FillDict();
     void SetFilter(const QString& aText);
-    // Recomputes the rows and reopens the grid at aRow (0-based; clamped), aTop shown first when given.
-    void RefreshDict(int aRow, int aTop = -1);
+    // Recomputes the current page's rows (unless the filter just did) and reopens its grid at aRow
+    // (0-based; clamped), aTop shown first when given.
+    void RefreshDict(int aRow, int aTop = -1, bool aRecompute = true);
     int CurrentRow() const;
     void theOK_Click();
     void RestorePersistent();
     void StorePersistent();
     void Form_Resize();
 
-    // Record operations.
     void AddData(std::optional<int> aItem = std::nullopt);
     void DoDublicateLine();
     void EditData();
     void DoDeleteLine();
 
-    const Setup m_setup;
+    QString m_formName;
+    QString m_browseCaption;
+    QSize m_designSize;  // twips
     bool m_mode = false;
     std::optional<PickArray> m_result;
-    RefBookItems m_items;
-    HeapRecordset* m_rs = nullptr;
-    std::unique_ptr<RefBookRecordOps> m_ops;
-    RefBookListModel* m_model = nullptr;
+    std::vector<std::unique_ptr<PageState>> m_pages;
 
     QLabel* m_label = nullptr;
     QLineEdit* m_filterBox = nullptr;
-    QTableView* m_dict = nullptr;
-    GroupedHeaderView* m_header = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_delete = nullptr;

@@ -2,7 +2,7 @@
 // from anywhere, the rows it leaves, the buttons, the result of a pick, the record commands with
 // their shortcuts, questions and refusals, and the window's stored placement.
 #include "../heap_test_support.h"
-#include "list_form_driver.h"
+#include "list_test_support.h"
 #include "modal_driver.h"
 #include "type_text.h"
 
@@ -24,7 +24,6 @@
 #include <QTemporaryDir>
 
 using namespace heaptest;
-using namespace listdriver;
 
 namespace {
 
@@ -32,15 +31,33 @@ const QString kKey = SettingsKeys::Sub(QStringLiteral("DH070100ListForm"));
 
 HeapRecordset& Rs() { return *mxDictsHeap::DH070100RS(); }
 
-void Store(const QStringList& values) { listdriver::Store(Rs(), values); }
-QList<QStringList> Table() { return listdriver::Table(Rs()); }
+void Store(const QStringList& values) { listtest::Store(Rs(), values); }
 
 QStringList Record(int n) {
     const QString t = QStringLiteral("r%1").arg(n);
     return {t, t, QString::number(n), t, t, t, QString::number(n), t, t, t};
 }
 
-using OpenList = listdriver::ListOnScreen<DH070100ListForm>;
+QList<QStringList> Table() { return listtest::Table(Rs()); }
+
+// The first field of every shown row.
+QStringList Rows(const DH070100ListForm& form) { return listtest::Rows(form.Grid(), 0); }
+
+void SelectRow(DH070100ListForm& form, int row) { listtest::SelectRow(form.Grid(), row); }
+
+using listtest::Button;
+using listtest::FilterBox;
+using listtest::Shown;
+
+// A list shown (not modally) for the test to type into.
+struct OpenList {
+    DH070100ListForm form;
+    explicit OpenList(bool pick = true) {
+        form.SetPick(pick);
+        form.Form_Load();
+        QVERIFY(listtest::ShowActive(form));
+    }
+};
 
 }  // namespace
 
@@ -49,18 +66,11 @@ class TestDH070100ListForm : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase() {
-        mxDicts::ConnectToDictsDataBase();
-        RegisterRefBookForms();
-    }
-    void cleanupTestCase() {
-        mxDictsHeap::Release();
-        mxDicts::CloseDictsDataBase();
-    }
+    void initTestCase() { listtest::StartCase(); }
+    void cleanupTestCase() { listtest::EndCase(); }
     void cleanup() { modaldriver::CancelPending(); }
     void init() {
-        static int n = 0;
-        QVERIFY(StartAfresh(dir.filePath(QStringLiteral("db%1").arg(++n)), kKey));
+        QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState"}));
         QVERIFY(mxDictsHeap::DH070100RS());
     }
 

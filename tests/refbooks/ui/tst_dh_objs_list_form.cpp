@@ -1,7 +1,7 @@
 // The deal subjects list on a temporary reference-book database: its columns, the filter on names,
 // the pick through the launcher, the record commands by record identity, and its stored placement.
 #include "../heap_test_support.h"
-#include "list_form_driver.h"
+#include "list_test_support.h"
 #include "modal_driver.h"
 #include "type_text.h"
 
@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 
 using namespace heaptest;
-using namespace listdriver;
 
 namespace {
 
@@ -31,13 +30,20 @@ const QString kKey = SettingsKeys::Sub(QStringLiteral("DHObjsListForm"));
 
 HeapRecordset& Rs() { return *mxDictsHeap::DHObjsRS(); }
 
-void Store(const QStringList& values) { listdriver::Store(Rs(), values); }
-QList<QStringList> Table() { return listdriver::Table(Rs()); }
+void Store(const QStringList& values) { listtest::Store(Rs(), values); }
+QList<QStringList> Table() { return listtest::Table(Rs()); }
 
 QStringList Subject(int n) {
     return {QStringLiteral("s%1").arg(n), QStringLiteral("1"), QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0')),
             QString(), QString(), QStringLiteral("796")};
 }
+
+QStringList Rows(const DHObjsListForm& form) { return listtest::Rows(form.Grid(), 0); }
+void SelectRow(DHObjsListForm& form, int row) { listtest::SelectRow(form.Grid(), row); }
+
+using listtest::Button;
+using listtest::FilterBox;
+using listtest::Shown;
 
 void Delete(DHObjsListForm& form, int row) {
     SelectRow(form, row);
@@ -45,7 +51,15 @@ void Delete(DHObjsListForm& form, int row) {
     form.HandleActionCommand(QStringLiteral("delete_line"));
 }
 
-using OpenList = listdriver::ListOnScreen<DHObjsListForm>;
+// A list shown (not modally) for the test to type into.
+struct OpenList {
+    DHObjsListForm form;
+    explicit OpenList(bool pick = true) {
+        form.SetPick(pick);
+        form.Form_Load();
+        QVERIFY(listtest::ShowActive(form));
+    }
+};
 
 }  // namespace
 
@@ -54,15 +68,11 @@ class TestDHObjsListForm : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
-    void cleanupTestCase() {
-        mxDictsHeap::Release();
-        mxDicts::CloseDictsDataBase();
-    }
+    void initTestCase() { listtest::StartCase(); }
+    void cleanupTestCase() { listtest::EndCase(); }
     void cleanup() { modaldriver::CancelPending(); }
     void init() {
-        static int n = 0;
-        QVERIFY(StartAfresh(dir.filePath(QStringLiteral("db%1").arg(++n)), kKey));
+        QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState"}));
         QVERIFY(mxDictsHeap::DHObjsRS());
     }
 

@@ -1,0 +1,110 @@
+#include "processing/ui/own_print_module.h"
+
+#include "processing/notification_print_reader.h"
+#include "processing/ui/no_taxdoc_form.h"
+#include "processing/ui/notification_pages.h"
+#include "shared/common_calc.h"
+#include "shared/program_error.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kSource = QStringLiteral("OwnPrintModule");
+
+[[noreturn]] void Fail(const QString& aDescription) {
+    mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kSource, aDescription);
+}
+
+}  // namespace
+
+OwnPrintModule::OwnPrintModule(QString aPdfFile) : m_pdfFile(std::move(aPdfFile)) {}
+
+void OwnPrintModule::SetTemplatesFolder(const QString& aFolder) { m_templatesFolder = aFolder; }
+
+void OwnPrintModule::SetParameter(const QString& aName, const QString& aValue) {
+    if (aName == mxPrintModule::kRecipientParameter) m_recipient = aValue;
+}
+
+bool OwnPrintModule::ParsePages(const QString& aPages, QPageRanges& rRanges) {
+    static const QRegularExpression item(QStringLiteral("^\\s*(\\d{1,6})\\s*(?:-\\s*(\\d{1,6})\\s*)?$"));
+    QPageRanges ranges;
+    if (!aPages.trimmed().isEmpty()) {
+        for (const QString& part : aPages.split(QLatin1Char(','))) {
+            const QRegularExpressionMatch m = item.match(part);
+            if (!m.hasMatch()) return false;
+            const int from = m.captured(1).toInt();
+            const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
+            if (from < 1 || to < from) return false;
+            ranges.addRange(from, to);
+        }
+    }
+    rRanges = ranges;
+    return true;
+}
+
+void OwnPrintModule::PrintFile(const QString& aFile, int32_t aFlag) { Print(aFile, QString(), QPageRanges(), aFlag == 0); }
+
+void OwnPrintModule::PrintFilePages(const QString& aFile, const QString& aPages, const QString& aPrinter,
+                                    int32_t aFlag) {
+    QPageRanges pages;
+    if (!ParsePages(aPages, pages)) Fail(QStringLiteral("Неверный список страниц: %1.").arg(aPages));
+    Print(aFile, aPrinter, pages, aFlag == 0);
+}
+
+void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const QPageRanges& aPages, bool aDialog) {
+    m_laidOut = m_printed = 0;
+    const QString templatePath =
+        mZvCommonCalc::ConcatenatePaths(m_templatesFolder, mxPrintModule::kTemplateFileName);
+    QImageReader templateReader(templatePath);
+    const QImage templateImage = templateReader.read();
+    if (templateImage.isNull())
+        Fail(QStringLiteral("Не удалось прочитать файл шаблона %1: %2.").arg(templatePath, templateReader.errorString()));
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdfFile);
+    } else if (!aPrinter.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(aPrinter);
+        if (info.isNull()) Fail(QStringLiteral("Принтер \"%1\" не найден.").arg(aPrinter));
+        printer.setPrinterName(info.printerName());
+    }
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setDocName(QStringLiteral("Уведомление о контролируемых сделках"));
+    QPageRanges pages = aPages;
+    if (aDialog && m_pdfFile.isEmpty()) {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setWindowTitle(QStringLiteral("Печать"));
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (printer.printRange() == QPrinter::PageRange) pages = printer.pageRanges();
+    }
+
+    NotificationPages layout(printer, templateImage, [&pages](int aPage) { return pages.isEmpty() || pages.contains(aPage); });
+    QString error;
+    const bool read = mxNotificationPrint::ReadBlocks(aFile, m_recipient,
+                                                      [&layout](const PrintBlock& aBlock) { layout.Add(aBlock); }, error);
+    if (!read) {
+        printer.abort();
+        Fail(error);
+    }
+    layout.Finish();
+    m_laidOut = layout.PageCount();
+    m_printed = layout.PrintedCount();
+}
+
+void RegisterPrintModule() {
+    // Without a GUI application there is no printing system to talk to: no module then.
+    mxPrintModule::Register({[]() -> std::unique_ptr<IPrintModule> {
+                                 if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+                                 return std::make_unique<OwnPrintModule>();
+                             },
+                             [] { NoTaxdocForm::Execute(QApplication::activeWindow()); }});
+}

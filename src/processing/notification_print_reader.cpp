@@ -79,6 +79,13 @@ private:
     void End(int aDepth);
     void FlushDeal();
     void FlushTitle();
+    QString ParticipantHeading(PrintBlock::Kind aKind, const QString& aNumber) const {
+        return QStringLiteral("Сделка № %1. %2%3")
+            .arg(m_dealNumber,
+                 aKind == PrintBlock::Kind::Organisation ? QStringLiteral("Раздел 2. Участник сделки - организация")
+                                                         : QStringLiteral("Раздел 3. Участник сделки - физическое лицо"),
+                 aNumber.isEmpty() ? QString() : QStringLiteral(" № ") + aNumber);
+    }
 
     QString m_recipient;
     const std::function<void(const PrintBlock&)>& m_onBlock;
@@ -108,7 +115,7 @@ void Reader::FlushDeal() {
 
 void Reader::Start(xmlTextReaderPtr r, int aDepth) {
     const char* name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r));
-    const Node* parent = m_stack.empty() ? nullptr : m_stack.back();
+    const Node* parent = aDepth > 0 && m_stack.size() >= size_t(aDepth) ? m_stack[size_t(aDepth) - 1] : nullptr;
     const Node* node = nullptr;
     if (aDepth == 0)
         node = std::strcmp(name, notification_xml::kRootName) == 0 ? &notification_xml::Root() : nullptr;
@@ -141,6 +148,7 @@ void Reader::Start(xmlTextReaderPtr r, int aDepth) {
         m_part = PrintBlock{std::strcmp(name, "СвОргУчаст") == 0 ? PrintBlock::Kind::Organisation
                                                                   : PrintBlock::Kind::Person,
                             QString(), {}};
+        m_part.heading = ParticipantHeading(m_part.kind, QString());
         break;
     case notification_xml::StartKind::PersonInnText:
         m_inPersonInn = !empty;
@@ -191,12 +199,7 @@ void Reader::Start(xmlTextReaderPtr r, int aDepth) {
             m_deal.heading = QStringLiteral("Сделка № %1. Раздел 1А. Сведения о контролируемой сделке").arg(value);
         }
         if (node->start == notification_xml::StartKind::Participant && std::strcmp(attr, "НомПорСд") == 0) {
-            m_part.heading = QStringLiteral("Сделка № %1. %2 № %3")
-                                 .arg(m_dealNumber,
-                                      m_part.kind == PrintBlock::Kind::Organisation
-                                          ? QStringLiteral("Раздел 2. Участник сделки - организация")
-                                          : QStringLiteral("Раздел 3. Участник сделки - физическое лицо"),
-                                      value);
+            m_part.heading = ParticipantHeading(m_part.kind, value);
             continue;
         }
         if (!t || !target || t->column <= 0 || value.isEmpty()) continue;

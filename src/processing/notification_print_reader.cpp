@@ -25,7 +25,7 @@ QString Utf8(const xmlChar* aText) { return QString::fromUtf8(reinterpret_cast<c
 struct ColumnLabels {
     std::array<QString, mxBigData::kColumnsCount + 1> code, label;
     ColumnLabels() {
-        static const QRegularExpression brokenWord(QStringLiteral("(\\w)- (\\w)"));
+        static const QRegularExpression brokenWord(QStringLiteral("(\\w)- (\\w)"), QRegularExpression::UseUnicodePropertiesOption);
         for (int c = 1; c <= mxBigData::kColumnsCount; ++c) {
             const ColumnProps* p = mxBigData::GetColumnProps(c);
             code[c] = p->ColCode;

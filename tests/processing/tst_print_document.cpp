@@ -103,7 +103,8 @@ private slots:
             printed = p.ExportedFiles[0];
             QVERIFY(printed.startsWith(mZvFilesOld::GetTempPath()));
             QVERIFY(!QFile::exists(printed));
-            QVERIFY(log->printedContent.contains("НомПорСд=\"1\""));
+            // The document's participant is in the printed file.
+            QVERIFY(log->printedContent.contains("7702000002"));
         }
         const QString call = command == QLatin1String("pages")
                                  ? QStringLiteral("PrintFilePages|%1|abc|Office Printer|1").arg(printed)
@@ -121,7 +122,7 @@ private slots:
         DataProcessor p;
         p.Table = &t;
         p.PrintDocument();
-        p.PrintDocumentFile(QStringLiteral(VELMORA_TEST_DATA "/../../export/data/export_mode0.xml"));
+        p.PrintDocumentFile(QStringLiteral(VELMORA_SOURCE_DIR "/tests/export/data/export_mode0.xml"));
         mxPrintModule::SetTemplatesFolder(templates);
         QCOMPARE(log->created, 0);
         QVERIFY(p.ExportedFiles.isEmpty());
@@ -146,15 +147,17 @@ private slots:
         QCOMPARE(testsupport::Ui().shown.size(), 0);
     }
 
-    // An export that writes no file (an empty document) prints nothing.
+    // An export that writes no file (here: no private temporary folder to be had) prints nothing.
     void noFileWritten() {
-        t.Initialize();
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", "/dev/null/tmp");
         DataProcessor p;
         p.Table = &t;
         p.PrintDocument();
-        QCOMPARE(testsupport::Ui().shown.size(), 1);
-        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Печать"));
-        QCOMPARE(testsupport::Ui().shown[0].text, QStringLiteral("XML-файл не был сформирован. Печать невозможна."));
+        qputenv("TMPDIR", tmp);
+        QCOMPARE(testsupport::Ui().shown.size(), 2);
+        QCOMPARE(testsupport::Ui().shown[1].title, QStringLiteral("Печать"));
+        QCOMPARE(testsupport::Ui().shown[1].text, QStringLiteral("XML-файл не был сформирован. Печать невозможна."));
         QVERIFY(!log->calls.join(QLatin1Char(' ')).contains(QStringLiteral("Print")));
     }
 

@@ -72,7 +72,7 @@ void NotificationPages::EndPage() {
     m_pageOpen = false;
     if (!m_pagePainted) return;
     const QString number = QStringLiteral("Стр. %1").arg(m_page);
-    m_bold.Add(kRight - m_bold.Width(number), kPageHeight - 20, number);
+    m_bold.Add(kRight - m_bold.Width(number), kPageHeight - 24.5, number);
     m_painter.setPen(QColor(90, 90, 90));
     m_label.Flush(m_painter);
     m_painter.setPen(Qt::black);

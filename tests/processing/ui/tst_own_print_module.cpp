@@ -48,7 +48,7 @@ private slots:
         AddPerson(c, false);
         threeDeals = ExportRows({a, b, c}, SampleTaxpayer(2019), dir);
         QVERIFY(!threeDeals.isEmpty());
-        manyDeals = QStringLiteral(VELMORA_TEST_DATA "/../../export/data/export_table_mode1.xml");
+        manyDeals = QStringLiteral(VELMORA_SOURCE_DIR "/tests/export/data/export_table_mode1.xml");
     }
 
     void printsTheNotification() {

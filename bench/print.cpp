@@ -87,7 +87,7 @@ struct Run {
 Run RunSide(bool aPrint, const QString& aCsv, const QString& aOut) {
     QString error, report;
     Run r;
-    r.ms = RunChild({QStringLiteral(aPrint ? "--child-print" : "--child-export"), aCsv, aOut}, &error, nullptr, &report);
+    r.ms = RunChild({QString::fromLatin1(aPrint ? "--child-print" : "--child-export"), aCsv, aOut}, &error, nullptr, &report);
     if (r.ms < 0) Fail(error);
     r.pages = int(ReportValue(report, QStringLiteral("pages")));
     r.addedKiB = qint64(ReportValue(report, QStringLiteral("added")));

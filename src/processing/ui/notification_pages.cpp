@@ -34,9 +34,34 @@ NotificationPages::~NotificationPages() {
     if (m_painter.isActive()) m_painter.end();
 }
 
-QString NotificationPages::LabelOf(const PrintField& aField) {
-    return aField.code.isEmpty() ? aField.label + QStringLiteral(": ")
-                                 : aField.code + QLatin1Char(' ') + aField.label + QStringLiteral(": ");
+std::vector<NotificationPages::Item> NotificationPages::ItemsOf(const PrintBlock& aBlock) {
+    std::vector<Item> items;
+    items.reserve(aBlock.fields.size());
+    QString groupLabel;
+    for (size_t i = 0; i < aBlock.fields.size(); ++i) {
+        const PrintField& f = aBlock.fields[i];
+        if (f.code.isEmpty()) {
+            items.push_back({f.label + QStringLiteral(": "), f.value});
+            groupLabel.clear();
+            continue;
+        }
+        // Flags numbered by their line codes ("Осн. 121" .. "Осн. 124") print as one item,
+        // "121-124 Осн.: 0 1 0 0", their values in the order of the codes.
+        const QString suffix = QLatin1Char(' ') + f.code;
+        const bool numbered = f.label.endsWith(suffix);
+        const QString label = numbered ? f.label.chopped(suffix.size()) : f.label;
+        if (numbered && !items.empty() && label == groupLabel &&
+            aBlock.fields[i - 1].code.toInt() + 1 == f.code.toInt()) {
+            Item& last = items.back();
+            last.label = last.label.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(' '), 0, 0) + QLatin1Char('-') +
+                         f.code + QLatin1Char(' ') + label + QStringLiteral(": ");
+            last.value += QLatin1Char(' ') + f.value;
+            continue;
+        }
+        groupLabel = numbered ? label : QString();
+        items.push_back({f.code + QLatin1Char(' ') + label + QStringLiteral(": "), f.value});
+    }
+    return items;
 }
 
 void NotificationPages::StartPage() {
@@ -120,8 +145,8 @@ void NotificationPages::TitleLines(const PrintBlock& aBlock) {
 void NotificationPages::FieldLines(const PrintBlock& aBlock) {
     Heading(aBlock.heading);
     int column = 0;
-    for (const PrintField& f : aBlock.fields) {
-        const QString label = LabelOf(f);
+    for (const Item& f : ItemsOf(aBlock)) {
+        const QString& label = f.label;
         const qreal labelWidth = m_label.Width(label);
         const qreal width = labelWidth + m_value.Width(f.value);
         const int span = int(std::ceil((width + kCellGap) / kColumnWidth));

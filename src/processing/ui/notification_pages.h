@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPrinter;
 
@@ -34,8 +35,12 @@ private:
     void Heading(const QString& aText);
     void TitleLines(const PrintBlock& aBlock);
     void FieldLines(const PrintBlock& aBlock);
-    // The label part of a field: "line code name: ".
-    static QString LabelOf(const PrintField& aField);
+    // What a block shows: "line code name: " and the value.
+    struct Item {
+        QString label;
+        QString value;
+    };
+    static std::vector<Item> ItemsOf(const PrintBlock& aBlock);
 
     QPrinter& m_printer;
     QImage m_template;

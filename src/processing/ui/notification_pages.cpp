@@ -3,7 +3,7 @@
 #include "processing/print_module.h"
 #include "shared/program_error.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 #include <cmath>
 
@@ -26,8 +26,9 @@ QFont PointFont(qreal aSize, bool aBold) {
 
 }  // namespace
 
-NotificationPages::NotificationPages(QPrinter& rPrinter, const QImage& aTemplate, std::function<bool(int)> aWanted)
-    : m_printer(rPrinter), m_template(aTemplate), m_wanted(std::move(aWanted)), m_label(PointFont(6.3, false)),
+NotificationPages::NotificationPages(QPagedPaintDevice& rDevice, qreal aDpi, const QString& aName,
+                                     const QImage& aTemplate, std::function<bool(int)> aWanted)
+    : m_device(rDevice), m_dpi(aDpi), m_name(aName), m_template(aTemplate), m_wanted(std::move(aWanted)), m_label(PointFont(6.3, false)),
       m_value(PointFont(6.3, false)), m_bold(PointFont(7, true)) {}
 
 NotificationPages::~NotificationPages() {
@@ -71,18 +72,16 @@ void NotificationPages::StartPage() {
     m_y = kTop;
     if (!m_pagePainted) return;
     if (m_printed == 0) {
-        if (!m_painter.begin(&m_printer))
+        if (!m_painter.begin(&m_device))
             mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
-                                  QStringLiteral("Не удалось начать печать на принтере \"%1\".")
-                                      .arg(m_printer.printerName().isEmpty() ? m_printer.outputFileName()
-                                                                             : m_printer.printerName()));
-    } else if (!m_printer.newPage()) {
+                                  QStringLiteral("Не удалось начать печать на \"%1\".").arg(m_name));
+    } else if (!m_device.newPage()) {
         mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
                               QStringLiteral("Принтер не принял страницу %1.").arg(m_page));
     }
     ++m_printed;
     m_painter.resetTransform();
-    const qreal scale = m_printer.resolution() / 72.0;
+    const qreal scale = m_dpi / 72.0;
     m_painter.scale(scale, scale);
     if (!m_template.isNull()) m_painter.drawImage(QRectF(0, 0, kPageWidth, kPageHeight), m_template);
     if (!m_inn.isEmpty() || !m_kpp.isEmpty()) {

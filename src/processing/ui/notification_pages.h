@@ -14,12 +14,14 @@
 #include <memory>
 #include <vector>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 class NotificationPages {
 public:
     // aWanted tells whether page N (from 1) is printed; the painter starts on the first wanted page.
-    NotificationPages(QPrinter& rPrinter, const QImage& aTemplate, std::function<bool(int)> aWanted);
+    // aDpi: the device's resolution; aName names it in failures.
+    NotificationPages(QPagedPaintDevice& rDevice, qreal aDpi, const QString& aName, const QImage& aTemplate,
+                      std::function<bool(int)> aWanted);
     ~NotificationPages();
 
     void Add(const PrintBlock& aBlock);
@@ -42,7 +44,9 @@ private:
     };
     static std::vector<Item> ItemsOf(const PrintBlock& aBlock);
 
-    QPrinter& m_printer;
+    QPagedPaintDevice& m_device;
+    qreal m_dpi;
+    QString m_name;
     QImage m_template;
     std::function<bool(int)> m_wanted;
     QPainter m_painter;

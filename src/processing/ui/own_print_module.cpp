@@ -3,11 +3,13 @@
 #include "processing/notification_print_reader.h"
 #include "processing/ui/no_taxdoc_form.h"
 #include "processing/ui/notification_pages.h"
+#include "shared/checked_io_device.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
 
 #include <QApplication>
 #include <QImageReader>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,6 +18,7 @@
 namespace {
 
 const QString kSource = QStringLiteral("OwnPrintModule");
+const QString kDocumentName = QStringLiteral("Уведомление о контролируемых сделках");
 
 [[noreturn]] void Fail(const QString& aDescription) {
     mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kSource, aDescription);
@@ -65,11 +68,15 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
     const QImage templateImage = templateReader.read();
     if (templateImage.isNull())
         Fail(QStringLiteral("Не удалось прочитать файл шаблона %1: %2.").arg(templatePath, templateReader.errorString()));
+    // A printer cannot take back pages it has got: the file is read through once before anything is
+    // asked or printed, so a file that cannot be printed whole prints nothing.
+    QString error;
+    if (!mxNotificationPrint::ReadBlocks(aFile, m_recipient, [](const PrintBlock&) {}, error)) Fail(error);
 
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_pdfFile.isEmpty()) {
+    QString pdfFile = m_pdfFile;
+    if (!pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_pdfFile);
     } else if (!aPrinter.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::printerInfo(aPrinter);
         if (info.isNull()) Fail(QStringLiteral("Принтер \"%1\" не найден.").arg(aPrinter));
@@ -78,26 +85,49 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("Уведомление о контролируемых сделках"));
+    printer.setDocName(kDocumentName);
     QPageRanges pages = aPages;
-    if (aDialog && m_pdfFile.isEmpty()) {
+    if (aDialog && pdfFile.isEmpty()) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setWindowTitle(QStringLiteral("Печать"));
         if (dialog.exec() != QDialog::Accepted) return;
         if (printer.printRange() == QPrinter::PageRange) pages = printer.pageRanges();
+        if (printer.outputFormat() == QPrinter::PdfFormat) pdfFile = printer.outputFileName();
     }
+    const auto wanted = [&pages](int aPage) { return pages.isEmpty() || pages.contains(aPage); };
+    if (pdfFile.isEmpty()) {
+        NotificationPages layout(printer, printer.resolution(), printer.printerName(), templateImage, wanted);
+        Lay(aFile, layout);
+        return;
+    }
+    // A PDF file is ours to write: through the checked writer, so that only a complete file replaces
+    // an earlier one.
+    CheckedIoDevice device(pdfFile);
+    if (!device.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(pdfFile, device.ErrorText()));
+    {
+        QPdfWriter writer(&device);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(printer.resolution());
+        writer.setTitle(kDocumentName);
+        writer.setCreator(QStringLiteral("Velmora"));
+        NotificationPages layout(writer, writer.resolution(), pdfFile, templateImage, wanted);
+        Lay(aFile, layout);
+    }
+    if (m_printed > 0 && !device.Commit())
+        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(pdfFile, device.ErrorText()));
+}
 
-    NotificationPages layout(printer, templateImage, [&pages](int aPage) { return pages.isEmpty() || pages.contains(aPage); });
+void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
     QString error;
-    const bool read = mxNotificationPrint::ReadBlocks(aFile, m_recipient,
-                                                      [&layout](const PrintBlock& aBlock) { layout.Add(aBlock); }, error);
-    if (!read) {
-        printer.abort();
-        Fail(error);
-    }
-    layout.Finish();
-    m_laidOut = layout.PageCount();
-    m_printed = layout.PrintedCount();
+    const bool read = mxNotificationPrint::ReadBlocks(
+        aFile, m_recipient, [&rLayout](const PrintBlock& aBlock) { rLayout.Add(aBlock); }, error);
+    if (!read) Fail(error);
+    rLayout.Finish();
+    m_laidOut = rLayout.PageCount();
+    m_printed = rLayout.PrintedCount();
 }
 
 void RegisterPrintModule() {

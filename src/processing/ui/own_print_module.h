@@ -9,6 +9,8 @@
 #include <QPageRanges>
 #include <QString>
 
+class NotificationPages;
+
 class OwnPrintModule : public IPrintModule {
 public:
     // With aPdfFile, every print goes into that PDF file without a dialog (tests, benchmarks).
@@ -29,6 +31,8 @@ public:
 
 private:
     void Print(const QString& aFile, const QString& aPrinter, const QPageRanges& aPages, bool aDialog);
+    // Reads the file into the pages; a file it cannot read raises its description.
+    void Lay(const QString& aFile, NotificationPages& rLayout);
 
     QString m_pdfFile;
     QString m_templatesFolder;

@@ -5,6 +5,7 @@
 #include "processing/ui/own_print_module.h"
 #include "sample_taxpayer.h"
 #include "shared/program_error.h"
+#include "faulty_device.h"
 #include "pdf_text.h"
 #include "test_sandbox.h"
 
@@ -115,6 +116,22 @@ private slots:
         const QString failure = Print(file, pdf, pages);
         QVERIFY2(failure.contains(description), qPrintable(failure));
         QVERIFY(!QFile::exists(pdf) || PdfPages(pdf) <= 0);
+    }
+
+    // The PDF file goes through the checked writer: a write that fails leaves the earlier file whole.
+    void pdfReplacedOnlyWhenComplete() {
+        const QString pdf = dir + QStringLiteral("/kept.pdf");
+        QCOMPARE(Print(threeDeals, pdf), QString());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Rename);
+            QVERIFY(Print(manyDeals, pdf).contains(pdf));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void missingTemplate() {

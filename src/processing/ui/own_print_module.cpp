@@ -68,11 +68,6 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
     const QImage templateImage = templateReader.read();
     if (templateImage.isNull())
         Fail(QStringLiteral("Не удалось прочитать файл шаблона %1: %2.").arg(templatePath, templateReader.errorString()));
-    // A printer cannot take back pages it has got: the file is read through once before anything is
-    // asked or printed, so a file that cannot be printed whole prints nothing.
-    QString error;
-    if (!mxNotificationPrint::ReadBlocks(aFile, m_recipient, [](const PrintBlock&) {}, error)) Fail(error);
-
     QPrinter printer(QPrinter::HighResolution);
     QString pdfFile = m_pdfFile;
     if (!pdfFile.isEmpty()) {
@@ -96,6 +91,10 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
     }
     const auto wanted = [&pages](int aPage) { return pages.isEmpty() || pages.contains(aPage); };
     if (pdfFile.isEmpty()) {
+        // A printer cannot take back pages it has got: the file is read through once before, so a
+        // file that cannot be printed whole prints nothing. A PDF file is simply not replaced.
+        QString error;
+        if (!mxNotificationPrint::ReadBlocks(aFile, m_recipient, [](const PrintBlock&) {}, error)) Fail(error);
         NotificationPages layout(printer, printer.resolution(), printer.printerName(), templateImage, wanted);
         Lay(aFile, layout);
         return;

@@ -6,6 +6,7 @@
 #include "shared/checked_io_device.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
+#include "shared/ui_service.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -120,9 +122,23 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
 }
 
 void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
+    // Printing a large notification takes a while: the pointer says so, and the windows repaint
+    // every few pages (user input waits).
+    const bool wasBusy = UiService::instance().busyCursor();
+    UiService::instance().setBusyCursor(true);
+    const auto restore = qScopeGuard([wasBusy] { UiService::instance().setBusyCursor(wasBusy); });
+    int pumped = 0;
     QString error;
     const bool read = mxNotificationPrint::ReadBlocks(
-        aFile, m_recipient, [&rLayout](const PrintBlock& aBlock) { rLayout.Add(aBlock); }, error);
+        aFile, m_recipient,
+        [&rLayout, &pumped](const PrintBlock& aBlock) {
+            rLayout.Add(aBlock);
+            if (rLayout.PageCount() >= pumped + 25) {
+                pumped = rLayout.PageCount();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        },
+        error);
     if (!read) Fail(error);
     rLayout.Finish();
     m_laidOut = rLayout.PageCount();

@@ -58,7 +58,7 @@ private slots:
         const QString text = PdfText(pdf);
         for (const char* expected : {"ИФНС 7701", "7701234567", "770101001", "ООО «Ромашка»", "2019", "Иванова Мария",
                                      "Сделка № 1.", "Сделка № 2.", "Сделка № 3.", "Ноутбуки", "Müller GmbH",
-                                     "Сидорова", "Стр. 1"})
+                                     "Сидорова", "Стр. 1", "251-259 Код инф.:", "1 0 1 0 1 0 1 0 1"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         // Compact: three deals on one page.
         QCOMPARE(PdfPages(pdf), 1);

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+class IPrintModule;
 class LinkCollector;
 class RawTable;
 class Utf8Row;
@@ -102,7 +103,20 @@ public:
 
     // --- Joining equal deal subjects and sums per deal.
 
-    // --- Printing.
+    // --- Printing through the print module (print_document.cpp).
+    // Exports the document into a temporary file, prints it whole (PrintDocument) or the listed pages
+    // on the named printer (PrintPages), then deletes the file, also after a failure. A failing print
+    // call is told in a warning; other failures pass up.
+    void PrintDocument();
+    void PrintPages(const QString& aPrinterName, const QString& aPagesList);
+    // Prints an existing notification file; Table is not needed. A failing print call passes up.
+    void PrintDocumentFile(const QString& aFileName);
+private:
+    // The template is there and a module can be made; otherwise says so and gives false.
+    bool CheckGnivzPrintModule();
+    // PrintDocument and PrintPages but for the print call.
+    void PrintExportedDocument(const std::function<void(IPrintModule&, const QString&)>& aPrint);
+public:
 
     // --- The frame the operations share. The current cell is (fCurrRow, fCurrCol); callers set both
     // directly before reading. A row outside the table or a column outside 1..96 is the caller's fault.

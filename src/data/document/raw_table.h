@@ -92,6 +92,10 @@ public:
     // The table file last loaded; the main window sets it after a successful save.
     QString FileName;
 
+    // Moves on whenever a deal number (column 1) may have changed or rows came, went or were
+    // replaced: readers that keep something of column 1 between commands compare it.
+    uint64_t DealNumbersStamp() const { return m_dealNumbersStamp; }
+
 signals:
     void OnModifiedChanged();
     void OnRebind();
@@ -138,6 +142,8 @@ private:
     int m_currentRow = 0;
     RawRow m_rowCache; // the cells of m_currentRow
     bool m_modified = false;
+    uint64_t m_dealNumbersStamp = 0;
+    void TouchDealNumbers() { ++m_dealNumbersStamp; }
     QString m_taxpayerFileMessage;
     QString m_saveWarning;
 };

@@ -42,6 +42,7 @@ void RawTable::SetCellsInRows(const int* aRows, int aRowCount, const int* aCols,
     if (ids.empty()) return;
     VM_STEP(110);
     m_store->WriteCellsInRecords(ids.data(), int(ids.size()), aCols, aValues, aCount);
+    if (std::find(aCols, aCols + aCount, 1) != aCols + aCount) TouchDealNumbers();
     VM_STEP(120);
     SetModified(true);
     VM_PROC_END("RawTable", "SetCellsInRows")

@@ -56,6 +56,9 @@ private slots:
         QTest::newRow("small fraction") << "0,0001" << "0" << true;
         QTest::newRow("nine carries") << "999,5" << "1000" << true;
         QTest::newRow("exponent") << "1,25e2" << "125" << true;
+        QTest::newRow("group separator") << QStringLiteral("1\u00A0234,5") << "1235" << true;
+        QTest::newRow("blank between groups") << "1 234,5" << "1235" << true;
+        QTest::newRow("plus sign") << "+7,5" << "8" << true;
         QTest::newRow("18 digits stay") << "123456789012345678" << "123456789012345678" << true;
         QTest::newRow("carry over 17 nines") << "99999999999999999,5" << "100000000000000000" << true;
         QTest::newRow("digits past a double") << "1234,49999999999999999" << "1234" << true;

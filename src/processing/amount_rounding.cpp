@@ -20,25 +20,80 @@ struct DecimalDigits {
     int64_t Point = 0;
 };
 
-bool IsGroupSeparator(QChar c, const QString& aLocaleGroup) {
-    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) ||
-           (!aLocaleGroup.isEmpty() && c == aLocaleGroup.at(0));
+// The marks of the user's number format, looked up again only when the locale changes.
+struct NumberMarks {
+    QLocale Locale{QLocale::c()};
+    QChar Decimal, Group, Minus, Plus;
+};
+
+const NumberMarks& Marks() {
+    static NumberMarks marks;
+    const QLocale current;
+    if (marks.Locale != current || marks.Decimal.isNull()) {
+        const auto first = [](const QString& s) { return s.isEmpty() ? QChar() : s.at(0); };
+        marks.Locale = current;
+        marks.Decimal = first(current.decimalPoint());
+        marks.Group = first(current.groupSeparator());
+        marks.Minus = first(current.negativeSign());
+        marks.Plus = first(current.positiveSign());
+    }
+    return marks;
 }
 
-// The digits of a text the locale has read as a finite number. False for a form this reading does
-// not know (the value is then left alone).
-bool ReadDigits(const QString& aText, DecimalDigits& rNumber) {
-    const QLocale locale;
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    const QString minus = locale.negativeSign();
-    const QString plus = locale.positiveSign();
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Sets rNumber from the digits of aText (the point applied) and its sign.
+void TakeDigits(bool aNegative, std::string& rDigits, int64_t aPoint, DecimalDigits& rNumber) {
+    rNumber.Negative = aNegative;
+    const size_t firstNonZero = rDigits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) {
+        rNumber.Digits.clear();
+        rNumber.Point = 0;
+        return;
+    }
+    rNumber.Digits = rDigits.substr(firstNonZero);
+    rNumber.Point = aPoint - int64_t(firstNonZero);
+}
+
+// The common form of an amount: an optional minus, digits, and digits after the decimal mark;
+// few enough digits before the mark that the locale reads it as a finite number.
+bool ReadPlain(const QString& aText, QChar aDecimal, DecimalDigits& rNumber) {
+    constexpr qsizetype kMaxWholeDigits = 300;
+    const qsizetype n = aText.size();
+    qsizetype at = n > 0 && aText.at(0) == QLatin1Char('-') ? 1 : 0;
+    const bool negative = at == 1;
+    std::string digits;
+    const qsizetype wholeFrom = at;
+    while (at < n && IsDigit(aText.at(at))) digits.push_back(char(aText.at(at++).unicode()));
+    const qsizetype whole = at - wholeFrom;
+    if (whole == 0 || whole > kMaxWholeDigits) return false;
+    if (at < n) {
+        if (aText.at(at) != aDecimal || at + 1 == n) return false;
+        for (++at; at < n; ++at) {
+            if (!IsDigit(aText.at(at))) return false;
+            digits.push_back(char(aText.at(at).unicode()));
+        }
+    }
+    TakeDigits(negative, digits, whole, rNumber);
+    return true;
+}
+
+bool IsSign(QChar c, char aAscii, QChar aLocale) { return c == QLatin1Char(aAscii) || (!aLocale.isNull() && c == aLocale); }
+
+bool IsGroupSeparator(QChar c, QChar aLocaleGroup) {
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || (!aLocaleGroup.isNull() && c == aLocaleGroup);
+}
+
+// The digits of any other text the locale has read as a finite number (group separators, a plus,
+// an exponent). False for a form this reading does not know (the value is then left alone).
+bool ReadDigits(const QString& aText, const NumberMarks& aMarks, DecimalDigits& rNumber) {
     qsizetype at = 0;
     const qsizetype n = aText.size();
-    if (at < n && (aText.at(at) == QLatin1Char('-') || (!minus.isEmpty() && aText.at(at) == minus.at(0)))) {
-        rNumber.Negative = true;
+    bool negative = false;
+    if (at < n && IsSign(aText.at(at), '-', aMarks.Minus)) {
+        negative = true;
         ++at;
-    } else if (at < n && (aText.at(at) == QLatin1Char('+') || (!plus.isEmpty() && aText.at(at) == plus.at(0)))) {
+    } else if (at < n && IsSign(aText.at(at), '+', aMarks.Plus)) {
         ++at;
     }
     std::string digits;
@@ -46,12 +101,12 @@ bool ReadDigits(const QString& aText, DecimalDigits& rNumber) {
     bool pointSeen = false;
     for (; at < n; ++at) {
         const QChar c = aText.at(at);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        if (IsDigit(c)) {
             digits.push_back(char(c.unicode()));
             if (!pointSeen) ++beforePoint;
-        } else if (!pointSeen && !decimal.isEmpty() && c == decimal.at(0)) {
+        } else if (!pointSeen && c == aMarks.Decimal) {
             pointSeen = true;
-        } else if (!pointSeen && IsGroupSeparator(c, group)) {
+        } else if (!pointSeen && IsGroupSeparator(c, aMarks.Group)) {
             continue;
         } else {
             break;
@@ -63,29 +118,22 @@ bool ReadDigits(const QString& aText, DecimalDigits& rNumber) {
         if (aText.at(at) != QLatin1Char('e') && aText.at(at) != QLatin1Char('E')) return false;
         ++at;
         bool negativeExponent = false;
-        if (at < n && (aText.at(at) == QLatin1Char('-') || (!minus.isEmpty() && aText.at(at) == minus.at(0)))) {
+        if (at < n && IsSign(aText.at(at), '-', aMarks.Minus)) {
             negativeExponent = true;
             ++at;
-        } else if (at < n && (aText.at(at) == QLatin1Char('+') || (!plus.isEmpty() && aText.at(at) == plus.at(0)))) {
+        } else if (at < n && IsSign(aText.at(at), '+', aMarks.Plus)) {
             ++at;
         }
         if (at >= n) return false;
         for (; at < n; ++at) {
             const QChar c = aText.at(at);
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+            if (!IsDigit(c)) return false;
             // Far beyond what a finite double reaches; a mantissa of zeros stays zero however large.
             exponent = std::min<int64_t>(exponent * 10 + (c.unicode() - '0'), 1000000);
         }
         if (negativeExponent) exponent = -exponent;
     }
-    const size_t firstNonZero = digits.find_first_not_of('0');
-    if (firstNonZero == std::string::npos) {
-        rNumber.Digits.clear();
-        rNumber.Point = 0;
-        return true;
-    }
-    rNumber.Digits = digits.substr(firstNonZero);
-    rNumber.Point = beforePoint - int64_t(firstNonZero) + exponent;
+    TakeDigits(negative, digits, beforePoint + exponent, rNumber);
     return true;
 }
 
@@ -138,11 +186,14 @@ QString RoundHalfUp(const DecimalDigits& aNumber) {
 QString SettingName(const Field& aField) { return QStringLiteral("RoundSum") + QLatin1String(aField.Code); }
 
 bool RoundedText(const QString& aValue, QString& rRounded) {
-    // What counts as a number is what the locale reads as one; the value itself is taken from its digits.
-    double ignored = 0;
-    if (!conv::ReadRegionalNumber(aValue, ignored)) return false;
+    const NumberMarks& marks = Marks();
+    const QString text = aValue.trimmed();
     DecimalDigits number;
-    if (!ReadDigits(aValue.trimmed(), number)) return false;
+    if (!ReadPlain(text, marks.Decimal, number)) {
+        // What counts as a number is what the locale reads as one; the value is taken from its digits.
+        double ignored = 0;
+        if (!conv::ReadRegionalNumber(text, ignored) || !ReadDigits(text, marks, number)) return false;
+    }
     rRounded = RoundHalfUp(number);
     return true;
 }

@@ -2,8 +2,7 @@
 
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
-#include "data/document/utf8_row.h"
-#include "processing/cell_view.h"
+#include "processing/cell_text.h"
 #include "shared/program_error.h"
 
 namespace {
@@ -28,12 +27,14 @@ void DealRowsIndex::Build() {
     m_rows.clear();
     const int n = m_table.RowsCount();
     {
+        // Column 1 alone, from the table's walk.
         RowWalkEnd walkEnd(m_table);
-        Utf8Row row;
+        const int dealColumn = 1;
+        QString deal;
         for (int r = 1; r <= n; ++r) {
             // A row the table cannot give reads as empty cells, as GetCell reads it.
-            const std::string_view deal = m_table.GetRowUtf8(r, row) ? cellView::ReadAsValue(row.Cell(1)) : "";
-            m_rows[std::string(deal)].push_back(r);
+            if (!m_table.GetCells(r, &dealColumn, 1, &deal)) deal.clear();
+            m_rows[cellText::ReadAsValue(deal)].push_back(r);
         }
     }
     m_stamp = m_table.DealNumbersStamp();
@@ -42,6 +43,6 @@ void DealRowsIndex::Build() {
 
 const std::vector<int32_t>& DealRowsIndex::RowsOf(const QString& aDealNumber) const {
     static const std::vector<int32_t> kNone;
-    const auto found = m_rows.find(aDealNumber.toStdString());
-    return found == m_rows.end() ? kNone : found->second;
+    const auto found = m_rows.constFind(aDealNumber);
+    return found == m_rows.constEnd() ? kNone : *found;
 }

@@ -6,12 +6,11 @@
 //
 // Deal numbers are taken as the processor reads them (trimmed, a lone "-" as empty) and compared
 // exactly.
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 class RawTable;
@@ -33,5 +32,5 @@ private:
     RawTable& m_table;
     uint64_t m_stamp = 0;
     bool m_built = false;
-    std::unordered_map<std::string, std::vector<int32_t>> m_rows;
+    QHash<QString, std::vector<int32_t>> m_rows;
 };

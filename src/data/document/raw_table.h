@@ -52,6 +52,9 @@ public:
     // many rows, in few writes; rows out of range are passed over. Sets Modified.
     bool GetCells(int aRow, const int* aCols, int aCount, QString* rValues);
     void SetCellsInRows(const int* aRows, int aRowCount, const int* aCols, const QString* aValues, int aCount);
+    // Cells aCols[k] (within 1..96, none twice) of one row take aValues[k], in one keyed write; out of
+    // range: nothing. Sets Modified.
+    void SetCellsAt(int aRow, const int* aCols, const QString* aValues, int aCount);
     // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
     int BeginBatch();
     void EndBatch(int aLevel);

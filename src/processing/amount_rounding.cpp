@@ -78,7 +78,10 @@ bool ReadPlain(const QString& aText, QChar aDecimal, DecimalDigits& rNumber) {
     return true;
 }
 
-bool IsSign(QChar c, char aAscii, QChar aLocale) { return c == QLatin1Char(aAscii) || (!aLocale.isNull() && c == aLocale); }
+// The sign as typed, as the locale's own, or (a minus) as the typographic minus the locale reads too.
+bool IsSign(QChar c, char aAscii, QChar aLocale) {
+    return c == QLatin1Char(aAscii) || (!aLocale.isNull() && c == aLocale) || (aAscii == '-' && c == QChar(0x2212));
+}
 
 bool IsGroupSeparator(QChar c, QChar aLocaleGroup) {
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || (!aLocaleGroup.isNull() && c == aLocaleGroup);

@@ -4,6 +4,7 @@
 #include "processing/amount_rounding.h"
 #include "processing/data_processor.h"
 #include "shared/common_helper.h"
+#include "shared/conversions.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
@@ -77,6 +78,20 @@ private slots:
         QCOMPARE(t.GetCell(1, 33), after);
         QCOMPARE(t.Modified(), modified);
         QCOMPARE(t.GetCell(1, 32), cell);  // only the cell asked for
+    }
+
+    // A text is rounded exactly when the user's number format reads it as a number.
+    void roundsWhatTheLocaleReads() {
+        const QStringList texts{"0", "007", "-0", "0,5", "00,50", ",5", "5,", "-,5", "+5", "--5", "5-", "1e5",
+                                "1E-2", "1e", "e5", "1,5,5", "1 2", "1\u00A0234", "12 345 678,9", "١٢", "0x10",
+                                "inf", "nan", "1e400", QString(400, QLatin1Char('9')), QString(300, QLatin1Char('9')),
+                                "5 ", " 5", "5\t", "−5"};
+        for (const QString& text : texts) {
+            double number = 0;
+            QString rounded;
+            QVERIFY2(amountRounding::RoundedText(text, rounded) == conv::ReadRegionalNumber(text, number),
+                     qPrintable(text));
+        }
     }
 
     void allRowsOnlyTheChosenFields() {

@@ -6,11 +6,9 @@
 #include "processing/data_processor.h"
 #include "processing/program_options.h"
 #include "shared/common_helper.h"
-#include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
 
-#include <QSettings>
 
 namespace {
 
@@ -52,9 +50,7 @@ class TestGroupEdit1A : public QObject {
 
 private slots:
     void init() {
-        QSettings store(mRegistryTools::UserStorePath(), QSettings::IniFormat);
-        store.clear();
-        store.sync();
+        testsupport::ClearUserSettings();
         t.Initialize();
         p.Table = &t;
     }

@@ -5,11 +5,9 @@
 #include "processing/data_processor.h"
 #include "shared/common_helper.h"
 #include "shared/conversions.h"
-#include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
 
-#include <QSettings>
 
 namespace {
 
@@ -35,9 +33,7 @@ class TestRoundSum : public QObject {
 
 private slots:
     void init() {
-        QSettings store(mRegistryTools::UserStorePath(), QSettings::IniFormat);
-        store.clear();
-        store.sync();
+        testsupport::ClearUserSettings();
         t.Initialize();
         p.Table = &t;
     }

@@ -69,6 +69,25 @@ Button* AddChoice(QVBoxLayout* aLayout, const char* aName, const QString& aText,
     return button;
 }
 
+// A new page of aTabs; what is added to its layout stands at the top.
+QVBoxLayout* AddTab(QTabWidget* aTabs, const QString& aCaption) {
+    auto* page = new QWidget;
+    auto* outer = new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout;
+    outer->addLayout(layout);
+    outer->addStretch();
+    aTabs->addTab(page, aCaption);
+    return layout;
+}
+
+// A titled frame at the end of aLayout, and the layout of what it holds.
+QVBoxLayout* AddFrame(QVBoxLayout* aLayout, const char* aName, const QString& aTitle) {
+    auto* frame = new QGroupBox(aTitle);
+    frame->setObjectName(QString::fromLatin1(aName));
+    aLayout->addWidget(frame);
+    return new QVBoxLayout(frame);
+}
+
 // A stored check-box option: 0 or 1 shows; anything else leaves the box at its default, clear.
 void ShowFlag(QCheckBox* aBox, const QString& aName) {
     aBox->setChecked(programOptions::Read(aName, 0) == 1);
@@ -96,8 +115,7 @@ OptionsFrm::OptionsFrm(QWidget* parent)
     theTabs = new QTabWidget(this);
     theTabs->setObjectName(QStringLiteral("theTabs"));
 
-    auto* editing = new QWidget;
-    auto* editingLayout = new QVBoxLayout(editing);
+    QVBoxLayout* editingLayout = AddTab(theTabs, QStringLiteral("Редактирование"));
     theChkAutoEdit1A = AddChoice<QCheckBox>(
         editingLayout, "theChkAutoEdit1A",
         QStringLiteral("При редактировании данных Раздела 1А изменять данные других строк с одинаковым номером "
@@ -112,14 +130,9 @@ OptionsFrm::OptionsFrm(QWidget* parent)
     theChkAutoReCheckRow = AddChoice<QCheckBox>(
         editingLayout, "theChkAutoReCheckRow",
         QStringLiteral("При редактировании данных в ячейках сразу производить проверку редактируемой строки"));
-    editingLayout->addStretch();
-    theTabs->addTab(editing, QStringLiteral("Редактирование"));
 
-    auto* xml = new QWidget;
-    auto* xmlLayout = new QVBoxLayout(xml);
-    auto* numberingFrame = new QGroupBox(QStringLiteral("Нумерация участников сделок "));
-    numberingFrame->setObjectName(QStringLiteral("Frame1"));
-    auto* numberingLayout = new QVBoxLayout(numberingFrame);
+    QVBoxLayout* numberingLayout = AddFrame(AddTab(theTabs, QStringLiteral("Формирование файла XML")), "Frame1",
+                                            QStringLiteral("Нумерация участников сделок "));
     theOptUnbrokenNumberParts = AddChoice<QRadioButton>(
         numberingLayout, "theOptUnbrokenNumberParts",
         QStringLiteral("Сквозная нумерация участников сделки для всего документа"));
@@ -128,15 +141,9 @@ OptionsFrm::OptionsFrm(QWidget* parent)
         QStringLiteral("Отдельная нумерация участников в рамках каждой сделки"));
     theOptNotModifiedNumberParts = AddChoice<QRadioButton>(numberingLayout, "theOptNotModifiedNumberParts",
                                                            QStringLiteral("Не изменять нумерацию участников сделок"));
-    xmlLayout->addWidget(numberingFrame);
-    xmlLayout->addStretch();
-    theTabs->addTab(xml, QStringLiteral("Формирование файла XML"));
 
-    auto* other = new QWidget;
-    auto* otherLayout = new QVBoxLayout(other);
-    auto* fieldsFrame = new QGroupBox(QStringLiteral("Настройки временной базы данных "));
-    fieldsFrame->setObjectName(QStringLiteral("Frame2"));
-    auto* fieldsLayout = new QVBoxLayout(fieldsFrame);
+    QVBoxLayout* fieldsLayout = AddFrame(AddTab(theTabs, QStringLiteral("Прочие параметры")), "Frame2",
+                                         QStringLiteral("Настройки временной базы данных "));
     theOptMostMemo = AddChoice<QRadioButton>(
         fieldsLayout, "theOptMostMemo",
         QStringLiteral("Везде использовать длинные поля (будут работать возможности удаления и вставки столбцов)"));
@@ -152,9 +159,6 @@ OptionsFrm::OptionsFrm(QWidget* parent)
     bold.setBold(true);
     theLabel1->setFont(bold);
     fieldsLayout->addWidget(theLabel1);
-    otherLayout->addWidget(fieldsFrame);
-    otherLayout->addStretch();
-    theTabs->addTab(other, QStringLiteral("Прочие параметры"));
 
     fNumbering = new QButtonGroup(this);
     fNumbering->addButton(theOptUnbrokenNumberParts, kUnbrokenNumbering);

@@ -5,13 +5,11 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/program_options.h"
 #include "shared/common_helper.h"
-#include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
-#include <QSettings>
 
 namespace {
 
@@ -44,9 +42,7 @@ class TestEditFollowUps : public QObject {
 
 private slots:
     void init() {
-        QSettings store(mRegistryTools::UserStorePath(), QSettings::IniFormat);
-        store.clear();
-        store.sync();
+        testsupport::ClearUserSettings();
         w = std::make_unique<TableEditorFrm>();
         QVERIFY(w->Form_Load());
         w->theStartingActionsTimer->stop();

@@ -3,15 +3,15 @@
 // cannot write; and the main window's command.
 #include "data/engine/working_database.h"
 #include "dialog_texts.h"
-#include "faulty_device.h"
+#include "read_only_settings.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/program_options.h"
 #include "processing/ui/options_frm.h"
 #include "shared/common_helper.h"
 #include "shared/mx_utils.h"
-#include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,13 +19,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
 
 namespace {
+
+using testsupport::WhenOpen;
 
 const QStringList kNames{"AutoEdit1A",         "AutoEdit1AOnlyNeighbor", "AutoRoundSum",
                          "AutoReCheckRow",     "PartsNumberingMode",     "DataBaseUseMemoMode"};
@@ -58,15 +59,6 @@ QString Shown(const OptionsFrm& f) {
 
 bool LabelRed(const OptionsFrm& f) { return f.theLabel1->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 
-void WhenOpen(const std::function<void(OptionsFrm*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* form = qobject_cast<OptionsFrm*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        drive(form);
-        if (form->isVisible()) QTimer::singleShot(0, form, &QDialog::reject);
-    });
-}
-
 }  // namespace
 
 class TestOptionsFrm : public QObject {
@@ -77,9 +69,7 @@ private slots:
         QCOMPARE(mxUtils::WDB().GetDataBaseUseMemoMode(), 1);
     }
     void init() {
-        QSettings store(mRegistryTools::UserStorePath(), QSettings::IniFormat);
-        store.clear();
-        store.sync();
+        testsupport::ClearUserSettings();
         testsupport::Ui().shown.clear();
     }
     void cleanup() { OptionsFrm::TestAnswer = nullptr; }
@@ -159,7 +149,7 @@ private slots:
 
     void okStoresTheSix() {
         Store("PartsNumberingMode", "5");
-        WhenOpen([](OptionsFrm* f) {
+        WhenOpen<OptionsFrm>([](OptionsFrm* f) {
             f->theChkAutoEdit1A->click();
             f->theChkAutoEdit1AOnlyNeighbor->click();
             f->theChkAutoEdit1A->click();  // the adjacent-rows box is disabled, its tick still stored
@@ -179,7 +169,7 @@ private slots:
     void cancelStoresNothing() {
         QFETCH(QString, how);
         bool openAfterEscape = false;
-        WhenOpen([&](OptionsFrm* f) {
+        WhenOpen<OptionsFrm>([&](OptionsFrm* f) {
             f->theChkAutoRoundSum->click();
             f->cmdDefault->click();
             QTest::keyClick(f, Qt::Key_Escape);  // Escape is not "Отмена"
@@ -196,21 +186,16 @@ private slots:
 
     void readOnlySettingsKeepTheDialogOpen() {
         Store("AutoRoundSum", "1");
-        const QString store = mRegistryTools::UserStorePath();
-        const QString folder = QFileInfo(store).path();
-        QFile::setPermissions(store, QFile::ReadOwner);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        // Root writes regardless of the bits: the device refuses as the folder refuses a user.
-        testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES, QStringLiteral(".registry.ini."));
         bool stayedOpen = false;
-        WhenOpen([&](OptionsFrm* f) {
+        WhenOpen<OptionsFrm>([&](OptionsFrm* f) {
             f->theChkAutoEdit1A->click();
             f->theOK->click();
             stayedOpen = f->isVisible();
         });
-        OptionsFrm::Execute();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            testsupport::ReadOnlyUserSettings readOnly;
+            OptionsFrm::Execute();
+        }
         QVERIFY(stayedOpen);
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Настройки"));

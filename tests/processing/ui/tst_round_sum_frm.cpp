@@ -2,25 +2,26 @@
 // stores, a settings file it cannot write; and the main window's command around it.
 #include "data/document/raw_table.h"
 #include "dialog_texts.h"
-#include "faulty_device.h"
+#include "read_only_settings.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/amount_rounding.h"
 #include "processing/ui/round_sum_frm.h"
 #include "shared/common_helper.h"
-#include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 
 #include <functional>
 
 namespace {
+
+using testsupport::WhenOpen;
 
 int32_t Stored(const char* aCode, int32_t aDefault = -1) {
     return CommonHelper::instance().ReadSettingLong(SettingsKeys::Product(), QStringLiteral("RoundSum") + QLatin1String(aCode),
@@ -30,16 +31,6 @@ int32_t Stored(const char* aCode, int32_t aDefault = -1) {
 void Store(const char* aCode, const QString& aValue) {
     CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), QStringLiteral("RoundSum") + QLatin1String(aCode),
                                                Value(aValue));
-}
-
-// Runs `drive` on the open dialog inside its modal loop; a dialog still open afterwards is cancelled.
-void WhenOpen(const std::function<void(RoundSumFrm*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* form = qobject_cast<RoundSumFrm*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        drive(form);
-        if (form->isVisible()) QTimer::singleShot(0, form, &QDialog::reject);
-    });
 }
 
 QString Ticks(const RoundSumFrm& f) {
@@ -54,9 +45,7 @@ class TestRoundSumFrm : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        QSettings store(mRegistryTools::UserStorePath(), QSettings::IniFormat);
-        store.clear();
-        store.sync();
+        testsupport::ClearUserSettings();
         testsupport::Ui().shown.clear();
     }
     void cleanup() { RoundSumFrm::TestAnswer = nullptr; }
@@ -98,7 +87,7 @@ private slots:
 
     void runStoresTheSix() {
         Store("300", QStringLiteral("0"));
-        WhenOpen([](RoundSumFrm* f) {
+        WhenOpen<RoundSumFrm>([](RoundSumFrm* f) {
             f->theChkRoundSum[1]->click();
             f->theChkRoundSum[0]->click();
             f->theOK->click();
@@ -122,7 +111,7 @@ private slots:
     }
     void cancelStoresNothing() {
         QFETCH(QString, how);
-        WhenOpen([how](RoundSumFrm* f) {
+        WhenOpen<RoundSumFrm>([how](RoundSumFrm* f) {
             f->theChkRoundSum[2]->click();
             if (how == QLatin1String("cancel"))
                 f->theCancel->click();
@@ -138,21 +127,17 @@ private slots:
     // The settings file cannot be written: the user is told, the dialog stays open, nothing changes.
     void readOnlySettingsKeepTheDialogOpen() {
         Store("300", QStringLiteral("1"));
-        const QString store = mRegistryTools::UserStorePath();
-        const QString folder = QFileInfo(store).path();
-        QFile::setPermissions(store, QFile::ReadOwner);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        // Root writes regardless of the bits: the device refuses as the folder refuses a user.
-        testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Open, EACCES, QStringLiteral(".registry.ini."));
         bool stayedOpen = false;
-        WhenOpen([&](RoundSumFrm* f) {
+        WhenOpen<RoundSumFrm>([&](RoundSumFrm* f) {
             f->theChkRoundSum[0]->click();
             f->theOK->click();
             stayedOpen = f->isVisible();
         });
-        const bool ran = RoundSumFrm::Execute();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+        bool ran = true;
+        {
+            testsupport::ReadOnlyUserSettings readOnly;
+            ran = RoundSumFrm::Execute();
+        }
         QVERIFY(!ran);
         QVERIFY(stayedOpen);
         QCOMPARE(testsupport::Ui().shown.size(), 1);

@@ -3,7 +3,8 @@
 //   bench_edit_followups [ROWS=100000] [--pairs N]
 // The table: the generated one with deals of five rows and half of the rows' six amounts given
 // kopecks. Each pair loads it (the reference) and then runs ours: the rounding of all six fields in
-// every row; and, after another load, 1,000 copies of an edited deal value to the rest of its deal
+// every row (and once more over the rounded table, with nothing left to write); and, after another
+// load, 1,000 copies of an edited deal value to the rest of its deal
 // (whole document), spread over the table. Prints both paired ratios beside their aims.
 #include "bench_tools.h"
 #include "table_generator.h"
@@ -109,6 +110,8 @@ int main(int argc, char* argv[]) {
     ResetPeakMemory();
     const PairedStats rounding = PairedRuns(pairs, load, roundAll);
     if (!rounding.ok()) Fail("no complete pair");
+    // The same pass once more over the rounded table: all read, nothing to write.
+    const double roundAgainMs = roundAll();
     int kopecksLeft = 0;
     for (int r = 1; r <= table.RowsCount(); ++r) kopecksLeft += table.GetCell(r, 57).contains(QLatin1Char(','));
     const PairedStats copying = PairedRuns(pairs, load, copies);
@@ -116,6 +119,8 @@ int main(int argc, char* argv[]) {
     int copied = 0;
     for (int r = 1; r <= table.RowsCount(); ++r) copied += table.GetCell(r, 12) == QStringLiteral("1");
     Say(QStringLiteral("round all six fields   %1").arg(PairedLine(rounding, QStringLiteral("CSV load"), 1.0)));
+    Say(QStringLiteral("round all six fields, nothing left to round: ours %1   CSV load %2 (median)")
+            .arg(Ms(roundAgainMs), Ms(Median(rounding.reference))));
     Say(QStringLiteral("1000 copies (whole)    %1").arg(PairedLine(copying, QStringLiteral("CSV load"), 0.5)));
     Say(QStringLiteral("rows with kopecks left after rounding: %1; rows holding a copied 1: %2   peak memory %3 KiB")
             .arg(kopecksLeft)

@@ -84,6 +84,17 @@ public:
     void fExporter_OnProgressStop();
 
     // --- Amount rounding and copying deal values within a deal.
+    // Rounds cell (aRowNum, aCol) to whole roubles and writes it back, also when only its text
+    // changes (round_sum.cpp). A cell holding no number is left as it is, unwritten.
+    void RoundSum(int32_t aCol, int32_t aRowNum);
+    // Rounds, in every row, the amount fields whose "RoundSum..." setting is 1 (default 0); only
+    // cells whose text changes are written, in one batch.
+    void RoundSumAll();
+    // Copies the value of cell (aRowNum, aCol), as read, into the other rows of its deal (column 1
+    // equal as read) and re-checks each written row when "AutoReCheckRow" is 1 (group_edit_1a.cpp).
+    // With "AutoEdit1AOnlyNeighbor" 1 only the unbroken run of the deal around aRowNum is written;
+    // otherwise every row of the deal, aRowNum too. An empty deal number copies nothing.
+    void GroupEdit1A(int32_t aCol, int32_t aRowNum);
 
     // --- Filling columns by rules.
     // In every row where all of aConds hold, writes the values of aOpers (column_fill.cpp); clears the

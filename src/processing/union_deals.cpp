@@ -16,6 +16,7 @@
 #include "processing/exact_decimal.h"
 #include "processing/row_key_map.h"
 #include "shared/common_calc.h"
+#include "shared/conversions.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
 

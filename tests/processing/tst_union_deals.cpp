@@ -176,6 +176,7 @@ private slots:
     void periodEndWithoutYearWarns() {
         SetYear(0);
         rows({"", ""});
+        t.SetModified(false);
         p.UnionDeals(2);
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown.first().title, QStringLiteral("Ошибка"));

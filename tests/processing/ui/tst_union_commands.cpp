@@ -128,6 +128,7 @@ private slots:
     void unionJoinsWithTheChosenRule() {
         StoreOptions(1, 1, 1);
         twoRows();
+        table().SetCell(2, 32, "10");
         UnionOptionsForm::TestAnswer = [](UnionOptionsForm& f) {
             f.thePeriodEndDate->click();
             return true;

@@ -130,8 +130,8 @@ void ExactDecimal::Add(const ExactDecimal& aOther) {
     Normalise();
 }
 
-QString ExactDecimal::ToText() const {
-    if (IsZero()) return QStringLiteral("0");
+std::string ExactDecimal::ToText() const {
+    if (IsZero()) return "0";
     std::string s;
     if (m_negative) s.push_back('-');
     const int whole = int(m_digits.size()) - m_scale;
@@ -146,5 +146,5 @@ QString ExactDecimal::ToText() const {
             s.append(m_digits, size_t(whole), std::string::npos);
         }
     }
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    return s;
 }

@@ -1,8 +1,6 @@
 #pragma once
 // Numbers of cells added exactly: decimal digits with a sign and a count of fraction digits, never
 // a double, so that sums of amounts and quantities keep every digit.
-#include <QString>
-
 #include <string>
 #include <string_view>
 
@@ -18,7 +16,7 @@ public:
 
     // Plain digits with the decimal comma, the fraction without trailing zeros, a whole number
     // without a decimal part, never in exponent form; zero is "0".
-    QString ToText() const;
+    std::string ToText() const;
 
 private:
     void Normalise();

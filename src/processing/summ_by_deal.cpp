@@ -11,6 +11,7 @@
 #include "data/engine/db_engine.h"
 #include "data/engine/working_database.h"
 #include "processing/cell_view.h"
+#include "processing/table_write_batch.h"
 #include "shared/common_calc.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
@@ -37,16 +38,13 @@ constexpr int kProgressStep = 128;
 
 using Amount = unsigned __int128;  // 15-digit amounts of any number of rows, never overflowing
 
-QString AmountText(Amount a) {
-    char digits[40];
-    int n = 0;
+std::string AmountText(Amount a) {
+    std::string s;
     do {
-        digits[n++] = char('0' + int(a % 10));
+        s.push_back(char('0' + int(a % 10)));
         a /= 10;
     } while (a > 0);
-    QString s(n, Qt::Uninitialized);
-    for (int k = 0; k < n; ++k) s[k] = QLatin1Char(digits[n - 1 - k]);
-    return s;
+    return std::string(s.rbegin(), s.rend());
 }
 
 // An amount the row test accepted: digits only, or empty for 0.
@@ -56,10 +54,7 @@ Amount AmountOf(std::string_view aDigits) {
     return a;
 }
 
-struct Group {
-    std::array<Amount, kAmountCols> Totals{};
-    std::vector<int> Rows;
-};
+using Totals = std::array<Amount, kAmountCols>;
 
 }  // namespace
 
@@ -80,7 +75,9 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         VM_STEP(120);
         fProgressTotal = 2 * n;
         fProgressDone = 0;
-        std::vector<Group> groups;
+        std::vector<Totals> groups;
+        // The group of each row, -1 for a row the test refused.
+        std::vector<int32_t> groupOfRow(size_t(n) + 1, -1);
         {
             // The key is the deal number as the check reads it (trimmed), letters folded.
             std::unordered_map<std::string, int32_t> groupOf;
@@ -98,9 +95,10 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                         cellView::AppendFoldedKey(ValueUtf8(kDealCol), key);
                         const auto [it, added] = groupOf.try_emplace(key, int32_t(groups.size()));
                         if (added) groups.emplace_back();
-                        Group& g = groups[size_t(it->second)];
-                        for (int k = 0; k < kAmountCols; ++k) g.Totals[size_t(k)] += AmountOf(ValueUtf8(kFirstAmountCol + k));
-                        g.Rows.push_back(r);
+                        Totals& totals = groups[size_t(it->second)];
+                        for (int k = 0; k < kAmountCols; ++k)
+                            totals[size_t(k)] += AmountOf(ValueUtf8(kFirstAmountCol + k));
+                        groupOfRow[size_t(r)] = it->second;
                     }
                     // Progress handlers may reach the table: the reader lets it be first.
                     if ((fProgressDone + 1) % kProgressStep == 0) reader.Quiesce();
@@ -112,21 +110,20 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         }
         Table->EndRowWalk();
         VM_STEP(130);
-        // Every row of a group takes the same four totals: one write for up to 128 of them.
+        // Each row takes its group's totals; rows in table order, so the writes step through the store.
+        std::vector<std::array<std::string, kAmountCols>> texts(groups.size());
+        for (size_t g = 0; g < groups.size(); ++g)
+            for (int k = 0; k < kAmountCols; ++k) texts[g][size_t(k)] = AmountText(groups[g][size_t(k)]);
         const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
-        QString cells[kAmountCols];
-        const int level = Table->BeginBatch();
-        try {
-            for (const Group& g : groups) {
-                for (int k = 0; k < kAmountCols; ++k) cells[k] = AmountText(g.Totals[size_t(k)]);
-                Table->SetCellsInRows(g.Rows.data(), int(g.Rows.size()), cols, cells, kAmountCols);
-                for (size_t k = 0; k < g.Rows.size(); ++k) StepIsDone();
-            }
-        } catch (...) {
-            Table->EndBatch(level);
-            throw;
+        std::string_view cells[kAmountCols];
+        TableWriteBatch batch(*Table);
+        for (int32_t r = 1; r <= n; ++r) {
+            const int32_t g = groupOfRow[size_t(r)];
+            if (g < 0) continue;
+            for (int k = 0; k < kAmountCols; ++k) cells[k] = texts[size_t(g)][size_t(k)];
+            Table->SetRowCellsUtf8(r, cols, cells, kAmountCols);
+            StepIsDone();
         }
-        Table->EndBatch(level);
     } catch (...) {
         HoldRowCells(0, nullptr);
         Table->EndRowWalk();

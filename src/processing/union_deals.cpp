@@ -15,6 +15,7 @@
 #include "processing/cell_view.h"
 #include "processing/exact_decimal.h"
 #include "processing/row_key_map.h"
+#include "processing/table_write_batch.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/mx_utils.h"
@@ -28,12 +29,46 @@ namespace {
 const QString kModule = QStringLiteral("DataProcessor");
 const QString kCaption = QStringLiteral("Объединение одинаковых предметов сделок");
 constexpr int kQuantityCol = 55;
-constexpr int kPriceCol = 56;
 constexpr int kTotalCol = 57;
 constexpr int kDateCol = 58;
 constexpr int kLastKeyCol = 91;
 constexpr int kProgressStep = 128;
 constexpr double kPassShare = 0.8;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// How many digits (at most 15) stand at aAt; 0 for none or too many.
+size_t DigitRun(std::string_view v, size_t& rAt) {
+    const size_t from = rAt;
+    while (rAt < v.size() && IsDigitChar(v[rAt])) ++rAt;
+    const size_t n = rAt - from;
+    return n <= 15 ? n : 0;
+}
+
+// "-?D{1,15}" and, with aFraction, "-?D{1,15}([.,]D{1,15})?": forms the silent parsers accept as
+// they stand, so they are read without them (the parsers make a text and a double of each).
+bool IsPlainNumber(std::string_view v, bool aFraction) {
+    size_t at = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (DigitRun(v, at) == 0) return false;
+    if (at == v.size()) return true;
+    if (!aFraction || (v[at] != ',' && v[at] != '.')) return false;
+    ++at;
+    return DigitRun(v, at) > 0 && at == v.size();
+}
+
+// "DD.MM.YYYY" of a year from 1900 on: its serial. False leaves the text to the date parser.
+bool ReadPlainDate(std::string_view v, double& rSerial) {
+    if (v.size() != 10 || v[2] != '.' || v[5] != '.') return false;
+    int parts[3] = {0, 0, 0};
+    const size_t starts[3] = {0, 3, 6}, lengths[3] = {2, 2, 4};
+    for (int p = 0; p < 3; ++p)
+        for (size_t k = 0; k < lengths[p]; ++k) {
+            const char c = v[starts[p] + k];
+            if (!IsDigitChar(c)) return false;
+            parts[p] = parts[p] * 10 + (c - '0');
+        }
+    return parts[2] >= 1900 && mZvCommonCalc::MakeDateSerial(parts[2], parts[1], parts[0], rSerial);
+}
 
 // The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind the
 // separator no cell text holds.
@@ -56,24 +91,6 @@ ExactDecimal ExactOf(std::string_view aText, double aParsed) {
     return n;
 }
 
-// The writes after the pass as one transaction, committed also when left by an error.
-class WriteBatch {
-public:
-    explicit WriteBatch(RawTable& t) : m_t(t), m_level(t.BeginBatch()) {}
-    ~WriteBatch() {
-        try {
-            m_t.EndBatch(m_level);
-        } catch (...) {
-        }
-    }
-    WriteBatch(const WriteBatch&) = delete;
-    WriteBatch& operator=(const WriteBatch&) = delete;
-
-private:
-    RawTable& m_t;
-    int m_level;
-};
-
 }  // namespace
 
 // What a kept row of the union holds while the pass runs.
@@ -87,7 +104,6 @@ struct DataProcessor::UnionValues {
 struct DataProcessor::UnionKept {
     int32_t Row = 0;
     UnionValues Values;
-    std::string Price;  // column 56 as stored, written back unchanged beside the sums
     bool Merged = false;
 };
 
@@ -147,7 +163,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                             deleteFlags[r] = 1;
                             ++joined;
                         } else {
-                            kept.push_back({r, std::move(values), std::string(row.Cell(kPriceCol)), false});
+                            kept.push_back({r, std::move(values), false});
                         }
                     }
                     if (++processed % kProgressStep == 0) {
@@ -165,15 +181,18 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         VM_STEP(150);
         emit OnProgressChange(kPassShare);
         if (joined > 0) {
-            WriteBatch batch(*Table);
-            QString cells[4];
+            TableWriteBatch batch(*Table);
+            const int cols[3] = {kQuantityCol, kTotalCol, kDateCol};
+            std::string texts[3];
+            std::string_view cells[3];
             for (const UnionKept& k : kept) {
                 if (!k.Merged) continue;
-                cells[0] = k.Values.Quantity.ToText();
-                cells[1] = QString::fromUtf8(k.Price.data(), qsizetype(k.Price.size()));
-                cells[2] = k.Values.Total.ToText();
-                cells[3] = k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)) : QString();
-                Table->SetCells(k.Row, kQuantityCol, cells, 4);
+                texts[0] = k.Values.Quantity.ToText();
+                texts[1] = k.Values.Total.ToText();
+                texts[2] = k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)).toStdString()
+                                            : std::string();
+                for (int c = 0; c < 3; ++c) cells[c] = texts[c];
+                Table->SetRowCellsUtf8(k.Row, cols, cells, 3);
             }
             VM_STEP(160);
             Table->DeleteRowsByFlags(deleteFlags);
@@ -212,31 +231,45 @@ bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues)
     QString message;
     double number = 0;
     fCurrCol = kQuantityCol;
-    ParseIntegerCell(cellOk, message, true, 0, number);
-    if (cellOk)
-        rValues.Quantity = ExactOf(ValueUtf8(kQuantityCol), number);
-    else
-        LogCellError(message);
-    ok = ok && cellOk;
+    std::string_view v = ValueUtf8(fCurrCol);
+    if (IsPlainNumber(v, false)) {
+        ExactDecimal::Read(v, rValues.Quantity);
+    } else {
+        ParseIntegerCell(cellOk, message, true, 0, number);
+        if (cellOk)
+            rValues.Quantity = ExactOf(ValueUtf8(fCurrCol), number);
+        else
+            LogCellError(message);
+        ok = ok && cellOk;
+    }
     VM_STEP(110);
     fCurrCol = kTotalCol;
-    ParseNumberCell(cellOk, message, true, 0, number);
-    if (cellOk)
-        rValues.Total = ExactOf(ValueUtf8(kTotalCol), number);
-    else
-        LogCellError(message);
-    ok = ok && cellOk;
+    v = ValueUtf8(fCurrCol);
+    if (IsPlainNumber(v, true)) {
+        ExactDecimal::Read(v, rValues.Total);
+    } else {
+        ParseNumberCell(cellOk, message, true, 0, number);
+        if (cellOk)
+            rValues.Total = ExactOf(ValueUtf8(fCurrCol), number);
+        else
+            LogCellError(message);
+        ok = ok && cellOk;
+    }
     VM_STEP(120);
     fCurrCol = kDateCol;
-    Value date;
-    ParseDateCell(cellOk, message, false, date);
-    if (cellOk) {
+    if (ReadPlainDate(ValueUtf8(fCurrCol), rValues.Date)) {
         rValues.HasDate = true;
-        rValues.Date = date.number();
+    } else {
+        Value date;
+        ParseDateCell(cellOk, message, false, date);
+        if (cellOk) {
+            rValues.HasDate = true;
+            rValues.Date = date.number();
+        } else {
+            LogCellError(message);
+        }
+        ok = ok && cellOk;
     }
-    else
-        LogCellError(message);
-    ok = ok && cellOk;
     VM_STEP(130);
     if (!ok) LogRowError(QStringLiteral("Строка не может участвовать в объединении ввиду наличия ошибок."));
     return ok;

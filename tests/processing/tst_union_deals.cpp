@@ -264,7 +264,7 @@ private slots:
         ExactDecimal n;
         const bool read = ExactDecimal::Read(text.toStdString(), n);
         QCOMPARE(read, !shown.isEmpty());
-        if (read) QCOMPARE(n.ToText(), shown);
+        if (read) QCOMPARE(QString::fromStdString(n.ToText()), shown);
     }
 };
 

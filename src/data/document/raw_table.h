@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class ErrStorage;
@@ -52,6 +53,10 @@ public:
     // many rows, in few writes; rows out of range are passed over. Sets Modified.
     bool GetCells(int aRow, const int* aCols, int aCount, QString* rValues);
     void SetCellsInRows(const int* aRows, int aRowCount, const int* aCols, const QString* aValues, int aCount);
+    // Cells of one row in any columns (within 1..96, none twice) from UTF-8 texts, in one keyed
+    // write: the bulk edits that write their own values row after row, the same columns each time.
+    // A row out of range: nothing. Sets Modified.
+    void SetRowCellsUtf8(int aRow, const int* aCols, const std::string_view* aValues, int aCount);
     // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
     int BeginBatch();
     void EndBatch(int aLevel);

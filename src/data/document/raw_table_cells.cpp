@@ -46,3 +46,14 @@ void RawTable::SetCellsInRows(const int* aRows, int aRowCount, const int* aCols,
     SetModified(true);
     VM_PROC_END("RawTable", "SetCellsInRows")
 }
+
+void RawTable::SetRowCellsUtf8(int aRow, const int* aCols, const std::string_view* aValues, int aCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aRow < 1 || aRow > m_rowsCount || aCount <= 0) return;
+    m_store->WriteCellsUtf8(m_ids[size_t(aRow - 1)], aCols, aValues, aCount);
+    if (aRow == m_currentRow) DropCurrentRow();
+    VM_STEP(110);
+    SetModified(true);
+    VM_PROC_END("RawTable", "SetRowCellsUtf8")
+}

@@ -59,6 +59,10 @@ struct RawRowsStore::Impl {
     // columns, and its texts.
     std::vector<int> updateAtCols;
     std::unique_ptr<dbe::HeldStatement> updateAt;
+    // The statement of the last WriteCellsUtf8, held for the rows of a pass that all write the same
+    // columns.
+    std::vector<int> updateOneCols;
+    std::unique_ptr<dbe::HeldStatement> updateOne;
     std::vector<std::string> atTexts;
     // The bulk insert, held from the first row of a load on, and its cut cells.
     std::unique_ptr<dbe::HeldStatement> bulkInsert;
@@ -259,6 +263,25 @@ void RawRowsStore::WriteCellsInRecords(const int32_t* aIds, int aIdCount, const 
         for (int k = 0; k < kIdsPerWrite; ++k) st.BindInt(aCount + 1 + k, aIds[first + (k < n ? k : 0)]);
         st.Run();
     }
+}
+
+void RawRowsStore::WriteCellsUtf8(int32_t aId, const int* aCols, const std::string_view* aValues, int aCount) {
+    if (aCount <= 0) return;
+    if (!d->updateOne || !std::equal(aCols, aCols + aCount, d->updateOneCols.begin(), d->updateOneCols.end())) {
+        d->updateOne.reset();
+        QStringList sets;
+        for (int k = 0; k < aCount; ++k) sets << QStringLiteral("F%1 = ?%2").arg(aCols[k]).arg(k + 2);
+        d->updateOne =
+            d->db.Prepare(QStringLiteral("UPDATE RawRows SET %1 WHERE rowid = ?1").arg(sets.join(QStringLiteral(", "))));
+        d->updateOneCols.assign(aCols, aCols + aCount);
+    }
+    dbe::HeldStatement& st = *d->updateOne;
+    st.BindInt(1, aId);
+    for (int k = 0; k < aCount; ++k) {
+        const int size = d->sizes[size_t(aCols[k] - 1)];
+        st.BindText(k + 2, size > 0 ? Utf8LeftUnits(aValues[k], size, d->cutCells[size_t(aCols[k] - 1)]) : aValues[k]);
+    }
+    st.Run();
 }
 
 void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }

@@ -16,7 +16,6 @@
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
 
-#include <QCoreApplication>
 
 #include <array>
 #include <cmath>
@@ -38,13 +37,13 @@ constexpr int kProgressStep = 128;
 
 using Amount = unsigned __int128;  // 15-digit amounts of any number of rows, never overflowing
 
-std::string AmountText(Amount a) {
+QString AmountText(Amount a) {
     std::string s;
     do {
         s.push_back(char('0' + int(a % 10)));
         a /= 10;
     } while (a > 0);
-    return std::string(s.rbegin(), s.rend());
+    return QString::fromStdString(std::string(s.rbegin(), s.rend()));
 }
 
 // An amount the row test accepted: digits only, or empty for 0.
@@ -111,23 +110,19 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         Table->EndRowWalk();
         VM_STEP(130);
         // Each row takes its group's totals; rows in table order, so the writes step through the store.
-        std::vector<std::array<std::string, kAmountCols>> texts(groups.size());
+        std::vector<std::array<QString, kAmountCols>> texts(groups.size());
         for (size_t g = 0; g < groups.size(); ++g)
             for (int k = 0; k < kAmountCols; ++k) texts[g][size_t(k)] = AmountText(groups[g][size_t(k)]);
         const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
-        std::string_view cells[kAmountCols];
         TableWriteBatch batch(*Table);
         for (int32_t r = 1; r <= n; ++r) {
             const int32_t g = groupOfRow[size_t(r)];
             if (g < 0) continue;
-            for (int k = 0; k < kAmountCols; ++k) cells[k] = texts[size_t(g)][size_t(k)];
-            Table->SetRowCellsUtf8(r, cols, cells, kAmountCols);
+            Table->SetCellsAt(r, cols, texts[size_t(g)].data(), kAmountCols);
             StepIsDone();
         }
     } catch (...) {
-        HoldRowCells(0, nullptr);
-        Table->EndRowWalk();
-        store.LockNotifications = false;
+        LeaveRowPass();
         throw;
     }
     VM_STEP(140);
@@ -135,16 +130,11 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
     store.LockNotifications = false;
     QString text = QStringLiteral("Суммирование завершено. ");
     if (errors > 0)
-        text += QStringLiteral("В ") +
-                mxUtils::DeclineNumber(errors, QStringLiteral("строке"), QStringLiteral("строках"),
-                                       QStringLiteral("строках")) +
+        text += InRowsPhrase(errors) +
                 QStringLiteral(" найдены ошибки, препятствующие суммированию. Ошибочные строки помечены красным. Они не "
                                "участвовали в суммировании.");
     VM_STEP(150);
-    emit OnProgressStop();
-    emit OnRefresh();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    mZvCommonCalc::ShowInformation(text, kTitle);
+    ShowBulkResult(text, kTitle);
     VM_PROC_END(kModule, QStringLiteral("SummByDeal"))
 }
 

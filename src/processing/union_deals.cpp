@@ -22,7 +22,6 @@
 #include "shared/program_error.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 
 namespace {
 
@@ -183,24 +182,19 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         if (joined > 0) {
             TableWriteBatch batch(*Table);
             const int cols[3] = {kQuantityCol, kTotalCol, kDateCol};
-            std::string texts[3];
-            std::string_view cells[3];
+            QString cells[3];
             for (const UnionKept& k : kept) {
                 if (!k.Merged) continue;
-                texts[0] = k.Values.Quantity.ToText();
-                texts[1] = k.Values.Total.ToText();
-                texts[2] = k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)).toStdString()
-                                            : std::string();
-                for (int c = 0; c < 3; ++c) cells[c] = texts[c];
-                Table->SetRowCellsUtf8(k.Row, cols, cells, 3);
+                cells[0] = QString::fromStdString(k.Values.Quantity.ToText());
+                cells[1] = QString::fromStdString(k.Values.Total.ToText());
+                cells[2] = k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)) : QString();
+                Table->SetCellsAt(k.Row, cols, cells, 3);
             }
             VM_STEP(160);
             Table->DeleteRowsByFlags(deleteFlags);
         }
     } catch (...) {
-        HoldRowCells(0, nullptr);
-        Table->EndRowWalk();
-        store.LockNotifications = false;
+        LeaveRowPass();
         throw;
     }
     VM_STEP(170);
@@ -209,17 +203,13 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                               : QStringLiteral("Строки, пригодные для объединения, не найдены.");
     text += QStringLiteral("\r\n");
     if (errors > 0)
-        text += QStringLiteral("В ") + mxUtils::DeclineNumber(errors, QStringLiteral("строке"), QStringLiteral("строках"),
-                                                              QStringLiteral("строках")) +
+        text += InRowsPhrase(errors) +
                 QStringLiteral(" найдены ошибки, препятствующие объединению. Ошибочные строки помечены красным. Они не "
                                "участвовали в объединении.");
     else
         text += QStringLiteral("Ошибки, препятствующие объединению, отсутствуют.");
     VM_STEP(180);
-    emit OnProgressStop();
-    emit OnRefresh();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    mZvCommonCalc::ShowInformation(text, kCaption);
+    ShowBulkResult(text, kCaption);
     VM_PROC_END(kModule, QStringLiteral("UnionDeals"))
 }
 

@@ -65,34 +65,6 @@ private slots:
         t.SetCellsInRows(outside, 2, cols, values, 2);
         QVERIFY(!t.Modified());
     }
-
-    // Each row its own values from UTF-8, the columns held from row to row or changed; cut to their
-    // fields; the other cells stay.
-    void ownValuesIntoRows() {
-        RawTable t;
-        t.Initialize();
-        t.AddNewLines(3);
-        t.SetCell(2, 37, QStringLiteral("прежнее"));
-        t.GetCell(2, 1);  // a written row the document has at hand
-        t.SetModified(false);
-        const int cols[] = {57, 2};
-        const std::string_view first[] = {"100,5", "ab"}, second[] = {"Сумма", "c"};
-        t.SetRowCellsUtf8(2, cols, first, 2);
-        t.SetRowCellsUtf8(1, cols, second, 2);
-        const int one[] = {58};
-        t.SetRowCellsUtf8(3, one, second, 1);
-        QVERIFY(t.Modified());
-        QCOMPARE(t.GetCell(2, 57), QStringLiteral("100,5"));
-        QCOMPARE(t.GetCell(2, 2), QStringLiteral("a"));
-        QCOMPARE(t.GetCell(2, 37), QStringLiteral("прежнее"));
-        QCOMPARE(t.GetCell(1, 57), QStringLiteral("Сумма"));
-        QCOMPARE(t.GetCell(3, 58), QStringLiteral("Сумма"));
-        QCOMPARE(t.GetCell(3, 57), QString());
-        t.SetModified(false);
-        t.SetRowCellsUtf8(0, cols, first, 2);
-        t.SetRowCellsUtf8(4, cols, first, 2);
-        QVERIFY(!t.Modified());
-    }
 };
 
 VELMORA_TEST_MAIN(TestRawTableCells)

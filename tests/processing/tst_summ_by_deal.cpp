@@ -5,6 +5,7 @@
 #include "data/document/raw_table.h"
 #include "processing/data_processor.h"
 #include "test_sandbox.h"
+#include "tst_bulk_edit_support.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ class TestSummByDeal : public QObject {
         for (int c = 32; c <= 35; ++c) l << t.GetCell(aRow, c);
         return l.join('|');
     }
-    QStringList errors() {
-        QStringList got;
-        for (int r = 1; r <= t.RowsCount(); ++r)
-            for (const ErrItem& e : t.errStorage()->GetRowErrors(t.RowNumToRowID(r), true))
-                got << QStringLiteral("%1:%2:%3").arg(r).arg(e.ColNum).arg(e.Text);
-        return got;
-    }
-    QString shownText() {
-        const auto& shown = testsupport::Ui().shown;
-        return shown.isEmpty() ? QString() : shown.last().text;
-    }
 
 private slots:
     void init() {
@@ -65,7 +55,7 @@ private slots:
         QCOMPARE(amounts(2), QStringLiteral("17|0|0|0"));
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown.first().title, kTitle);
-        QCOMPARE(shownText(), QStringLiteral("Суммирование завершено. "));
+        QCOMPARE(bulkedit::LastShownText(), QStringLiteral("Суммирование завершено. "));
         QVERIFY(t.Modified());
     }
 
@@ -116,10 +106,10 @@ private slots:
         rows({row, "1|1|||"});
         const QString before = amounts(1);
         p.SummByDeal(1);
-        QCOMPARE(errors(), QStringList({"1:" + error, "1:0:" + kRowError}));
+        QCOMPARE(bulkedit::Errors(t), QStringList({"1:" + error, "1:0:" + kRowError}));
         QCOMPARE(amounts(1), before);
         QCOMPARE(amounts(2), QStringLiteral("1|0|0|0"));
-        QCOMPARE(shownText(), QStringLiteral("Суммирование завершено. В 1 строке найдены ошибки, препятствующие "
+        QCOMPARE(bulkedit::LastShownText(), QStringLiteral("Суммирование завершено. В 1 строке найдены ошибки, препятствующие "
                                              "суммированию. Ошибочные строки помечены красным. Они не участвовали в "
                                              "суммировании."));
         QVERIFY(!t.errStorage()->LockNotifications);

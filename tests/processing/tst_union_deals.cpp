@@ -7,6 +7,7 @@
 #include "processing/exact_decimal.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
+#include "tst_bulk_edit_support.h"
 #include "tst_check_rows.h"
 
 using checkrows::WriteRow;
@@ -42,18 +43,6 @@ class TestUnionDeals : public QObject {
             got << t.GetCell(r, 55) + "/" + t.GetCell(r, 57) + "/" + t.GetCell(r, 58);
         return got;
     }
-    // "row:col:text" of every stored error (col 0 for a row error).
-    QStringList errors() {
-        QStringList got;
-        for (int r = 1; r <= t.RowsCount(); ++r)
-            for (const ErrItem& e : t.errStorage()->GetRowErrors(t.RowNumToRowID(r), true))
-                got << QStringLiteral("%1:%2:%3").arg(r).arg(e.ColNum).arg(e.Text);
-        return got;
-    }
-    QString shownText() {
-        const auto& shown = testsupport::Ui().shown;
-        return shown.isEmpty() ? QString() : shown.last().text;
-    }
 
 private slots:
     void init() {
@@ -78,7 +67,7 @@ private slots:
         QCOMPARE(sums(), QStringList({"5/150/" + date, "1/100/15.03.2019"}));
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown.first().title, kTitle);
-        QCOMPARE(shownText(), "1 строка объединено с другими строками.\r\n" + kNoErrors);
+        QCOMPARE(bulkedit::LastShownText(), "1 строка объединено с другими строками.\r\n" + kNoErrors);
         QVERIFY(t.Modified());
     }
 
@@ -94,7 +83,7 @@ private slots:
         QCOMPARE(sums(), QStringList({"1/35/16.03.2019", "1/100/15.03.2019", "1/100/15.03.2019"}));
         QCOMPARE(t.GetCell(2, 1), "2");
         QCOMPARE(t.GetCell(3, 1), "3");
-        QCOMPARE(shownText(), "2 строки объединено с другими строками.\r\n" + kNoErrors);
+        QCOMPARE(bulkedit::LastShownText(), "2 строки объединено с другими строками.\r\n" + kNoErrors);
     }
 
     void whatKeepsRowsApart_data() {
@@ -153,13 +142,13 @@ private slots:
         rows({"58=", "55=1,5", "57=много", "58=31.02.2024", "55=2"});
         p.UnionDeals(1);
         const QString rowError = QStringLiteral("Строка не может участвовать в объединении ввиду наличия ошибок.");
-        QCOMPARE(errors(), QStringList({"1:58:Это поле должно быть заполнено.", "1:0:" + rowError,
+        QCOMPARE(bulkedit::Errors(t), QStringList({"1:58:Это поле должно быть заполнено.", "1:0:" + rowError,
                                         "2:55:Значение должно быть целым числом.", "2:0:" + rowError,
                                         "3:57:Значение должно быть числом.", "3:0:" + rowError,
                                         "4:58:Значение должно быть датой.", "4:0:" + rowError}));
         QCOMPARE(t.RowsCount(), 5);
         QCOMPARE(t.GetCell(2, 55), "1,5");
-        QCOMPARE(shownText(), QStringLiteral("Строки, пригодные для объединения, не найдены.\r\nВ 4 строках найдены "
+        QCOMPARE(bulkedit::LastShownText(), QStringLiteral("Строки, пригодные для объединения, не найдены.\r\nВ 4 строках найдены "
                                              "ошибки, препятствующие объединению. Ошибочные строки помечены красным. "
                                              "Они не участвовали в объединении."));
         QVERIFY(!t.errStorage()->LockNotifications);
@@ -180,7 +169,7 @@ private slots:
         p.UnionDeals(2);
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown.first().title, QStringLiteral("Ошибка"));
-        QCOMPARE(shownText(), QStringLiteral("Не заполнен отчетный период. Воспользуйтесь меню \"Правка\"/\"Титульный "
+        QCOMPARE(bulkedit::LastShownText(), QStringLiteral("Не заполнен отчетный период. Воспользуйтесь меню \"Правка\"/\"Титульный "
                                              "лист...\"."));
         QCOMPARE(t.RowsCount(), 2);
         QVERIFY(!t.Modified());

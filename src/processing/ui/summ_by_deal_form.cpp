@@ -106,12 +106,7 @@ void SummByDealForm::AssembleDataTo(OrgData& rRecord) const {
 
 void SummByDealForm::theOK_Click() {
     VM_PROC_BEGIN
-    VM_STEP(100);
-    OrgData record = m_record ? *m_record : mxUtils::LoadOrgData();
-    AssembleDataTo(record);
-    if (!optionRecord::StoreOrWarn(record, kCaption)) return;
-    ModalResult = true;
-    accept();
+    optionRecord::AcceptIfStored(*this, kCaption);
     VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
 }
 
@@ -123,25 +118,7 @@ void SummByDealForm::theCancel_Click() {
 bool SummByDealForm::Execute(OrgData& aRecord, QWidget* aOwner) {
     bool result = false;
     VM_PROC_BEGIN
-    VM_STEP(100);
-    SummByDealForm form(aOwner);
-    form.m_record = &aRecord;
-    form.DistributeData(aRecord);
-    form.ModalResult = false;
-    VM_STEP(110);
-    if (TestAnswer) {
-        if (TestAnswer(form))
-            form.theOK_Click();
-        else
-            form.theCancel_Click();
-    } else {
-        form.exec();
-    }
-    VM_STEP(120);
-    if (form.ModalResult) {
-        form.AssembleDataTo(aRecord);
-        result = true;
-    }
+    result = optionRecord::ExecuteForm(aRecord, aOwner, TestAnswer);
     VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
     return result;
 }

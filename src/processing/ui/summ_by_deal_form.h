@@ -35,8 +35,8 @@ public:
     QPushButton* theOK;
     QPushButton* theCancel;
     bool ModalResult = false;
+    const OrgData* ShownRecord = nullptr;  // the record shown, while Execute runs
 
 private:
-    const OrgData* m_record = nullptr;
     int32_t m_optSummByDeal = 1;
 };

@@ -110,12 +110,7 @@ void UnionOptionsForm::AssembleDataTo(OrgData& rRecord) const { rRecord.UnionDat
 
 void UnionOptionsForm::theOK_Click() {
     VM_PROC_BEGIN
-    VM_STEP(100);
-    OrgData record = m_record ? *m_record : mxUtils::LoadOrgData();
-    AssembleDataTo(record);
-    if (!optionRecord::StoreOrWarn(record, kCaption)) return;
-    ModalResult = true;
-    accept();
+    optionRecord::AcceptIfStored(*this, kCaption);
     VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
 }
 
@@ -127,25 +122,7 @@ void UnionOptionsForm::theCancel_Click() {
 bool UnionOptionsForm::Execute(OrgData& aRecord, QWidget* aOwner) {
     bool result = false;
     VM_PROC_BEGIN
-    VM_STEP(100);
-    UnionOptionsForm form(aOwner);
-    form.m_record = &aRecord;
-    form.DistributeData(aRecord);
-    form.ModalResult = false;
-    VM_STEP(110);
-    if (TestAnswer) {
-        if (TestAnswer(form))
-            form.theOK_Click();
-        else
-            form.theCancel_Click();
-    } else {
-        form.exec();
-    }
-    VM_STEP(120);
-    if (form.ModalResult) {
-        form.AssembleDataTo(aRecord);
-        result = true;
-    }
+    result = optionRecord::ExecuteForm(aRecord, aOwner, TestAnswer);
     VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
     return result;
 }

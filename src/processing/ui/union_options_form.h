@@ -38,7 +38,5 @@ public:
     QPushButton* theOK;
     QPushButton* theCancel;
     bool ModalResult = false;
-
-private:
-    const OrgData* m_record = nullptr;  // the record shown, while Execute runs
+    const OrgData* ShownRecord = nullptr;  // the record shown, while Execute runs
 };

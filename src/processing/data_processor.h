@@ -112,7 +112,29 @@ private:
     QStringList fGroupSRCells;
 public:
 
-    // --- Joining equal deal subjects and sums per deal.
+    // --- Joining equal deal subjects and sums per deal (union_deals.cpp, summ_by_deal.cpp).
+    // Joins rows equal in every cell but quantity, total and deal date (columns 92-96 aside, letter
+    // case ignored) into their first row; aDateAlg: 1 the latest date of the group, 2 the end of the
+    // reporting year. Shows its result (or the missing year) in a message box; under two rows nothing.
+    void UnionDeals(int32_t aDateAlg);
+    // Adds columns 32-35 over the rows of each deal number and writes the totals into all of them;
+    // shows its result. aOpt: every value groups the same way.
+    void SummByDeal(int32_t aOpt);
+private:
+    struct UnionValues;
+    struct UnionKept;
+    // Whether the row's quantity, total and date read; their values into rValues. Records the findings.
+    bool CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues);
+    // A source row's values added into its kept row's, the date by the run's rule.
+    void MergeRowForDealsUnion(const UnionValues& aSource, UnionValues& rKept);
+    bool CheckRowForSummByDeal(int32_t aRowNum);
+    // What both share (bulk_pass_end.cpp): a row pass left after a failure (the held row and the
+    // walk let go, notifications back on); the end of a run (progress stop, refresh, result box);
+    // "В 3 строках" for a count of rows.
+    void LeaveRowPass();
+    void ShowBulkResult(const QString& aText, const QString& aTitle);
+    static QString InRowsPhrase(int32_t aCount);
+public:
 
     // --- Printing through the print module (print_document.cpp).
     // Exports the document into a temporary file, prints it whole (PrintDocument) or the listed pages

@@ -41,9 +41,7 @@ void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells, const std:
     }
 }
 
-std::string_view DataProcessor::ValueUtf8(int32_t aCol) {
-    if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
-        return fRowValues[size_t(aCol)];
+std::string_view DataProcessor::ValueUtf8Read(int32_t aCol) {
     fCellScratch.clear();
     dbe::AppendStoredText(RawCell(aCol, fCurrRow), fCellScratch);
     return cellView::ValueOf(fCellScratch);

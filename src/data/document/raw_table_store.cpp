@@ -144,6 +144,8 @@ bool RawRowsStore::WalkTo(int32_t aId) {
 
 std::string_view RawRowsStore::WalkCell(int aCol) const { return d->walk->ColumnText(aCol); }
 
+void RawRowsStore::WalkCells(std::string_view* rCells) const { d->walk->ColumnTexts(1, RawRow::kColsCount, rCells); }
+
 void RawRowsStore::EndWalk() {
     if (d->walk) d->walk->Reset();
     d->walkAt = 0;

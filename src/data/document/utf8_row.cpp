@@ -21,24 +21,7 @@ void Utf8Row::Clear() {
     CurrColNum = 1;
 }
 
-std::string_view Utf8Row::Cell(int colNum) const {
-    if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
-    const Span& s = m_cells[size_t(colNum - 1)];
-    return std::string_view(m_bytes.data() + s.offset, s.length);
-}
-
-void Utf8Row::SetCell(int colNum, std::string_view utf8) {
-    if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
-    // A cell set again leaves its old bytes behind; Clear gives the room back.
-    m_cells[size_t(colNum - 1)] = Span{uint32_t(m_bytes.size()), uint32_t(utf8.size())};
-    m_bytes.append(utf8);
-}
-
-void Utf8Row::PushCell(std::string_view utf8) {
-    if (CurrColNum < 1) subscriptOutOfRange();
-    if (CurrColNum <= kColsCount) SetCell(CurrColNum, utf8);
-    ++CurrColNum;
-}
+void Utf8Row::SubscriptOutOfRange() { subscriptOutOfRange(); }
 
 std::string& Utf8Row::OpenCell() {
     m_openAt = m_bytes.size();

@@ -17,10 +17,23 @@ public:
     // Empties every cell and sets CurrColNum to 1; the buffer keeps its capacity.
     void Clear();
     // Column 1..96; other columns raise the subscript-out-of-range error.
-    std::string_view Cell(int colNum) const;
-    void SetCell(int colNum, std::string_view utf8);
+    std::string_view Cell(int colNum) const {
+        if (colNum < 1 || colNum > kColsCount) SubscriptOutOfRange();
+        const Span& s = m_cells[size_t(colNum - 1)];
+        return std::string_view(m_bytes.data() + s.offset, s.length);
+    }
+    void SetCell(int colNum, std::string_view utf8) {
+        if (colNum < 1 || colNum > kColsCount) SubscriptOutOfRange();
+        // A cell set again leaves its old bytes behind; Clear gives the room back.
+        m_cells[size_t(colNum - 1)] = Span{uint32_t(m_bytes.size()), uint32_t(utf8.size())};
+        if (!utf8.empty()) m_bytes.append(utf8);
+    }
     // Fills cell CurrColNum (while it is within 1..96) and moves on; later cells are dropped.
-    void PushCell(std::string_view utf8);
+    void PushCell(std::string_view utf8) {
+        if (CurrColNum < 1) SubscriptOutOfRange();
+        if (CurrColNum <= kColsCount) SetCell(CurrColNum, utf8);
+        ++CurrColNum;
+    }
     // A cell built in place: append its bytes to the buffer OpenCell gives, then CloseCell makes
     // them cell CurrColNum (as PushCell does) and moves on.
     std::string& OpenCell();
@@ -34,6 +47,7 @@ public:
     int CurrColNum = 1;
 
 private:
+    [[noreturn]] static void SubscriptOutOfRange();
     struct Span {
         uint32_t offset = 0;
         uint32_t length = 0;

@@ -36,8 +36,22 @@ uint64_t HashCell(uint64_t h, std::string_view v) {
 
 LinkCollector::LinkCollector(int32_t aRows) {
     // Deals have a row or more each; participants are fewer (the form numbers them up to 9999).
-    m_deals.map.reserve(size_t(std::max(aRows, 0)));
-    m_parts.map.reserve(size_t(std::min(std::max(aRows, 0), 10000)));
+    Reserve(m_deals, size_t(std::max(aRows, 0)));
+    Reserve(m_parts, size_t(std::min(std::max(aRows, 0), 10000)));
+}
+
+void LinkCollector::Reserve(Numbers& rNumbers, size_t aCount) {
+    size_t size = 16;
+    while (size < aCount * 2) size *= 2;
+    if (size <= rNumbers.table.size()) return;
+    std::vector<Slot> table(size, Slot{0, 0});
+    for (const Slot& old : rNumbers.table) {
+        if (old.entry == 0) continue;
+        size_t at = size_t(old.keyHash) & (size - 1);
+        while (table[at].entry != 0) at = (at + 1) & (size - 1);
+        table[at] = old;
+    }
+    rNumbers.table.swap(table);
 }
 
 char* LinkCollector::Allocate(size_t aBytes) {
@@ -65,24 +79,39 @@ void LinkCollector::ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast) {
 }
 
 const LinkCollector::First* LinkCollector::FindOrAdd(Numbers& aNumbers, std::string_view aNumber, int32_t aKind) {
-    if (aNumbers.last && aNumber == aNumbers.lastNumber) return aNumbers.last;
+    if (aNumbers.last >= 0 && aNumber == aNumbers.lastNumber) return &aNumbers.entries[size_t(aNumbers.last)];
     // Numbers are keys without regard to letter case.
     m_key.clear();
     cellView::AppendUpperKey(aNumber, m_key);
-    const auto [it, added] = aNumbers.map.try_emplace(m_key, First{m_rows, aKind, m_hash, nullptr});
-    aNumbers.lastNumber.assign(aNumber);
-    aNumbers.last = &it->second;
-    if (!added) return aNumbers.last;
-    size_t bytes = 0;
+    const uint64_t keyHash = HashCell(0, m_key);
+    const size_t mask = aNumbers.table.size() - 1;
+    size_t at = size_t(keyHash) & mask;
+    for (; aNumbers.table[at].entry != 0; at = (at + 1) & mask) {
+        const Slot& slot = aNumbers.table[at];
+        if (slot.keyHash == keyHash && aNumbers.keys[slot.entry - 1] == m_key) {
+            aNumbers.lastNumber.assign(aNumber);
+            aNumbers.last = int32_t(slot.entry - 1);
+            return &aNumbers.entries[slot.entry - 1];
+        }
+    }
+    // The first row of the number: its key and cells are kept.
+    size_t bytes = m_key.size();
     for (const std::string_view v : m_row) bytes += sizeof(uint32_t) + v.size();
-    char* at = Allocate(bytes);
-    it->second.cells = at;
+    char* to = Allocate(bytes);
+    std::memcpy(to, m_key.data(), m_key.size());
+    aNumbers.keys.emplace_back(to, m_key.size());
+    to += m_key.size();
+    aNumbers.entries.push_back(First{m_rows, aKind, m_hash, to});
     for (const std::string_view v : m_row) {
         const auto n = uint32_t(v.size());
-        std::memcpy(at, &n, sizeof n);
-        std::memcpy(at + sizeof n, v.data(), n);
-        at += sizeof n + n;
+        std::memcpy(to, &n, sizeof n);
+        std::memcpy(to + sizeof n, v.data(), n);
+        to += sizeof n + n;
     }
+    aNumbers.table[at] = Slot{keyHash, uint32_t(aNumbers.entries.size())};
+    aNumbers.lastNumber.assign(aNumber);
+    aNumbers.last = int32_t(aNumbers.entries.size() - 1);
+    if (aNumbers.entries.size() * 2 > aNumbers.table.size()) Reserve(aNumbers, aNumbers.entries.size() * 2);
     return nullptr;
 }
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class DataProcessor;
@@ -47,13 +46,20 @@ private:
         uint64_t hash;
         const char* cells;  // in m_store: each cell behind its length
     };
-    using FirstByKey = std::unordered_map<std::string, First>;
-    // A number's entry and the last number looked up, so that the rows of one deal (which usually
-    // stand together) find it without a lookup.
+    // The first rows by number, in a table of open addressing: a slot holds the hash of the
+    // number's key and the entry, so that a lookup touches one slot and, on an equal hash, the key.
+    struct Slot {
+        uint64_t keyHash;
+        uint32_t entry;  // index in entries + 1; 0: free
+    };
     struct Numbers {
-        FirstByKey map;
+        std::vector<First> entries;
+        std::vector<std::string_view> keys;  // by entry, in m_store
+        std::vector<Slot> table;             // a power of two in size, at most half full
+        // The last number looked up, so that the rows of one deal (which usually stand together)
+        // find it without a lookup.
         std::string lastNumber;
-        First* last = nullptr;
+        int32_t last = -1;
     };
 
     // The row's cells aFirst..aLast as the check reads them, and their hash.
@@ -64,6 +70,8 @@ private:
     void DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes) const;
     // Room for aBytes in the store of first rows' cells, which never moves what it holds.
     char* Allocate(size_t aBytes);
+    // Room for aCount numbers before the table grows.
+    static void Reserve(Numbers& rNumbers, size_t aCount);
 
     Numbers m_deals;
     Numbers m_parts;

@@ -36,8 +36,7 @@ bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
     if (!m_store->WalkTo(m_ids[size_t(aRow - 1)])) return false;
     std::array<std::string_view, Utf8Row::kColsCount> cells;
     m_store->WalkCells(cells.data());
-    rRow.Clear();
-    for (int c = 1; c <= m_colsCount; ++c) rRow.PushCell(c <= Utf8Row::kColsCount ? cells[size_t(c - 1)] : std::string_view());
+    rRow.Assign(cells.data(), m_colsCount);
     return true;
     VM_PROC_END("RawTable", "GetRowUtf8")
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 [[noreturn]] void subscriptOutOfRange() {
@@ -19,6 +20,23 @@ void Utf8Row::Clear() {
     m_bytes.clear();
     m_openAt = std::string::npos;
     CurrColNum = 1;
+}
+
+void Utf8Row::Assign(const std::string_view* aCells, int aCount) {
+    const int n = std::clamp(aCount, 0, kColsCount);
+    size_t total = 0;
+    for (int i = 0; i < n; ++i) total += aCells[i].size();
+    m_bytes.resize(total);
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string_view v = aCells[i];
+        m_cells[size_t(i)] = Span{uint32_t(at), uint32_t(v.size())};
+        if (!v.empty()) std::memcpy(m_bytes.data() + at, v.data(), v.size());
+        at += v.size();
+    }
+    for (int i = n; i < kColsCount; ++i) m_cells[size_t(i)] = Span{uint32_t(at), 0};
+    m_openAt = std::string::npos;
+    CurrColNum = std::max(aCount, 0) + 1;
 }
 
 void Utf8Row::SubscriptOutOfRange() { subscriptOutOfRange(); }

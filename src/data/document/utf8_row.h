@@ -28,6 +28,9 @@ public:
         m_cells[size_t(colNum - 1)] = Span{uint32_t(m_bytes.size()), uint32_t(utf8.size())};
         if (!utf8.empty()) m_bytes.append(utf8);
     }
+    // Cells 1..aCount (those beyond 96 dropped) from aCells, the rest empty; CurrColNum is then
+    // aCount + 1, as after Clear and a PushCell of each.
+    void Assign(const std::string_view* aCells, int aCount);
     // Fills cell CurrColNum (while it is within 1..96) and moves on; later cells are dropped.
     void PushCell(std::string_view utf8) {
         if (CurrColNum < 1) SubscriptOutOfRange();

@@ -1,6 +1,7 @@
 #include "processing/cell_view.h"
 
 #include "shared/common_calc.h"
+#include "shared/dotted_date.h"
 #include "shared/value.h"
 
 #include <QChar>

@@ -136,7 +136,7 @@ public:
     // until the next read.
     std::string_view ValueUtf8(int32_t aCol) {
         if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && size_t(aCol) < fRowValues.size())
-            return fRowValues[size_t(aCol)];
+            return fValues[aCol];
         return ValueUtf8Read(aCol);
     }
 
@@ -239,6 +239,7 @@ private:
     const Utf8Row* fRowCells = nullptr;
     int32_t fRowCellsRow = 0;
     std::array<std::string_view, 97> fRowValues{};  // the held row's cells as read (element c: column c)
+    const std::string_view* fValues = fRowValues.data();  // the values read: fRowValues or the caller's
     std::string fCellScratch;
     QString fTextScratch;
     QString fNameCode, fSideCode;  // the deal's name and side codes as the code table takes them

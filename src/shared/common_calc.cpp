@@ -1,4 +1,5 @@
 #include "shared/common_calc.h"
+#include "shared/dotted_date.h"
 
 #include "shared/program_error.h"
 #include "shared/ui_service.h"

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
-#include <string_view>
 
 namespace mZvCommonCalc {
 
@@ -26,9 +25,6 @@ QString DateToString(const Value& value);
 // Day.month.year from the text (two-digit years: below 50 are 20xx, else 19xx); the default
 // for anything else, impossible dates included.
 Value StringToDate(const QString& text, const Value& defaultValue);
-// The same for a Latin-1 text, without a QString: the date's serial, false where StringToDate gives
-// the default.
-bool StringToDateSerial(std::string_view latin1, double& rSerial);
 
 // The program's own reading of a typed date: D.M.Y (also with "/" or "-"), D.M (this year),
 // Y-M-D, each optionally followed by a time H:MM[:SS], or a time alone.

@@ -46,17 +46,6 @@ std::string& Utf8Row::OpenCell() {
     return m_bytes;
 }
 
-void Utf8Row::CloseCell() {
-    if (CurrColNum < 1) subscriptOutOfRange();
-    const size_t at = m_openAt == std::string::npos ? m_bytes.size() : m_openAt;
-    m_openAt = std::string::npos;
-    if (CurrColNum <= kColsCount)
-        m_cells[size_t(CurrColNum - 1)] = Span{uint32_t(at), uint32_t(m_bytes.size() - at)};
-    else
-        m_bytes.resize(at);  // past the last column values are dropped
-    ++CurrColNum;
-}
-
 bool Utf8Row::IsRowEmpty() const {
     for (const Span& s : m_cells)
         if (s.length != 0) return false;

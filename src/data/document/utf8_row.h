@@ -40,7 +40,16 @@ public:
     // A cell built in place: append its bytes to the buffer OpenCell gives, then CloseCell makes
     // them cell CurrColNum (as PushCell does) and moves on.
     std::string& OpenCell();
-    void CloseCell();
+    void CloseCell() {
+        if (CurrColNum < 1) SubscriptOutOfRange();
+        const size_t at = m_openAt == std::string::npos ? m_bytes.size() : m_openAt;
+        m_openAt = std::string::npos;
+        if (CurrColNum <= kColsCount)
+            m_cells[size_t(CurrColNum - 1)] = Span{uint32_t(at), uint32_t(m_bytes.size() - at)};
+        else
+            m_bytes.resize(at);  // past the last column values are dropped
+        ++CurrColNum;
+    }
     // True when every cell is the empty text (a blank is not empty).
     bool IsRowEmpty() const;
 

@@ -1,7 +1,8 @@
 // A reference-book list at working scale, side by side with a plain Qt list of the same texts
 // (QTableView over QStandardItemModel and a case-insensitive QSortFilterProxyModel), paired runs:
 //   bench_dict_lists KIND [ROWS=100000] [--pairs N]
-// KIND names the list: territorial (DH070100ListForm). The table gets ROWS records made from a
+// KIND names the list: territorial (DH070100ListForm), persons (DHPartsListForm on its person page,
+// the organisation table filled too but not to be read). The table gets ROWS records made from a
 // generated deals table; each run opens the list as the program does (read the table, show the
 // grid, paint it) and types ten characters into it, each stroke refiltering and repainting.
 // The reference reads the same records through the same recordset into its model, shows and paints
@@ -50,6 +51,10 @@ struct ListKind {
     std::function<bool(const RawRow&, QStringList&)> record;
     std::function<const FormRegistry::Factory<IListForm>&()> slot;
     QString strokes;
+    QString mode;         // the participants list's pages
+    QString otherTable;   // filled as well, and must stay unread (its grid empty)
+    std::function<bool(const RawRow&, QStringList&)> otherRecord;
+    QString otherGrid;
 };
 
 // Subject rows carry lines 070 to 100 in columns 44 to 53.
@@ -63,26 +68,44 @@ bool TerritorialRecord(const RawRow& aRow, QStringList& rRecord) {
     return any;
 }
 
+// Person rows carry lines 3_020 to 3_260 in columns 67 to 91.
+bool PersonRecord(const RawRow& aRow, QStringList& rRecord) {
+    rRecord.clear();
+    for (int c = 67; c <= 91; ++c) rRecord << aRow.Cell(c);
+    return !aRow.Cell(69).isEmpty();
+}
+
+// Organisation rows carry lines 2_020 to 2_090 in columns 59 to 66.
+bool OrganisationRecord(const RawRow& aRow, QStringList& rRecord) {
+    rRecord.clear();
+    for (int c = 59; c <= 66; ++c) rRecord << aRow.Cell(c);
+    return !aRow.Cell(61).isEmpty();
+}
+
 const std::vector<ListKind>& Kinds() {
     static const std::vector<ListKind> kinds = {
         {QStringLiteral("territorial"), QStringLiteral("DH070100"), TerritorialRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().territorialList; },
          QStringLiteral("нижний нов")},
+        {QStringLiteral("persons"), QStringLiteral("DHPartsNp"), PersonRecord,
+         []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().participantsList; },
+         QStringLiteral("александро"), QStringLiteral("Np"), QStringLiteral("DHPartsLp"), OrganisationRecord,
+         QStringLiteral("theDictLp")},
     };
     return kinds;
 }
 
-// Fills the kind's table with ROWS records, each cut to its fields' widths as a card would.
-void FillTable(const ListKind& aKind, int aRows) {
-    std::unique_ptr<HeapRecordset> rs = mxDictsHeap::HDB().OpenRs(aKind.table);
-    if (!rs) Fail("no table " + aKind.table);
+// Fills a table with ROWS records, each cut to its fields' widths as a card would.
+void FillTable(const QString& aTable, const std::function<bool(const RawRow&, QStringList&)>& aRecord, int aRows) {
+    std::unique_ptr<HeapRecordset> rs = mxDictsHeap::HDB().OpenRs(aTable);
+    if (!rs) Fail("no table " + aTable);
     benchgen::TableGenerator gen(2019, 2019);
     RawRow row;
     QStringList record;
     dbe::Transaction tx(*mxDictsHeap::HDB().Database());
     for (int n = 0; n < aRows;) {
         gen.NextRow(row);
-        if (!aKind.record(row, record)) continue;
+        if (!aRecord(row, record)) continue;
         rs->AddNew();
         for (int i = 0; i < rs->FieldCount(); ++i) {
             const int width = rs->FieldSize(i);
@@ -115,6 +138,7 @@ struct Run {
     std::vector<double> strokes;
     int rowsShown = -1;
     int rowsLeft = -1;
+    int otherRows = 0;  // rows of the grid that must stay unread
 };
 
 // Our list, opened through the form registry as the program opens it.
@@ -128,6 +152,8 @@ Run Ours(const ListKind& aKind) {
         QWidget* dialog = QApplication::activeModalWidget();
         QTableView* view = dialog ? ShownGrid(dialog) : nullptr;
         if (!view) Fail("the list did not open");
+        if (!aKind.otherGrid.isEmpty())
+            if (auto* other = dialog->findChild<QTableView*>(aKind.otherGrid)) run.otherRows = other->model()->rowCount();
         view->viewport()->repaint();
         run.openMs = MsSince(t);
         run.rowsShown = view->model()->rowCount();
@@ -135,6 +161,7 @@ Run Ours(const ListKind& aKind) {
         run.rowsLeft = view->model()->rowCount();
         static_cast<QDialog*>(dialog)->reject();
     });
+    form->SetMode(aKind.mode);
     form->SetPick(true);
     form->ShowModal();
     return run;
@@ -213,7 +240,8 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(work + "/heap");
     mxDictsHeap::Set_PathFolderDataBase(work + "/heap");
     if (!mxDictsHeap::HDB().IsOpen()) Fail("the reference-book database did not open");
-    FillTable(*kind, rows);
+    FillTable(kind->table, kind->record, rows);
+    if (!kind->otherTable.isEmpty()) FillTable(kind->otherTable, kind->otherRecord, rows / 10);
     Say(QStringLiteral("%1 list: %2 records of %3; strokes \"%4\"").arg(kind->name).arg(rows).arg(kind->table, kind->strokes));
 
     Run lastOurs, lastRef;
@@ -243,6 +271,10 @@ int main(int argc, char* argv[]) {
             .arg(QStringLiteral("ten keystrokes").leftJustified(18), Ms(Sum(lastOurs.strokes)), Ms(Sum(lastRef.strokes)))
             .arg(lastOurs.rowsLeft)
             .arg(lastRef.rowsLeft));
+    if (!kind->otherTable.isEmpty()) {
+        if (lastOurs.otherRows != 0) Fail(QStringLiteral("the page not offered shows %1 rows").arg(lastOurs.otherRows));
+        Say(QStringLiteral("%1 %2 records, none read (the page is not offered)").arg(kind->otherTable.leftJustified(18)).arg(rows / 10));
+    }
     Say(QStringLiteral("peak memory %1 MB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
     mxDictsHeap::Release();
     return 0;

@@ -18,6 +18,8 @@
 
 #include "test_sandbox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -269,9 +271,11 @@ private slots:
         if (onScreen) {
             QCOMPARE(shownAt, QPoint(screenunits::TwipsToPixelsX(1500), screenunits::TwipsToPixelsY(900)));
         } else {
-            // Centred on the screen (which may be smaller than the window).
+            // Centred on the screen; a window wider than the screen keeps its left edge on it.
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
-            QVERIFY(qAbs(QRect(shownAt, form.frameGeometry().size()).center().x() - screen.center().x()) <= 2);
+            const int width = form.frameGeometry().width();
+            const int expected = screen.left() + std::max(0, (screen.width() - width) / 2);
+            QVERIFY(qAbs(shownAt.x() - expected) <= 2);
         }
     }
 

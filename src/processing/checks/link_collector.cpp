@@ -80,7 +80,7 @@ const LinkCollector::First* LinkCollector::FindOrAdd(Numbers& aNumbers, std::str
     for (const std::string_view v : m_row) {
         const auto n = uint32_t(v.size());
         std::memcpy(at, &n, sizeof n);
-        std::memcpy(at + sizeof n, v.data(), n);
+        if (n > 0) std::memcpy(at + sizeof n, v.data(), n);  // an empty cell's view may have no data
         at += sizeof n + n;
     }
     return nullptr;

@@ -176,6 +176,43 @@ private slots:
         QVERIFY(!edit->hasSelectedText());
     }
 
+    // A box that goes while its text box holds the focus tells no one the focus left: its host may be
+    // going too (the sanitizers' build reports the box's own half-destroyed slot otherwise).
+    void deletedHoldingTheFocus_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("box") << "box";
+        QTest::newRow("box and button") << "button";
+        QTest::newRow("drop-down list") << "list";
+    }
+    void deletedHoldingTheFocus() {
+        QFETCH(QString, kind);
+        Host host;
+        QWidget* control = nullptr;
+        QxLabelBox* inner = nullptr;
+        QxLabelBoxAndButton* withButton = nullptr;
+        if (kind == "box") {
+            control = inner = new QxLabelBox(&host.window);
+        } else if (kind == "button") {
+            control = withButton = new QxLabelBoxAndButton(&host.window);
+            inner = withButton->QxLabelBox1;
+        } else {
+            auto* list = new QxLabelBoxAndListView(&host.window);
+            control = list;
+            inner = list->mQxLabelBox;
+        }
+        control->setGeometry(0, 0, 200, 30);
+        inner->SetWordWrap(false);
+        QSignalSpy innerLost(inner, &QxLabelBox::LostFocus);
+        std::unique_ptr<QSignalSpy> outerLost;
+        if (withButton) outerLost = std::make_unique<QSignalSpy>(withButton, &QxLabelBoxAndButton::LostFocus);
+        QVERIFY(host.Show());
+        inner->TextBox->setFocus();
+        QTRY_VERIFY(inner->TextBox->hasFocus());
+        delete control;
+        QCOMPARE(innerLost.count(), 0);
+        if (outerLost) QCOMPARE(outerLost->count(), 0);
+    }
+
     void buttonBoxSizes_data() {
         QTest::addColumn<int>("height");  // twips
         QTest::addColumn<int>("width");

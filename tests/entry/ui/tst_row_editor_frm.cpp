@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -269,9 +270,10 @@ private slots:
         if (onScreen) {
             QCOMPARE(shownAt, QPoint(screenunits::TwipsToPixelsX(1500), screenunits::TwipsToPixelsY(900)));
         } else {
-            // Centred on the screen (which may be smaller than the window).
+            // Centred on the screen; a window wider than the screen keeps its left edge on it.
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
-            QVERIFY(qAbs(QRect(shownAt, form.frameGeometry().size()).center().x() - screen.center().x()) <= 2);
+            const int left = screen.left() + std::max(0, (screen.width() - form.frameGeometry().width()) / 2);
+            QVERIFY(qAbs(shownAt.x() - left) <= 2);
         }
     }
 

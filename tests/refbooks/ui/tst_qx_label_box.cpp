@@ -176,8 +176,8 @@ private slots:
         QVERIFY(!edit->hasSelectedText());
     }
 
-    // A box that goes while its text box holds the focus tells no one the focus left: its host may be
-    // going too (the sanitizers' build reports the box's own half-destroyed slot otherwise).
+    // A control that goes while its text box holds the focus tells no one the focus left it: its host may
+    // be going too (the sanitizers' build reports the control's own half-destroyed slot otherwise).
     void deletedHoldingTheFocus_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("box") << "box";
@@ -189,12 +189,15 @@ private slots:
         Host host;
         QWidget* control = nullptr;
         QxLabelBox* inner = nullptr;
-        QxLabelBoxAndButton* withButton = nullptr;
+        std::unique_ptr<QSignalSpy> lost;  // the control's own LostFocus, where it has one
         if (kind == "box") {
             control = inner = new QxLabelBox(&host.window);
+            lost = std::make_unique<QSignalSpy>(inner, &QxLabelBox::LostFocus);
         } else if (kind == "button") {
-            control = withButton = new QxLabelBoxAndButton(&host.window);
+            auto* withButton = new QxLabelBoxAndButton(&host.window);
+            control = withButton;
             inner = withButton->QxLabelBox1;
+            lost = std::make_unique<QSignalSpy>(withButton, &QxLabelBoxAndButton::LostFocus);
         } else {
             auto* list = new QxLabelBoxAndListView(&host.window);
             control = list;
@@ -202,15 +205,11 @@ private slots:
         }
         control->setGeometry(0, 0, 200, 30);
         inner->SetWordWrap(false);
-        QSignalSpy innerLost(inner, &QxLabelBox::LostFocus);
-        std::unique_ptr<QSignalSpy> outerLost;
-        if (withButton) outerLost = std::make_unique<QSignalSpy>(withButton, &QxLabelBoxAndButton::LostFocus);
         QVERIFY(host.Show());
         inner->TextBox->setFocus();
         QTRY_VERIFY(inner->TextBox->hasFocus());
         delete control;
-        QCOMPARE(innerLost.count(), 0);
-        if (outerLost) QCOMPARE(outerLost->count(), 0);
+        if (lost) QCOMPARE(lost->count(), 0);
     }
 
     void buttonBoxSizes_data() {

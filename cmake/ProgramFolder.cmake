@@ -97,3 +97,24 @@ add_custom_command(
 add_custom_target(velmora_schema ALL DEPENDS ${_schema_outputs})
 # Whatever links the core (the program, the tests, the benchmarks) finds the schema in place.
 add_dependencies(velmora_core velmora_schema)
+
+# --- The print module's page template "1110025_5.01000_01.tif" ------------------------------------------------
+# Drawn by a tool of the project through Qt's TIFF image plugin (package qt6-image-formats-plugins), into the
+# program folder and the tests' program folder.
+add_executable(velmora_print_template tools/print_template/main.cpp)
+set_target_properties(velmora_print_template PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+target_link_libraries(velmora_print_template PRIVATE Qt6::Gui)
+set(VELMORA_PRINT_TEMPLATE_NAME 1110025_5.01000_01.tif)
+set(_template_outputs ${VELMORA_BIN_DIR}/${VELMORA_PRINT_TEMPLATE_NAME}
+                      ${CMAKE_BINARY_DIR}/tests/bin/${VELMORA_PRINT_TEMPLATE_NAME})
+add_custom_command(
+  OUTPUT ${_template_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests/bin
+  COMMAND velmora_print_template ${VELMORA_BIN_DIR}/${VELMORA_PRINT_TEMPLATE_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_BIN_DIR}/${VELMORA_PRINT_TEMPLATE_NAME}
+          ${CMAKE_BINARY_DIR}/tests/bin/${VELMORA_PRINT_TEMPLATE_NAME}
+  DEPENDS velmora_print_template
+  COMMENT "Drawing the print template ${VELMORA_PRINT_TEMPLATE_NAME}"
+  VERBATIM)
+add_custom_target(velmora_print_template_file ALL DEPENDS ${_template_outputs})
+add_dependencies(velmora_core velmora_print_template_file)

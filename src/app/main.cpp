@@ -1,6 +1,7 @@
-#include "entry/ui/row_editor_registration.h"
+#include "entry/ui/entry_forms_ui.h"
 #include "explorer/ui/explorer_forms_ui.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "processing/ui/own_print_module.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "shared/mx_utils.h"
@@ -105,8 +106,9 @@ int main(int argc, char* argv[]) {
 
     // The modal forms the program's logic opens through the form registry.
     RegisterRefBookForms();
-    RegisterRowEditorForm();
+    RegisterEntryForms();
     RegisterExplorerForms();
+    RegisterPrintModule();
 
     int rc = 0;
     {

@@ -317,4 +317,12 @@ const QList<PageSpec>& Pages() {
     return pages;
 }
 
+int FieldWidth(int aColumn) {
+    for (const PageSpec& page : Pages())
+        for (const PageRow& row : page.rows)
+            for (const PageItem& item : row.items)
+                if (item.kind == ItemKind::Field && item.column == aColumn) return item.width;
+    return 0;
+}
+
 }  // namespace roweditor

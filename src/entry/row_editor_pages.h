@@ -51,6 +51,8 @@ struct PageSpec {
 
 // The four pages in tab order.
 const QList<PageSpec>& Pages();
+// The design width of the field bound to a column (twips); 0 for a column no page shows.
+int FieldWidth(int aColumn);
 
 // The two number strips above the tabs.
 inline const QString kDealNumberCaption = QStringLiteral("Порядковый номер сделки по уведомлению");

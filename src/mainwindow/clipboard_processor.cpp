@@ -1,6 +1,7 @@
 #include "mainwindow/clipboard_processor.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/table_batch.h"
 #include "mainwindow/clipboard_processor_text.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
@@ -14,28 +15,6 @@ namespace {
 const QString kPasteCaption = QStringLiteral("Вставка");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The writes of one paste or clear as one transaction.
-class TableBatch {
-public:
-    explicit TableBatch(RawTable& t) : m_t(t), m_level(t.BeginBatch()) {}
-    ~TableBatch() {
-        try {
-            if (m_level) m_t.EndBatch(m_level);
-        } catch (...) {
-        }
-    }
-    TableBatch(const TableBatch&) = delete;
-    TableBatch& operator=(const TableBatch&) = delete;
-    void Commit() {
-        const int level = m_level;
-        m_level = 0;
-        m_t.EndBatch(level);
-    }
-
-private:
-    RawTable& m_t;
-    int m_level;
-};
 
 // Values in order over a row's column ranges (the k-th value to the k-th column), one write per range;
 // a column beyond the table or the values running out ends the row.

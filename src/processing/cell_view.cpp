@@ -192,11 +192,40 @@ void AppendUpperKey(std::string_view aValue, std::string& rKey) {
     rKey += ToQString(aValue).toUpper().toStdString();
 }
 
-void AppendFoldedKey(std::string_view aValue, std::string& rKey) {
-    if (IsAscii(aValue)) {
-        for (const char c : aValue) rKey.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
-        return;
+namespace {
+
+// Letters of ASCII and of the basic Cyrillic block (U+0400-U+045F) folded straight in the UTF-8
+// bytes, as QString::toCaseFolded folds them; false (rKey as it was) for a text with any other
+// character.
+bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
+    const size_t start = rKey.size();
+    for (size_t i = 0; i < aValue.size(); ++i) {
+        const auto c = static_cast<unsigned char>(aValue[i]);
+        if (c < 0x80) {
+            rKey.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c));
+            continue;
+        }
+        const auto next = i + 1 < aValue.size() ? static_cast<unsigned char>(aValue[i + 1]) : 0;
+        if ((c != 0xD0 && c != 0xD1) || next < 0x80 || next > 0xBF || (c == 0xD1 && next > 0x9F)) {
+            rKey.resize(start);
+            return false;
+        }
+        int cp = ((c & 0x1F) << 6) | (next & 0x3F);
+        if (cp <= 0x40F)
+            cp += 0x50;
+        else if (cp <= 0x42F)
+            cp += 0x20;
+        rKey.push_back(char(0xC0 | (cp >> 6)));
+        rKey.push_back(char(0x80 | (cp & 0x3F)));
+        ++i;
     }
+    return true;
+}
+
+}  // namespace
+
+void AppendFoldedKey(std::string_view aValue, std::string& rKey) {
+    if (AppendFoldedCyrillic(aValue, rKey)) return;
     rKey += ToQString(aValue).toCaseFolded().toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "data/document/column_oper_vocabulary.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/table_batch.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
@@ -82,28 +83,6 @@ bool Holds(const TColOperItem& c, int32_t aKind, const QString& aCell) {
     }
 }
 
-// The writes of one pass as one transaction, committed also when the pass is left by an error:
-// the rows filled so far keep their values.
-class FillBatch {
-public:
-    explicit FillBatch(RawTable& t) : m_t(t), m_level(t.BeginBatch()) {}
-    ~FillBatch() {
-        if (m_level == 0) return;
-        try {
-            m_t.EndBatch(m_level);
-        } catch (...) {
-        }
-    }
-    void Commit() {
-        const int level = m_level;
-        m_level = 0;
-        m_t.EndBatch(level);
-    }
-
-private:
-    RawTable& m_t;
-    int m_level;
-};
 
 }  // namespace
 
@@ -119,7 +98,7 @@ void DataProcessor::GroupSearchAndReplace(TColOperItems& aConds, const TColOperI
     Table->errStorage()->ClearAllArrors();
     VM_STEP(130);
     const int32_t n = Table->RowsCount();
-    FillBatch batch(*Table);
+    TableBatch batch(*Table);
     // Rows go in steps of 128: the step's rows are matched first, then its matches written. Rows
     // do not see each other's writes, so this is the row-by-row result; reads between writes would
     // each cost the store a fresh seek.

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+class IPrintModule;
 class LinkCollector;
 class RawTable;
 class Utf8Row;
@@ -83,6 +84,17 @@ public:
     void fExporter_OnProgressStop();
 
     // --- Amount rounding and copying deal values within a deal.
+    // Rounds cell (aRowNum, aCol) to whole roubles and writes it back, also when only its text
+    // changes (round_sum.cpp). A cell holding no number is left as it is, unwritten.
+    void RoundSum(int32_t aCol, int32_t aRowNum);
+    // Rounds, in every row, the amount fields whose "RoundSum..." setting is 1 (default 0); only
+    // cells whose text changes are written, in one batch.
+    void RoundSumAll();
+    // Copies the value of cell (aRowNum, aCol), as read, into the other rows of its deal (column 1
+    // equal as read) and re-checks each written row when "AutoReCheckRow" is 1 (group_edit_1a.cpp).
+    // With "AutoEdit1AOnlyNeighbor" 1 only the unbroken run of the deal around aRowNum is written;
+    // otherwise every row of the deal, aRowNum too. An empty deal number copies nothing.
+    void GroupEdit1A(int32_t aCol, int32_t aRowNum);
 
     // --- Filling columns by rules.
     // In every row where all of aConds hold, writes the values of aOpers (column_fill.cpp); clears the
@@ -100,9 +112,44 @@ private:
     QStringList fGroupSRCells;
 public:
 
-    // --- Joining equal deal subjects and sums per deal.
+    // --- Joining equal deal subjects and sums per deal (union_deals.cpp, summ_by_deal.cpp).
+    // Joins rows equal in every cell but quantity, total and deal date (columns 92-96 aside, letter
+    // case ignored) into their first row; aDateAlg: 1 the latest date of the group, 2 the end of the
+    // reporting year. Shows its result (or the missing year) in a message box; under two rows nothing.
+    void UnionDeals(int32_t aDateAlg);
+    // Adds columns 32-35 over the rows of each deal number and writes the totals into all of them;
+    // shows its result. aOpt: every value groups the same way.
+    void SummByDeal(int32_t aOpt);
+private:
+    struct UnionValues;
+    struct UnionKept;
+    // Whether the row's quantity, total and date read; their values into rValues. Records the findings.
+    bool CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues);
+    // A source row's values added into its kept row's, the date by the run's rule.
+    void MergeRowForDealsUnion(const UnionValues& aSource, UnionValues& rKept);
+    bool CheckRowForSummByDeal(int32_t aRowNum);
+    // What both share (bulk_pass_end.cpp): a row pass left after a failure (the held row and the
+    // walk let go, notifications back on); the end of a run (progress stop, refresh, result box);
+    // "В 3 строках" for a count of rows.
+    void LeaveRowPass();
+    void ShowBulkResult(const QString& aText, const QString& aTitle);
+    static QString InRowsPhrase(int32_t aCount);
+public:
 
-    // --- Printing.
+    // --- Printing through the print module (print_document.cpp).
+    // Exports the document into a temporary file, prints it whole (PrintDocument) or the listed pages
+    // on the named printer (PrintPages), then deletes the file, also after a failure. A failing print
+    // call is told in a warning; other failures pass up.
+    void PrintDocument();
+    void PrintPages(const QString& aPrinterName, const QString& aPagesList);
+    // Prints an existing notification file; Table is not needed. A failing print call passes up.
+    void PrintDocumentFile(const QString& aFileName);
+private:
+    // The template is there and a module can be made; otherwise says so and gives false.
+    bool CheckGnivzPrintModule();
+    // PrintDocument and PrintPages but for the print call.
+    void PrintExportedDocument(const std::function<void(IPrintModule&, const QString&)>& aPrint);
+public:
 
     // --- The frame the operations share. The current cell is (fCurrRow, fCurrCol); callers set both
     // directly before reading. A row outside the table or a column outside 1..96 is the caller's fault.

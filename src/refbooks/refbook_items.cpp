@@ -42,6 +42,7 @@ int RefBookItems::Append(int64_t aRowid, const QStringList& aTexts) {
     item.texts = aTexts;
     item.upper = UpperOf(aTexts);
     m_items.push_back(std::move(item));
+    m_shownCurrent = false;
     return Count() - 1;
 }
 
@@ -49,13 +50,28 @@ void RefBookItems::Replace(int aItem, const QStringList& aTexts) {
     RefBookItem& item = m_items[size_t(aItem)];
     item.texts = aTexts;
     item.upper = UpperOf(aTexts);
+    m_shownCurrent = false;
 }
 
-void RefBookItems::MarkDeleted(int aItem) { m_items[size_t(aItem)].deleted = true; }
+void RefBookItems::MarkDeleted(int aItem) {
+    m_items[size_t(aItem)].deleted = true;
+    m_shownCurrent = false;
+}
 
+// Typing one more character can only narrow the rows: only those shown are tested again.
 void RefBookItems::SetFilter(const QString& aText) {
     m_filter = aText;
-    Refresh();
+    const QString needle = aText.toUpper();
+    if (!m_shownCurrent || m_shownNeedle.isEmpty() || !needle.startsWith(m_shownNeedle)) {
+        Refresh();
+        return;
+    }
+    std::vector<int> narrowed;
+    narrowed.reserve(m_shown.size());
+    for (int i : m_shown)
+        if (Matches(m_items[size_t(i)], needle)) narrowed.push_back(i);
+    m_shown = std::move(narrowed);
+    m_shownNeedle = needle;
 }
 
 bool RefBookItems::Matches(const RefBookItem& aItem, const QString& aNeedle) const {
@@ -71,6 +87,8 @@ void RefBookItems::Refresh() {
         const RefBookItem& item = m_items[size_t(i)];
         if (!item.deleted && (needle.isEmpty() || Matches(item, needle))) m_shown.push_back(i);
     }
+    m_shownNeedle = needle;
+    m_shownCurrent = true;
 }
 
 int RefBookItems::ShownItem(int aRow) const {

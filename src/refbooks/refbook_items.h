@@ -10,7 +10,8 @@
 //   const RefBookItem& item = items.At(items.ShownItem(row));
 //
 // The searched fields are upper-cased once, when an item is loaded, added or changed; a filter
-// change is one pass over the items with plain substring tests, never a database access.
+// change is one pass over the items with plain substring tests, never a database access (a filter
+// that only grows at its end passes over the rows it narrows, while no item changed since).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,4 +66,6 @@ private:
     std::vector<RefBookItem> m_items;
     std::vector<int> m_shown;  // item indexes, ascending
     QString m_filter;
+    QString m_shownNeedle;     // the upper-cased filter m_shown was computed for
+    bool m_shownCurrent = false;  // no item changed since m_shown was computed
 };

@@ -292,6 +292,10 @@ QString LastWriteError() {
     return g.error;
 }
 
+QString NotStoredMessage() {
+    return QStringLiteral("Не удалось сохранить настройки программы.\r\n") + LastWriteError();
+}
+
 Batch::Batch() {
     if (g.depth++ > 0) return;
     g.failed = false;

@@ -31,6 +31,9 @@ bool RawIniText(const QString& aPath, const QString& aFullKey, QString& rText);
 
 // Why the last write of the store failed, in Russian.
 QString LastWriteError();
+// What a dialog whose OK could not store its values tells the user: "Не удалось сохранить
+// настройки программы." and, on the next line, LastWriteError().
+QString NotStoredMessage();
 
 // Collects the writes of its lifetime into one change of the file. Without Commit the writes are
 // dropped and the file stays as it was. Batches may nest: only the outermost one writes.

@@ -130,6 +130,32 @@ private slots:
         QVERIFY(t.Modified());
     }
 
+    // Scattered cells of one row in one write; the cached row follows; the deal numbers' stamp moves
+    // only when column 1 is among them, and with every change of the rows.
+    void scatteredCellsOfARow() {
+        fillRows(t, 3);
+        QCOMPARE(t.GetCell(2, 40), QString());  // row 2 cached
+        t.SetModified(false);
+        uint64_t stamp = t.DealNumbersStamp();
+        const int cols[] = {40, 2, 57};
+        const QString values[] = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+        t.SetCellsAt(2, cols, values, 3);
+        QCOMPARE(t.GetCell(2, 40) + t.GetCell(2, 2) + t.GetCell(2, 57), QStringLiteral("xyz"));
+        QCOMPARE(t.GetCell(1, 40) + t.GetCell(3, 2), QString());
+        QVERIFY(t.Modified());
+        QCOMPARE(t.DealNumbersStamp(), stamp);
+        t.SetCellsAt(4, cols, values, 3);  // no such row
+        const int first[] = {1};
+        t.SetCellsAt(3, first, values, 1);
+        QCOMPARE(t.GetCell(3, 1), QStringLiteral("x"));
+        QVERIFY(t.DealNumbersStamp() != stamp);
+        stamp = t.DealNumbersStamp();
+        t.SetCell(1, 2, QStringLiteral("q"));
+        QCOMPARE(t.DealNumbersStamp(), stamp);
+        t.InsertNewLines(1, 1);
+        QVERIFY(t.DealNumbersStamp() != stamp);
+    }
+
     void duplicatingARowLeavesTheOriginal() {
         fillRows(t, 3);
         RawRow row;

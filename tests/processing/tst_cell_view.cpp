@@ -81,6 +81,17 @@ private slots:
         QCOMPARE(cellView::ToQString(value), expected);
         QCOMPARE(cellView::Utf16Length(value), int64_t(expected.size()));
     }
+
+    // Every character up to the end of the Cyrillic blocks folds as QString::toCaseFolded folds it,
+    // alone and between other letters.
+    void foldedKeysAsQt() {
+        for (char32_t u = 1; u <= 0x52F; ++u) {
+            const QString text = QStringLiteral("Я") + QString::fromUcs4(&u, 1) + QStringLiteral("Z");
+            std::string key = "k";
+            cellView::AppendFoldedKey(text.toStdString(), key);
+            QCOMPARE(QString::fromStdString(key), "k" + text.toCaseFolded());
+        }
+    }
 };
 
 VELMORA_TEST_MAIN(TestCellView)

@@ -81,6 +81,29 @@ private slots:
         QCOMPARE(Shown(items), shown);
     }
 
+    // Typing narrows over the rows shown; an item added, changed or deleted meanwhile still counts.
+    void typingNarrows() {
+        Store(rs(), {"a", "", "", "Москва", "", "", "", "", "", ""});
+        Store(rs(), {"b", "", "", "Мостки", "", "", "", "", "", ""});
+        Store(rs(), {"c", "", "", "Омск", "", "", "", "", "", ""});
+        RefBookItems items({3, 4, 6, 7});
+        items.Load(rs());
+        RefBookRecordOps ops(rs(), items);
+        items.SetFilter(QStringLiteral("м"));
+        QCOMPARE(Shown(items), QStringList({"a", "b", "c"}));
+        items.SetFilter(QStringLiteral("мо"));
+        QCOMPARE(Shown(items), QStringList({"a", "b"}));
+        ops.Add({"d", "", "", "Мосальск", "", "", "", "", "", ""});
+        QCOMPARE(ops.Edit(1, {"b", "", "", "Тверь", "", "", "", "", "", ""}), RefBookRecordOps::Outcome::Done);
+        items.SetFilter(QStringLiteral("мос"));
+        QCOMPARE(Shown(items), QStringList({"a", "d"}));
+        QCOMPARE(ops.Delete(0), RefBookRecordOps::Outcome::Done);
+        items.SetFilter(QStringLiteral("моск"));
+        QCOMPARE(Shown(items), QStringList());
+        items.SetFilter(QStringLiteral("мос"));
+        QCOMPARE(Shown(items), QStringList({"d"}));
+    }
+
     // Items 2 and 5 of 8 deleted: editing and deleting item 7 reach the table's 5th record.
     void itemsKeepTheirRecords() {
         for (int n = 1; n <= 8; ++n) Store(rs(), Record(n));

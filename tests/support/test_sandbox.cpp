@@ -64,6 +64,12 @@ void SetMachineValue(const QString& key, const QString& name, const QString& val
     machine.setValue(QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + name, value);
 }
 
+void ClearUserSettings() {
+    QSettings store(mRegistryTools::UserStorePath(), QSettings::IniFormat);
+    store.clear();
+    store.sync();
+}
+
 QString ReadTextFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QString();

@@ -30,6 +30,9 @@ inline FileDialogResult ChosenFiles(const QStringList& files, int filterIndex = 
 void WriteMachineStore(const QByteArray& ini);
 void SetMachineValue(const QString& key, const QString& name, const QString& value);
 
+// Empties the current user's settings store (every option back to its default).
+void ClearUserSettings();
+
 // The UTF-8 text of a file; the null text when it cannot be read.
 QString ReadTextFile(const QString& path);
 

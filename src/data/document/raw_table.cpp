@@ -28,6 +28,7 @@ void RawTable::Initialize() {
     m_rowsCount = 0;
     m_colsCount = RawRow::kColsCount;
     DropCurrentRow();
+    TouchDealNumbers();
     VM_STEP(120);
     m_errStorage = std::make_unique<ErrStorage>();
     connect(m_errStorage.get(), &ErrStorage::OnErrorsCountChanged, this, &RawTable::ErrStorage_OnErrorsCountChanged);
@@ -89,6 +90,7 @@ void RawTable::SetCell(int aRow, int aCol, const QString& aValue) {
     // One keyed write; the cached row follows when it is this one.
     if (!m_store->WriteCell(m_ids[size_t(aRow - 1)], aCol, aValue)) return;
     if (aRow == m_currentRow) m_rowCache.SetCell(aCol, m_store->Fit(aCol, aValue));
+    if (aCol == 1) TouchDealNumbers();
     VM_STEP(120);
     SetModified(true);
     VM_PROC_END("RawTable", "SetCell")
@@ -109,6 +111,7 @@ void RawTable::GrowBy(int64_t aCount) {
         m_ids.resize(size_t(std::min<int64_t>(capacity, std::numeric_limits<int32_t>::max())));
     }
     m_rowsCount = int(needed);
+    TouchDealNumbers();
     VM_PROC_END("RawTable", "GrowBy")
 }
 
@@ -205,6 +208,7 @@ void RawTable::DeleteRows(int aRowNum, int aCount, bool aDontNotify) {
     std::memmove(a + aRowNum - 1, a + aRowNum - 1 + aCount, size_t(behind) * sizeof(int32_t));
     std::fill(a + m_rowsCount - aCount, a + m_rowsCount, 0);
     m_rowsCount -= aCount;
+    TouchDealNumbers();
     VM_STEP(120);
     DestroyRecords(removed);
     VM_STEP(130);
@@ -225,6 +229,7 @@ void RawTable::CompactRows(int aFrom, const std::vector<uint8_t>& aDelete) {
     }
     std::fill(m_ids.begin() + kept, m_ids.begin() + m_rowsCount, 0);
     m_rowsCount = kept;
+    TouchDealNumbers();
     VM_STEP(110);
     DestroyRecords(removed);
     VM_STEP(120);
@@ -278,6 +283,7 @@ void RawTable::ClearRows() {
     DropCurrentRow();
     m_rowsCount = 0;
     m_ids = std::vector<int32_t>();
+    TouchDealNumbers();
     m_store->Clear();
     VM_PROC_END("RawTable", "ClearRows")
 }
@@ -290,6 +296,7 @@ void RawTable::ClearErrors() {
 
 void RawTable::ShiftColumns(int aColNum, bool aInsert) {
     if (aColNum < 1 || aColNum > m_colsCount || m_rowsCount <= 0) return;
+    TouchDealNumbers();
     emit OnProgressStart(aInsert ? QStringLiteral("Вставка столбца...") : QStringLiteral("Удаление столбца..."));
     {
         // Every record belongs to a row: the shift runs over the records by identifier, a slice per

@@ -52,6 +52,9 @@ public:
     // many rows, in few writes; rows out of range are passed over. Sets Modified.
     bool GetCells(int aRow, const int* aCols, int aCount, QString* rValues);
     void SetCellsInRows(const int* aRows, int aRowCount, const int* aCols, const QString* aValues, int aCount);
+    // Cells aCols[k] (within 1..96, none twice) of one row take aValues[k], in one keyed write; out of
+    // range: nothing. Sets Modified.
+    void SetCellsAt(int aRow, const int* aCols, const QString* aValues, int aCount);
     // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
     int BeginBatch();
     void EndBatch(int aLevel);
@@ -91,6 +94,10 @@ public:
 
     // The table file last loaded; the main window sets it after a successful save.
     QString FileName;
+
+    // Moves on whenever a deal number (column 1) may have changed or rows came, went or were
+    // replaced: readers that keep something of column 1 between commands compare it.
+    uint64_t DealNumbersStamp() const { return m_dealNumbersStamp; }
 
 signals:
     void OnModifiedChanged();
@@ -138,6 +145,8 @@ private:
     int m_currentRow = 0;
     RawRow m_rowCache; // the cells of m_currentRow
     bool m_modified = false;
+    uint64_t m_dealNumbersStamp = 0;
+    void TouchDealNumbers() { ++m_dealNumbersStamp; }
     QString m_taxpayerFileMessage;
     QString m_saveWarning;
 };

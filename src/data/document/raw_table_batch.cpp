@@ -10,6 +10,7 @@ void RawTable::SetRow(int aRow, const RawRow& aValues) {
     VM_STEP(100);
     if (aRow < 1 || aRow > m_rowsCount) return;
     m_store->WriteRow(m_ids[size_t(aRow - 1)], aValues);
+    TouchDealNumbers();
     // The cached row is read again when next needed (the store may have cut long values).
     if (aRow == m_currentRow) DropCurrentRow();
     VM_STEP(110);
@@ -22,6 +23,7 @@ void RawTable::SetCells(int aRow, int aFirstCol, const QString* aValues, int aCo
     VM_STEP(100);
     if (aRow < 1 || aRow > m_rowsCount || aCount <= 0) return;
     m_store->WriteCells(m_ids[size_t(aRow - 1)], aFirstCol, aValues, aCount);
+    if (aFirstCol <= 1 && aFirstCol + aCount > 1) TouchDealNumbers();
     if (aRow == m_currentRow) DropCurrentRow();
     VM_STEP(110);
     SetModified(true);

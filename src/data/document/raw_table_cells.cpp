@@ -42,7 +42,20 @@ void RawTable::SetCellsInRows(const int* aRows, int aRowCount, const int* aCols,
     if (ids.empty()) return;
     VM_STEP(110);
     m_store->WriteCellsInRecords(ids.data(), int(ids.size()), aCols, aValues, aCount);
+    if (std::find(aCols, aCols + aCount, 1) != aCols + aCount) TouchDealNumbers();
     VM_STEP(120);
     SetModified(true);
     VM_PROC_END("RawTable", "SetCellsInRows")
+}
+
+void RawTable::SetCellsAt(int aRow, const int* aCols, const QString* aValues, int aCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aRow < 1 || aRow > m_rowsCount || aCount <= 0) return;
+    m_store->WriteCellsOfRecord(m_ids[size_t(aRow - 1)], aCols, aValues, aCount);
+    if (aRow == m_currentRow) DropCurrentRow();
+    if (std::find(aCols, aCols + aCount, 1) != aCols + aCount) TouchDealNumbers();
+    VM_STEP(110);
+    SetModified(true);
+    VM_PROC_END("RawTable", "SetCellsAt")
 }

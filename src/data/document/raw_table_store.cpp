@@ -14,6 +14,13 @@ namespace {
 
 // Records are added with their identifier as SQLite's own row key as well, so every keyed write
 // reaches its record in one lookup.
+// "F<c> = ?<n>" for the columns, parameters numbered from 1.
+QString SetList(const int* aCols, int aCount) {
+    QStringList sets;
+    for (int k = 0; k < aCount; ++k) sets << QStringLiteral("F%1 = ?%2").arg(aCols[k]).arg(k + 1);
+    return sets.join(QStringLiteral(", "));
+}
+
 QString insertSql() {
     QStringList names{QStringLiteral("rowid"), QStringLiteral("ID")}, params{QStringLiteral("?1"), QStringLiteral("?1")};
     for (int c = 1; c <= RawRow::kColsCount; ++c) {
@@ -60,6 +67,10 @@ struct RawRowsStore::Impl {
     std::vector<int> updateAtCols;
     std::unique_ptr<dbe::HeldStatement> updateAt;
     std::vector<std::string> atTexts;
+    // The same for WriteCellsOfRecord.
+    std::vector<int> updateOneCols;
+    std::unique_ptr<dbe::HeldStatement> updateOne;
+    std::vector<std::string> oneTexts;
     // The bulk insert, held from the first row of a load on, and its cut cells.
     std::unique_ptr<dbe::HeldStatement> bulkInsert;
     std::array<std::string, RawRow::kColsCount> cutCells;
@@ -238,11 +249,10 @@ void RawRowsStore::WriteCellsInRecords(const int32_t* aIds, int aIdCount, const 
     constexpr int kIdsPerWrite = 128;
     if (!d->updateAt || !std::equal(aCols, aCols + aCount, d->updateAtCols.begin(), d->updateAtCols.end())) {
         d->updateAt.reset();
-        QStringList sets, ids;
-        for (int k = 0; k < aCount; ++k) sets << QStringLiteral("F%1 = ?%2").arg(aCols[k]).arg(k + 1);
+        QStringList ids;
         for (int k = 0; k < kIdsPerWrite; ++k) ids << QStringLiteral("?%1").arg(aCount + 1 + k);
         d->updateAt = d->db.Prepare(QStringLiteral("UPDATE RawRows SET %1 WHERE rowid IN (%2)")
-                                        .arg(sets.join(QStringLiteral(", ")), ids.join(QStringLiteral(", "))));
+                                        .arg(SetList(aCols, aCount), ids.join(QStringLiteral(", "))));
         d->updateAtCols.assign(aCols, aCols + aCount);
         d->atTexts.resize(size_t(aCount));
     }
@@ -259,6 +269,26 @@ void RawRowsStore::WriteCellsInRecords(const int32_t* aIds, int aIdCount, const 
         for (int k = 0; k < kIdsPerWrite; ++k) st.BindInt(aCount + 1 + k, aIds[first + (k < n ? k : 0)]);
         st.Run();
     }
+}
+
+void RawRowsStore::WriteCellsOfRecord(int32_t aId, const int* aCols, const QString* aValues, int aCount) {
+    if (aCount <= 0) return;
+    if (!d->updateOne || !std::equal(aCols, aCols + aCount, d->updateOneCols.begin(), d->updateOneCols.end())) {
+        d->updateOne.reset();
+        d->updateOne = d->db.Prepare(
+            QStringLiteral("UPDATE RawRows SET %1 WHERE rowid = ?%2").arg(SetList(aCols, aCount)).arg(aCount + 1));
+        d->updateOneCols.assign(aCols, aCols + aCount);
+        d->oneTexts.resize(size_t(aCount));
+    }
+    dbe::HeldStatement& st = *d->updateOne;
+    for (int k = 0; k < aCount; ++k) {
+        std::string& text = d->oneTexts[size_t(k)];
+        text.clear();
+        dbe::AppendStoredText(Fit(aCols[k], aValues[k]), text);
+        st.BindText(k + 1, text);
+    }
+    st.BindInt(aCount + 1, aId);
+    st.Run();
 }
 
 void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }

@@ -47,6 +47,9 @@ public:
     // Fields aCols[k] (each within 1..96, none twice) of the records aIds take aValues[k], each cut to
     // its size: one statement for up to 128 records.
     void WriteCellsInRecords(const int32_t* aIds, int aIdCount, const int* aCols, const QString* aValues, int aCount);
+    // Fields aCols[k] (each within 1..96, none twice) of aId take aValues[k], each cut to its size, in
+    // one keyed write; the statement is held while the columns stay the same.
+    void WriteCellsOfRecord(int32_t aId, const int* aCols, const QString* aValues, int aCount);
     void DeleteRow(int32_t aId);
     // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
     // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each

@@ -47,53 +47,12 @@ constexpr int kMultiLineHeight = 495;
 constexpr int kStripHeight = 420;
 constexpr int kStripBoxWidth = 1050;
 
-// The fonts of the form: "MS Sans Serif" 8.25 in the design; the Arial-compatible face reads alike.
-QFont LabelFont() {
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
-QFont BoldFont() {
-    QFont f = LabelFont();
-    f.setBold(true);
-    return f;
-}
-
 void SetBackground(QWidget* aWidget, const QColor& aColour) {
     QPalette p = aWidget->palette();
     p.setColor(QPalette::Window, aColour);
     aWidget->setPalette(p);
     aWidget->setAutoFillBackground(true);
 }
-
-// A page's borderless picture box: its items are placed again whenever its size changes.
-class PagePicture : public QWidget {
-public:
-    explicit PagePicture(QWidget* parent) : QWidget(parent) {}
-    std::function<void()> onResize;
-
-protected:
-    // A hidden page is placed when it first shows: only one of the four shows when the form opens.
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        m_placedFor = QSize();
-        if (isVisible()) Place();
-    }
-    void showEvent(QShowEvent* event) override {
-        QWidget::showEvent(event);
-        Place();
-    }
-
-private:
-    void Place() {
-        if (!onResize || m_placedFor == size()) return;
-        m_placedFor = size();
-        onResize();
-    }
-    QSize m_placedFor;
-};
 
 }  // namespace
 
@@ -103,7 +62,7 @@ RowEditorFrm::RowEditorFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(kModule);
     setWindowTitle(QStringLiteral("Редактирование строки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(LabelFont());
+    setFont(roweditor::LabelFont());
     // The one size of the window; the resize event never changes it.
     setFixedSize(Px(kClientWidth), Py(kClientHeight));
 
@@ -159,7 +118,7 @@ void RowEditorFrm::BuildStrips() {
         back->setObjectName(QLatin1String(s.back));
         auto* label = new QLabel(s.caption, this);
         label->setObjectName(QLatin1String(s.label));
-        label->setFont(BoldFont());
+        label->setFont(roweditor::BoldFont());
         label->setTextFormat(Qt::PlainText);
         QWidget* box = NewControl(s.column, this);
         // The design's strip, widened where this screen's font needs more room.
@@ -191,14 +150,14 @@ void RowEditorFrm::BuildTabs() {
     SSActiveTabs1->setObjectName(QStringLiteral("SSActiveTabs1"));
     SSActiveTabs1->setUsesScrollButtons(false);
     SSActiveTabs1->tabBar()->setElideMode(Qt::ElideNone);
-    const roweditor::PageFonts fonts{LabelFont(), BoldFont()};
+    const roweditor::PageFonts fonts{roweditor::LabelFont(), roweditor::BoldFont()};
     const QList<roweditor::PageSpec>& specs = roweditor::Pages();
     for (int i = 0; i < specs.size(); ++i) {
         auto* panel = new QWidget;
         panel->setObjectName(QStringLiteral("SSActiveTabPanel%1").arg(i + 1));
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(Px(kPictureInset), Py(kPictureInset), Px(kPictureInset), Py(kPictureInset));
-        auto* picture = new PagePicture(panel);
+        auto* picture = new roweditor::PagePicture(panel);
         layout->addWidget(picture);
         thePicture[i] = picture;
         fPages[size_t(i)] = roweditor::BuildPage(specs.at(i), picture, fonts,
@@ -264,11 +223,7 @@ QWidget* RowEditorFrm::NewControl(int aColumn, QWidget* aParent) {
     const roweditor::ColumnBinding* binding = roweditor::BindingOf(aColumn);
     Bound& b = fControls[size_t(aColumn - 1)];
     b.binding = binding;
-    int width = 0;
-    for (const roweditor::PageSpec& page : roweditor::Pages())
-        for (const roweditor::PageRow& row : page.rows)
-            for (const roweditor::PageItem& item : row.items)
-                if (item.kind == roweditor::ItemKind::Field && item.column == aColumn) width = item.width;
+    const int width = roweditor::FieldWidth(aColumn);
     int height = kBoxHeight;
     switch (binding->kind) {
     case roweditor::ControlKind::Text:

@@ -138,6 +138,36 @@ int PlaceRows(const BuiltPage& aPage, int aGap, bool aApply) {
 
 }  // namespace
 
+QFont LabelFont() {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+QFont BoldFont() {
+    QFont f = LabelFont();
+    f.setBold(true);
+    return f;
+}
+
+void PagePicture::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_placedFor = QSize();
+    if (isVisible()) Place();
+}
+
+void PagePicture::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Place();
+}
+
+void PagePicture::Place() {
+    if (!onResize || m_placedFor == size()) return;
+    m_placedFor = size();
+    onResize();
+}
+
 QWidget* BuiltPage::Named(const QString& aName) const {
     for (const BuiltRow& row : rows)
         for (const BuiltItem& item : row.items)

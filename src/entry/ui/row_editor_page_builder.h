@@ -7,10 +7,10 @@
 
 #include <QFont>
 #include <QList>
+#include <QSize>
+#include <QWidget>
 
 #include <functional>
-
-class QWidget;
 
 namespace roweditor {
 
@@ -35,6 +35,26 @@ struct BuiltPage {
 struct PageFonts {
     QFont label;    // captions, line codes, fields
     QFont heading;  // the bold section headings
+};
+
+// The fonts of the pages: "MS Sans Serif" 8.25 in the design; the Arial-compatible face reads alike.
+QFont LabelFont();
+QFont BoldFont();
+
+// A page's borderless picture box: its items are placed again (onResize) whenever its size changes
+// while it shows, and when it first shows, so a hidden page costs nothing until it is opened.
+class PagePicture : public QWidget {
+public:
+    explicit PagePicture(QWidget* parent) : QWidget(parent) {}
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Place();
+    QSize m_placedFor;
 };
 
 // Makes the page's labels and buttons as children of aPicture, and asks aField for the control of

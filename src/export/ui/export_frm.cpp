@@ -234,9 +234,7 @@ void ExportFrm::theOK_Click() {
     VM_STEP(110);
     // Values that cannot be remembered are told of, and the dialog stays open.
     if (!StorePersistent()) {
-        mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
-                                       mSettingsFile::LastWriteError(),
-                                   QStringLiteral("Формирование файла XML"));
+        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), QStringLiteral("Формирование файла XML"));
         return;
     }
     ModalResult = true;

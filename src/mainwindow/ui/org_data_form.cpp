@@ -281,9 +281,7 @@ bool OrgDataForm::theOK_Store() {
         mRegistryTools::SetRegistryValue_Boolean(RegRoot::CurrentUser, DontShowOnStartKey(), kDontShow,
                                                  theDontShowOnStart->isChecked());
     if (batch.Commit()) return true;
-    mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
-                                   mSettingsFile::LastWriteError(),
-                               kCaption);
+    mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kCaption);
     return false;
 }
 

@@ -1,12 +1,78 @@
-// Follow-ups of a grid edit (rounding, copying a deal value) and the options they read.
+// Follow-ups of a grid edit (rounding, copying a deal value), the rounding of whole columns and the
+// options these read.
 #include "mainwindow/ui/table_editor_frm.h"
 
-// Command "options".
-void TableEditorFrm::DoOptions() {}
+#include "data/document/raw_table.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "mainwindow/ui/command_processor.h"
+#include "processing/ui/options_frm.h"
+#include "processing/ui/round_sum_frm.h"
+#include "shared/busy_pointer.h"
+#include "shared/program_error.h"
 
-// Command "roundsumall", and the rounding of one edited amount.
-void TableEditorFrm::DoRoundSumAll() {}
-void TableEditorFrm::DoRoundSum(int aCol, int aRow) {}
+namespace {
+
+const QString kModule = QStringLiteral("TableEditorFrm");
+
+}  // namespace
+
+// Command "options".
+void TableEditorFrm::DoOptions() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    OptionsFrm::Execute(this);
+    VM_PROC_END(kModule, QStringLiteral("DoOptions"))
+}
+
+// Command "roundsumall": the chosen amount fields of every row; nothing on an empty document.
+void TableEditorFrm::DoRoundSumAll() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!fTable || fTable->RowsCount() == 0) return;
+    VM_STEP(110);
+    if (!RoundSumFrm::Execute(this)) return;
+    VM_STEP(120);
+    {
+        BusyPointer busy;
+        CommandProcessor processor(*this);
+        processor->Table = fTable.get();
+        processor->RoundSumAll();
+    }
+    VM_STEP(130);
+    RefreshVisibleCells();
+    RefreshStatusBarStats();
+    RefreshErrorsText(true);
+    VM_PROC_END(kModule, QStringLiteral("DoRoundSumAll"))
+}
+
+// The edited amount rounded; the grid shows the row again at once.
+void TableEditorFrm::DoRoundSum(int aCol, int aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    {
+        CommandProcessor processor(*this);
+        processor->Table = fTable.get();
+        processor->RoundSum(aCol, aRow);
+    }
+    VM_STEP(110);
+    fGrid->RepaintRow(aRow);
+    RefreshStatusBarStats();
+    RefreshErrorsText(true);
+    VM_PROC_END(kModule, QStringLiteral("DoRoundSum"))
+}
 
 // Copies an edited deal value to the deal's other rows.
-void TableEditorFrm::DoGroupEdit1A(int aCol, int aRow) {}
+void TableEditorFrm::DoGroupEdit1A(int aCol, int aRow) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    {
+        CommandProcessor processor(*this);
+        processor->Table = fTable.get();
+        processor->GroupEdit1A(aCol, aRow);
+    }
+    VM_STEP(110);
+    RefreshVisibleCells();
+    RefreshStatusBarStats();
+    RefreshErrorsText(true);
+    VM_PROC_END(kModule, QStringLiteral("DoGroupEdit1A"))
+}

@@ -6,6 +6,7 @@
 #include "mainwindow/recent_files.h"
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "shared/busy_pointer.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
 #include "shared/program_error.h"
@@ -25,16 +26,6 @@ const QString kSaveCaption = QStringLiteral("Сохранить файл");
 constexpr int32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
 
 QString Quoted(const QString& aPath) { return QStringLiteral("\"") + aPath + QStringLiteral("\""); }
-
-// The hourglass for the length of a load or save, the previous pointer back afterwards.
-class BusyPointer {
-public:
-    BusyPointer() : m_was(UiService::instance().busyCursor()) { UiService::instance().setBusyCursor(true); }
-    ~BusyPointer() { UiService::instance().setBusyCursor(m_was); }
-
-private:
-    bool m_was;
-};
 
 }  // namespace
 
@@ -170,6 +161,15 @@ bool TableEditorFrm::DoSaveFileAs() {
 
 // Both saves: write, warn on failure, and on success the document is that file, unmodified.
 bool TableEditorFrm::WriteDocumentTo(const QString& target) {
+    if (!WriteTableFile(target)) return false;
+    fCareOverwrite = false;
+    fTable->FileName = target;
+    fTable->SetModified(false);
+    ModifyHistoryFiles(target);
+    return true;
+}
+
+bool TableEditorFrm::WriteTableFile(const QString& target) {
     QString message;
     bool ok = false;
     {
@@ -183,10 +183,6 @@ bool TableEditorFrm::WriteDocumentTo(const QString& target) {
                                    kSaveCaption);
         return false;
     }
-    fCareOverwrite = false;
-    fTable->FileName = target;
-    fTable->SetModified(false);
-    ModifyHistoryFiles(target);
     if (!fTable->SaveWarning().isEmpty()) mZvCommonCalc::ShowWarning(fTable->SaveWarning(), kSaveCaption);
     return true;
 }

@@ -1,7 +1,67 @@
 // Printing the notification.
 #include "mainwindow/ui/table_editor_frm.h"
 
-// Commands "print_doc", "print_pages" and "print_xml".
-void TableEditorFrm::DoPrintDoc() {}
-void TableEditorFrm::DoPrintPages() {}
-void TableEditorFrm::DoPrintXml() {}
+#include "mainwindow/ui/command_processor.h"
+#include "processing/ui/print_pages_form.h"
+#include "shared/file_dialogs.h"
+#include "shared/program_error.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString kModule = QStringLiteral("TableEditorFrm");
+}
+
+// Command "print_doc".
+void TableEditorFrm::DoPrintDoc() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    DataStorageNeed();
+    VM_STEP(110);
+    CommandProcessor processor(*this);
+    processor->Table = fTable.get();
+    processor->PrintDocument();
+    }
+    catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoPrintDoc"), vmStatement_);
+        OnProgressStop();
+    }
+}
+
+// Command "print_pages".
+void TableEditorFrm::DoPrintPages() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    DataStorageNeed();
+    VM_STEP(110);
+    QString printer, pages;
+    if (!PrintPagesForm::Execute(this, printer, pages)) return;
+    VM_STEP(120);
+    CommandProcessor processor(*this);
+    processor->Table = fTable.get();
+    processor->PrintPages(printer, pages);
+    }
+    catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoPrintPages"), vmStatement_);
+        OnProgressStop();
+    }
+}
+
+// Command "print_xml".
+void TableEditorFrm::DoPrintXml() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString file = mFileOpenSaveDialog::AskFileNameForOpening(
+        QStringLiteral("Укажите файл для печати"), QStringLiteral("Файлы XML|*.xml|Все файлы|*.*"), QString(),
+        quintptr(winId()), OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, QString());
+    if (file.isEmpty()) return;
+    VM_STEP(110);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    CommandProcessor processor(*this);
+    processor->PrintDocumentFile(file);
+    }
+    catch (...) {
+        mErrorHandling::ReportError(kModule, QStringLiteral("DoPrintXml"), vmStatement_);
+        OnProgressStop();
+    }
+}

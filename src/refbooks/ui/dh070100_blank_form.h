@@ -9,16 +9,9 @@
 //
 // Keys: Page Down moves to OK; Enter presses a focused button and nothing else; Esc does nothing. The
 // card stores its "Left" and "Top" after every showing.
-#include <QDialog>
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "refbooks/ui/refbook_card.h"
 
-class QLineEdit;
-class QPushButton;
-class QxLabelBoxAndButton;
-
-class DH070100BlankForm : public QDialog {
+class DH070100BlankForm : public RefBookCard {
     Q_OBJECT
 public:
     static inline const QString kFormName = QStringLiteral("DH070100BlankForm");
@@ -30,37 +23,4 @@ public:
     static bool Execute(QStringList& rArray, const QString& aTitle = QString(), QWidget* aParent = nullptr);
 
     explicit DH070100BlankForm(QWidget* aParent = nullptr);
-
-    // The control of an element (a QxLabelBoxAndButton or a QLineEdit), for the tests.
-    QWidget* Control(int aIndex) const;
-
-    // Stores the card's place while it still shows (OK, Отмена and the close box all end here).
-    void done(int aResult) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    struct CodeBox {
-        int index;
-        int kind;
-        int width;
-        QxLabelBoxAndButton* box;
-    };
-
-    void BuildLayout();
-    void RestorePersistent(const QStringList& aArray, const QString& aTitle);
-    void StorePersistent(QStringList& rArray);
-    void SetValueToQxLabelBoxAndButton(const QStringList& aArray, const CodeBox& aBox);
-    void SetValueToTextBox(const QStringList& aArray, int aIndex, QLineEdit* aBox);
-    void QxLabelBoxAndButton__Normalize(const CodeBox& aBox, const QString& aCode = QString());
-    void theQxLabelBoxAndButton__Click(const CodeBox& aBox);
-    bool Form_KeyDown(QKeyEvent* event);
-
-    bool m_result = false;
-    QList<CodeBox> m_codeBoxes;
-    QList<QPair<int, QLineEdit*>> m_textBoxes;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
 };

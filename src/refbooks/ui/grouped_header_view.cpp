@@ -32,6 +32,26 @@ void GroupedHeaderView::SetLines(int aGroupLines, int aColumnLines) {
     viewport()->update();
 }
 
+void GroupedHeaderView::FitLines(int aMaxColumnLines) {
+    const QFontMetrics fm = fontMetrics();
+    const auto lines = [&fm](const QString& text, int w) {
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, w - 2 * kPadding), 10000), Qt::TextWordWrap, text);
+        return std::max(1, (r.height() + fm.height() - 1) / fm.height());
+    };
+    int groupLines = 1;
+    for (const Group& g : m_groups) {
+        int w = 0;
+        for (int c = g.first; c <= g.last; ++c) w += sectionSize(c);
+        groupLines = std::max(groupLines, lines(g.caption, w));
+    }
+    int columnLines = 1;
+    for (int c = 0; c < count(); ++c)
+        if (!isSectionHidden(c) && model())
+            columnLines = std::max(columnLines, lines(model()->headerData(c, orientation()).toString(), sectionSize(c)));
+    if (aMaxColumnLines > 0) columnLines = std::min(columnLines, aMaxColumnLines);
+    SetLines(groupLines, columnLines);
+}
+
 int GroupedHeaderView::GroupHeight() const {
     return m_groups.isEmpty() ? 0 : m_groupLines * fontMetrics().height() + 2 * kPadding;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A two-level column heading: a caption over each group of neighbouring columns, and under it each
 // column's own caption (the model's header text), both wrapped onto as many lines as the heading
-// holds. Sections cannot be moved, resized by the user, clicked or sorted: the form sets the widths.
+// holds. Without groups it is a one-level heading whose captions wrap. Sections cannot be moved, resized by the user, clicked or sorted: the form sets the widths.
 //
 //   auto* header = new GroupedHeaderView(view);
 //   header->SetGroups({{0, 0, "ОКСМ"}, {1, 4, "Место отправки ..."}});   // first, last column, caption
@@ -25,6 +25,9 @@ public:
     const QList<Group>& Groups() const { return m_groups; }
     // Lines of text each level holds (the column captions wrap onto theirs).
     void SetLines(int aGroupLines, int aColumnLines);
+    // As many lines as the longest caption of each level needs at the present section widths, the
+    // column captions at most aMaxColumnLines (0: no limit).
+    void FitLines(int aMaxColumnLines = 0);
 
     QSize sizeHint() const override;
 

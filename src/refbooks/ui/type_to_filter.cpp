@@ -10,7 +10,7 @@ const QString TypeToFilter::kPrompt =
     QStringLiteral("  Набирайте цифры и буквы кода или наименования нужного элемента справочника");
 
 TypeToFilter::TypeToFilter(QWidget& aForm, QLineEdit& aBox, QAbstractItemView& aGrid)
-    : QObject(&aForm), m_box(aBox), m_grid(aGrid) {
+    : QObject(&aForm), m_box(aBox), m_grid(&aGrid) {
     m_box.setReadOnly(true);
     Watch(aForm);
     for (QWidget* child : aForm.findChildren<QWidget*>()) Watch(*child);
@@ -46,11 +46,12 @@ bool TypeToFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Down && watched == &m_box) {
-        m_grid.setFocus(Qt::OtherFocusReason);
+        m_grid->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (key->key() == Qt::Key_Up && watched == &m_grid) {
-        if (m_grid.currentIndex().row() <= 0) m_box.setFocus(Qt::OtherFocusReason);
+    auto* grid = qobject_cast<QAbstractItemView*>(watched);
+    if (key->key() == Qt::Key_Up && grid) {
+        if (grid->currentIndex().row() <= 0) m_box.setFocus(Qt::OtherFocusReason);
         return false;  // the grid still gets it
     }
     const QString text = key->text();

@@ -4,7 +4,7 @@
 // shortens it (and is always swallowed, also on an empty filter); other keys (Enter, Esc, Tab, arrows,
 // Ctrl+letter shortcuts) go on as usual. The filter box is locked: it shows the text in bold, or a
 // grey italic prompt when the text is empty. Down in the filter box moves to the grid, Up on the
-// grid's first row back to the box.
+// grid's first row back to the box (any grid of the form, when it has several).
 //
 //   auto* filter = new TypeToFilter(*this, *filterBox, *grid);
 //   connect(filter, &TypeToFilter::Changed, this, [this](const QString& t) { SetFilter(t); });
@@ -25,6 +25,8 @@ public:
     TypeToFilter(QWidget& aForm, QLineEdit& aBox, QAbstractItemView& aGrid);
 
     void Watch(QWidget& aWidget);
+    // The grid that Down in the box moves to (a list of several pages: the current page's).
+    void SetGrid(QAbstractItemView& aGrid) { m_grid = &aGrid; }
     const QString& Text() const { return m_text; }
     // Shows aText in the box (the prompt when empty) and keeps it as the filter; emits nothing.
     void Show(const QString& aText);
@@ -38,6 +40,6 @@ protected:
 
 private:
     QLineEdit& m_box;
-    QAbstractItemView& m_grid;
+    QAbstractItemView* m_grid;
     QString m_text;
 };

@@ -18,6 +18,8 @@
 
 #include "test_sandbox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -29,7 +31,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -272,8 +273,9 @@ private slots:
         } else {
             // Centred on the screen; a window wider than the screen keeps its left edge on it.
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
-            const int left = screen.left() + std::max(0, (screen.width() - form.frameGeometry().width()) / 2);
-            QVERIFY(qAbs(shownAt.x() - left) <= 2);
+            const int width = form.frameGeometry().width();
+            const int expected = screen.left() + std::max(0, (screen.width() - width) / 2);
+            QVERIFY(qAbs(shownAt.x() - expected) <= 2);
         }
     }
 

@@ -10,6 +10,8 @@
 #include "mainwindow/ui/org_data_form.h"
 #include "processing/ui/checking_err_frm.h"
 #include "processing/ui/group_sr_from.h"
+#include "processing/ui/options_frm.h"
+#include "processing/ui/round_sum_frm.h"
 #include "refbooks/ui/start_db_form.h"
 #include "shared/ui/ask_xml_notepad_form.h"
 #include "dialog_texts.h"
@@ -57,6 +59,8 @@ private slots:
              }},
             {"checking errors", [] { return new CheckingErrFrm; }},
             {"group search and replace", [] { return new GroupSRFrom; }},
+            {"round sums", [] { return new RoundSumFrm; }},
+            {"options", [] { return new OptionsFrm; }},
             {"export", [] { return new ExportFrm; }},
             {"start db", [] { return new StartDBForm; }},
             {"ask xml notepad", [] { return new AskXmlNotepadForm; }},

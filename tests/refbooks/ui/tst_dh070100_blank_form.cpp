@@ -3,6 +3,7 @@
 // its keys, its place on the screen. The tests' classifier database knows ОКСМ 643, region 77 and
 // delivery terms EXW.
 #include "../heap_test_support.h"
+#include "card_test_support.h"
 #include "modal_driver.h"
 #include "type_text.h"
 
@@ -55,10 +56,7 @@ private slots:
         QVERIFY(card.width() >= 13230 / 15 && card.height() == 4455 / 15);
         QVERIFY(card.minimumSize() == card.maximumSize());
         // Every caption shows whole and stays inside the card.
-        for (QLabel* label : card.findChildren<QLabel*>()) {
-            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
-            QVERIFY2(label->geometry().right() < card.width(), qPrintable(label->text()));
-        }
+        QCOMPARE(cardtest::CutCaptions(card), QStringList());
         QVERIFY(!Button(card, "theOK")->isDefault());
         QVERIFY(!Button(card, "theCancel")->isDefault());
         QCOMPARE(Button(card, "theCancel")->text(), QStringLiteral("Отмена"));

@@ -2,6 +2,7 @@
 // from anywhere, the rows it leaves, the buttons, the result of a pick, the record commands with
 // their shortcuts, questions and refusals, and the window's stored placement.
 #include "../heap_test_support.h"
+#include "list_test_support.h"
 #include "modal_driver.h"
 #include "type_text.h"
 
@@ -30,49 +31,23 @@ const QString kKey = SettingsKeys::Sub(QStringLiteral("DH070100ListForm"));
 
 HeapRecordset& Rs() { return *mxDictsHeap::DH070100RS(); }
 
-void Store(const QStringList& values) {
-    HeapRecordset& rs = Rs();
-    rs.AddNew();
-    for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);
-    rs.Update();
-}
+void Store(const QStringList& values) { listtest::Store(Rs(), values); }
 
 QStringList Record(int n) {
     const QString t = QStringLiteral("r%1").arg(n);
     return {t, t, QString::number(n), t, t, t, QString::number(n), t, t, t};
 }
 
-QList<QStringList> Table() {
-    QList<QStringList> records;
-    HeapRecordset& rs = Rs();
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records << rs.GetRecord();
-    return records;
-}
+QList<QStringList> Table() { return listtest::Table(Rs()); }
 
 // The first field of every shown row.
-QStringList Rows(const DH070100ListForm& form) {
-    QStringList l;
-    QAbstractItemModel* m = form.Grid()->model();
-    for (int r = 0; r < m->rowCount(); ++r) l << m->index(r, 0).data().toString();
-    return l;
-}
+QStringList Rows(const DH070100ListForm& form) { return listtest::Rows(form.Grid(), 0); }
 
-QPushButton* Button(const QWidget& form, const char* name) {
-    return form.findChild<QPushButton*>(QString::fromLatin1(name));
-}
+void SelectRow(DH070100ListForm& form, int row) { listtest::SelectRow(form.Grid(), row); }
 
-QLineEdit* FilterBox(const QWidget& form) { return form.findChild<QLineEdit*>(QStringLiteral("theFilter")); }
-
-void SelectRow(DH070100ListForm& form, int row) {
-    form.Grid()->setCurrentIndex(form.Grid()->model()->index(row, 0));
-}
-
-QStringList Shown() {
-    QStringList l;
-    for (const auto& s : testsupport::Ui().shown) l << s.title + ": " + s.text;
-    testsupport::Ui().shown.clear();
-    return l;
-}
+using listtest::Button;
+using listtest::FilterBox;
+using listtest::Shown;
 
 // A list shown (not modally) for the test to type into.
 struct OpenList {
@@ -80,9 +55,7 @@ struct OpenList {
     explicit OpenList(bool pick = true) {
         form.SetPick(pick);
         form.Form_Load();
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(listtest::ShowActive(form));
     }
 };
 
@@ -93,23 +66,12 @@ class TestDH070100ListForm : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase() {
-        mxDicts::ConnectToDictsDataBase();
-        RegisterRefBookForms();
-    }
-    void cleanupTestCase() {
-        mxDictsHeap::Release();
-        mxDicts::CloseDictsDataBase();
-    }
+    void initTestCase() { listtest::StartCase(); }
+    void cleanupTestCase() { listtest::EndCase(); }
     void cleanup() { modaldriver::CancelPending(); }
     void init() {
-        static int n = 0;
-        QVERIFY(OpenIn(dir.filePath(QStringLiteral("db%1").arg(++n))));
+        QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState"}));
         QVERIFY(mxDictsHeap::DH070100RS());
-        RegisterRefBookForms();
-        for (const char* name : {"Left", "Top", "Width", "Height", "WindowState"})
-            mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, kKey, QString::fromLatin1(name));
-        testsupport::Ui().shown.clear();
     }
 
     void look() {

@@ -1,0 +1,302 @@
+#include "processing/notification_print_reader.h"
+
+#include "data/document/column_catalog.h"
+#include "data/files/notification_xml_reader_nodes.h"
+#include "data/document/participant_columns.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <libxml/xmlreader.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace mxNotificationPrint {
+
+namespace {
+
+using notification_xml::Node;
+
+QString Utf8(const xmlChar* aText) { return QString::fromUtf8(reinterpret_cast<const char*>(aText)); }
+
+// Code and short name of every column, made once: the catalog's grid headers break words with "- ".
+struct ColumnLabels {
+    std::array<QString, mxBigData::kColumnsCount + 1> code, label;
+    ColumnLabels() {
+        static const QRegularExpression brokenWord(QStringLiteral("(\\w)- (\\w)"), QRegularExpression::UseUnicodePropertiesOption);
+        for (int c = 1; c <= mxBigData::kColumnsCount; ++c) {
+            const ColumnProps* p = mxBigData::GetColumnProps(c);
+            code[c] = p->ColCode;
+            label[c] = QString(p->ShortName).replace(brokenWord, QStringLiteral("\\1\\2"));
+        }
+    }
+};
+
+const ColumnLabels& Labels() {
+    static const ColumnLabels labels;
+    return labels;
+}
+
+// The title part's values, gathered from the document's header elements.
+struct Title {
+    QString inn, kpp, name, year, correction, office, signerType, surname, firstName, patronymic, agentDoc;
+
+    PrintBlock Block(const QString& aRecipient) const {
+        PrintBlock b;
+        b.kind = PrintBlock::Kind::Title;
+        b.heading = QStringLiteral("Уведомление о контролируемых сделках (форма по КНД 1110025)");
+        const auto add = [&b](const char* label, const QString& value) {
+            b.fields.push_back({QString(), QString::fromUtf8(label), value});
+        };
+        add("Налоговый орган-получатель", aRecipient);
+        add("Код налогового органа", office);
+        add("ИНН", inn);
+        add("КПП", kpp);
+        add("Налогоплательщик", name);
+        add("Отчетный год", year);
+        add("Номер корректировки", correction);
+        const QString who = signerType == QLatin1String("1")   ? QStringLiteral("руководитель организации")
+                            : signerType == QLatin1String("2") ? QStringLiteral("представитель")
+                                                               : signerType;
+        add("Подписант", QStringList{surname, firstName, patronymic}.join(QLatin1Char(' ')).simplified() +
+                             (who.isEmpty() ? QString() : QStringLiteral(" (") + who + QLatin1Char(')')));
+        if (!agentDoc.isEmpty()) add("Документ представителя", agentDoc);
+        return b;
+    }
+};
+
+class Reader {
+public:
+    Reader(const QString& aRecipient, const std::function<void(const PrintBlock&)>& aOnBlock)
+        : m_recipient(aRecipient), m_onBlock(aOnBlock) {}
+
+    bool Run(const QString& aFile, QString& rError);
+
+private:
+    void Start(xmlTextReaderPtr r, int aDepth);
+    void End(int aDepth);
+    void FlushDeal();
+    void FlushTitle();
+    QString ParticipantHeading(PrintBlock::Kind aKind, const QString& aNumber) const {
+        return QStringLiteral("Сделка № %1. %2%3")
+            .arg(m_dealNumber,
+                 aKind == PrintBlock::Kind::Organisation ? QStringLiteral("Раздел 2. Участник сделки - организация")
+                                                         : QStringLiteral("Раздел 3. Участник сделки - физическое лицо"),
+                 aNumber.isEmpty() ? QString() : QStringLiteral(" № ") + aNumber);
+    }
+
+    QString m_recipient;
+    const std::function<void(const PrintBlock&)>& m_onBlock;
+    // The known element at each depth (nullptr: skipped, with everything below it).
+    std::vector<const Node*> m_stack;
+    Title m_title;
+    bool m_titleDone = false;
+    PrintBlock m_deal, m_part;
+    bool m_dealPending = false;
+    QString m_dealNumber, m_subjectType;
+    PrintBlock m_subject;
+    int m_subjects = 0;
+    bool m_inPersonInn = false;
+};
+
+void Reader::FlushTitle() {
+    if (m_titleDone) return;
+    m_titleDone = true;
+    m_onBlock(m_title.Block(m_recipient));
+}
+
+void Reader::FlushDeal() {
+    if (!m_dealPending) return;
+    m_dealPending = false;
+    m_onBlock(m_deal);
+}
+
+void Reader::Start(xmlTextReaderPtr r, int aDepth) {
+    const char* name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r));
+    const Node* parent = aDepth > 0 && m_stack.size() >= size_t(aDepth) ? m_stack[size_t(aDepth) - 1] : nullptr;
+    const Node* node = nullptr;
+    if (aDepth == 0)
+        node = std::strcmp(name, notification_xml::kRootName) == 0 ? &notification_xml::Root() : nullptr;
+    else if (parent)
+        node = parent->Child(name);
+    m_stack.resize(size_t(aDepth));
+    m_stack.push_back(node);
+    if (!node) return;
+
+    const bool empty = xmlTextReaderIsEmptyElement(r) == 1;
+    PrintBlock* target = nullptr;
+    switch (node->start) {
+    case notification_xml::StartKind::Deal:
+        FlushTitle();
+        m_deal = PrintBlock{PrintBlock::Kind::Deal, QString(), {}};
+        m_dealPending = true;
+        m_subjects = 0;
+        break;
+    case notification_xml::StartKind::SubjectType:
+        FlushDeal();
+        break;
+    case notification_xml::StartKind::Subject:
+        m_subject = PrintBlock{PrintBlock::Kind::Subject,
+                               QStringLiteral("Сделка № %1. Раздел 1Б. Предмет сделки № %2").arg(m_dealNumber).arg(++m_subjects),
+                               {}};
+        m_subject.fields.push_back({Labels().code[36], Labels().label[36], m_subjectType});
+        break;
+    case notification_xml::StartKind::Participant:
+        FlushDeal();
+        m_part = PrintBlock{std::strcmp(name, "СвОргУчаст") == 0 ? PrintBlock::Kind::Organisation
+                                                                  : PrintBlock::Kind::Person,
+                            QString(), {}};
+        m_part.heading = ParticipantHeading(m_part.kind, QString());
+        break;
+    case notification_xml::StartKind::PersonInnText:
+        m_inPersonInn = !empty;
+        break;
+    default:
+        break;
+    }
+    switch (node->target) {
+    case notification_xml::Target::Deal: target = &m_deal; break;
+    case notification_xml::Target::Subject: target = &m_subject; break;
+    case notification_xml::Target::Participant: target = &m_part; break;
+    default: break;
+    }
+
+    while (xmlTextReaderMoveToNextAttribute(r) == 1) {
+        const char* attr = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r));
+        const QString value = Utf8(xmlTextReaderConstValue(r));
+        size_t next = 0;
+        const notification_xml::AttrTarget* t = node->Attr(attr, next);
+        if (node->target == notification_xml::Target::Header) {
+            const auto is = [attr](const char* n) { return std::strcmp(attr, n) == 0; };
+            const char* el = node->name;
+            if (std::strcmp(el, "Документ") == 0) {
+                if (is("ОтчетГод")) m_title.year = value;
+                else if (is("НомКорр")) m_title.correction = value;
+                else if (is("КодНО")) m_title.office = value;
+            } else if (std::strcmp(el, "НПЮЛ") == 0) {
+                if (is("НаимОрг")) m_title.name = value;
+                else if (is("ИННЮЛ")) m_title.inn = value;
+                else if (is("КПП")) m_title.kpp = value;
+            } else if (std::strcmp(el, "Подписант") == 0) {
+                if (is("ПрПодп")) m_title.signerType = value;
+            } else if (std::strcmp(el, "ФИО") == 0) {
+                if (is("Фамилия")) m_title.surname = value;
+                else if (is("Имя")) m_title.firstName = value;
+                else if (is("Отчество")) m_title.patronymic = value;
+            } else if (std::strcmp(el, "СвПред") == 0) {
+                if (is("НаимДок")) m_title.agentDoc = value;
+            }
+            continue;
+        }
+        if (node->target == notification_xml::Target::SubjectType) {
+            if (t) m_subjectType = value;
+            continue;
+        }
+        if (node->start == notification_xml::StartKind::Deal && std::strcmp(attr, "НомПорСд") == 0) {
+            m_dealNumber = value;
+            m_deal.heading = QStringLiteral("Сделка № %1. Раздел 1А. Сведения о контролируемой сделке").arg(value);
+        }
+        if (node->start == notification_xml::StartKind::Participant && std::strcmp(attr, "НомПорСд") == 0) {
+            m_part.heading = ParticipantHeading(m_part.kind, value);
+            continue;
+        }
+        if (!t || !target || t->column <= 0 || value.isEmpty()) continue;
+        target->fields.push_back({Labels().code[t->column], Labels().label[t->column], value});
+    }
+    xmlTextReaderMoveToElement(r);
+    if (empty) End(aDepth);
+}
+
+void Reader::End(int aDepth) {
+    if (size_t(aDepth) >= m_stack.size()) return;
+    const Node* node = m_stack[size_t(aDepth)];
+    m_stack.resize(size_t(aDepth));
+    if (!node) return;
+    if (node->start == notification_xml::StartKind::Subject) m_onBlock(m_subject);
+    else if (node->start == notification_xml::StartKind::Participant) m_onBlock(m_part);
+    else if (node->start == notification_xml::StartKind::PersonInnText) m_inPersonInn = false;
+    else if (node->start == notification_xml::StartKind::Deal) FlushDeal();
+    else if (node->start == notification_xml::StartKind::Document) FlushTitle();
+}
+
+struct ReaderFree {
+    void operator()(xmlTextReaderPtr r) const { xmlFreeTextReader(r); }
+};
+
+bool Reader::Run(const QString& aFile, QString& rError) {
+    QFile probe(aFile);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        rError = QStringLiteral("Не удалось открыть файл \"%1\": %2.").arg(aFile, probe.errorString());
+        return false;
+    }
+    probe.close();
+    // No XML_PARSE_NOENT and no DTD loading: entities stay unresolved and nothing outside is read.
+    std::unique_ptr<xmlTextReader, ReaderFree> r(
+        xmlReaderForFile(QFile::encodeName(aFile).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
+    if (!r) {
+        rError = QStringLiteral("Не удалось открыть файл \"%1\".").arg(aFile);
+        return false;
+    }
+    bool rootSeen = false;
+    bool documentSeen = false;
+    int rc = 0;
+    while ((rc = xmlTextReaderRead(r.get())) == 1) {
+        const int type = xmlTextReaderNodeType(r.get());
+        const int depth = xmlTextReaderDepth(r.get());
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
+            rError = QStringLiteral("Файл \"%1\" не является файлом уведомления о контролируемых сделках: "
+                                    "в нём есть объявление типа документа (DOCTYPE).")
+                         .arg(aFile);
+            return false;
+        }
+        if (type == XML_READER_TYPE_ELEMENT) {
+            if (depth == 0) {
+                rootSeen = true;
+                const QString root = Utf8(xmlTextReaderConstLocalName(r.get()));
+                if (root != QString::fromUtf8(notification_xml::kRootName)) {
+                    rError = QStringLiteral("Файл \"%1\" не является файлом уведомления о контролируемых сделках: "
+                                            "его корневой элемент - \"%2\", а не \"Файл\".")
+                                 .arg(aFile, root);
+                    return false;
+                }
+            }
+            if (depth == 1 && std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r.get())),
+                                          "Документ") == 0)
+                documentSeen = true;
+            Start(r.get(), depth);
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            End(depth);
+        } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) && m_inPersonInn) {
+            m_part.fields.push_back({Labels().code[partCols::kPersonInn], Labels().label[partCols::kPersonInn],
+                                     Utf8(xmlTextReaderConstValue(r.get())).trimmed()});
+        }
+    }
+    if (rc != 0) {
+        const xmlError* e = xmlGetLastError();
+        const QString where = e ? QStringLiteral("ошибка в строке %1 (%2)")
+                                      .arg(QString::number(e->line), Utf8(reinterpret_cast<const xmlChar*>(e->message)).trimmed())
+                                : QStringLiteral("ошибка чтения");
+        rError = rootSeen ? QStringLiteral("Чтение файла \"%1\" прервано: %2.").arg(aFile, where)
+                          : QStringLiteral("Файл \"%1\" не является правильным XML-файлом: %2.").arg(aFile, where);
+        return false;
+    }
+    if (!documentSeen) {
+        rError = QStringLiteral("Файл \"%1\" не является файлом уведомления о контролируемых сделках: "
+                                "в нём нет элемента \"Документ\".")
+                     .arg(aFile);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadBlocks(const QString& aFile, const QString& aRecipient,
+                const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
+    Reader reader(aRecipient, aOnBlock);
+    return reader.Run(aFile, rError);
+}
+
+}  // namespace mxNotificationPrint

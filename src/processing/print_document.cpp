@@ -1,0 +1,125 @@
+// Printing the notification through the print module: the document through a temporary export, or
+// a notification file the user picks.
+#include "data/taxpayer/org_data.h"
+#include "export/export_options.h"
+#include "processing/data_processor.h"
+#include "processing/print_module.h"
+#include "shared/common_calc.h"
+#include "shared/files.h"
+#include "shared/program_error.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kModule = QStringLiteral("DataProcessor");
+const QString kCaption = QStringLiteral("Печать");
+
+// The module, set up for printing: the templates folder, then the recipient.
+std::unique_ptr<IPrintModule> PreparedModule(const QString& aRecipient) {
+    std::unique_ptr<IPrintModule> module = mxPrintModule::Create();
+    if (!module)
+        mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kModule,
+                              QStringLiteral("Не удалось запустить модуль печати."));
+    module->SetTemplatesFolder(mxPrintModule::TemplatesFolder());
+    module->SetParameter(mxPrintModule::kRecipientParameter, aRecipient);
+    return module;
+}
+
+QString RecipientByCode() { return QStringLiteral("ИФНС ") + mxUtils::OrgData()->EndImns; }
+
+// The temporary export holds the taxpayer's data: its files go however the printing ends.
+class ExportedFilesRemover {
+public:
+    explicit ExportedFilesRemover(const QStringList& aFiles) : m_files(aFiles) {}
+    ~ExportedFilesRemover() {
+        for (const QString& file : m_files) mZvFilesOld::DeleteFile(file, true);
+    }
+    ExportedFilesRemover(const ExportedFilesRemover&) = delete;
+    ExportedFilesRemover& operator=(const ExportedFilesRemover&) = delete;
+
+private:
+    const QStringList& m_files;
+};
+
+}  // namespace
+
+bool DataProcessor::CheckGnivzPrintModule() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const QString templatePath =
+        mZvCommonCalc::ConcatenatePaths(mxPrintModule::TemplatesFolder(), mxPrintModule::kTemplateFileName);
+    if (!mZvFilesOld::IsFileExists(templatePath)) {
+        mZvCommonCalc::ShowWarning(
+            QStringLiteral("Не найден файл шаблона ") + templatePath + QStringLiteral(", необходимый для печати."),
+            kCaption);
+        return false;
+    }
+    VM_STEP(110);
+    if (!mxPrintModule::Create()) {
+        mxPrintModule::ShowMissing();
+        return false;
+    }
+    return true;
+    VM_PROC_END(kModule, QStringLiteral("CheckGnivzPrintModule"))
+}
+
+void DataProcessor::PrintExportedDocument(const std::function<void(IPrintModule&, const QString&)>& aPrint) {
+    if (!CheckGnivzPrintModule()) return;
+    ExportedFiles.clear();
+    const ExportedFilesRemover remover(ExportedFiles);
+
+    ExportOptions options;
+    options.ExportFolder = mZvFilesOld::GetTempPath();
+    options.CheckBeforeExport = 0;
+    options.CheckByXsd = 0;
+    options.CleanupExportFolder = false;
+    options.SuppressLog = true;
+    ExportToXml(options);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    if (ExportedFiles.isEmpty()) {
+        mZvCommonCalc::ShowWarning(QStringLiteral("XML-файл не был сформирован. Печать невозможна."), kCaption);
+        return;
+    }
+    const auto org = mxUtils::OrgData();
+    const std::unique_ptr<IPrintModule> module =
+        PreparedModule(org->EndImnsName.isEmpty() ? RecipientByCode() : org->EndImnsName);
+    try {
+        aPrint(*module, ExportedFiles.first());
+    } catch (...) {
+        mZvCommonCalc::ShowWarning(
+            QStringLiteral("Ошибка модуля печати:\r\n") + mErrorHandling::CurrentError().description(),
+            QStringLiteral("Ошибка модуля печати"));
+    }
+}
+
+void DataProcessor::PrintDocument() {
+    VM_PROC_BEGIN
+    PrintExportedDocument([](IPrintModule& rModule, const QString& aFile) { rModule.PrintFile(aFile, 0); });
+    VM_PROC_END(kModule, QStringLiteral("PrintDocument"))
+}
+
+void DataProcessor::PrintPages(const QString& aPrinterName, const QString& aPagesList) {
+    VM_PROC_BEGIN
+    PrintExportedDocument([&](IPrintModule& rModule, const QString& aFile) {
+        rModule.PrintFilePages(aFile, aPagesList, aPrinterName, 1);
+    });
+    VM_PROC_END(kModule, QStringLiteral("PrintPages"))
+}
+
+void DataProcessor::PrintDocumentFile(const QString& aFileName) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!mZvFilesOld::IsFileExists(aFileName)) {
+        mZvCommonCalc::ShowWarning(QStringLiteral("Файл ") + aFileName + QStringLiteral(" не найден."), kCaption);
+        return;
+    }
+    VM_STEP(110);
+    if (!CheckGnivzPrintModule()) return;
+    VM_STEP(120);
+    const std::unique_ptr<IPrintModule> module = PreparedModule(RecipientByCode());
+    VM_STEP(130);
+    module->PrintFile(aFileName, 0);
+    VM_PROC_END(kModule, QStringLiteral("PrintDocumentFile"))
+}

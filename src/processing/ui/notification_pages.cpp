@@ -1,0 +1,195 @@
+#include "processing/ui/notification_pages.h"
+
+#include "processing/print_module.h"
+#include "shared/program_error.h"
+
+#include <QPagedPaintDevice>
+
+#include <cmath>
+
+namespace {
+
+// A4 in points, and the frame of the text on it.
+constexpr qreal kPageWidth = 595.28, kPageHeight = 841.89;
+constexpr qreal kLeft = 36, kRight = kPageWidth - 28, kTop = 46, kBottom = kPageHeight - 36;
+constexpr qreal kLine = 8.6, kHeadingLine = 11.5, kBlockGap = 3;
+constexpr int kColumns = 4;
+constexpr qreal kColumnWidth = (kRight - kLeft) / kColumns;
+constexpr qreal kCellGap = 6;
+
+QFont PointFont(qreal aSize, bool aBold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(aSize);
+    f.setBold(aBold);
+    return f;
+}
+
+}  // namespace
+
+NotificationPages::NotificationPages(QPagedPaintDevice& rDevice, qreal aDpi, const QString& aName,
+                                     const QImage& aTemplate, std::function<bool(int)> aWanted)
+    : m_device(rDevice), m_dpi(aDpi), m_name(aName), m_template(aTemplate), m_wanted(std::move(aWanted)), m_label(PointFont(6.3, false)),
+      m_value(PointFont(6.3, false)), m_bold(PointFont(7, true)) {}
+
+NotificationPages::~NotificationPages() {
+    if (m_painter.isActive()) m_painter.end();
+}
+
+std::vector<NotificationPages::Item> NotificationPages::ItemsOf(const PrintBlock& aBlock) {
+    std::vector<Item> items;
+    items.reserve(aBlock.fields.size());
+    QString groupLabel;
+    for (size_t i = 0; i < aBlock.fields.size(); ++i) {
+        const PrintField& f = aBlock.fields[i];
+        if (f.code.isEmpty()) {
+            items.push_back({f.label + QStringLiteral(": "), f.value});
+            groupLabel.clear();
+            continue;
+        }
+        // Flags numbered by their line codes ("Осн. 121" .. "Осн. 124") print as one item,
+        // "121-124 Осн.: 0 1 0 0", their values in the order of the codes.
+        const QString suffix = QLatin1Char(' ') + f.code;
+        const bool numbered = f.label.endsWith(suffix);
+        const QString label = numbered ? f.label.chopped(suffix.size()) : f.label;
+        if (numbered && !items.empty() && label == groupLabel &&
+            aBlock.fields[i - 1].code.toInt() + 1 == f.code.toInt()) {
+            Item& last = items.back();
+            last.label = last.label.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(' '), 0, 0) + QLatin1Char('-') +
+                         f.code + QLatin1Char(' ') + label + QStringLiteral(": ");
+            last.value += QLatin1Char(' ') + f.value;
+            continue;
+        }
+        groupLabel = numbered ? label : QString();
+        items.push_back({f.code + QLatin1Char(' ') + label + QStringLiteral(": "), f.value});
+    }
+    return items;
+}
+
+void NotificationPages::StartPage() {
+    ++m_page;
+    m_pageOpen = true;
+    m_pagePainted = m_wanted(m_page);
+    m_y = kTop;
+    if (!m_pagePainted) return;
+    if (m_printed == 0) {
+        if (!m_painter.begin(&m_device))
+            mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
+                                  QStringLiteral("Не удалось начать печать на \"%1\".").arg(m_name));
+    } else if (!m_device.newPage()) {
+        mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
+                              QStringLiteral("Принтер не принял страницу %1.").arg(m_page));
+    }
+    ++m_printed;
+    m_painter.resetTransform();
+    const qreal scale = m_dpi / 72.0;
+    m_painter.scale(scale, scale);
+    if (!m_template.isNull()) m_painter.drawImage(QRectF(0, 0, kPageWidth, kPageHeight), m_template);
+    if (!m_inn.isEmpty() || !m_kpp.isEmpty()) {
+        const qreal x = m_label.Add(kLeft, kTop - 12, QStringLiteral("ИНН "));
+        const qreal x2 = m_value.Add(x, kTop - 12, m_inn);
+        const qreal x3 = m_label.Add(x2 + 12, kTop - 12, QStringLiteral("КПП "));
+        m_value.Add(x3, kTop - 12, m_kpp);
+    }
+}
+
+void NotificationPages::EndPage() {
+    m_pageOpen = false;
+    if (!m_pagePainted) return;
+    const QString number = QStringLiteral("Стр. %1").arg(m_page);
+    m_bold.Add(kRight - m_bold.Width(number), kPageHeight - 24.5, number);
+    m_painter.setPen(QColor(90, 90, 90));
+    m_label.Flush(m_painter);
+    m_painter.setPen(Qt::black);
+    m_value.Flush(m_painter);
+    m_bold.Flush(m_painter);
+}
+
+void NotificationPages::NeedHeight(qreal aHeight) {
+    if (m_pageOpen && m_y + aHeight > kBottom) EndPage();
+    if (!m_pageOpen) StartPage();
+}
+
+void NotificationPages::Heading(const QString& aText) {
+    NeedHeight(kHeadingLine + kLine);
+    if (m_pagePainted) {
+        m_painter.fillRect(QRectF(kLeft - 2, m_y, kRight - kLeft + 4, kHeadingLine - 1.5), QColor(228, 228, 228));
+        m_bold.Add(kLeft, m_y + m_bold.Ascent() + 1.5, aText);
+    }
+    m_y += kHeadingLine;
+}
+
+void NotificationPages::TitleLines(const PrintBlock& aBlock) {
+    for (const PrintField& f : aBlock.fields) {
+        if (f.label == QLatin1String("ИНН")) m_inn = f.value;
+        else if (f.label == QLatin1String("КПП")) m_kpp = f.value;
+    }
+    Heading(aBlock.heading);
+    constexpr qreal valueX = kLeft + 130;
+    for (const PrintField& f : aBlock.fields) {
+        QStringView rest(f.value);
+        do {
+            NeedHeight(kLine);
+            const qsizetype n = m_value.FitLength(rest, kRight - valueX);
+            if (m_pagePainted) {
+                if (rest.size() == f.value.size()) m_label.Add(kLeft, m_y + m_value.Ascent(), f.label);
+                m_value.Add(valueX, m_y + m_value.Ascent(), rest.first(n));
+            }
+            rest = rest.sliced(n);
+            m_y += kLine;
+        } while (!rest.isEmpty());
+    }
+    m_y += kBlockGap;
+}
+
+void NotificationPages::FieldLines(const PrintBlock& aBlock) {
+    Heading(aBlock.heading);
+    int column = 0;
+    for (const Item& f : ItemsOf(aBlock)) {
+        const QString& label = f.label;
+        const qreal labelWidth = m_label.Width(label);
+        const qreal width = labelWidth + m_value.Width(f.value);
+        const int span = int(std::ceil((width + kCellGap) / kColumnWidth));
+        if (column > 0 && column + span > kColumns) {
+            column = 0;
+            m_y += kLine;
+        }
+        NeedHeight(kLine);
+        const qreal x = kLeft + column * kColumnWidth;
+        const qreal base = m_y + m_value.Ascent();
+        if (span <= kColumns) {
+            if (m_pagePainted) m_value.Add(m_label.Add(x, base, label), base, f.value);
+            column += span;
+            if (column >= kColumns) {
+                column = 0;
+                m_y += kLine;
+            }
+            continue;
+        }
+        // Too long for one line: the value goes on under itself, all of it shown.
+        if (m_pagePainted) m_label.Add(x, base, label);
+        const qreal valueX = kLeft + std::min(labelWidth, (kRight - kLeft) / 2);
+        QStringView rest(f.value);
+        while (!rest.isEmpty()) {
+            NeedHeight(kLine);
+            const qsizetype n = m_value.FitLength(rest, kRight - valueX);
+            if (m_pagePainted) m_value.Add(valueX, m_y + m_value.Ascent(), rest.first(n));
+            rest = rest.sliced(n);
+            m_y += kLine;
+        }
+    }
+    if (column > 0) m_y += kLine;
+    m_y += kBlockGap;
+}
+
+void NotificationPages::Add(const PrintBlock& aBlock) {
+    if (aBlock.kind == PrintBlock::Kind::Title) TitleLines(aBlock);
+    else FieldLines(aBlock);
+}
+
+bool NotificationPages::Finish() {
+    if (m_pageOpen) EndPage();
+    if (m_painter.isActive() && !m_painter.end())
+        mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
+                              QStringLiteral("Принтер не завершил печать."));
+    return m_printed > 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Lays out the blocks of a notification (mxNotificationPrint) on A4 pages and paints them as they
+// come: the page template behind each page, the taxpayer's INN and KPP at its head, the blocks as
+// headed groups of fields ("line code, name: value") several to a line, "Стр. N" at its foot. A page
+// is handed to the printer as soon as it is full. Pages not wanted are laid out but not painted,
+// so the numbers stay those of the whole document.
+#include "processing/notification_print_reader.h"
+#include "processing/ui/glyph_text.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+
+class NotificationPages {
+public:
+    // aWanted tells whether page N (from 1) is printed; the painter starts on the first wanted page.
+    // aDpi: the device's resolution; aName names it in failures.
+    NotificationPages(QPagedPaintDevice& rDevice, qreal aDpi, const QString& aName, const QImage& aTemplate,
+                      std::function<bool(int)> aWanted);
+    ~NotificationPages();
+
+    void Add(const PrintBlock& aBlock);
+    // Paints the last page; false when no page was printed at all.
+    bool Finish();
+    int PageCount() const { return m_page; }
+    int PrintedCount() const { return m_printed; }
+
+private:
+    void NeedHeight(qreal aHeight);
+    void StartPage();
+    void EndPage();
+    void Heading(const QString& aText);
+    void TitleLines(const PrintBlock& aBlock);
+    void FieldLines(const PrintBlock& aBlock);
+    // What a block shows: "line code name: " and the value.
+    struct Item {
+        QString label;
+        QString value;
+    };
+    static std::vector<Item> ItemsOf(const PrintBlock& aBlock);
+
+    QPagedPaintDevice& m_device;
+    qreal m_dpi;
+    QString m_name;
+    QImage m_template;
+    std::function<bool(int)> m_wanted;
+    QPainter m_painter;
+    GlyphText m_label, m_value, m_bold;
+    QString m_inn, m_kpp;
+    int m_page = 0;
+    int m_printed = 0;
+    bool m_pageOpen = false;
+    bool m_pagePainted = false;
+    qreal m_y = 0;
+};

@@ -1,0 +1,155 @@
+#include "processing/ui/own_print_module.h"
+
+#include "processing/notification_print_reader.h"
+#include "processing/ui/no_taxdoc_form.h"
+#include "processing/ui/notification_pages.h"
+#include "shared/checked_io_device.h"
+#include "shared/common_calc.h"
+#include "shared/program_error.h"
+#include "shared/ui_service.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+namespace {
+
+const QString kSource = QStringLiteral("OwnPrintModule");
+const QString kDocumentName = QStringLiteral("Уведомление о контролируемых сделках");
+
+[[noreturn]] void Fail(const QString& aDescription) {
+    mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kSource, aDescription);
+}
+
+}  // namespace
+
+OwnPrintModule::OwnPrintModule(QString aPdfFile) : m_pdfFile(std::move(aPdfFile)) {}
+
+void OwnPrintModule::SetTemplatesFolder(const QString& aFolder) { m_templatesFolder = aFolder; }
+
+void OwnPrintModule::SetParameter(const QString& aName, const QString& aValue) {
+    if (aName == mxPrintModule::kRecipientParameter) m_recipient = aValue;
+}
+
+bool OwnPrintModule::ParsePages(const QString& aPages, QPageRanges& rRanges) {
+    static const QRegularExpression item(QStringLiteral("^\\s*(\\d{1,6})\\s*(?:-\\s*(\\d{1,6})\\s*)?$"));
+    QPageRanges ranges;
+    if (!aPages.trimmed().isEmpty()) {
+        for (const QString& part : aPages.split(QLatin1Char(','))) {
+            const QRegularExpressionMatch m = item.match(part);
+            if (!m.hasMatch()) return false;
+            const int from = m.captured(1).toInt();
+            const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
+            if (from < 1 || to < from) return false;
+            ranges.addRange(from, to);
+        }
+    }
+    rRanges = ranges;
+    return true;
+}
+
+void OwnPrintModule::PrintFile(const QString& aFile, int32_t aFlag) { Print(aFile, QString(), QPageRanges(), aFlag == 0); }
+
+void OwnPrintModule::PrintFilePages(const QString& aFile, const QString& aPages, const QString& aPrinter,
+                                    int32_t aFlag) {
+    QPageRanges pages;
+    if (!ParsePages(aPages, pages)) Fail(QStringLiteral("Неверный список страниц: %1.").arg(aPages));
+    Print(aFile, aPrinter, pages, aFlag == 0);
+}
+
+void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const QPageRanges& aPages, bool aDialog) {
+    m_laidOut = m_printed = 0;
+    const QString templatePath =
+        mZvCommonCalc::ConcatenatePaths(m_templatesFolder, mxPrintModule::kTemplateFileName);
+    QImageReader templateReader(templatePath);
+    const QImage templateImage = templateReader.read();
+    if (templateImage.isNull())
+        Fail(QStringLiteral("Не удалось прочитать файл шаблона %1: %2.").arg(templatePath, templateReader.errorString()));
+    QPrinter printer(QPrinter::HighResolution);
+    QString pdfFile = m_pdfFile;
+    if (!pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    } else if (!aPrinter.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(aPrinter);
+        if (info.isNull()) Fail(QStringLiteral("Принтер \"%1\" не найден.").arg(aPrinter));
+        printer.setPrinterName(info.printerName());
+    }
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setDocName(kDocumentName);
+    QPageRanges pages = aPages;
+    if (aDialog && pdfFile.isEmpty()) {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setWindowTitle(QStringLiteral("Печать"));
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (printer.printRange() == QPrinter::PageRange) pages = printer.pageRanges();
+        if (printer.outputFormat() == QPrinter::PdfFormat) pdfFile = printer.outputFileName();
+    }
+    const auto wanted = [&pages](int aPage) { return pages.isEmpty() || pages.contains(aPage); };
+    if (pdfFile.isEmpty()) {
+        // A printer cannot take back pages it has got: the file is read through once before, so a
+        // file that cannot be printed whole prints nothing. A PDF file is simply not replaced.
+        QString error;
+        if (!mxNotificationPrint::ReadBlocks(aFile, m_recipient, [](const PrintBlock&) {}, error)) Fail(error);
+        NotificationPages layout(printer, printer.resolution(), printer.printerName(), templateImage, wanted);
+        Lay(aFile, layout);
+        return;
+    }
+    // A PDF file is ours to write: through the checked writer, so that only a complete file replaces
+    // an earlier one.
+    CheckedIoDevice device(pdfFile);
+    if (!device.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(pdfFile, device.ErrorText()));
+    {
+        QPdfWriter writer(&device);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(printer.resolution());
+        writer.setTitle(kDocumentName);
+        writer.setCreator(QStringLiteral("Velmora"));
+        NotificationPages layout(writer, writer.resolution(), pdfFile, templateImage, wanted);
+        Lay(aFile, layout);
+    }
+    if (m_printed > 0 && !device.Commit())
+        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(pdfFile, device.ErrorText()));
+}
+
+void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
+    // Printing a large notification takes a while: the pointer says so, and the windows repaint
+    // every few pages (user input waits).
+    const bool wasBusy = UiService::instance().busyCursor();
+    UiService::instance().setBusyCursor(true);
+    const auto restore = qScopeGuard([wasBusy] { UiService::instance().setBusyCursor(wasBusy); });
+    int pumped = 0;
+    QString error;
+    const bool read = mxNotificationPrint::ReadBlocks(
+        aFile, m_recipient,
+        [&rLayout, &pumped](const PrintBlock& aBlock) {
+            rLayout.Add(aBlock);
+            if (rLayout.PageCount() >= pumped + 25) {
+                pumped = rLayout.PageCount();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        },
+        error);
+    if (!read) Fail(error);
+    rLayout.Finish();
+    m_laidOut = rLayout.PageCount();
+    m_printed = rLayout.PrintedCount();
+}
+
+void RegisterPrintModule() {
+    // Without a GUI application there is no printing system to talk to: no module then.
+    mxPrintModule::Register({[]() -> std::unique_ptr<IPrintModule> {
+                                 if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+                                 return std::make_unique<OwnPrintModule>();
+                             },
+                             [] { NoTaxdocForm::Execute(QApplication::activeWindow()); }});
+}

@@ -1,0 +1,106 @@
+#pragma once
+// What every reference-book card shares: a modal card over an array of texts, one control per
+// element (code boxes with their classifier picker, one-line and multi-line text boxes with their
+// limits, pick-only lists), OK and Отмена below. Execute's steps: the caption and the elements are
+// filled in element order and the card goes to its stored place (centred while none is stored);
+// after OK the elements are read back (a code box as its trimmed text cut to its field, a list as
+// its entry's code, a text box as typed); the place is stored after every showing. Nothing is
+// validated and no message is shown.
+//
+// Keys: Page Down anywhere moves to OK (a code box left on the way is normalised); Enter presses a
+// focused button and nothing else; Esc does nothing (the close box still cancels).
+//
+//   class MyCard : public RefBookCard { ... AddCodeBox(0, mxDicts::kOksm, 3, "theBox"); ... };
+//   MyCard card(parent);
+//   return card.Run(rArray, aTitle);
+#include "entry/deal_code_lists.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QxLabelBox;
+class QxLabelBoxAndButton;
+
+class RefBookCard : public QDialog {
+    Q_OBJECT
+public:
+    // The control of an element (a QxLabelBoxAndButton, QLineEdit, QxLabelBox or QComboBox).
+    QWidget* Control(int aIndex) const;
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+    // Stores the card's place while it still shows (OK, Отмена and the close box all end here).
+    void done(int aResult) override;
+
+protected:
+    RefBookCard(const QString& aFormName, const QString& aCaption, QWidget* aParent);
+    const QString& FormName() const { return m_formName; }
+
+    // The controls, made in element order; aWidth is how many characters a code or list gives back.
+    // A code box whose codes are words of any length (aFirstWord: ОКВЭД2) gives back its first word.
+    QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName, bool aFirstWord = false);
+    QLineEdit* AddTextBox(int aIndex, int aMaxLength, const char* aName);
+    QxLabelBox* AddTextBoxML(int aIndex, int aMaxLength, const char* aName);
+    QComboBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
+    // Last: OK and Отмена, the tab order (elements in order, OK, Отмена) and the key preview.
+    void FinishControls();
+
+    // The card's designed places in twips. Where the program's font makes a caption wider than the room
+    // its design gives it (up to its right), or a short text box narrower than its value, every
+    // horizontal place grows by one factor, so all show whole and the design keeps its proportions. A caption beside a control sits on its middle.
+    struct Place {
+        QWidget* widget;
+        int left, top, width, height;
+    };
+    struct Caption {
+        QString text;
+        int left, top, right;
+        QWidget* beside = nullptr;  // the control the caption names, for its vertical place
+        bool bold = false;
+        int wrapHeight = 0;  // > 0: wraps within its room onto this height (twips), not measured for the factor
+    };
+    void PlaceByDesign(const QList<Place>& aControls, const QList<Caption>& aCaptions, int aClientWidth,
+                       int aClientHeight);
+    static QLabel* NewCaption(QWidget* aParent, const QString& aText, bool aBold);
+    // The least width in pixels at which a control shows its whole value: a short text box (a code, a
+    // number, a date) as many digits as it takes; 0 for any other control.
+    static int LeastWidth(const QWidget* aControl);
+
+    // Execute's steps on this card; true after OK with rArray read back, else rArray unchanged.
+    bool Run(QStringList& rArray, const QString& aTitle);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class Kind { Code, Text, TextML, List };
+    struct Element {
+        int index;
+        Kind kind;
+        int width;  // code box: characters given back
+        int dictKind;
+        dealcodes::CodeList list;
+        QWidget* control;
+        bool firstWord = false;  // code box: its first word is the code
+    };
+
+    void RestorePersistent(const QStringList& aArray, const QString& aTitle);
+    void StorePersistent(QStringList& rArray);
+    void SetValue(const QStringList& aArray, const Element& aElement);
+    QString ReadValue(const Element& aElement) const;
+    void QxLabelBoxAndButton__Normalize(const Element& aElement, const QString& aCode = QString());
+    void theQxLabelBoxAndButton__Click(const Element& aElement);
+    bool Form_KeyDown(QKeyEvent* event);
+
+    QString m_formName;
+    bool m_result = false;
+    QList<Element> m_elements;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

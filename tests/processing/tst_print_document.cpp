@@ -1,0 +1,212 @@
+// The printing operations of the table processor against a recording print module: the calls and
+// their order, the warnings, and the temporary export, which never stays behind.
+#include "../export/export_test_rows.h"
+#include "data/dicts/dicts.h"
+#include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
+#include "faulty_device.h"
+#include "processing/data_processor.h"
+#include "processing/print_module.h"
+#include "processing/recording_print_module.h"
+#include "sample_taxpayer.h"
+#include "shared/files.h"
+#include "shared/program_error.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kRecipient = QStringLiteral("Наименование налогового органа-получателя");
+
+// The notification files in the private temporary folder.
+QStringList TemporaryNotifications() {
+    return QDir(mZvFilesOld::GetTempPath()).entryList({QStringLiteral("*.xml")}, QDir::Files);
+}
+
+}  // namespace
+
+class TestPrintDocument : public QObject {
+    Q_OBJECT
+    RawTable t;
+    QString templates;
+    std::shared_ptr<PrintCallLog> log;
+    int missingShown = 0;
+
+    void Install(bool aWithModule) {
+        log = std::make_shared<PrintCallLog>();
+        mxPrintModule::Register({aWithModule ? RecordingPrintModule::FactoryFor(log) : mxPrintModule::Factory(),
+                                 [this] { ++missingShown; }});
+    }
+
+    static exporttest::Cells Row() {
+        exporttest::Cells row = exporttest::Deal(QStringLiteral("1"), QStringLiteral("цена"));
+        exporttest::AddSubject(row, QStringLiteral("2"), QStringLiteral("Монтаж"), QStringLiteral("1"));
+        exporttest::AddOrganisation(row, true);
+        return row;
+    }
+
+    static OrgData Taxpayer(const QString& aOfficeName) {
+        OrgData org = SampleTaxpayer(2019);
+        org.EndImnsName = aOfficeName;
+        return org;
+    }
+
+private slots:
+    void initTestCase() {
+        mxDicts::ConnectToDictsDataBase();
+        templates = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Шаблоны"));
+        QDir().mkpath(templates);
+        QFile file(templates + QStringLiteral("/1110025_5.01000_01.tif"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        mxPrintModule::SetTemplatesFolder(templates);
+    }
+
+    void init() {
+        exporttest::FillTable(t, {Row()});
+        mxUtils::SaveOrgData(Taxpayer(QString()));
+        testsupport::Ui().shown.clear();
+        missingShown = 0;
+        Install(true);
+    }
+
+    void cleanup() { QCOMPARE(TemporaryNotifications(), QStringList()); }
+
+    // Each command: the templates folder, the recipient, one print call; the printed file was the
+    // export of the document, and it is gone afterwards.
+    void callsInOrder_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("officeName");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("print_doc by code") << "doc" << "" << "ИФНС 7701";
+        QTest::newRow("print_doc by name") << "doc" << "ИФНС России № 1 по г. Москве" << "ИФНС России № 1 по г. Москве";
+        QTest::newRow("print_pages by name") << "pages" << "ИФНС России № 1 по г. Москве"
+                                             << "ИФНС России № 1 по г. Москве";
+        QTest::newRow("print_xml always by code") << "xml" << "ИФНС России № 1 по г. Москве" << "ИФНС 7701";
+    }
+    void callsInOrder() {
+        QFETCH(QString, command);
+        QFETCH(QString, officeName);
+        QFETCH(QString, recipient);
+        mxUtils::SaveOrgData(Taxpayer(officeName));
+        DataProcessor p;
+        QString printed;
+        if (command == QLatin1String("xml")) {
+            printed = exporttest::ExportRows({Row()}, SampleTaxpayer(2019), testsupport::SandboxDir());
+            p.PrintDocumentFile(printed);
+        } else {
+            p.Table = &t;
+            if (command == QLatin1String("doc")) p.PrintDocument();
+            else p.PrintPages(QStringLiteral("Office Printer"), QStringLiteral("abc"));
+            QCOMPARE(p.ExportedFiles.size(), 1);
+            printed = p.ExportedFiles[0];
+            QVERIFY(printed.startsWith(mZvFilesOld::GetTempPath()));
+            QVERIFY(!QFile::exists(printed));
+            // The document's participant is in the printed file.
+            QVERIFY(log->printedContent.contains("7702000002"));
+        }
+        const QString call = command == QLatin1String("pages")
+                                 ? QStringLiteral("PrintFilePages|%1|abc|Office Printer|1").arg(printed)
+                                 : QStringLiteral("PrintFile|%1|0").arg(printed);
+        QCOMPARE(log->calls, QStringList({QStringLiteral("SetTemplatesFolder|") + templates,
+                                          QStringLiteral("SetParameter|%1|%2").arg(kRecipient, recipient), call}));
+        QVERIFY(log->printedFileExisted);
+        QCOMPARE(testsupport::Ui().shown.size(), 0);
+        if (command == QLatin1String("xml")) QVERIFY(QFile::remove(printed));
+    }
+
+    // Without the template only its warning: no module is made, nothing is exported.
+    void missingTemplate() {
+        mxPrintModule::SetTemplatesFolder(testsupport::SandboxDir() + QStringLiteral("/нет такой"));
+        DataProcessor p;
+        p.Table = &t;
+        p.PrintDocument();
+        p.PrintDocumentFile(QStringLiteral(VELMORA_SOURCE_DIR "/tests/export/data/export_mode0.xml"));
+        mxPrintModule::SetTemplatesFolder(templates);
+        QCOMPARE(log->created, 0);
+        QVERIFY(p.ExportedFiles.isEmpty());
+        QCOMPARE(testsupport::Ui().shown.size(), 2);
+        for (const auto& s : testsupport::Ui().shown) {
+            QCOMPARE(s.title, QStringLiteral("Печать"));
+            QCOMPARE(s.text, QStringLiteral("Не найден файл шаблона %1/нет такой/1110025_5.01000_01.tif, необходимый "
+                                            "для печати.")
+                                 .arg(testsupport::SandboxDir()));
+        }
+    }
+
+    // No module: the missing-module window, no export.
+    void missingModule() {
+        Install(false);
+        DataProcessor p;
+        p.Table = &t;
+        p.PrintDocument();
+        p.PrintPages(QStringLiteral("P"), QStringLiteral("1"));
+        QCOMPARE(missingShown, 2);
+        QVERIFY(p.ExportedFiles.isEmpty());
+        QCOMPARE(testsupport::Ui().shown.size(), 0);
+    }
+
+    // An export that writes no file (here: no private temporary folder to be had) prints nothing.
+    void noFileWritten() {
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", "/dev/null/tmp");
+        DataProcessor p;
+        p.Table = &t;
+        p.PrintDocument();
+        qputenv("TMPDIR", tmp);
+        QCOMPARE(testsupport::Ui().shown.size(), 2);
+        QCOMPARE(testsupport::Ui().shown[1].title, QStringLiteral("Печать"));
+        QCOMPARE(testsupport::Ui().shown[1].text, QStringLiteral("XML-файл не был сформирован. Печать невозможна."));
+        QVERIFY(!log->calls.join(QLatin1Char(' ')).contains(QStringLiteral("Print")));
+    }
+
+    // A failing print call is told in a warning and the command goes on: the file still goes.
+    void failingPrintCall() {
+        log->failPrintWith = QStringLiteral("Принтер не отвечает.");
+        DataProcessor p;
+        p.Table = &t;
+        p.PrintPages(QStringLiteral("P"), QStringLiteral("1"));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Ошибка модуля печати"));
+        QCOMPARE(testsupport::Ui().shown[0].text, QStringLiteral("Ошибка модуля печати:\r\nПринтер не отвечает."));
+        QVERIFY(log->printedFileExisted);
+        QVERIFY(!QFile::exists(p.ExportedFiles.value(0)));
+    }
+
+    // Printing a chosen file passes a module failure up with its trace.
+    void failingPrintOfAFile() {
+        log->failPrintWith = QStringLiteral("Принтер не отвечает.");
+        const QString file = exporttest::ExportRows({Row()}, SampleTaxpayer(2019), testsupport::SandboxDir());
+        DataProcessor p;
+        try {
+            p.PrintDocumentFile(file);
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QVERIFY(e.description().contains(QStringLiteral("::DataProcessor.PrintDocumentFile (130)]")));
+            QVERIFY(e.description().endsWith(QStringLiteral("Принтер не отвечает.")));
+        }
+        QFile::remove(file);
+    }
+
+    void fileNotFound() {
+        DataProcessor p;
+        p.PrintDocumentFile(QStringLiteral("/нет/такого.xml"));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].text, QStringLiteral("Файл /нет/такого.xml не найден."));
+        QCOMPARE(log->created, 0);
+    }
+
+    // An export that fails on writing passes the failure up and leaves no notification behind.
+    void failingExport() {
+        testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Rename);
+        DataProcessor p;
+        p.Table = &t;
+        QVERIFY_THROWS_EXCEPTION(ProgramError, p.PrintDocument());
+        QVERIFY(device.failures > 0);
+        QVERIFY(!log->calls.join(QLatin1Char(' ')).contains(QStringLiteral("Print")));
+    }
+};
+
+VELMORA_TEST_MAIN(TestPrintDocument)
+#include "tst_print_document.moc"

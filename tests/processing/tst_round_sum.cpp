@@ -1,0 +1,134 @@
+// Rounding amounts: how one cell is read and written, and the rounding of the chosen fields of
+// every row.
+#include "data/document/raw_table.h"
+#include "processing/amount_rounding.h"
+#include "processing/data_processor.h"
+#include "shared/common_helper.h"
+#include "shared/conversions.h"
+#include "shared/settings_keys.h"
+#include "test_sandbox.h"
+
+
+namespace {
+
+void SetRoundSum(const char* aCode, int aValue) {
+    CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), QStringLiteral("RoundSum") + QLatin1String(aCode),
+                                               Value(int32_t(aValue)));
+}
+
+}  // namespace
+
+class TestRoundSum : public QObject {
+    Q_OBJECT
+    RawTable t;
+    DataProcessor p;
+
+    // The six amount columns of row 1 hold aCell; the document starts unmodified.
+    void oneRow(const QString& aCell) {
+        t.Initialize();
+        t.AddNewLines(1);
+        for (const auto& f : amountRounding::kFields) t.SetCell(1, f.Column, aCell);
+        t.SetModified(false);
+    }
+
+private slots:
+    void init() {
+        testsupport::ClearUserSettings();
+        t.Initialize();
+        p.Table = &t;
+    }
+
+    void oneCell_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("half up") << "1234,5" << "1235" << true;
+        QTest::newRow("below half") << "1234,49" << "1234" << true;
+        QTest::newRow("minus half") << "-0,5" << "0" << true;
+        QTest::newRow("minus one and a half") << "-1,5" << "-1" << true;
+        QTest::newRow("past minus half") << "-2,51" << "-3" << true;
+        QTest::newRow("minus just below half") << "-2,49" << "-2" << true;
+        QTest::newRow("whole with blanks") << " 100 " << "100" << true;
+        QTest::newRow("zero decimals") << "1200,00" << "1200" << true;
+        QTest::newRow("small fraction") << "0,0001" << "0" << true;
+        QTest::newRow("nine carries") << "999,5" << "1000" << true;
+        QTest::newRow("exponent") << "1,25e2" << "125" << true;
+        QTest::newRow("group separator") << QStringLiteral("1\u00A0234,5") << "1235" << true;
+        QTest::newRow("blank between groups") << "1 234,5" << "1235" << true;
+        QTest::newRow("plus sign") << "+7,5" << "8" << true;
+        QTest::newRow("18 digits stay") << "123456789012345678" << "123456789012345678" << true;
+        QTest::newRow("carry over 17 nines") << "99999999999999999,5" << "100000000000000000" << true;
+        QTest::newRow("digits past a double") << "1234,49999999999999999" << "1234" << true;
+        QTest::newRow("minus") << "-" << "-" << false;
+        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("text") << "abc" << "abc" << false;
+        QTest::newRow("roubles") << "12 руб." << "12 руб." << false;
+        QTest::newRow("decimal point") << "1234.5" << "1234.5" << false;
+    }
+    void oneCell() {
+        QFETCH(QString, cell);
+        QFETCH(QString, after);
+        QFETCH(bool, modified);
+        oneRow(cell);
+        p.RoundSum(33, 1);
+        QCOMPARE(t.GetCell(1, 33), after);
+        QCOMPARE(t.Modified(), modified);
+        QCOMPARE(t.GetCell(1, 32), cell);  // only the cell asked for
+    }
+
+    // A text is rounded exactly when the user's number format reads it as a number.
+    void roundsWhatTheLocaleReads() {
+        const QStringList texts{"0", "007", "-0", "0,5", "00,50", ",5", "5,", "-,5", "+5", "--5", "5-", "1e5",
+                                "1E-2", "1e", "e5", "1,5,5", "1 2", "1\u00A0234", "12 345 678,9", "١٢", "0x10",
+                                "inf", "nan", "1e400", QString(400, QLatin1Char('9')), QString(300, QLatin1Char('9')),
+                                "5 ", " 5", "5\t", "−5"};
+        for (const QString& text : texts) {
+            double number = 0;
+            QString rounded;
+            QVERIFY2(amountRounding::RoundedText(text, rounded) == conv::ReadRegionalNumber(text, number),
+                     qPrintable(text));
+        }
+    }
+
+    void allRowsOnlyTheChosenFields() {
+        t.AddNewLines(3);
+        for (int r = 1; r <= 3; ++r)
+            for (const auto& f : amountRounding::kFields) t.SetCell(r, f.Column, QStringLiteral("%1,5").arg(r));
+        t.SetCell(2, 56, QStringLiteral("нет"));
+        t.SetModified(false);
+
+        p.RoundSumAll();  // nothing chosen: the settings default to 0
+        QCOMPARE(t.GetCell(1, 56), QStringLiteral("1,5"));
+        QVERIFY(!t.Modified());
+
+        SetRoundSum("130", 1);
+        SetRoundSum("300", 2);  // only exactly 1 chooses a field
+        p.RoundSumAll();
+        for (int r = 1; r <= 3; ++r)
+            for (const auto& f : amountRounding::kFields) {
+                const QString expected = f.Column != 56 ? QStringLiteral("%1,5").arg(r)
+                                         : r == 2       ? QStringLiteral("нет")
+                                                        : QString::number(r + 1);
+                QCOMPARE(t.GetCell(r, f.Column), expected);
+            }
+        QVERIFY(t.Modified());
+    }
+
+    void allRowsWriteOnlyChangedCells() {
+        t.AddNewLines(2);
+        t.SetCell(1, 57, QStringLiteral("100"));
+        t.SetCell(2, 57, QStringLiteral("-7"));
+        t.SetModified(false);
+        SetRoundSum("140", 1);
+        p.RoundSumAll();
+        QVERIFY(!t.Modified());
+        t.SetCell(2, 57, QStringLiteral(" -7 "));
+        t.SetModified(false);
+        p.RoundSumAll();
+        QCOMPARE(t.GetCell(2, 57), QStringLiteral("-7"));
+        QVERIFY(t.Modified());
+    }
+};
+
+VELMORA_TEST_MAIN(TestRoundSum)
+#include "tst_round_sum.moc"

@@ -1,0 +1,182 @@
+// The printing commands of the main window with the page dialog and the missing-module window,
+// and the program's own module printing a table through "print_pages" into a PDF file.
+#include "../../export/export_test_rows.h"
+#include "data/dicts/dicts.h"
+#include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "processing/print_module.h"
+#include "processing/recording_print_module.h"
+#include "processing/ui/no_taxdoc_form.h"
+#include "processing/ui/own_print_module.h"
+#include "processing/ui/print_pages_form.h"
+#include "sample_taxpayer.h"
+#include "shared/files.h"
+#include "shared/registry_params.h"
+#include "shared/registry_tools.h"
+#include "shared/settings_keys.h"
+#include "pdf_text.h"
+#include "test_sandbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs aCheck on the modal dialog of type T once it is open.
+template <class T>
+void WhenOpen(const std::function<void(T&)>& aCheck, bool* rSeen = nullptr) {
+    QTimer::singleShot(0, [aCheck, rSeen] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (rSeen) *rSeen = dialog != nullptr;
+        if (dialog) aCheck(*dialog);
+    });
+}
+
+}  // namespace
+
+class TestPrintCommands : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TableEditorFrm> w;
+
+private slots:
+    void initTestCase() {
+        mxDicts::ConnectToDictsDataBase();
+        mxUtils::SaveOrgData(SampleTaxpayer(2019));
+    }
+
+    void init() {
+        PrintPagesForm::SetPrinterSource([] { return QStringList{QStringLiteral("Office A"), QStringLiteral("Office B")}; });
+        mZvRegistryParams::SetDialogValueSetting_String(PrintPagesForm::kDialogName, PrintPagesForm::kPrinterName,
+                                                        QString());
+        mZvRegistryParams::SetDialogValueSetting_String(PrintPagesForm::kDialogName, PrintPagesForm::kPagesList,
+                                                        QString());
+        testsupport::Ui().shown.clear();
+    }
+    void cleanup() {
+        w.reset();
+        mxPrintModule::Register({});
+    }
+
+    // The remembered printer is found whatever its letter case; the choice is remembered.
+    void pageDialogRemembers() {
+        mZvRegistryParams::SetDialogValueSetting_String(PrintPagesForm::kDialogName, PrintPagesForm::kPrinterName,
+                                                        QStringLiteral("office b"));
+        mZvRegistryParams::SetDialogValueSetting_String(PrintPagesForm::kDialogName, PrintPagesForm::kPagesList,
+                                                        QStringLiteral("1,3"));
+        WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
+            QCOMPARE(f.windowTitle(), QStringLiteral("Печать отдельных страниц документа"));
+            QCOMPARE(f.thePrinters->currentText(), QStringLiteral("Office B"));
+            QCOMPARE(f.thePages->text(), QStringLiteral("1,3"));
+            f.thePrinters->setCurrentIndex(0);
+            f.thePages->setText(QStringLiteral("2-5"));
+            f.theOK->click();
+        });
+        QString printer, pages;
+        QVERIFY(PrintPagesForm::Execute(nullptr, printer, pages));
+        QCOMPARE(printer, QStringLiteral("Office A"));
+        QCOMPARE(pages, QStringLiteral("2-5"));
+        QCOMPARE(mZvRegistryParams::GetDialogValueSetting_String(PrintPagesForm::kDialogName,
+                                                                 PrintPagesForm::kPagesList, QString()),
+                 QStringLiteral("2-5"));
+        QCOMPARE(mZvRegistryParams::GetDialogValueSetting_String(PrintPagesForm::kDialogName,
+                                                                 PrintPagesForm::kPrinterName, QString()),
+                 QStringLiteral("Office A"));
+    }
+
+    // A remembered printer that is gone leaves the first one chosen; Cancel stores nothing.
+    void pageDialogCancel() {
+        mZvRegistryParams::SetDialogValueSetting_String(PrintPagesForm::kDialogName, PrintPagesForm::kPrinterName,
+                                                        QStringLiteral("Old"));
+        WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
+            QCOMPARE(f.thePrinters->currentText(), QStringLiteral("Office A"));
+            f.thePages->setText(QStringLiteral("7"));
+            f.theCancel->click();
+        });
+        QString printer, pages;
+        QVERIFY(!PrintPagesForm::Execute(nullptr, printer, pages));
+        QCOMPARE(mZvRegistryParams::GetDialogValueSetting_String(PrintPagesForm::kDialogName,
+                                                                 PrintPagesForm::kPagesList, QString()),
+                 QString());
+    }
+
+    void noPrinters() {
+        PrintPagesForm::SetPrinterSource([] { return QStringList(); });
+        QString printer, pages;
+        QVERIFY(!PrintPagesForm::Execute(nullptr, printer, pages));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Печать отдельных страниц документа"));
+        QCOMPARE(testsupport::Ui().shown[0].text,
+                 QStringLiteral("На данном компьютере не найдено ни одного установленного принтера. Печать невозможна."));
+    }
+
+    // The download button shows only when its address is set.
+    void downloadButton() {
+        const QString key = SettingsKeys::Sub(QStringLiteral("NoTaxdocForm"));
+        {
+            NoTaxdocForm form;
+            QVERIFY(form.theDownload->isHidden());
+            QCOMPARE(form.windowTitle(), QStringLiteral("Печать документа"));
+        }
+        mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, key, QStringLiteral("DownloadAddress"),
+                                                QStringLiteral("https://example.org/print.zip"));
+        NoTaxdocForm form;
+        QVERIFY(!form.theDownload->isHidden());
+        mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("DownloadAddress"));
+    }
+
+    // "print_pages" without a module: the page dialog first, then the missing-module window; no export.
+    void pagesWithoutModule() {
+        int missing = 0;
+        mxPrintModule::Register({mxPrintModule::Factory(), [&missing] { ++missing; }});
+        w = std::make_unique<TableEditorFrm>();
+        QVERIFY(w->Form_Load());
+        w->theStartingActionsTimer->stop();
+        bool seen = false;
+        WhenOpen<PrintPagesForm>([&missing](PrintPagesForm& f) {
+            QCOMPARE(missing, 0);
+            f.theOK->click();
+        }, &seen);
+        w->HandleActionCommand(QStringLiteral("print_pages"));
+        QVERIFY(seen);
+        QCOMPARE(missing, 1);
+    }
+
+    // "print_pages" through our module into a PDF file: the pages asked for, nothing left behind.
+    void pagesIntoPdf() {
+        const QString pdf = testsupport::SandboxDir() + QStringLiteral("/pages.pdf");
+        mxPrintModule::Register({[pdf] { return std::make_unique<OwnPrintModule>(pdf); }, {}});
+        w = std::make_unique<TableEditorFrm>();
+        QVERIFY(w->Form_Load());
+        w->theStartingActionsTimer->stop();
+        w->DataStorageNeed();
+        QList<exporttest::Cells> rows;
+        for (int d = 1; d <= 40; ++d) {
+            exporttest::Cells row = exporttest::Deal(QString::number(d), QStringLiteral("цена"));
+            exporttest::AddSubject(row, QStringLiteral("2"), QStringLiteral("Монтаж"), QStringLiteral("1"));
+            exporttest::AddPerson(row, false);
+            rows << row;
+        }
+        exporttest::FillTable(*w->Table(), rows);
+        WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
+            f.thePages->setText(QStringLiteral("1,3"));
+            f.theOK->click();
+        });
+        w->HandleActionCommand(QStringLiteral("print_pages"));
+        QCOMPARE(testsupport::Ui().shown.size(), 0);
+        QCOMPARE(testsupport::PdfPages(pdf), 2);
+        const QString text = testsupport::PdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Стр. 1")) && text.contains(QStringLiteral("Стр. 3")));
+        QCOMPARE(QDir(mZvFilesOld::GetTempPath()).entryList({QStringLiteral("*.xml")}, QDir::Files), QStringList());
+    }
+};
+
+VELMORA_TEST_MAIN(TestPrintCommands)
+#include "tst_print_commands.moc"

@@ -91,7 +91,7 @@ QString Caption(const CommandDef& def) { return QString::fromUtf8(def.caption); 
 
 QString Key(Cmd cmd) {
     static const std::vector<QString> keys = [] {
-        std::vector<QString> k(size_t(Cmd::Count));
+        std::vector<QString> k(static_cast<size_t>(Cmd::Count));
         for (const auto* table : {&Commands(), &ExtraTools()})
             for (const CommandDef& def : *table)
                 if (k[size_t(def.cmd)].isEmpty()) k[size_t(def.cmd)] = QString::fromLatin1(def.key);

@@ -106,7 +106,7 @@ const LinkCollector::First* LinkCollector::FindOrAdd(Numbers& aNumbers, std::str
     for (const std::string_view v : m_row) {
         const auto n = uint32_t(v.size());
         std::memcpy(to, &n, sizeof n);
-        std::memcpy(to + sizeof n, v.data(), n);
+        if (n > 0) std::memcpy(to + sizeof n, v.data(), n);  // an empty cell's view may have no data
         to += sizeof n + n;
     }
     aNumbers.table[at] = Slot{keyHash, uint32_t(aNumbers.entries.size())};

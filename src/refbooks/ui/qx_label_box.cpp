@@ -70,6 +70,10 @@ QxLabelBox::QxLabelBox(QWidget* parent) : QWidget(parent) {
     SetMaxLength(0);
 }
 
+// The child that holds the focus goes after this destructor; the focus leaving it must not reach a box
+// (or a host) that is half destroyed.
+QxLabelBox::~QxLabelBox() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 void QxLabelBox::SetCorrectly(bool aValue) {
     m_correctly = aValue;
     ApplyColour();

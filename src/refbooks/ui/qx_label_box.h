@@ -23,6 +23,7 @@ class QxLabelBox : public QWidget {
     Q_OBJECT
 public:
     explicit QxLabelBox(QWidget* parent = nullptr);
+    ~QxLabelBox() override;
 
     bool Correctly() const { return m_correctly; }
     void SetCorrectly(bool aValue);

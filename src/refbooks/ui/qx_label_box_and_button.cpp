@@ -30,6 +30,9 @@ QxLabelBoxAndButton::QxLabelBoxAndButton(QWidget* parent) : QWidget(parent) {
     DoLayout();
 }
 
+// No focus news while the children go (see ~QxLabelBox).
+QxLabelBoxAndButton::~QxLabelBoxAndButton() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 QPixmap QxLabelBoxAndButton::ButtonPicture() {
     QPixmap pixmap(16, 16);
     pixmap.fill(QColor(214, 239, 254));

@@ -15,6 +15,7 @@ class QxLabelBoxAndButton : public QWidget {
     Q_OBJECT
 public:
     explicit QxLabelBoxAndButton(QWidget* parent = nullptr);
+    ~QxLabelBoxAndButton() override;
 
     bool Correctly() const;
     void SetCorrectly(bool aValue);

@@ -24,6 +24,9 @@ QxLabelBoxDropDown::QxLabelBoxDropDown(QWidget* parent, QAbstractItemView* aDrop
     connect(qApp, &QApplication::focusChanged, this, &QxLabelBoxDropDown::OnFocusChanged);
 }
 
+// No focus news while the children go (see ~QxLabelBox).
+QxLabelBoxDropDown::~QxLabelBoxDropDown() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 bool QxLabelBoxDropDown::Correctly() const { return mQxLabelBox->Correctly(); }
 void QxLabelBoxDropDown::SetCorrectly(bool aValue) { mQxLabelBox->SetCorrectly(aValue); }
 int QxLabelBoxDropDown::MaxLength() const { return mQxLabelBox->MaxLength(); }

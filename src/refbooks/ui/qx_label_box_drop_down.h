@@ -24,6 +24,8 @@ class TableCursor;
 class QxLabelBoxDropDown : public QWidget {
     Q_OBJECT
 public:
+    ~QxLabelBoxDropDown() override;
+
     bool Correctly() const;
     void SetCorrectly(bool aValue);
     int MaxLength() const;

@@ -88,7 +88,11 @@ RefBookListForm::RefBookListForm(const QString& aFormName, const QString& aCapti
     m_designSize = QSize(aDesignWidth, aDesignHeight);
 }
 
-RefBookListForm::~RefBookListForm() = default;
+RefBookListForm::~RefBookListForm() {
+    // The models read their page's items, which go before the dialog hides its grids: the grids fall back
+    // to no model first.
+    for (const auto& page : m_pages) delete page->model;
+}
 
 int RefBookListForm::AddPage(RefBookPageSpec aSpec, QTableView* aGrid) {
     auto page = std::make_unique<PageState>(PageState{aSpec, RefBookItems(aSpec.searchedFields), aGrid, nullptr, nullptr, nullptr});

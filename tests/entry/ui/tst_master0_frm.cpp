@@ -395,8 +395,9 @@ private slots:
             QVERIFY(g->Editing());
             f.theOK->click();
         });
-        QVERIFY(f.Result());
-        const DealEntryRow& row = f.Result()->rows.first();
+        const std::optional<DealEntry> result = f.Result();
+        QVERIFY(result);
+        const DealEntryRow& row = result->rows.first();
         QCOMPARE(row.texts[2], QStringLiteral("01.02.2020"));
         QCOMPARE(row.quantity, QString());
         QCOMPARE(row.price, QStringLiteral("12345"));

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -192,6 +193,19 @@ private slots:
         QTest::keyClick(grid.get(), Qt::Key_Tab);
         QCOMPARE(grid->GetCurrentRow(), 3);
         QCOMPARE(grid->GetCurrentCol(), 1);
+    }
+
+    // Closing a grid window whose fixed pane holds the focus takes the focus from the pane; the grid must
+    // not hear of it half destroyed (the sanitizers' build reports the call otherwise).
+    void closedWithTheFocusInTheFixedPane() {
+        grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+        grid->Frozen()->setFocus();
+        QVERIFY(grid->Frozen()->hasFocus());
+        QPointer<QTableView> pane = grid->Frozen();
+        grid.reset();
+        QVERIFY(pane.isNull());
+        QCoreApplication::processEvents();
     }
 
     // From the far right, Home and the Tab that wraps to the next row bring the first columns back into

@@ -176,6 +176,42 @@ private slots:
         QVERIFY(!edit->hasSelectedText());
     }
 
+    // A control that goes while its text box holds the focus tells no one the focus left it: its host may
+    // be going too (the sanitizers' build reports the control's own half-destroyed slot otherwise).
+    void deletedHoldingTheFocus_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("box") << "box";
+        QTest::newRow("box and button") << "button";
+        QTest::newRow("drop-down list") << "list";
+    }
+    void deletedHoldingTheFocus() {
+        QFETCH(QString, kind);
+        Host host;
+        QWidget* control = nullptr;
+        QxLabelBox* inner = nullptr;
+        std::unique_ptr<QSignalSpy> lost;  // the control's own LostFocus, where it has one
+        if (kind == "box") {
+            control = inner = new QxLabelBox(&host.window);
+            lost = std::make_unique<QSignalSpy>(inner, &QxLabelBox::LostFocus);
+        } else if (kind == "button") {
+            auto* withButton = new QxLabelBoxAndButton(&host.window);
+            control = withButton;
+            inner = withButton->QxLabelBox1;
+            lost = std::make_unique<QSignalSpy>(withButton, &QxLabelBoxAndButton::LostFocus);
+        } else {
+            auto* list = new QxLabelBoxAndListView(&host.window);
+            control = list;
+            inner = list->mQxLabelBox;
+        }
+        control->setGeometry(0, 0, 200, 30);
+        inner->SetWordWrap(false);
+        QVERIFY(host.Show());
+        inner->TextBox->setFocus();
+        QTRY_VERIFY(inner->TextBox->hasFocus());
+        delete control;
+        if (lost) QCOMPARE(lost->count(), 0);
+    }
+
     void buttonBoxSizes_data() {
         QTest::addColumn<int>("height");  // twips
         QTest::addColumn<int>("width");

@@ -1,13 +1,16 @@
 // A reference-book list at working scale, side by side with a plain Qt list of the same texts
 // (QTableView over QStandardItemModel and a case-insensitive QSortFilterProxyModel), paired runs:
 //   bench_dict_lists KIND [ROWS=100000] [--pairs N]
-// KIND names the list: territorial (DH070100ListForm), persons (DHPartsListForm on its person page,
-// the organisation table filled too but not to be read). The table gets ROWS records made from a
+// KIND names the list: territorial (DH070100ListForm), subjects (DHObjsListForm), persons
+// (DHPartsListForm on its person page, the organisation table filled too but not to be read). The table gets ROWS records made from a
 // generated deals table; each run opens the list as the program does (read the table, show the
 // grid, paint it) and types ten characters into it, each stroke refiltering and repainting.
 // The reference reads the same records through the same recordset into its model, shows and paints
 // it, and filters on every column for the same strokes.
-// Aims: opening within 1.5 times the plain view; a keystroke under 50 ms.
+// Then the list's own record commands: a duplicate of a middle row (a record added at the end) and
+// the deletion of a middle row, each with the list's refresh and repaint.
+// Aims: opening within 1.5 times the plain view; a keystroke under 50 ms; an addition at the end and
+// a deletion in the middle under 20 ms each.
 #include "bench_tools.h"
 #include "table_generator.h"
 
@@ -17,6 +20,8 @@
 #include "refbooks/form_registry.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/refbook_forms_ui.h"
+#include "refbooks/ui/refbook_list_form.h"
+#include "shared/ui_service.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -68,6 +73,13 @@ bool TerritorialRecord(const RawRow& aRow, QStringList& rRecord) {
     return any;
 }
 
+// Subject rows carry the type in column 36, the name in 37, ТН ВЭД, ОКПД2 and ОКВЭД2 in 38 to 40 and
+// ОКЕИ in 54.
+bool SubjectRecord(const RawRow& aRow, QStringList& rRecord) {
+    rRecord = QStringList{aRow.Cell(37), aRow.Cell(36), aRow.Cell(38), aRow.Cell(39), aRow.Cell(40), aRow.Cell(54)};
+    return !rRecord[0].isEmpty();
+}
+
 // Person rows carry lines 3_020 to 3_260 in columns 67 to 91.
 bool PersonRecord(const RawRow& aRow, QStringList& rRecord) {
     rRecord.clear();
@@ -87,6 +99,9 @@ const std::vector<ListKind>& Kinds() {
         {QStringLiteral("territorial"), QStringLiteral("DH070100"), TerritorialRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().territorialList; },
          QStringLiteral("нижний нов")},
+        {QStringLiteral("subjects"), QStringLiteral("DHObjs"), SubjectRecord,
+         []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().subjectList; },
+         QStringLiteral("услуги по ")},
         {QStringLiteral("persons"), QStringLiteral("DHPartsNp"), PersonRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().participantsList; },
          QStringLiteral("александро"), QStringLiteral("Np"), QStringLiteral("DHPartsLp"), OrganisationRecord,
@@ -209,6 +224,38 @@ Run Reference(const ListKind& aKind) {
     return run;
 }
 
+// The list's record commands on its middle row, each timed with the refresh and a repaint: the
+// duplicate (a record added at the end), then the deletion of the middle row (the question answered OK).
+void RecordCommands(const ListKind& aKind, int aRounds, std::vector<double>& rAdd, std::vector<double>& rDelete) {
+    std::unique_ptr<IListForm> created = FormRegistry::Create(aKind.slot());
+    auto* form = dynamic_cast<RefBookListForm*>(created.get());
+    if (!form) Fail("the list is not registered");
+    form->SetMode(aKind.mode);
+    if (!form->Form_Load()) Fail("the list did not open");
+    form->show();
+    QApplication::processEvents();
+    ScriptedUiService ui;
+    UiService::install(&ui);
+    QTableView* view = form->Grid();
+    const auto timed = [&](const QString& aCommand) {
+        view->setCurrentIndex(view->model()->index(view->model()->rowCount() / 2, 0));
+        QElapsedTimer t;
+        t.start();
+        form->HandleActionCommand(aCommand);
+        view->viewport()->repaint();
+        return MsSince(t);
+    };
+    for (int i = 0; i < aRounds; ++i) {
+        const int before = view->model()->rowCount();
+        rAdd.push_back(timed(QStringLiteral("dublicate_line")));
+        ui.pushAnswer(MsgAnswer::Ok);
+        rDelete.push_back(timed(QStringLiteral("delete_line")));
+        if (view->model()->rowCount() != before) Fail("the record commands changed the row count");
+    }
+    UiService::install(nullptr);
+    form->reject();
+}
+
 double Sum(const std::vector<double>& v) {
     double s = 0;
     for (double x : v) s += x;
@@ -275,6 +322,14 @@ int main(int argc, char* argv[]) {
         if (lastOurs.otherRows != 0) Fail(QStringLiteral("the page not offered shows %1 rows").arg(lastOurs.otherRows));
         Say(QStringLiteral("%1 %2 records, none read (the page is not offered)").arg(kind->otherTable.leftJustified(18)).arg(rows / 10));
     }
+    std::vector<double> adds, deletes;
+    RecordCommands(*kind, 10, adds, deletes);
+    Say(QStringLiteral("%1 median %2, worst %3   (aim: under 20 ms)")
+            .arg(QStringLiteral("add at the end").leftJustified(18), Ms(Median(adds)),
+                 Ms(*std::max_element(adds.begin(), adds.end()))));
+    Say(QStringLiteral("%1 median %2, worst %3   (aim: under 20 ms)")
+            .arg(QStringLiteral("delete in middle").leftJustified(18), Ms(Median(deletes)),
+                 Ms(*std::max_element(deletes.begin(), deletes.end()))));
     Say(QStringLiteral("peak memory %1 MB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
     mxDictsHeap::Release();
     return 0;

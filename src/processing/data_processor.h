@@ -112,7 +112,29 @@ private:
     QStringList fGroupSRCells;
 public:
 
-    // --- Joining equal deal subjects and sums per deal.
+    // --- Joining equal deal subjects and sums per deal (union_deals.cpp, summ_by_deal.cpp).
+    // Joins rows equal in every cell but quantity, total and deal date (columns 92-96 aside, letter
+    // case ignored) into their first row; aDateAlg: 1 the latest date of the group, 2 the end of the
+    // reporting year. Shows its result (or the missing year) in a message box; under two rows nothing.
+    void UnionDeals(int32_t aDateAlg);
+    // Adds columns 32-35 over the rows of each deal number and writes the totals into all of them;
+    // shows its result. aOpt: every value groups the same way.
+    void SummByDeal(int32_t aOpt);
+private:
+    struct UnionValues;
+    struct UnionKept;
+    // Whether the row's quantity, total and date read; their values into rValues. Records the findings.
+    bool CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues);
+    // A source row's values added into its kept row's, the date by the run's rule.
+    void MergeRowForDealsUnion(const UnionValues& aSource, UnionValues& rKept);
+    bool CheckRowForSummByDeal(int32_t aRowNum);
+    // What both share (bulk_pass_end.cpp): a row pass left after a failure (the held row and the
+    // walk let go, notifications back on); the end of a run (progress stop, refresh, result box);
+    // "В 3 строках" for a count of rows.
+    void LeaveRowPass();
+    void ShowBulkResult(const QString& aText, const QString& aTitle);
+    static QString InRowsPhrase(int32_t aCount);
+public:
 
     // --- Printing through the print module (print_document.cpp).
     // Exports the document into a temporary file, prints it whole (PrintDocument) or the listed pages
@@ -159,7 +181,11 @@ public:
     static void MakeRowValues(const Utf8Row& aRow, std::array<std::string_view, 97>& rValues);
     // Cell aCol of the current row as GetCell reads it (trimmed, a lone "-" empty), as UTF-8; valid
     // until the next read.
-    std::string_view ValueUtf8(int32_t aCol);
+    std::string_view ValueUtf8(int32_t aCol) {
+        if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && size_t(aCol) < fRowValues.size())
+            return fValues[aCol];
+        return ValueUtf8Read(aCol);
+    }
 
     // Silent parsers of the current cell: they record nothing and report through rOk and rErrText.
     void ParseIntegerCell(bool& rOk, QString& rErrText, bool aEmptyAllowed, double aDefault, double& rValue);
@@ -260,10 +286,13 @@ private:
     const Utf8Row* fRowCells = nullptr;
     int32_t fRowCellsRow = 0;
     std::array<std::string_view, 97> fRowValues{};  // the held row's cells as read (element c: column c)
+    const std::string_view* fValues = fRowValues.data();  // the values read: fRowValues or the caller's
     std::string fCellScratch;
     QString fTextScratch;
     QString fNameCode, fSideCode;  // the deal's name and side codes as the code table takes them
     std::string_view CurrentUtf8() { return ValueUtf8(fCurrCol); }
+    // ValueUtf8 of a cell outside the held row, read through the table.
+    std::string_view ValueUtf8Read(int32_t aCol);
     // A view as a text, in the processor's room (valid until the next call).
     const QString& ScratchText(std::string_view aUtf8);
     // The required message for an empty value of the current column.

@@ -24,13 +24,13 @@ Lookup LookupOf(int aKind) {
     }
 }
 
+}  // namespace
+
 QString FirstWord(const QString& aText) {
     const QString trimmed = aText.trimmed();
     const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
     return blank < 0 ? trimmed : trimmed.left(blank);
 }
-
-}  // namespace
 
 Shown Normalize(int aKind, const QString& aText, const QString& aCode) {
     VM_PROC_BEGIN
@@ -50,5 +50,7 @@ Shown Normalize(int aKind, const QString& aText, const QString& aCode) {
 }
 
 QString ReadBack(const QString& aText, int aWidth) { return aText.trimmed().left(aWidth); }
+
+QString ReadBackWord(const QString& aText, int aWidth) { return FirstWord(aText).left(aWidth); }
 
 }  // namespace codebox

@@ -30,5 +30,11 @@ Shown Normalize(int aKind, const QString& aText, const QString& aCode = QString(
 
 // The stored value of a code box: its trimmed text, cut to aWidth characters.
 QString ReadBack(const QString& aText, int aWidth);
+// The stored value of a code box whose code is a word of any length (ОКВЭД2): its first word, cut
+// to aWidth characters so that it fits its field.
+QString ReadBackWord(const QString& aText, int aWidth);
+
+// The first word of the trimmed text; the whole trimmed text when it holds no blank.
+QString FirstWord(const QString& aText);
 
 }  // namespace codebox

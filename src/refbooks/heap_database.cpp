@@ -127,7 +127,12 @@ void HeapDataBase::TakeLock(const QString& aPath) {
 
 std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath) {
     try {
-        return dbe::Database::OpenDatabase(aPath, true, false);
+        std::unique_ptr<dbe::Database> db = dbe::Database::OpenDatabase(aPath, true, false);
+        // Every change of a list is its own transaction: with a write-ahead log it costs one sync of
+        // the log instead of four of journal and file, and stays as durable. The file is held
+        // exclusively, so the log needs no shared-memory file; closing folds it back and removes it.
+        db->Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        return db;
     } catch (const ProgramError& e) {
         const int code = e.number() - dbe::kErrSqliteBase;
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED) RaiseHeldElsewhere(aPath, QString());

@@ -52,6 +52,22 @@ private slots:
         QCOMPARE(codebox::ReadBack(s.text, width), stored);
     }
 
+    // A code that is a word of any length (ОКВЭД2) reads back as the first word, cut to its field.
+    void readBackWord_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("display form") << "01.11 – Выращивание зерновых культур" << "01.11";
+        QTest::newRow("blanks around") << "  46.90  " << "46.90";
+        QTest::newRow("code and words") << "01.11 что-то" << "01.11";
+        QTest::newRow("longer than the field") << "01.11.111111 x" << "01.11.11";
+        QTest::newRow("blank") << "   " << "";
+    }
+    void readBackWord() {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QCOMPARE(codebox::ReadBackWord(text, 8), stored);
+    }
+
     // A picked code replaces whatever the box held.
     void pickedCodeReplacesText() {
         const codebox::Shown s = codebox::Normalize(5, QStringLiteral("999 что-то"), QStringLiteral("643"));

@@ -182,6 +182,28 @@ private slots:
         }
     }
 
+    // Each change is written through the log at once; closing folds the log into the file and leaves
+    // nothing beside it, so the file alone holds every record.
+    void changesReachTheFileAlone() {
+        const QString f = folder(QStringLiteral("logged"));
+        QVERIFY(OpenIn(f));
+        const QString file = f + QLatin1Char('/') + kFile;
+        auto mode = mxDictsHeap::HDB().Database()->OpenSelect(QStringLiteral("PRAGMA journal_mode"));
+        QCOMPARE(mode->GetValue(0).text(), QStringLiteral("wal"));
+        mode.reset();
+        HeapRecordset* rs = mxDictsHeap::DHObjsRS();
+        rs->AddNew();
+        rs->SetValue(0, QStringLiteral("Шкаф"));
+        rs->Update();
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-shm")));
+        mxDictsHeap::Release();
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        auto db = dbe::Database::OpenDatabase(file, false, true);
+        auto names = db->OpenSelect(QStringLiteral("SELECT Name FROM DHObjs"));
+        QVERIFY(!names->Eof());
+        QCOMPARE(names->GetValue(0).text(), QStringLiteral("Шкаф"));
+    }
+
     void creationFailureLeavesNoFile() {
         const QString f = folder(QStringLiteral("broken"));
         QDir().mkpath(f);

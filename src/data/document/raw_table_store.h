@@ -27,6 +27,8 @@ public:
     // 1..96 of that record as UTF-8, valid until the next walk, write or EndWalk.
     bool WalkTo(int32_t aId);
     std::string_view WalkCell(int aCol) const;
+    // Cells 1..96 of that record into rCells[0..95].
+    void WalkCells(std::string_view* rCells) const;
     // Lets the walk's statement go at the end of a pass.
     void EndWalk();
     // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the

@@ -130,6 +130,9 @@ public:
     bool DoSaveFile();
     bool DoSaveFileAs();
     bool WriteDocumentTo(const QString& target);
+    // The document written to target as a save writes it; the document's own file name and state
+    // stay. False after the failure was told.
+    bool WriteTableFile(const QString& target);
     void DoCloseApp();
     void ModifyHistoryFiles(const QString& aPath);
     // The open dialog for table files (also the row command that appends a file); "" when cancelled.
@@ -207,6 +210,10 @@ public:
     void DoGroupSR();
     void DoUnionDeals();
     void DoSummByDeal();
+    // A copy of the document under a name the user picks (the backup before the sums); false when
+    // cancelled or not written.
+    bool SaveBackupCopy();
+    void RefreshAfterBulkEdit();
     void DoPrintDoc();
     void DoPrintPages();
     void DoPrintXml();

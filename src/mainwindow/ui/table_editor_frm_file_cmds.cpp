@@ -161,6 +161,15 @@ bool TableEditorFrm::DoSaveFileAs() {
 
 // Both saves: write, warn on failure, and on success the document is that file, unmodified.
 bool TableEditorFrm::WriteDocumentTo(const QString& target) {
+    if (!WriteTableFile(target)) return false;
+    fCareOverwrite = false;
+    fTable->FileName = target;
+    fTable->SetModified(false);
+    ModifyHistoryFiles(target);
+    return true;
+}
+
+bool TableEditorFrm::WriteTableFile(const QString& target) {
     QString message;
     bool ok = false;
     {
@@ -174,10 +183,6 @@ bool TableEditorFrm::WriteDocumentTo(const QString& target) {
                                    kSaveCaption);
         return false;
     }
-    fCareOverwrite = false;
-    fTable->FileName = target;
-    fTable->SetModified(false);
-    ModifyHistoryFiles(target);
     if (!fTable->SaveWarning().isEmpty()) mZvCommonCalc::ShowWarning(fTable->SaveWarning(), kSaveCaption);
     return true;
 }

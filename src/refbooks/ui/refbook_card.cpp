@@ -25,13 +25,13 @@ RefBookCard::RefBookCard(const QString& aFormName, const QString& aCaption, QWid
     setWindowTitle(aCaption);
 }
 
-QxLabelBoxAndButton* RefBookCard::AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName) {
+QxLabelBoxAndButton* RefBookCard::AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName, bool aFirstWord) {
     auto* box = new QxLabelBoxAndButton(this);
     box->setObjectName(QString::fromLatin1(aName));
     box->SetWordWrap(false);
     box->SetEnabled(true);
     box->SetMaxLength(0);
-    m_elements.append({aIndex, Kind::Code, aWidth, aKind, dealcodes::CodeList::None, box});
+    m_elements.append({aIndex, Kind::Code, aWidth, aKind, dealcodes::CodeList::None, box, aFirstWord});
     const Element element = m_elements.last();
     connect(box, &QxLabelBoxAndButton::Click, this, [this, element] { theQxLabelBoxAndButton__Click(element); });
     connect(box, &QxLabelBoxAndButton::LostFocus, this, [this, element] {
@@ -227,7 +227,10 @@ void RefBookCard::SetValue(const QStringList& aArray, const Element& aElement) {
 
 QString RefBookCard::ReadValue(const Element& aElement) const {
     switch (aElement.kind) {
-    case Kind::Code: return codebox::ReadBack(static_cast<QxLabelBoxAndButton*>(aElement.control)->Text(), aElement.width);
+    case Kind::Code: {
+        const QString text = static_cast<QxLabelBoxAndButton*>(aElement.control)->Text();
+        return aElement.firstWord ? codebox::ReadBackWord(text, aElement.width) : codebox::ReadBack(text, aElement.width);
+    }
     case Kind::List: return dealcodes::CodeOfEntry(aElement.list, static_cast<QComboBox*>(aElement.control)->currentIndex());
     case Kind::Text: return static_cast<QLineEdit*>(aElement.control)->text();
     case Kind::TextML: return static_cast<QxLabelBox*>(aElement.control)->Text();

@@ -40,9 +40,11 @@ public:
 
 protected:
     RefBookCard(const QString& aFormName, const QString& aCaption, QWidget* aParent);
+    const QString& FormName() const { return m_formName; }
 
     // The controls, made in element order; aWidth is how many characters a code or list gives back.
-    QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName);
+    // A code box whose codes are words of any length (aFirstWord: ОКВЭД2) gives back its first word.
+    QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName, bool aFirstWord = false);
     QLineEdit* AddTextBox(int aIndex, int aMaxLength, const char* aName);
     QxLabelBox* AddTextBoxML(int aIndex, int aMaxLength, const char* aName);
     QComboBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
@@ -85,6 +87,7 @@ private:
         int dictKind;
         dealcodes::CodeList list;
         QWidget* control;
+        bool firstWord = false;  // code box: its first word is the code
     };
 
     void RestorePersistent(const QStringList& aArray, const QString& aTitle);

@@ -12,6 +12,7 @@
 #include "shared/ui_service.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -333,7 +334,7 @@ void RefBookListForm::StorePersistent() {
     VM_PROC_END(m_formName, QStringLiteral("StorePersistent"))
 }
 
-// The placement is stored while the list is still on the screen (OK, Закрыть, Esc, the close box).
+// The placement is stored while the list is still on the screen (OK, Закрыть, the close box).
 void RefBookListForm::done(int aResult) {
     try {
         StorePersistent();
@@ -346,6 +347,14 @@ void RefBookListForm::done(int aResult) {
 void RefBookListForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Form_Resize();
+}
+
+void RefBookListForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool RefBookListForm::eventFilter(QObject* watched, QEvent* event) {

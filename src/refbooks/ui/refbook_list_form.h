@@ -105,6 +105,8 @@ protected:
 
     void done(int aResult) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Esc does nothing: the list has no cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

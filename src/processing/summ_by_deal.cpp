@@ -1,0 +1,175 @@
+// Sums per deal: the amounts of columns 32-35 added over the rows of one deal number and written
+// into each of them. Amounts are whole numbers (the row test wants digits only), so they are added
+// as integers and written as plain digits.
+#include "processing/data_processor.h"
+
+#include "data/document/column_catalog.h"
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
+#include "data/document/utf8_row.h"
+#include "data/engine/db_engine.h"
+#include "data/engine/working_database.h"
+#include "processing/cell_view.h"
+#include "processing/table_write_batch.h"
+#include "shared/common_calc.h"
+#include "shared/mx_utils.h"
+#include "shared/program_error.h"
+
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const QString kModule = QStringLiteral("DataProcessor");
+const QString kTitle =
+    QStringLiteral("Суммирование по графам 300, 301, 310, 311 по сделкам с одинаковым порядковым номером");
+constexpr int kDealCol = 1;
+constexpr int kFirstAmountCol = 32;
+constexpr int kAmountCols = 4;
+constexpr int kIncomeCol = 32;
+constexpr int kExpensesCol = 34;
+constexpr int kProgressStep = 128;
+
+using Amount = unsigned __int128;  // 15-digit amounts of any number of rows, never overflowing
+
+QString AmountText(Amount a) {
+    std::string s;
+    do {
+        s.push_back(char('0' + int(a % 10)));
+        a /= 10;
+    } while (a > 0);
+    return QString::fromStdString(std::string(s.rbegin(), s.rend()));
+}
+
+// An amount the row test accepted: digits only, or empty for 0.
+Amount AmountOf(std::string_view aDigits) {
+    Amount a = 0;
+    for (const char c : aDigits) a = a * 10 + Amount(c - '0');
+    return a;
+}
+
+using Totals = std::array<Amount, kAmountCols>;
+
+}  // namespace
+
+void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!Table) return;
+    const int32_t n = Table->RowsCount();
+    if (n <= 1) return;
+    VM_STEP(110);
+    emit OnProgressStart(kTitle + QStringLiteral("..."));
+    emit OnProgressChange(0);
+    ErrStorage& store = *Table->errStorage();
+    store.ClearAllArrors();
+    store.LockNotifications = true;
+    int32_t errors = 0;
+    try {
+        VM_STEP(120);
+        fProgressTotal = 2 * n;
+        fProgressDone = 0;
+        std::vector<Totals> groups;
+        // The group of each row, -1 for a row the test refused.
+        std::vector<int32_t> groupOfRow(size_t(n) + 1, -1);
+        {
+            // The key is the deal number as the check reads it (trimmed), letters folded.
+            std::unordered_map<std::string, int32_t> groupOf;
+            std::string key;
+            dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
+            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues);
+            while (const RowBlockReader::Block* block = reader.Next()) {
+                for (int i = 0; i < block->Count; ++i) {
+                    const int32_t r = block->FirstRow + i;
+                    HoldRowCells(r, &block->Rows[size_t(i)], &block->Prepared[size_t(i)]);
+                    if (!CheckRowForSummByDeal(r)) {
+                        ++errors;
+                    } else {
+                        key.clear();
+                        cellView::AppendFoldedKey(ValueUtf8(kDealCol), key);
+                        const auto [it, added] = groupOf.try_emplace(key, int32_t(groups.size()));
+                        if (added) groups.emplace_back();
+                        Totals& totals = groups[size_t(it->second)];
+                        for (int k = 0; k < kAmountCols; ++k)
+                            totals[size_t(k)] += AmountOf(ValueUtf8(kFirstAmountCol + k));
+                        groupOfRow[size_t(r)] = it->second;
+                    }
+                    // Progress handlers may reach the table: the reader lets it be first.
+                    if ((fProgressDone + 1) % kProgressStep == 0) reader.Quiesce();
+                    StepIsDone();
+                }
+            }
+            HoldRowCells(0, nullptr);
+            findings.Commit();
+        }
+        Table->EndRowWalk();
+        VM_STEP(130);
+        // Each row takes its group's totals; rows in table order, so the writes step through the store.
+        std::vector<std::array<QString, kAmountCols>> texts(groups.size());
+        for (size_t g = 0; g < groups.size(); ++g)
+            for (int k = 0; k < kAmountCols; ++k) texts[g][size_t(k)] = AmountText(groups[g][size_t(k)]);
+        const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
+        TableWriteBatch batch(*Table);
+        for (int32_t r = 1; r <= n; ++r) {
+            const int32_t g = groupOfRow[size_t(r)];
+            if (g < 0) continue;
+            Table->SetCellsAt(r, cols, texts[size_t(g)].data(), kAmountCols);
+            StepIsDone();
+        }
+    } catch (...) {
+        LeaveRowPass();
+        throw;
+    }
+    VM_STEP(140);
+    if (fProgressDone < fProgressTotal) emit OnProgressChange(1);
+    store.LockNotifications = false;
+    QString text = QStringLiteral("Суммирование завершено. ");
+    if (errors > 0)
+        text += InRowsPhrase(errors) +
+                QStringLiteral(" найдены ошибки, препятствующие суммированию. Ошибочные строки помечены красным. Они не "
+                               "участвовали в суммировании.");
+    VM_STEP(150);
+    ShowBulkResult(text, kTitle);
+    VM_PROC_END(kModule, QStringLiteral("SummByDeal"))
+}
+
+bool DataProcessor::CheckRowForSummByDeal(int32_t aRowNum) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    fCurrRow = aRowNum;
+    bool ok = true;
+    int32_t number = 0;
+    fCurrCol = kDealCol;
+    ok = NeedLongRanged(true, 1, 999999, QString(), number) && ok;
+    VM_STEP(110);
+    double amounts[3] = {0, 0, 0};  // columns 32, 33, 34; 0 where the value was refused
+    for (fCurrCol = kIncomeCol; fCurrCol <= kExpensesCol; ++fCurrCol) {
+        double& a = amounts[fCurrCol - kIncomeCol];
+        if (!NeedInteger(false, 15, 0, QString(), a)) {
+            a = 0;
+            ok = false;
+        }
+    }
+    VM_STEP(120);
+    // Income and expenses of one deal exclude each other.
+    if (std::fabs(amounts[0]) > 0.0001 && std::fabs(amounts[2]) > 0.0001) {
+        fCurrCol = kExpensesCol;
+        LogCellError(QStringLiteral("Значения в колонках \"") + mxBigData::GetInputColumnName(kIncomeCol) +
+                     QStringLiteral("\" и \"") + mxBigData::GetInputColumnName(kExpensesCol) +
+                     QStringLiteral("\" не могут быть одновременно отличны от нуля."));
+        ok = false;
+    }
+    VM_STEP(130);
+    fCurrCol = kFirstAmountCol + kAmountCols - 1;
+    double amount = 0;
+    ok = NeedInteger(false, 15, 0, QString(), amount) && ok;
+    VM_STEP(140);
+    if (!ok) LogRowError(QStringLiteral("Строка не может участвовать в суммировании."));
+    return ok;
+    VM_PROC_END(kModule, QStringLiteral("CheckRowForSummByDeal"))
+}

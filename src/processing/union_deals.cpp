@@ -1,0 +1,287 @@
+// Joining equal deal subjects: rows equal in all cells but the quantity, the total and the deal
+// date become their first row, which takes the sums and the date by the chosen rule.
+//
+// One ordered walk reads the rows and merges in memory; only after it the kept rows and the
+// deletion are written, in one batch, so a failure on the way leaves the table as it was.
+#include "processing/data_processor.h"
+
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
+#include "data/document/utf8_row.h"
+#include "data/engine/db_engine.h"
+#include "data/engine/working_database.h"
+#include "data/taxpayer/org_data.h"
+#include "processing/cell_view.h"
+#include "processing/exact_decimal.h"
+#include "processing/row_key_map.h"
+#include "processing/table_write_batch.h"
+#include "shared/common_calc.h"
+#include "shared/conversions.h"
+#include "shared/mx_utils.h"
+#include "shared/program_error.h"
+
+#include <QByteArray>
+
+namespace {
+
+const QString kModule = QStringLiteral("DataProcessor");
+const QString kCaption = QStringLiteral("Объединение одинаковых предметов сделок");
+constexpr int kQuantityCol = 55;
+constexpr int kTotalCol = 57;
+constexpr int kDateCol = 58;
+constexpr int kLastKeyCol = 91;
+constexpr int kProgressStep = 128;
+constexpr double kPassShare = 0.8;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// How many digits (at most 15) stand at aAt; 0 for none or too many.
+size_t DigitRun(std::string_view v, size_t& rAt) {
+    const size_t from = rAt;
+    while (rAt < v.size() && IsDigitChar(v[rAt])) ++rAt;
+    const size_t n = rAt - from;
+    return n <= 15 ? n : 0;
+}
+
+// "-?D{1,15}" and, with aFraction, "-?D{1,15}([.,]D{1,15})?": forms the silent parsers accept as
+// they stand, so they are read without them (the parsers make a text and a double of each).
+bool IsPlainNumber(std::string_view v, bool aFraction) {
+    size_t at = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (DigitRun(v, at) == 0) return false;
+    if (at == v.size()) return true;
+    if (!aFraction || (v[at] != ',' && v[at] != '.')) return false;
+    ++at;
+    return DigitRun(v, at) > 0 && at == v.size();
+}
+
+// "DD.MM.YYYY" of a year from 1900 on: its serial. False leaves the text to the date parser.
+bool ReadPlainDate(std::string_view v, double& rSerial) {
+    if (v.size() != 10 || v[2] != '.' || v[5] != '.') return false;
+    int parts[3] = {0, 0, 0};
+    const size_t starts[3] = {0, 3, 6}, lengths[3] = {2, 2, 4};
+    for (int p = 0; p < 3; ++p)
+        for (size_t k = 0; k < lengths[p]; ++k) {
+            const char c = v[starts[p] + k];
+            if (!IsDigitChar(c)) return false;
+            parts[p] = parts[p] * 10 + (c - '0');
+        }
+    return parts[2] >= 1900 && mZvCommonCalc::MakeDateSerial(parts[2], parts[1], parts[0], rSerial);
+}
+
+// The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind the
+// separator no cell text holds.
+void BuildKey(const Utf8Row& aRow, std::string& rKey) {
+    rKey.assign(1, '\x02');
+    for (int c = 1; c <= kLastKeyCol; ++c) {
+        if (c == kQuantityCol || c == kTotalCol || c == kDateCol) continue;
+        rKey.push_back('\x01');
+        cellView::AppendFoldedKey(cellView::AsRead(aRow.Cell(c)), rKey);
+    }
+}
+
+// An amount the silent parser accepted, taken exactly from its text (the parser's double is not).
+ExactDecimal ExactOf(std::string_view aText, double aParsed) {
+    ExactDecimal n;
+    if (aText.empty() || ExactDecimal::Read(aText, n)) return n;
+    // A form only the regional reader knows: its reading, which is exact for what it shows.
+    const QString shown = mErrorHandling::ToStringOrDefault(Value(aParsed), QString());
+    ExactDecimal::Read(shown.toStdString(), n);
+    return n;
+}
+
+}  // namespace
+
+// What a kept row of the union holds while the pass runs.
+struct DataProcessor::UnionValues {
+    ExactDecimal Quantity;
+    ExactDecimal Total;
+    bool HasDate = false;
+    double Date = 0;  // serial
+};
+
+struct DataProcessor::UnionKept {
+    int32_t Row = 0;
+    UnionValues Values;
+    bool Merged = false;
+};
+
+void DataProcessor::UnionDeals(int32_t aDateAlg) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (!Table) return;
+    const int32_t n = Table->RowsCount();
+    if (n <= 1) return;
+    VM_STEP(110);
+    fUnionDateAlg = aDateAlg;
+    fPeriodEndDate = Value();
+    if (aDateAlg == 2) {
+        const int32_t year = mxUtils::OrgData()->RepYear;
+        double serial = 0;
+        if (year == 0 || !mZvCommonCalc::MakeDateSerial(year, 12, 31, serial)) {
+            mZvCommonCalc::ShowWarning(
+                QStringLiteral("Не заполнен отчетный период. Воспользуйтесь меню \"Правка\"/\"Титульный лист...\"."),
+                QStringLiteral("Ошибка"));
+            return;
+        }
+        fPeriodEndDate = Value::date(serial);
+    }
+    VM_STEP(120);
+    emit OnProgressStart(QStringLiteral("Объединение одинаковых предметов сделок..."));
+    emit OnProgressChange(0);
+    VM_STEP(130);
+    ErrStorage& store = *Table->errStorage();
+    store.ClearAllArrors();
+    store.LockNotifications = true;
+    int32_t joined = 0, errors = 0;
+    try {
+        VM_STEP(140);
+        QByteArray deleteFlags(n + 1, '\0');
+        std::vector<UnionKept> kept;
+        RowKeyMap keys;
+        {
+            // Every finding of the run is written in one transaction.
+            dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
+            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues);
+            std::string key;
+            int32_t processed = 0;
+            while (const RowBlockReader::Block* block = reader.Next()) {
+                for (int i = 0; i < block->Count; ++i) {
+                    const int32_t r = block->FirstRow + i;
+                    const Utf8Row& row = block->Rows[size_t(i)];
+                    HoldRowCells(r, &row, &block->Prepared[size_t(i)]);
+                    UnionValues values;
+                    if (!CheckRowForDealsUnion(r, values)) {
+                        ++errors;
+                    } else {
+                        BuildKey(row, key);
+                        const int32_t at = keys.FindOrAdd(key, int32_t(kept.size()));
+                        if (at >= 0) {
+                            MergeRowForDealsUnion(values, kept[size_t(at)].Values);
+                            kept[size_t(at)].Merged = true;
+                            deleteFlags[r] = 1;
+                            ++joined;
+                        } else {
+                            kept.push_back({r, std::move(values), false});
+                        }
+                    }
+                    if (++processed % kProgressStep == 0) {
+                        // Progress handlers may reach the table: the reader lets it be first.
+                        reader.Quiesce();
+                        emit OnProgressChange(double(processed) * kPassShare / double(n));
+                    }
+                }
+            }
+            HoldRowCells(0, nullptr);
+            findings.Commit();
+        }
+        Table->EndRowWalk();
+        keys.Clear();
+        VM_STEP(150);
+        emit OnProgressChange(kPassShare);
+        if (joined > 0) {
+            TableWriteBatch batch(*Table);
+            const int cols[3] = {kQuantityCol, kTotalCol, kDateCol};
+            QString cells[3];
+            for (const UnionKept& k : kept) {
+                if (!k.Merged) continue;
+                cells[0] = QString::fromStdString(k.Values.Quantity.ToText());
+                cells[1] = QString::fromStdString(k.Values.Total.ToText());
+                cells[2] = k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)) : QString();
+                Table->SetCellsAt(k.Row, cols, cells, 3);
+            }
+            VM_STEP(160);
+            Table->DeleteRowsByFlags(deleteFlags);
+        }
+    } catch (...) {
+        LeaveRowPass();
+        throw;
+    }
+    VM_STEP(170);
+    store.LockNotifications = false;
+    QString text = joined > 0 ? mxUtils::DeclineNumber_Lines(joined) + QStringLiteral(" объединено с другими строками.")
+                              : QStringLiteral("Строки, пригодные для объединения, не найдены.");
+    text += QStringLiteral("\r\n");
+    if (errors > 0)
+        text += InRowsPhrase(errors) +
+                QStringLiteral(" найдены ошибки, препятствующие объединению. Ошибочные строки помечены красным. Они не "
+                               "участвовали в объединении.");
+    else
+        text += QStringLiteral("Ошибки, препятствующие объединению, отсутствуют.");
+    VM_STEP(180);
+    ShowBulkResult(text, kCaption);
+    VM_PROC_END(kModule, QStringLiteral("UnionDeals"))
+}
+
+bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    fCurrRow = aRowNum;
+    bool ok = true, cellOk = false;
+    QString message;
+    double number = 0;
+    fCurrCol = kQuantityCol;
+    std::string_view v = ValueUtf8(fCurrCol);
+    if (IsPlainNumber(v, false)) {
+        ExactDecimal::Read(v, rValues.Quantity);
+    } else {
+        ParseIntegerCell(cellOk, message, true, 0, number);
+        if (cellOk)
+            rValues.Quantity = ExactOf(ValueUtf8(fCurrCol), number);
+        else
+            LogCellError(message);
+        ok = ok && cellOk;
+    }
+    VM_STEP(110);
+    fCurrCol = kTotalCol;
+    v = ValueUtf8(fCurrCol);
+    if (IsPlainNumber(v, true)) {
+        ExactDecimal::Read(v, rValues.Total);
+    } else {
+        ParseNumberCell(cellOk, message, true, 0, number);
+        if (cellOk)
+            rValues.Total = ExactOf(ValueUtf8(fCurrCol), number);
+        else
+            LogCellError(message);
+        ok = ok && cellOk;
+    }
+    VM_STEP(120);
+    fCurrCol = kDateCol;
+    if (ReadPlainDate(ValueUtf8(fCurrCol), rValues.Date)) {
+        rValues.HasDate = true;
+    } else {
+        Value date;
+        ParseDateCell(cellOk, message, false, date);
+        if (cellOk) {
+            rValues.HasDate = true;
+            rValues.Date = date.number();
+        } else {
+            LogCellError(message);
+        }
+        ok = ok && cellOk;
+    }
+    VM_STEP(130);
+    if (!ok) LogRowError(QStringLiteral("Строка не может участвовать в объединении ввиду наличия ошибок."));
+    return ok;
+    VM_PROC_END(kModule, QStringLiteral("CheckRowForDealsUnion"))
+}
+
+void DataProcessor::MergeRowForDealsUnion(const UnionValues& aSource, UnionValues& rKept) {
+    VM_PROC_BEGIN
+    rKept.Quantity.Add(aSource.Quantity);
+    rKept.Total.Add(aSource.Total);
+    switch (fUnionDateAlg) {
+    case 1:
+        if (aSource.HasDate && (!rKept.HasDate || aSource.Date > rKept.Date)) {
+            rKept.HasDate = true;
+            rKept.Date = aSource.Date;
+        }
+        break;
+    case 2:
+        rKept.HasDate = true;
+        rKept.Date = fPeriodEndDate.number();
+        break;
+    default: break;
+    }
+    VM_PROC_END(kModule, QStringLiteral("MergeRowForDealsUnion"))
+}

@@ -32,6 +32,7 @@ namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
 constexpr int kProgressEvery = 64;
+constexpr int kBlockRows = 16 * kProgressEvery;
 
 constexpr size_t kDealTexts = 34;    // Dependent .. Summ311: columns 2..35
 constexpr size_t kObjDetails = 21;   // Name .. DealDate
@@ -396,6 +397,18 @@ void StoreObject(ParseRun& run, int32_t aId, int32_t aDealId, int32_t aPartId) {
     ins.Run();
 }
 
+// The reader stopped for as long as this lives.
+class ReaderPause {
+public:
+    explicit ReaderPause(RowBlockReader& aReader) : m_reader(aReader) { m_reader.Pause(); }
+    ~ReaderPause() { m_reader.Resume(); }
+    ReaderPause(const ReaderPause&) = delete;
+    ReaderPause& operator=(const ReaderPause&) = delete;
+
+private:
+    RowBlockReader& m_reader;
+};
+
 void ParseTable(DataProcessor& dp, double aRateScale) {
     WorkingDataBase& wdb = mxUtils::WDB();
     wdb.ClearExportingTables();
@@ -407,9 +420,10 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
         ParseRun run(dp, wdb.SecondDataBase());
         run.dealMap.map.reserve(size_t(n));
         try {
-            // Each row is read once, in order, the next rows while these are normalised (blocks end
-            // where progress is reported); the readers take views of the row.
-            RowBlockReader reader(*dp.Table, 1, n, kProgressEvery, &DataProcessor::MakeRowValues);
+            // Each row is read once, in order, the next rows while these are normalised; the readers
+            // take views of the row. The blocks are long: each one costs the reader a wake-up, which
+            // on a busy machine may take longer than reading the block.
+            RowBlockReader reader(*dp.Table, 1, n, kBlockRows, &DataProcessor::MakeRowValues);
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
@@ -422,8 +436,8 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
                     const Entry part = EnrichWithPart(run, r);
                     StoreObject(run, ++dp.fExportCounters.ObjId, deal.id, part.id);
                     if (r % kProgressEvery == 0) {
-                        // The handlers may reach the table: the reader lets it be first.
-                        reader.Quiesce();
+                        // The handlers may reach the table: the reader stops where it is.
+                        const ReaderPause pause(reader);
                         emit dp.OnProgressChange(double(r) / double(n) * aRateScale);
                     }
                 }

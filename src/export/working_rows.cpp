@@ -27,6 +27,7 @@ Inserter::Inserter(dbe::Database& aDb, const QString& aTable, const QStringList&
         m_names.push_back(f.Name);
         m_sizes.push_back(f.Type == dbe::FieldType::Text ? f.Size : 0);
     }
+    m_boundEmpty.assign(m_sizes.size(), 0);
     m_st = aDb.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(dbe::detail::Quote(aTable), Columns(aColumns), params.join(QStringLiteral(", "))));
 }
@@ -34,16 +35,23 @@ Inserter::Inserter(dbe::Database& aDb, const QString& aTable, const QStringList&
 Inserter::~Inserter() = default;
 
 void Inserter::Text(int aParam, std::string_view aUtf8) {
+    char& empty = m_boundEmpty[size_t(aParam - 1)];
+    if (aUtf8.empty() && empty) return;
     const int32_t size = m_sizes[size_t(aParam - 1)];
     if (size > 0 && int64_t(aUtf8.size()) > size && cellView::Utf16Length(aUtf8) > size)
         dbe::detail::RaiseEngine(dbe::kErrFieldTooSmall, QStringLiteral("Field"),
                                  QStringLiteral("Значение длиннее поля \"%1\" (не более %2 символов).")
                                      .arg(m_names[size_t(aParam - 1)])
                                      .arg(size));
+    empty = 0;
     m_st->BindText(aParam, aUtf8);
+    empty = char(aUtf8.empty());
 }
 
-void Inserter::Int(int aParam, int64_t aValue) { m_st->BindInt(aParam, aValue); }
+void Inserter::Int(int aParam, int64_t aValue) {
+    m_boundEmpty[size_t(aParam - 1)] = 0;
+    m_st->BindInt(aParam, aValue);
+}
 
 void Inserter::Run() { m_st->Run(); }
 

@@ -35,6 +35,9 @@ private:
     std::unique_ptr<dbe::HeldStatement> m_st;
     std::vector<QString> m_names;
     std::vector<int32_t> m_sizes;  // characters a text field holds, 0: any
+    // A parameter keeps its binding from record to record: one bound to the empty text (a
+    // constant) is not bound again.
+    std::vector<char> m_boundEmpty;
 };
 
 // SELECT aColumns FROM aTable WHERE ID = ?: one record by its ID.

@@ -209,6 +209,31 @@ private slots:
         QCOMPARE(Column(QStringLiteral("Parts"), QStringLiteral("ExpNumber")), Column(QStringLiteral("Parts"), QStringLiteral("ID")));
     }
 
+    // Progress handlers may read the document while rows further on are being read ahead: each
+    // sees the table whole, and every row is normalised from its own cells.
+    void progressHandlersReadTheTable() {
+        constexpr int kRows = 3000;
+        QList<Cells> rows;
+        for (int r = 1; r <= kRows; ++r) {
+            Cells c = BaseRow();
+            c[1] = QString::number(r);  // a deal of its own
+            rows << c;
+        }
+        RawTable t;
+        Fill(t, rows);
+        DataProcessor dp;
+        dp.Table = &t;
+        QStringList seen;
+        QObject::connect(&dp, &DataProcessor::OnProgressChange, &dp,
+                         [&] { seen << t.GetCell(kRows - seen.size(), 1); });
+        dp.ParseTableForExport();
+        QCOMPARE(seen.size(), kRows / 64);
+        for (int i = 0; i < seen.size(); ++i) QCOMPARE(seen[i], QString::number(kRows - i));
+        const QStringList numbers = Column(QStringLiteral("Deals"), QStringLiteral("ImpNumber"));
+        QCOMPARE(numbers.size(), kRows);
+        for (int r = 1; r <= kRows; ++r) QCOMPARE(numbers[r - 1], QString::number(r));
+    }
+
     // A failing row ends the run: what was stored before it stays, no later row is read, and the
     // next run starts afresh.
     void failureEndsTheRun() {

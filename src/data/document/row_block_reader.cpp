@@ -40,7 +40,34 @@ void RowBlockReader::Read(Block& rBlock, int aFirstRow) {
         rBlock.Read[size_t(i)] = read;
         if (m_prepare) m_prepare(row, rBlock.Prepared[size_t(i)]);
         rBlock.Count = i + 1;
+        if (m_pauseAsked.load(std::memory_order_relaxed)) WaitWhilePaused();
     }
+}
+
+void RowBlockReader::WaitWhilePaused() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_pauseAsked) return;
+    m_paused = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_pauseAsked || m_stop; });
+    m_paused = false;
+}
+
+void RowBlockReader::Pause() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Between blocks the reader starts again only at Next.
+    if (!m_busy) return;
+    m_pauseAsked = true;
+    m_changed.wait(lock, [this] { return m_paused || !m_busy; });
+}
+
+void RowBlockReader::Resume() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_pauseAsked) return;
+        m_pauseAsked = false;
+    }
+    m_changed.notify_all();
 }
 
 void RowBlockReader::Run() {

@@ -10,6 +10,7 @@
 #include "data/document/utf8_row.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -46,10 +47,15 @@ public:
     const Block* Next();
     // Waits until the reader has read the block after the current one and lets the table be.
     void Quiesce();
+    // Stops the reader between two rows (or finds it between blocks) and lets the table be until
+    // Resume: inside a long block, cheaper than Quiesce, which waits for the block's end.
+    void Pause();
+    void Resume();
 
 private:
     void Run();
     void Read(Block& rBlock, int aFirstRow);
+    void WaitWhilePaused();
 
     RawTable& m_table;
     const Prepare m_prepare;
@@ -63,6 +69,8 @@ private:
     std::condition_variable m_changed;
     bool m_busy = false;  // the reader is reading a block
     bool m_stop = false;
+    std::atomic<bool> m_pauseAsked{false};  // written under the mutex, read between rows without it
+    bool m_paused = false;  // the reader waits between two rows
     int m_target = 0;  // the buffer it is told to read into
     std::exception_ptr m_error;
     std::thread m_thread;

@@ -109,18 +109,24 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         }
         Table->EndRowWalk();
         VM_STEP(130);
-        // Each row takes its group's totals; rows in table order, so the writes step through the store.
-        std::vector<std::array<QString, kAmountCols>> texts(groups.size());
+        // Each row takes its group's totals, all rows in one write.
+        std::vector<QString> texts(groups.size() * kAmountCols);
         for (size_t g = 0; g < groups.size(); ++g)
-            for (int k = 0; k < kAmountCols; ++k) texts[g][size_t(k)] = AmountText(groups[g][size_t(k)]);
-        const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
-        TableWriteBatch batch(*Table);
+            for (int k = 0; k < kAmountCols; ++k) texts[g * kAmountCols + size_t(k)] = AmountText(groups[g][size_t(k)]);
+        std::vector<int32_t> rows, groupOfWritten;
+        rows.reserve(size_t(n));
+        groupOfWritten.reserve(size_t(n));
         for (int32_t r = 1; r <= n; ++r) {
-            const int32_t g = groupOfRow[size_t(r)];
-            if (g < 0) continue;
-            Table->SetCellsAt(r, cols, texts[size_t(g)].data(), kAmountCols);
-            StepIsDone();
+            if (groupOfRow[size_t(r)] < 0) continue;
+            rows.push_back(r);
+            groupOfWritten.push_back(groupOfRow[size_t(r)]);
         }
+        const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
+        {
+            TableWriteBatch batch(*Table);
+            Table->SetCellsOfRows(rows.data(), groupOfWritten.data(), int(rows.size()), cols, texts.data(), kAmountCols);
+        }
+        for (size_t k = 0; k < rows.size(); ++k) StepIsDone();
     } catch (...) {
         LeaveRowPass();
         throw;

@@ -55,6 +55,11 @@ public:
     // Cells aCols[k] (within 1..96, none twice) of one row take aValues[k], in one keyed write; out of
     // range: nothing. Sets Modified.
     void SetCellsAt(int aRow, const int* aCols, const QString* aValues, int aCount);
+    // Cells aCols[k] (within 1..96, none twice) of many rows take values of their own: row aRows[i]
+    // takes aValues[aValueOf[i] * aCount + k]; rows out of range are passed over. One write for the
+    // lot (raw_table_cells.cpp). Sets Modified.
+    void SetCellsOfRows(const int* aRows, const int32_t* aValueOf, int aRowCount, const int* aCols,
+                        const QString* aValues, int aCount);
     // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
     int BeginBatch();
     void EndBatch(int aLevel);

@@ -291,6 +291,40 @@ void RawRowsStore::WriteCellsOfRecord(int32_t aId, const int* aCols, const QStri
     st.Run();
 }
 
+void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValueOf, int aIdCount, const int* aCols,
+                                       const QString* aValues, int aCount) {
+    if (aCount <= 0 || aIdCount <= 0) return;
+    EndWalk();
+    // The values in their stored form, each made once however many records take it.
+    int32_t valueRows = 0;
+    for (int i = 0; i < aIdCount; ++i) valueRows = std::max(valueRows, aValueOf[i] + 1);
+    std::vector<std::string> stored(size_t(valueRows) * size_t(aCount));
+    for (size_t v = 0; v < stored.size(); ++v)
+        dbe::AppendStoredText(Fit(aCols[v % size_t(aCount)], aValues[v]), stored[v]);
+    const QString scratch = QStringLiteral("temp.CellsToWrite%1").arg(aCount);
+    QStringList fields{QStringLiteral("id INTEGER PRIMARY KEY")}, params{QStringLiteral("?1")}, sets;
+    for (int k = 1; k <= aCount; ++k) {
+        fields << QStringLiteral("v%1").arg(k);
+        params << QStringLiteral("?%1").arg(k + 1);
+        sets << QStringLiteral("F%1 = w.v%2").arg(aCols[k - 1]).arg(k);
+    }
+    d->db.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(scratch, fields.join(',')));
+    d->db.Execute(QStringLiteral("DELETE FROM %1").arg(scratch));
+    {
+        std::unique_ptr<dbe::HeldStatement> add =
+            d->db.Prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(scratch, params.join(',')));
+        for (int i = 0; i < aIdCount; ++i) {
+            add->BindInt(1, aIds[i]);
+            const std::string* values = stored.data() + size_t(aValueOf[i]) * size_t(aCount);
+            for (int k = 0; k < aCount; ++k) add->BindText(k + 2, values[k]);
+            add->Run();
+        }
+    }
+    d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 FROM %2 AS w WHERE RawRows.rowid = w.id")
+                      .arg(sets.join(','), scratch));
+    d->db.Execute(QStringLiteral("DELETE FROM %1").arg(scratch));
+}
+
 void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }
 
 int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }

@@ -50,6 +50,11 @@ public:
     // Fields aCols[k] (each within 1..96, none twice) of aId take aValues[k], each cut to its size, in
     // one keyed write; the statement is held while the columns stay the same.
     void WriteCellsOfRecord(int32_t aId, const int* aCols, const QString* aValues, int aCount);
+    // Fields aCols[k] (each within 1..96, none twice) of many records take values of their own: record
+    // aIds[i] takes aValues[aValueOf[i] * aCount + k], each cut to its size. The pairs go into a
+    // scratch table and one statement writes them all, so a bulk pass pays no statement per record.
+    void WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValueOf, int aIdCount, const int* aCols,
+                             const QString* aValues, int aCount);
     void DeleteRow(int32_t aId);
     // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
     // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each

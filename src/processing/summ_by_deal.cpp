@@ -82,7 +82,10 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
             std::unordered_map<std::string, int32_t> groupOf;
             std::string key;
             dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
-            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues);
+            // The row test and the totals read the deal number and the amounts alone.
+            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues,
+                                  {kDealCol, kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2,
+                                   kFirstAmountCol + 3});
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;

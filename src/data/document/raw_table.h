@@ -40,6 +40,9 @@ public:
     // bulk passes read rows this way, in order, so each read steps on the store's walk; EndRowWalk
     // lets the walk go at the end of a pass. False when out of range.
     bool GetRowUtf8(int aRow, Utf8Row& rRow);
+    // The same with only the cells aCols (each within 1..96, none twice) read, the others empty: a
+    // pass that needs a few columns of every row reads only those from the store.
+    bool GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow);
     void EndRowWalk();
     int RowNumToRowID(int aRow) const;
     // All 96 cells of a row in one keyed write (raw_table_batch.cpp); out of range: nothing. Sets Modified.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class Utf8Row;
 
@@ -27,7 +28,12 @@ public:
     // 1..96 of that record as UTF-8, valid until the next walk, write or EndWalk.
     bool WalkTo(int32_t aId);
     std::string_view WalkCell(int aCol) const;
-    // Lets the walk's statement go at the end of a pass.
+    // A second walk of the same kind over the fields aCols only (each within 1..96, none twice), for
+    // passes that need a few cells of every row; WalkedField gives field aCol of the record, empty
+    // for one not read.
+    bool WalkFieldsTo(int32_t aId, const std::vector<int>& aCols);
+    std::string_view WalkedField(int aCol) const;
+    // Lets the walks' statements go at the end of a pass.
     void EndWalk();
     // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the
     // database refused it.

@@ -55,6 +55,12 @@ Amount AmountOf(std::string_view aDigits) {
 
 using Totals = std::array<Amount, kAmountCols>;
 
+// The stored cell is the accepted value itself, written as AmountText writes it (no blanks around,
+// no leading zeros, not empty).
+bool IsPlainAmount(std::string_view aStored, std::string_view aValue) {
+    return !aValue.empty() && aStored == aValue && (aValue.size() == 1 || aValue[0] != '0');
+}
+
 }  // namespace
 
 void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/) {
@@ -77,6 +83,10 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         std::vector<Totals> groups;
         // The group of each row, -1 for a row the test refused.
         std::vector<int32_t> groupOfRow(size_t(n) + 1, -1);
+        // A row whose four cells hold their amounts as plain digits keeps them when they are also its
+        // group's totals (a deal of one row): it is not written again.
+        std::vector<Totals> plainAmounts;
+        std::vector<int32_t> plainOf(size_t(n) + 1, -1);
         {
             // The key is the deal number as the check reads it (trimmed), letters folded.
             std::unordered_map<std::string, int32_t> groupOf;
@@ -98,9 +108,19 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                         const auto [it, added] = groupOf.try_emplace(key, int32_t(groups.size()));
                         if (added) groups.emplace_back();
                         Totals& totals = groups[size_t(it->second)];
-                        for (int k = 0; k < kAmountCols; ++k)
-                            totals[size_t(k)] += AmountOf(ValueUtf8(kFirstAmountCol + k));
+                        Totals own;
+                        bool plain = true;
+                        for (int k = 0; k < kAmountCols; ++k) {
+                            const std::string_view v = ValueUtf8(kFirstAmountCol + k);
+                            own[size_t(k)] = AmountOf(v);
+                            totals[size_t(k)] += own[size_t(k)];
+                            plain = plain && IsPlainAmount(block->Rows[size_t(i)].Cell(kFirstAmountCol + k), v);
+                        }
                         groupOfRow[size_t(r)] = it->second;
+                        if (plain) {
+                            plainOf[size_t(r)] = int32_t(plainAmounts.size());
+                            plainAmounts.push_back(own);
+                        }
                     }
                     // Progress handlers may reach the table: the reader lets it be first.
                     if ((fProgressDone + 1) % kProgressStep == 0) reader.Quiesce();
@@ -119,17 +139,25 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         std::vector<int32_t> rows, groupOfWritten;
         rows.reserve(size_t(n));
         groupOfWritten.reserve(size_t(n));
+        size_t summed = 0;
         for (int32_t r = 1; r <= n; ++r) {
-            if (groupOfRow[size_t(r)] < 0) continue;
+            const int32_t g = groupOfRow[size_t(r)];
+            if (g < 0) continue;
+            ++summed;
+            const int32_t p = plainOf[size_t(r)];
+            if (p >= 0 && plainAmounts[size_t(p)] == groups[size_t(g)]) continue;
             rows.push_back(r);
-            groupOfWritten.push_back(groupOfRow[size_t(r)]);
+            groupOfWritten.push_back(g);
         }
+        std::vector<Totals>().swap(plainAmounts);
         const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
         {
             TableWriteBatch batch(*Table);
             Table->SetCellsOfRows(rows.data(), groupOfWritten.data(), int(rows.size()), cols, texts.data(), kAmountCols);
         }
-        for (size_t k = 0; k < rows.size(); ++k) StepIsDone();
+        // As when every row was written: a run that summed rows counts as an edit.
+        if (summed > 0) Table->SetModified(true);
+        for (size_t k = 0; k < summed; ++k) StepIsDone();
     } catch (...) {
         LeaveRowPass();
         throw;

@@ -1,6 +1,7 @@
 #include "processing/cell_view.h"
 
 #include "shared/common_calc.h"
+#include "shared/dotted_date.h"
 #include "shared/value.h"
 
 #include <QChar>
@@ -50,25 +51,47 @@ size_t LastCharStart(std::string_view s, size_t aEnd) {
     return at;
 }
 
+// False when no character starting with this byte is a blank for IsSpaceAt: other ASCII, the
+// lead bytes of U+00C0..U+07FF and of U+4000 on. The rest (C2: U+0085, U+00A0; E1-E3: U+1680,
+// U+2000 on, U+3000; bytes that lead nothing, which decode loosely) are looked at in full.
+bool MayStartBlank(char aByte) {
+    const auto c = static_cast<unsigned char>(aByte);
+    if (c < 0x80) return IsAsciiSpace(c);
+    return !((c >= 0xC3 && c <= 0xDF) || c >= 0xE4);
+}
+
+// The text without the blanks at either end, as QString::trimmed.
+[[gnu::noinline]] std::string_view Trimmed(std::string_view aText) {
+    size_t from = 0, to = aText.size();
+    size_t bytes = 0;
+    while (from < to && IsSpaceAt(aText, from, bytes)) from += bytes;
+    while (to > from) {
+        const size_t at = LastCharStart(aText, to);
+        if (!IsSpaceAt(aText, at, bytes)) break;
+        to = at;
+    }
+    return aText.substr(from, to - from);
+}
+
 }  // namespace
 
 std::string_view AsRead(std::string_view aStored) {
     return aStored.substr(0, 3) == "\xEF\xBB\xBF" ? aStored.substr(3) : aStored;
 }
 
-std::string_view ReadAsValue(std::string_view aStored) { return ValueOf(AsRead(aStored)); }
+std::string_view ReadAsValue(std::string_view aStored) {
+    if (!aStored.empty() && static_cast<unsigned char>(aStored[0]) == 0xEF) aStored = AsRead(aStored);
+    return ValueOf(aStored);
+}
 
 std::string_view ValueOf(std::string_view aStored) {
-    size_t from = 0, to = aStored.size();
-    size_t bytes = 0;
-    while (from < to && IsSpaceAt(aStored, from, bytes)) from += bytes;
-    while (to > from) {
-        const size_t at = LastCharStart(aStored, to);
-        if (!IsSpaceAt(aStored, at, bytes)) break;
-        to = at;
-    }
-    const std::string_view v = aStored.substr(from, to - from);
-    return v == "-" ? std::string_view() : v;
+    if (aStored.empty()) return aStored;
+    // Most cells neither start nor end with a blank: a glance at the two lead bytes tells.
+    const std::string_view v =
+        MayStartBlank(aStored[0]) || MayStartBlank(aStored[LastCharStart(aStored, aStored.size())])
+            ? Trimmed(aStored)
+            : aStored;
+    return v.size() == 1 && v[0] == '-' ? std::string_view() : v;
 }
 
 int64_t Utf16Length(std::string_view aUtf8) {
@@ -177,6 +200,12 @@ QString ToQString(std::string_view aUtf8) {
 }
 
 bool ReadDate(std::string_view aValue, double& rSerial, QString& rScratch) {
+    // Dates are ASCII: read as Latin-1 in place of a QString.
+    if (IsAscii(aValue) && aValue.size() <= 64) {
+        char text[64];
+        for (size_t i = 0; i < aValue.size(); ++i) text[i] = aValue[i] == '/' || aValue[i] == '-' ? '.' : aValue[i];
+        return mZvCommonCalc::StringToDateSerial(std::string_view(text, aValue.size()), rSerial);
+    }
     AssignTo(rScratch, aValue);
     rScratch.replace(QLatin1Char('/'), QLatin1Char('.'));
     rScratch.replace(QLatin1Char('-'), QLatin1Char('.'));

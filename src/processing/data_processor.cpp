@@ -32,18 +32,19 @@ void DataProcessor::MakeRowValues(const Utf8Row& aRow, std::array<std::string_vi
 void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells, const std::array<std::string_view, 97>* aValues) {
     fRowCells = aCells;
     fRowCellsRow = aCells ? aRow : 0;
-    // Each cell is trimmed once, however many rules read it.
+    // Each cell is trimmed once, however many rules read it; values made beforehand are read where
+    // they are.
     if (aCells) {
-        if (aValues)
-            fRowValues = *aValues;
-        else
+        if (aValues) {
+            fValues = aValues->data();
+        } else {
             MakeRowValues(*aCells, fRowValues);
+            fValues = fRowValues.data();
+        }
     }
 }
 
-std::string_view DataProcessor::ValueUtf8(int32_t aCol) {
-    if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
-        return fRowValues[size_t(aCol)];
+std::string_view DataProcessor::ValueUtf8Read(int32_t aCol) {
     fCellScratch.clear();
     dbe::AppendStoredText(RawCell(aCol, fCurrRow), fCellScratch);
     return cellView::ValueOf(fCellScratch);

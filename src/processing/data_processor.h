@@ -181,7 +181,11 @@ public:
     static void MakeRowValues(const Utf8Row& aRow, std::array<std::string_view, 97>& rValues);
     // Cell aCol of the current row as GetCell reads it (trimmed, a lone "-" empty), as UTF-8; valid
     // until the next read.
-    std::string_view ValueUtf8(int32_t aCol);
+    std::string_view ValueUtf8(int32_t aCol) {
+        if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && size_t(aCol) < fRowValues.size())
+            return fValues[aCol];
+        return ValueUtf8Read(aCol);
+    }
 
     // Silent parsers of the current cell: they record nothing and report through rOk and rErrText.
     void ParseIntegerCell(bool& rOk, QString& rErrText, bool aEmptyAllowed, double aDefault, double& rValue);
@@ -282,10 +286,13 @@ private:
     const Utf8Row* fRowCells = nullptr;
     int32_t fRowCellsRow = 0;
     std::array<std::string_view, 97> fRowValues{};  // the held row's cells as read (element c: column c)
+    const std::string_view* fValues = fRowValues.data();  // the values read: fRowValues or the caller's
     std::string fCellScratch;
     QString fTextScratch;
     QString fNameCode, fSideCode;  // the deal's name and side codes as the code table takes them
     std::string_view CurrentUtf8() { return ValueUtf8(fCurrCol); }
+    // ValueUtf8 of a cell outside the held row, read through the table.
+    std::string_view ValueUtf8Read(int32_t aCol);
     // A view as a text, in the processor's room (valid until the next call).
     const QString& ScratchText(std::string_view aUtf8);
     // The required message for an empty value of the current column.

@@ -1,4 +1,5 @@
 #include "shared/common_calc.h"
+#include "shared/dotted_date.h"
 
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
@@ -6,6 +7,8 @@
 #include <QStringView>
 
 #include <cmath>
+#include <string_view>
+#include <type_traits>
 
 namespace mZvCommonCalc {
 
@@ -17,17 +20,32 @@ constexpr double kFirstSerial = -657434;
 constexpr double kLastSerial = 2958465;
 
 // A whole number written with digits only (surrounding blanks allowed), at most maxValue.
-bool ReadDigits(QStringView s, int maxValue, int& rValue) {
-    s = s.trimmed();
-    if (s.isEmpty() || s.size() > 9) return false;
+// The text without blanks at either end, as QStringView::trimmed (a char is a Latin-1 character).
+template <typename Char>
+std::basic_string_view<Char> TrimBlanks(std::basic_string_view<Char> s) {
+    const auto blank = [](Char c) { return QChar::isSpace(char32_t(std::make_unsigned_t<Char>(c))); };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+template <typename Char>
+bool ReadDigits(std::basic_string_view<Char> s, int maxValue, int& rValue) {
+    s = TrimBlanks(s);
+    if (s.empty() || s.size() > 9) return false;
     int v = 0;
-    for (const QChar c : s) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        v = v * 10 + (c.unicode() - '0');
+    for (const Char c : s) {
+        if (c < Char('0') || c > Char('9')) return false;
+        v = v * 10 + (c - Char('0'));
     }
     if (v > maxValue) return false;
     rValue = v;
     return true;
+}
+
+bool ReadDigits(QStringView s, int maxValue, int& rValue) {
+    return ReadDigits(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())), maxValue,
+                      rValue);
 }
 
 int WindowYear(int year) { return year < 100 ? (year < 50 ? year + 2000 : year + 1900) : year; }
@@ -178,21 +196,34 @@ QString DateToString(const Value& value) {
     return SerialToDate(serial).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-Value StringToDate(const QString& text, const Value& defaultValue) {
-    const QStringView t = QStringView(text).trimmed();
-    const qsizetype first = t.indexOf(QLatin1Char('.'));
-    if (first < 0) return defaultValue;
-    const qsizetype second = t.indexOf(QLatin1Char('.'), first + 1);
-    if (second < 0) return defaultValue;
+namespace {
+
+template <typename Char>
+bool DottedDateSerial(std::basic_string_view<Char> text, double& rSerial) {
+    const std::basic_string_view<Char> t = TrimBlanks(text);
+    const size_t first = t.find(Char('.'));
+    if (first == t.npos) return false;
+    const size_t second = t.find(Char('.'), first + 1);
+    if (second == t.npos) return false;
     int day = 0, month = 0, year = 0;
     // Each part must fit in 16 bits.
-    if (!ReadDigits(t.left(first), 32767, day) || !ReadDigits(t.mid(first + 1, second - first - 1), 32767, month) ||
-        !ReadDigits(t.mid(second + 1), 32767, year))
-        return defaultValue;
+    if (!ReadDigits(t.substr(0, first), 32767, day) ||
+        !ReadDigits(t.substr(first + 1, second - first - 1), 32767, month) ||
+        !ReadDigits(t.substr(second + 1), 32767, year))
+        return false;
+    return MakeDateSerial(WindowYear(year), month, day, rSerial);
+}
+
+}  // namespace
+
+Value StringToDate(const QString& text, const Value& defaultValue) {
     double serial = 0;
-    if (!MakeDateSerial(WindowYear(year), month, day, serial)) return defaultValue;
+    const std::u16string_view t(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+    if (!DottedDateSerial(t, serial)) return defaultValue;
     return Value::date(serial);
 }
+
+bool StringToDateSerial(std::string_view latin1, double& rSerial) { return DottedDateSerial(latin1, rSerial); }
 
 Value MinOfValues(const QList<Value>& values) { return PickValue(values, -1); }
 Value MaxOfValues(const QList<Value>& values) { return PickValue(values, 1); }

@@ -1,5 +1,6 @@
 #include "shared/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -217,22 +218,27 @@ char* EncodeUtf8To(std::string_view utf8, char* dst) {
 void DecodeToUtf8Append(const char* data, size_t size, std::string& out) {
     const auto& entries = ToUtf8().entries;
     const auto* src = reinterpret_cast<const uint8_t*>(data);
-    const size_t at = out.size();
-    out.resize(at + size * 3);  // the most any byte takes
-    char* dst = out.data() + at;
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t b = src[i];
-        if (b < 0x80) {
-            *dst++ = char(b);
-            continue;
+    // Decoded into room of our own, a piece at a time, and appended: growing the text by the most
+    // any byte takes would clear three times its bytes first.
+    constexpr size_t kPiece = 256;
+    char room[kPiece * 3];
+    for (size_t from = 0; from < size; from += kPiece) {
+        const size_t n = std::min(kPiece, size - from);
+        char* dst = room;
+        for (size_t i = from; i < from + n; ++i) {
+            const uint8_t b = src[i];
+            if (b < 0x80) {
+                *dst++ = char(b);
+                continue;
+            }
+            const auto& e = entries[b];
+            dst[0] = e.bytes[0];
+            dst[1] = e.bytes[1];
+            dst[2] = e.bytes[2];
+            dst += e.length;
         }
-        const auto& e = entries[b];
-        dst[0] = e.bytes[0];
-        dst[1] = e.bytes[1];
-        dst[2] = e.bytes[2];
-        dst += e.length;
+        out.append(room, size_t(dst - room));
     }
-    out.resize(size_t(dst - out.data()));
 }
 
 QString Decode(const char* data, qsizetype size) {

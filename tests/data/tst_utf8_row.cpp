@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 class TestUtf8Row : public QObject {
     Q_OBJECT
 private slots:
@@ -52,6 +55,23 @@ private slots:
         bytes.ToRawRow(back);
         QCOMPARE(back.Cell(1), row.Cell(1));
         QCOMPARE(back.Cell(96), row.Cell(96));
+    }
+
+    // A row assigned at once holds what a cleared row given the same cells one by one holds.
+    void assignIsClearAndPushCell() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 100; ++i) texts.push_back(i % 3 == 0 ? std::string() : "ячейка " + std::to_string(i));
+        std::vector<std::string_view> cells(texts.begin(), texts.end());
+        for (const int count : {0, 1, 50, 96, 100}) {
+            Utf8Row pushed, assigned;
+            assigned.PushCell("left from before");
+            assigned.Assign(cells.data(), count);
+            for (int i = 0; i < count; ++i) pushed.PushCell(cells[size_t(i)]);
+            QCOMPARE(assigned.CurrColNum, pushed.CurrColNum);
+            QCOMPARE(assigned.IsRowEmpty(), pushed.IsRowEmpty());
+            for (int c = 1; c <= Utf8Row::kColsCount; ++c)
+                QCOMPARE(std::string(assigned.Cell(c)), std::string(pushed.Cell(c)));
+        }
     }
 };
 

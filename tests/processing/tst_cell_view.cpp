@@ -101,6 +101,46 @@ private slots:
             QCOMPARE(QString::fromStdString(key), text.toCaseFolded());
         }
     }
+
+    // Every character of the basic plane at either end of a cell, and alone: blanks are trimmed
+    // whatever bytes they start with, and nothing else is.
+    void valuesOfEveryCharacter() {
+        for (char32_t u = 1; u < 0x10000; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) continue;
+            const QString ch = QString(QChar(char16_t(u)));
+            for (const QString& stored : QStringList{ch, ch + QStringLiteral("ж"), QStringLiteral("ж") + ch}) {
+                const std::string bytes = Utf8(stored);
+                // As read back (a byte order mark at the start dropped), then as the readers take it.
+                const QString expected =
+                    cellText::ReadAsValue(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                const QString value = cellView::ToQString(cellView::ReadAsValue(bytes));
+                if (value != expected) QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+
+    // Dates as the validators took them before: "/" and "-" as points, then StringToDate.
+    void dates_data() {
+        QTest::addColumn<QString>("text");
+        const char* const texts[] = {
+            "01.02.2019", "1.2.19", " 01.02.2019 ", "01/02/2019", "01-02-2019", "31.02.2019", "29.02.2020",
+            "29.02.2019", "01.13.2019", "00.01.2019", "01.01.0099", "01.01.100", "01.01.99", "01.01.49", "01.01.50",
+            "31.12.9999", "01.01.10000", "1..2019", ".01.2019", "01.02.", "01.02.2019.", "01.02.2019 12:00",
+            "01. 02 .2019", "01.02.20 19", "1е.02.2019", "01.02.２０１９", "0000000001.02.2019", "000000001.02.2019",
+            "32768.01.2019", "01.01.32767", "\t01.02.2019\n", "01.02.2019\u00a0", "\u00a001.02.2019", "+1.02.2019",
+            "-01.02.2019", "01.02-2019", "1.2", "", "x", "01.02.2019\u3000"};
+        for (const char* t : texts) QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void dates() {
+        QFETCH(QString, text);
+        QString before = text;
+        before.replace(QLatin1Char('/'), QLatin1Char('.')).replace(QLatin1Char('-'), QLatin1Char('.'));
+        const Value date = mZvCommonCalc::StringToDate(before, Value());
+        double serial = -1;
+        QString scratch;
+        QCOMPARE(cellView::ReadDate(Utf8(text), serial, scratch), date.kind() == Value::Kind::Date);
+        if (date.kind() == Value::Kind::Date) QCOMPARE(serial, date.number());
+    }
 };
 
 VELMORA_TEST_MAIN(TestCellView)

@@ -5,6 +5,8 @@
 #include "data/document/utf8_row.h"
 #include "shared/program_error.h"
 
+#include <array>
+
 void RawTable::SetRow(int aRow, const RawRow& aValues) {
     VM_PROC_BEGIN
     VM_STEP(100);
@@ -34,8 +36,9 @@ bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
     if (!m_store->WalkTo(m_ids[size_t(aRow - 1)])) return false;
-    rRow.Clear();
-    for (int c = 1; c <= m_colsCount; ++c) rRow.PushCell(m_store->WalkCell(c));
+    std::array<std::string_view, Utf8Row::kColsCount> cells;
+    m_store->WalkCells(cells.data());
+    rRow.Assign(cells.data(), m_colsCount);
     return true;
     VM_PROC_END("RawTable", "GetRowUtf8")
 }

@@ -114,9 +114,11 @@ struct RawRowsStore::Impl {
     std::vector<int> updateOneCols;
     std::unique_ptr<dbe::HeldStatement> updateOne;
     std::vector<std::string> oneTexts;
-    // The bulk insert, held from the first row of a load on, and its cut cells.
+    // The bulk insert, held from the first row of a load on, and its cut cells. A parameter keeps
+    // its binding from row to row: one bound to the empty text (a constant) is not bound again.
     std::unique_ptr<dbe::HeldStatement> bulkInsert;
     std::array<std::string, RawRow::kColsCount> cutCells;
+    std::array<bool, RawRow::kColsCount> boundEmpty{};
     // The walk in identifier order over every field, and the one over some fields only.
     Walk walk, partWalk;
     std::vector<int> partCols;
@@ -193,6 +195,8 @@ std::string_view RawRowsStore::WalkedField(int aCol) const {
     return at > 0 ? d->partWalk.st->ColumnText(at) : std::string_view();
 }
 
+void RawRowsStore::WalkCells(std::string_view* rCells) const { d->walk.st->ColumnTexts(1, RawRow::kColsCount, rCells); }
+
 void RawRowsStore::EndWalk() {
     d->walk.Reset();
     d->partWalk.Reset();
@@ -200,13 +204,20 @@ void RawRowsStore::EndWalk() {
 
 bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
     try {
-        if (!d->bulkInsert) d->bulkInsert = d->db.Prepare(d->insert);
+        if (!d->bulkInsert) {
+            d->bulkInsert = d->db.Prepare(d->insert);
+            d->boundEmpty.fill(false);
+        }
         dbe::HeldStatement& st = *d->bulkInsert;
         st.BindInt(1, aId);
         for (int c = 1; c <= RawRow::kColsCount; ++c) {
-            const int size = d->sizes[size_t(c - 1)];
             const std::string_view cell = aRow.Cell(c);
+            bool& empty = d->boundEmpty[size_t(c - 1)];
+            if (cell.empty() && empty) continue;
+            const int size = d->sizes[size_t(c - 1)];
+            empty = false;
             st.BindText(c + 1, size > 0 ? Utf8LeftUnits(cell, size, d->cutCells[size_t(c - 1)]) : cell);
+            empty = cell.empty();
         }
         st.Run();
     } catch (const ProgramError& e) {

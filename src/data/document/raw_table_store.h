@@ -28,6 +28,8 @@ public:
     // 1..96 of that record as UTF-8, valid until the next walk, write or EndWalk.
     bool WalkTo(int32_t aId);
     std::string_view WalkCell(int aCol) const;
+    // Cells 1..96 of that record into rCells[0..95].
+    void WalkCells(std::string_view* rCells) const;
     // A second walk of the same kind over the fields aCols only (each within 1..96, none twice), for
     // passes that need a few cells of every row; WalkedField gives field aCol of the record, empty
     // for one not read.

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 [[noreturn]] void subscriptOutOfRange() {
@@ -21,39 +22,28 @@ void Utf8Row::Clear() {
     CurrColNum = 1;
 }
 
-std::string_view Utf8Row::Cell(int colNum) const {
-    if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
-    const Span& s = m_cells[size_t(colNum - 1)];
-    return std::string_view(m_bytes.data() + s.offset, s.length);
+void Utf8Row::Assign(const std::string_view* aCells, int aCount) {
+    const int n = std::clamp(aCount, 0, kColsCount);
+    size_t total = 0;
+    for (int i = 0; i < n; ++i) total += aCells[i].size();
+    m_bytes.resize(total);
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string_view v = aCells[i];
+        m_cells[size_t(i)] = Span{uint32_t(at), uint32_t(v.size())};
+        if (!v.empty()) std::memcpy(m_bytes.data() + at, v.data(), v.size());
+        at += v.size();
+    }
+    for (int i = n; i < kColsCount; ++i) m_cells[size_t(i)] = Span{uint32_t(at), 0};
+    m_openAt = std::string::npos;
+    CurrColNum = std::max(aCount, 0) + 1;
 }
 
-void Utf8Row::SetCell(int colNum, std::string_view utf8) {
-    if (colNum < 1 || colNum > kColsCount) subscriptOutOfRange();
-    // A cell set again leaves its old bytes behind; Clear gives the room back.
-    m_cells[size_t(colNum - 1)] = Span{uint32_t(m_bytes.size()), uint32_t(utf8.size())};
-    m_bytes.append(utf8);
-}
-
-void Utf8Row::PushCell(std::string_view utf8) {
-    if (CurrColNum < 1) subscriptOutOfRange();
-    if (CurrColNum <= kColsCount) SetCell(CurrColNum, utf8);
-    ++CurrColNum;
-}
+void Utf8Row::SubscriptOutOfRange() { subscriptOutOfRange(); }
 
 std::string& Utf8Row::OpenCell() {
     m_openAt = m_bytes.size();
     return m_bytes;
-}
-
-void Utf8Row::CloseCell() {
-    if (CurrColNum < 1) subscriptOutOfRange();
-    const size_t at = m_openAt == std::string::npos ? m_bytes.size() : m_openAt;
-    m_openAt = std::string::npos;
-    if (CurrColNum <= kColsCount)
-        m_cells[size_t(CurrColNum - 1)] = Span{uint32_t(at), uint32_t(m_bytes.size() - at)};
-    else
-        m_bytes.resize(at);  // past the last column values are dropped
-    ++CurrColNum;
 }
 
 bool Utf8Row::IsRowEmpty() const {

@@ -321,10 +321,25 @@ int64_t HeldStatement::ColumnInt(int column) const {
     return sqlite3_column_int64(static_cast<sqlite3_stmt*>(m_st), column);
 }
 
+namespace {
+
+// One lookup of the column instead of two (text, then bytes): bulk reads take every cell this way.
+// The connections are opened without mutexes, so the value needs no protection.
+std::string_view ColumnTextOf(sqlite3_stmt* st, int column) {
+    sqlite3_value* v = sqlite3_column_value(st, column);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, size_t(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+}  // namespace
+
 std::string_view HeldStatement::ColumnText(int column) const {
+    return ColumnTextOf(static_cast<sqlite3_stmt*>(m_st), column);
+}
+
+void HeldStatement::ColumnTexts(int aFirst, int aCount, std::string_view* rTexts) const {
     auto* st = static_cast<sqlite3_stmt*>(m_st);
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    return p ? std::string_view(p, size_t(sqlite3_column_bytes(st, column))) : std::string_view();
+    for (int i = 0; i < aCount; ++i) rTexts[i] = ColumnTextOf(st, aFirst + i);
 }
 
 uint64_t HeldStatement::Generation() const { return m_conn->generation(); }

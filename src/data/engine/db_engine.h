@@ -187,6 +187,8 @@ public:
     void Reset();
     int64_t ColumnInt(int column) const;
     std::string_view ColumnText(int column) const;
+    // Columns aFirst .. aFirst + aCount - 1 as ColumnText gives them, into rTexts[0 ..].
+    void ColumnTexts(int aFirst, int aCount, std::string_view* rTexts) const;
     // Moves with every write made through the database: a reader holding a position compares it.
     uint64_t Generation() const;
 

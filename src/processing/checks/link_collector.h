@@ -3,16 +3,15 @@
 // the rows again: every later row of a deal number against the deal's first row (columns 2-35), every
 // later row of a participant number against its first row (kind, and the columns of that kind).
 //
-// A number's first row is kept as a hash of its cells and the cells themselves (UTF-8, in a store
-// of large blocks); a later row is compared in full only when its hash is equal, and column by
-// column when it is not.
+// A number's first row is kept as its cells (UTF-8, in a store of large blocks, behind the number's
+// key); a later row is compared with them cell by cell, a participant up to the first difference.
+// Numbers are found through a table keyed by a hash of the key, compared in full on equal hashes.
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class DataProcessor;
@@ -44,26 +43,36 @@ private:
     struct First {
         int32_t row;
         int32_t kind;
-        uint64_t hash;
-        const char* cells;  // in m_store: each cell behind its length
+        uint32_t keyLength;
+        const char* cells;  // in m_store, right after the key: each cell behind its length
+        std::string_view Key() const { return std::string_view(cells - keyLength, keyLength); }
     };
-    using FirstByKey = std::unordered_map<std::string, First>;
-    // A number's entry and the last number looked up, so that the rows of one deal (which usually
-    // stand together) find it without a lookup.
+    // The first rows by number, in a table of open addressing: a slot holds the hash of the
+    // number's key and the entry, so that a lookup touches one slot and, on an equal hash, the key.
+    struct Slot {
+        uint64_t keyHash;
+        uint32_t entry;  // index in entries + 1; 0: free
+    };
     struct Numbers {
-        FirstByKey map;
+        std::vector<First> entries;
+        std::vector<Slot> table;             // a power of two in size, at most half full
+        // The last number looked up, so that the rows of one deal (which usually stand together)
+        // find it without a lookup.
         std::string lastNumber;
-        First* last = nullptr;
+        int32_t last = -1;
     };
 
-    // The row's cells aFirst..aLast as the check reads them, and their hash.
+    // The row's cells aFirst..aLast as the check reads them.
     void ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast);
     // The first row stored under the number; nullptr when the row is the first (its cells are kept).
     const First* FindOrAdd(Numbers& aNumbers, std::string_view aNumber, int32_t aKind);
-    // The cells of a first row that differ from the row's, by index (empty when none).
-    void DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes) const;
+    // The cells of a first row that differ from the row's, by index (empty when none); with
+    // aFirstOnly, at most the first of them.
+    void DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes, bool aFirstOnly = false) const;
     // Room for aBytes in the store of first rows' cells, which never moves what it holds.
     char* Allocate(size_t aBytes);
+    // Room for aCount numbers before the table grows.
+    static void Reserve(Numbers& rNumbers, size_t aCount);
 
     Numbers m_deals;
     Numbers m_parts;
@@ -71,7 +80,6 @@ private:
     size_t m_storeLeft = 0;
     char* m_storeAt = nullptr;
     std::vector<std::string_view> m_row;  // the current row's cells
-    uint64_t m_hash = 0;
     std::string m_key;
     std::vector<int32_t> m_differing;
     int32_t m_rows = 0;

@@ -1,0 +1,11 @@
+#pragma once
+// A day.month.year text read without a QString, for passes over many cells.
+#include <string_view>
+
+namespace mZvCommonCalc {
+
+// mZvCommonCalc::StringToDate of a Latin-1 text: the date's serial, false where StringToDate gives
+// its default.
+bool StringToDateSerial(std::string_view latin1, double& rSerial);
+
+}  // namespace mZvCommonCalc

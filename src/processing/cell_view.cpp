@@ -6,8 +6,6 @@
 
 #include <QChar>
 
-#include <cstring>
-
 namespace cellView {
 
 namespace {
@@ -235,18 +233,6 @@ bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
     char* out = rKey.data() + start;
     const size_t size = aValue.size();
     for (size_t i = 0; i < size; ++i) {
-        // Eight ASCII bytes at a time: the high bit of each byte marks A-Z, whose 0x20 bit is set.
-        while (i + 8 <= size) {
-            uint64_t w;
-            std::memcpy(&w, aValue.data() + i, 8);
-            constexpr uint64_t kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
-            if (w & kHigh) break;
-            const uint64_t upper = (w + (0x80 - 'A') * kOnes) & ~(w + (0x80 - 'Z' - 1) * kOnes) & kHigh;
-            w |= upper >> 2;
-            std::memcpy(out + i, &w, 8);
-            i += 8;
-        }
-        if (i >= size) break;
         const auto c = static_cast<unsigned char>(aValue[i]);
         if (c < 0x80) {
             out[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);

@@ -227,14 +227,18 @@ namespace {
 // bytes, as QString::toCaseFolded folds them; false (rKey as it was) for a text with any other
 // character.
 bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
+    // Each letter folds to as many bytes as it has, so the key grows by the text's length.
     const size_t start = rKey.size();
-    for (size_t i = 0; i < aValue.size(); ++i) {
+    rKey.resize(start + aValue.size());
+    char* out = rKey.data() + start;
+    const size_t size = aValue.size();
+    for (size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(aValue[i]);
         if (c < 0x80) {
-            rKey.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c));
+            out[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
             continue;
         }
-        const auto next = i + 1 < aValue.size() ? static_cast<unsigned char>(aValue[i + 1]) : 0;
+        const auto next = i + 1 < size ? static_cast<unsigned char>(aValue[i + 1]) : 0;
         if ((c != 0xD0 && c != 0xD1) || next < 0x80 || next > 0xBF || (c == 0xD1 && next > 0x9F)) {
             rKey.resize(start);
             return false;
@@ -244,8 +248,8 @@ bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
             cp += 0x50;
         else if (cp <= 0x42F)
             cp += 0x20;
-        rKey.push_back(char(0xC0 | (cp >> 6)));
-        rKey.push_back(char(0x80 | (cp & 0x3F)));
+        out[i] = char(0xC0 | (cp >> 6));
+        out[i + 1] = char(0x80 | (cp & 0x3F));
         ++i;
     }
     return true;

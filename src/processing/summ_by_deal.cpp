@@ -55,6 +55,12 @@ Amount AmountOf(std::string_view aDigits) {
 
 using Totals = std::array<Amount, kAmountCols>;
 
+// The stored cell is the accepted value itself, written as AmountText writes it (no blanks around,
+// no leading zeros, not empty).
+bool IsPlainAmount(std::string_view aStored, std::string_view aValue) {
+    return !aValue.empty() && aStored == aValue && (aValue.size() == 1 || aValue[0] != '0');
+}
+
 }  // namespace
 
 void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/) {
@@ -77,12 +83,19 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         std::vector<Totals> groups;
         // The group of each row, -1 for a row the test refused.
         std::vector<int32_t> groupOfRow(size_t(n) + 1, -1);
+        // A row whose four cells hold their amounts as plain digits keeps them when they are also its
+        // group's totals (a deal of one row): it is not written again.
+        std::vector<Totals> plainAmounts;
+        std::vector<int32_t> plainOf(size_t(n) + 1, -1);
         {
             // The key is the deal number as the check reads it (trimmed), letters folded.
             std::unordered_map<std::string, int32_t> groupOf;
             std::string key;
             dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
-            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues);
+            // The row test and the totals read the deal number and the amounts alone.
+            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues,
+                                  {kDealCol, kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2,
+                                   kFirstAmountCol + 3});
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
@@ -95,9 +108,19 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                         const auto [it, added] = groupOf.try_emplace(key, int32_t(groups.size()));
                         if (added) groups.emplace_back();
                         Totals& totals = groups[size_t(it->second)];
-                        for (int k = 0; k < kAmountCols; ++k)
-                            totals[size_t(k)] += AmountOf(ValueUtf8(kFirstAmountCol + k));
+                        Totals own;
+                        bool plain = true;
+                        for (int k = 0; k < kAmountCols; ++k) {
+                            const std::string_view v = ValueUtf8(kFirstAmountCol + k);
+                            own[size_t(k)] = AmountOf(v);
+                            totals[size_t(k)] += own[size_t(k)];
+                            plain = plain && IsPlainAmount(block->Rows[size_t(i)].Cell(kFirstAmountCol + k), v);
+                        }
                         groupOfRow[size_t(r)] = it->second;
+                        if (plain) {
+                            plainOf[size_t(r)] = int32_t(plainAmounts.size());
+                            plainAmounts.push_back(own);
+                        }
                     }
                     // Progress handlers may reach the table: the reader lets it be first.
                     if ((fProgressDone + 1) % kProgressStep == 0) reader.Quiesce();
@@ -109,18 +132,32 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         }
         Table->EndRowWalk();
         VM_STEP(130);
-        // Each row takes its group's totals; rows in table order, so the writes step through the store.
-        std::vector<std::array<QString, kAmountCols>> texts(groups.size());
+        // Each row takes its group's totals, all rows in one write.
+        std::vector<QString> texts(groups.size() * kAmountCols);
         for (size_t g = 0; g < groups.size(); ++g)
-            for (int k = 0; k < kAmountCols; ++k) texts[g][size_t(k)] = AmountText(groups[g][size_t(k)]);
-        const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
-        TableWriteBatch batch(*Table);
+            for (int k = 0; k < kAmountCols; ++k) texts[g * kAmountCols + size_t(k)] = AmountText(groups[g][size_t(k)]);
+        std::vector<int32_t> rows, groupOfWritten;
+        rows.reserve(size_t(n));
+        groupOfWritten.reserve(size_t(n));
+        size_t summed = 0;
         for (int32_t r = 1; r <= n; ++r) {
             const int32_t g = groupOfRow[size_t(r)];
             if (g < 0) continue;
-            Table->SetCellsAt(r, cols, texts[size_t(g)].data(), kAmountCols);
-            StepIsDone();
+            ++summed;
+            const int32_t p = plainOf[size_t(r)];
+            if (p >= 0 && plainAmounts[size_t(p)] == groups[size_t(g)]) continue;
+            rows.push_back(r);
+            groupOfWritten.push_back(g);
         }
+        std::vector<Totals>().swap(plainAmounts);
+        const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
+        {
+            TableWriteBatch batch(*Table);
+            Table->SetCellsOfRows(rows.data(), groupOfWritten.data(), int(rows.size()), cols, texts.data(), kAmountCols);
+        }
+        // As when every row was written: a run that summed rows counts as an edit.
+        if (summed > 0) Table->SetModified(true);
+        for (size_t k = 0; k < summed; ++k) StepIsDone();
     } catch (...) {
         LeaveRowPass();
         throw;

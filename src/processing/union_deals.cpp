@@ -182,14 +182,18 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         if (joined > 0) {
             TableWriteBatch batch(*Table);
             const int cols[3] = {kQuantityCol, kTotalCol, kDateCol};
-            QString cells[3];
+            std::vector<int> rows;
+            std::vector<QString> cells;
             for (const UnionKept& k : kept) {
                 if (!k.Merged) continue;
-                cells[0] = QString::fromStdString(k.Values.Quantity.ToText());
-                cells[1] = QString::fromStdString(k.Values.Total.ToText());
-                cells[2] = k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)) : QString();
-                Table->SetCellsAt(k.Row, cols, cells, 3);
+                rows.push_back(k.Row);
+                cells.push_back(QString::fromStdString(k.Values.Quantity.ToText()));
+                cells.push_back(QString::fromStdString(k.Values.Total.ToText()));
+                cells.push_back(k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)) : QString());
             }
+            std::vector<int32_t> own(rows.size());
+            for (size_t i = 0; i < own.size(); ++i) own[i] = int32_t(i);
+            Table->SetCellsOfRows(rows.data(), own.data(), int(rows.size()), cols, cells.data(), 3);
             VM_STEP(160);
             Table->DeleteRowsByFlags(deleteFlags);
         }

@@ -1,6 +1,7 @@
 // A few cells per row for passes over many rows: reads of chosen columns, and the same values
 // written into many rows at once (on a working database of sized text fields).
 #include "data/document/raw_table.h"
+#include "data/document/utf8_row.h"
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 
@@ -64,6 +65,47 @@ private slots:
         const int outside[] = {0, 400};
         t.SetCellsInRows(outside, 2, cols, values, 2);
         QVERIFY(!t.Modified());
+    }
+
+    // Values of their own per row in one write, some rows sharing values, some out of range; values
+    // cut to their fields; the row at hand read again.
+    void ownValuesIntoManyRows() {
+        RawTable t;
+        t.Initialize();
+        t.AddNewLines(5);
+        t.GetCell(4, 2);
+        t.SetModified(false);
+        const int rows[] = {0, 1, 2, 4, 6};
+        const int32_t valueOf[] = {0, 1, 0, 1, 1};
+        const int cols[] = {92, 2};
+        const QString values[] = {QStringLiteral("первое"), QStringLiteral("xy"), QStringLiteral("второе"),
+                                  QString()};
+        t.SetCellsOfRows(rows, valueOf, 5, cols, values, 2);
+        QVERIFY(t.Modified());
+        const QStringList expected92{"второе", "первое", "", "второе", ""};
+        const QStringList expected2{"", "x", "", "", ""};
+        for (int r = 1; r <= 5; ++r) {
+            QCOMPARE(t.GetCell(r, 92), expected92[r - 1]);
+            QCOMPARE(t.GetCell(r, 2), expected2[r - 1]);
+        }
+    }
+
+    // Rows read with chosen cells only: those as stored, every other one empty.
+    void rowsWithChosenCells() {
+        RawTable t;
+        t.Initialize();
+        t.AddNewLines(3);
+        for (int r = 1; r <= 3; ++r)
+            for (const int c : {1, 35, 96}) t.SetCell(r, c, QStringLiteral("я%1.%2").arg(r).arg(c));
+        Utf8Row row;
+        for (const int r : {1, 3, 2}) {
+            QVERIFY(t.GetRowUtf8(r, {35, 1}, row));
+            QCOMPARE(QString::fromStdString(std::string(row.Cell(1))), QStringLiteral("я%1.1").arg(r));
+            QCOMPARE(QString::fromStdString(std::string(row.Cell(35))), QStringLiteral("я%1.35").arg(r));
+            QVERIFY(row.Cell(96).empty());
+        }
+        QVERIFY(!t.GetRowUtf8(4, {1}, row));
+        t.EndRowWalk();
     }
 };
 

@@ -91,6 +91,15 @@ private slots:
             cellView::AppendFoldedKey(text.toStdString(), key);
             QCOMPARE(QString::fromStdString(key), "k" + text.toCaseFolded());
         }
+        // Long runs of ASCII, at every offset from a Cyrillic letter.
+        QString ascii;
+        for (char16_t u = 1; u < 0x80; ++u) ascii += QChar(u);
+        for (int lead = 0; lead < 9; ++lead) {
+            const QString text = QString(lead, QChar(u'Ж')) + ascii + QStringLiteral("Щ") + ascii.left(lead);
+            std::string key;
+            cellView::AppendFoldedKey(text.toStdString(), key);
+            QCOMPARE(QString::fromStdString(key), text.toCaseFolded());
+        }
     }
 
     // Every character of the basic plane at either end of a cell, and alone: blanks are trimmed

@@ -115,6 +115,27 @@ private slots:
         QVERIFY(!t.errStorage()->LockNotifications);
     }
 
+    // Rows whose cells already read as their totals are left alone; every other form is rewritten.
+    void cellsTakeTheirTotalsWritten_data() {
+        QTest::addColumn<QStringList>("table");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("plain one-row deal") << QStringList{"8|70|5|0|0", "9|1|1|1|1"}
+                                            << QStringList{"70|5|0|0", "1|1|1|1"};
+        QTest::newRow("blanks, zeros, empty") << QStringList{"8|007| 5||", "9|1|1|1|1"}
+                                              << QStringList{"7|5|0|0", "1|1|1|1"};
+        QTest::newRow("row already at the totals") << QStringList{"4|100|0|0|0", "4|0|0|0|0"}
+                                                   << QStringList{"100|0|0|0", "100|0|0|0"};
+    }
+    void cellsTakeTheirTotalsWritten() {
+        QFETCH(QStringList, table);
+        QFETCH(QStringList, expected);
+        rows(table);
+        t.SetModified(false);
+        p.SummByDeal(1);
+        for (int r = 1; r <= expected.size(); ++r) QCOMPARE(amounts(r), expected[r - 1]);
+        QVERIFY(t.Modified());
+    }
+
     void twiceMultiplies() {
         rows({"3|10|||", "3|10|||", "3|10|||"});
         p.SummByDeal(1);

@@ -40,6 +40,9 @@ public:
     // bulk passes read rows this way, in order, so each read steps on the store's walk; EndRowWalk
     // lets the walk go at the end of a pass. False when out of range.
     bool GetRowUtf8(int aRow, Utf8Row& rRow);
+    // The same with only the cells aCols (each within 1..96, none twice) read, the others empty: a
+    // pass that needs a few columns of every row reads only those from the store.
+    bool GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow);
     void EndRowWalk();
     int RowNumToRowID(int aRow) const;
     // All 96 cells of a row in one keyed write (raw_table_batch.cpp); out of range: nothing. Sets Modified.
@@ -55,6 +58,11 @@ public:
     // Cells aCols[k] (within 1..96, none twice) of one row take aValues[k], in one keyed write; out of
     // range: nothing. Sets Modified.
     void SetCellsAt(int aRow, const int* aCols, const QString* aValues, int aCount);
+    // Cells aCols[k] (within 1..96, none twice) of many rows take values of their own: row aRows[i]
+    // takes aValues[aValueOf[i] * aCount + k]; rows out of range are passed over. One write for the
+    // lot (raw_table_cells.cpp). Sets Modified.
+    void SetCellsOfRows(const int* aRows, const int32_t* aValueOf, int aRowCount, const int* aCols,
+                        const QString* aValues, int aCount);
     // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
     int BeginBatch();
     void EndBatch(int aLevel);

@@ -43,6 +43,16 @@ bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
     VM_PROC_END("RawTable", "GetRowUtf8")
 }
 
+bool RawTable::GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow) {
+    VM_PROC_BEGIN
+    if (aRow < 1 || aRow > m_rowsCount) return false;
+    if (!m_store->WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
+    rRow.Clear();
+    for (int c = 1; c <= m_colsCount; ++c) rRow.PushCell(m_store->WalkedField(c));
+    return true;
+    VM_PROC_END("RawTable", "GetRowUtf8")
+}
+
 void RawTable::EndRowWalk() { m_store->EndWalk(); }
 
 int RawTable::BeginBatch() { return m_store->Begin(); }

@@ -59,3 +59,27 @@ void RawTable::SetCellsAt(int aRow, const int* aCols, const QString* aValues, in
     SetModified(true);
     VM_PROC_END("RawTable", "SetCellsAt")
 }
+
+void RawTable::SetCellsOfRows(const int* aRows, const int32_t* aValueOf, int aRowCount, const int* aCols,
+                              const QString* aValues, int aCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aCount <= 0) return;
+    std::vector<int32_t> ids, valueOf;
+    ids.reserve(size_t(std::max(aRowCount, 0)));
+    valueOf.reserve(ids.capacity());
+    for (int k = 0; k < aRowCount; ++k) {
+        const int row = aRows[k];
+        if (row < 1 || row > m_rowsCount) continue;
+        ids.push_back(m_ids[size_t(row - 1)]);
+        valueOf.push_back(aValueOf[k]);
+        if (row == m_currentRow) DropCurrentRow();
+    }
+    if (ids.empty()) return;
+    VM_STEP(110);
+    m_store->WriteCellsOfRecords(ids.data(), valueOf.data(), int(ids.size()), aCols, aValues, aCount);
+    if (std::find(aCols, aCols + aCount, 1) != aCols + aCount) TouchDealNumbers();
+    VM_STEP(120);
+    SetModified(true);
+    VM_PROC_END("RawTable", "SetCellsOfRows")
+}

@@ -30,9 +30,9 @@ QString insertSql() {
     return QStringLiteral("INSERT INTO RawRows (%1) VALUES (%2)").arg(names.join(','), params.join(','));
 }
 
-QString walkSql() {
+QString walkSql(const std::vector<int>& aCols) {
     QStringList names{QStringLiteral("rowid")};
-    for (int c = 1; c <= RawRow::kColsCount; ++c) names << QStringLiteral("F%1").arg(c);
+    for (const int c : aCols) names << QStringLiteral("F%1").arg(c);
     return QStringLiteral("SELECT %1 FROM RawRows WHERE rowid >= ?1 ORDER BY rowid").arg(names.join(','));
 }
 
@@ -43,6 +43,49 @@ QString updateRowSql() {
     QStringList sets;
     for (int c = 1; c <= RawRow::kColsCount; ++c) sets << QStringLiteral("F%1 = ?%2").arg(c).arg(c + 1);
     return QStringLiteral("UPDATE RawRows SET %1 WHERE rowid = ?1").arg(sets.join(QStringLiteral(", ")));
+}
+
+// A statement reading records in identifier order: the record it stands on (0: none) as of which
+// generation.
+struct Walk {
+    std::unique_ptr<dbe::HeldStatement> st;
+    int64_t at = 0;
+    uint64_t generation = 0;
+
+    void Reset() {
+        if (st) st->Reset();
+        at = 0;
+    }
+    bool To(int32_t aId);
+};
+
+bool Walk::To(int32_t aId) {
+    dbe::HeldStatement& s = *st;
+    if (at > 0 && generation == s.Generation()) {
+        if (aId == at) return true;
+        if (aId > at) {
+            for (int i = 0; i < kWalkSteps && at < aId; ++i) {
+                if (!s.Step()) {
+                    at = 0;  // past the last record: no record aId either
+                    s.Reset();
+                    return false;
+                }
+                at = s.ColumnInt(0);
+            }
+            if (at == aId) return true;
+            if (at > aId) return false;  // stepped over the place where aId would be
+        }
+    }
+    s.Reset();
+    at = 0;
+    s.BindInt(1, aId);
+    generation = s.Generation();
+    if (!s.Step()) {
+        s.Reset();
+        return false;
+    }
+    at = s.ColumnInt(0);
+    return at == aId;
 }
 
 }  // namespace
@@ -76,10 +119,10 @@ struct RawRowsStore::Impl {
     std::unique_ptr<dbe::HeldStatement> bulkInsert;
     std::array<std::string, RawRow::kColsCount> cutCells;
     std::array<bool, RawRow::kColsCount> boundEmpty{};
-    // The walk in identifier order: the record it stands on (0: none) as of which generation.
-    std::unique_ptr<dbe::HeldStatement> walk;
-    int64_t walkAt = 0;
-    uint64_t walkGeneration = 0;
+    // The walk in identifier order over every field, and the one over some fields only.
+    Walk walk, partWalk;
+    std::vector<int> partCols;
+    std::array<int, RawRow::kColsCount + 1> partIndex{};  // column's place in partWalk, 0: not read
 
     explicit Impl(dbe::Database& d) : db(d) {}
 };
@@ -107,7 +150,7 @@ RawRowsStore::RawRowsStore() {
 RawRowsStore::~RawRowsStore() = default;
 
 void RawRowsStore::Clear() {
-    d->walkAt = 0;
+    d->walk.at = d->partWalk.at = 0;
     mxUtils::WDB().ClearRawRows();
 }
 
@@ -126,42 +169,37 @@ bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
 }
 
 bool RawRowsStore::WalkTo(int32_t aId) {
-    if (!d->walk) d->walk = d->db.Prepare(walkSql());
-    dbe::HeldStatement& st = *d->walk;
-    if (d->walkAt > 0 && d->walkGeneration == st.Generation()) {
-        if (aId == d->walkAt) return true;
-        if (aId > d->walkAt) {
-            for (int i = 0; i < kWalkSteps && d->walkAt < aId; ++i) {
-                if (!st.Step()) {
-                    d->walkAt = 0;  // past the last record: no record aId either
-                    st.Reset();
-                    return false;
-                }
-                d->walkAt = st.ColumnInt(0);
-            }
-            if (d->walkAt == aId) return true;
-            if (d->walkAt > aId) return false;  // stepped over the place where aId would be
-        }
+    if (!d->walk.st) {
+        std::vector<int> all(RawRow::kColsCount);
+        for (int c = 1; c <= RawRow::kColsCount; ++c) all[size_t(c - 1)] = c;
+        d->walk.st = d->db.Prepare(walkSql(all));
     }
-    st.Reset();
-    d->walkAt = 0;
-    st.BindInt(1, aId);
-    d->walkGeneration = st.Generation();
-    if (!st.Step()) {
-        st.Reset();
-        return false;
-    }
-    d->walkAt = st.ColumnInt(0);
-    return d->walkAt == aId;
+    return d->walk.To(aId);
 }
 
-std::string_view RawRowsStore::WalkCell(int aCol) const { return d->walk->ColumnText(aCol); }
+std::string_view RawRowsStore::WalkCell(int aCol) const { return d->walk.st->ColumnText(aCol); }
 
-void RawRowsStore::WalkCells(std::string_view* rCells) const { d->walk->ColumnTexts(1, RawRow::kColsCount, rCells); }
+bool RawRowsStore::WalkFieldsTo(int32_t aId, const std::vector<int>& aCols) {
+    if (!d->partWalk.st || d->partCols != aCols) {
+        d->partWalk.Reset();
+        d->partWalk.st = d->db.Prepare(walkSql(aCols));
+        d->partCols = aCols;
+        d->partIndex.fill(0);
+        for (size_t k = 0; k < aCols.size(); ++k) d->partIndex[size_t(aCols[k])] = int(k) + 1;
+    }
+    return d->partWalk.To(aId);
+}
+
+std::string_view RawRowsStore::WalkedField(int aCol) const {
+    const int at = aCol >= 1 && aCol <= RawRow::kColsCount ? d->partIndex[size_t(aCol)] : 0;
+    return at > 0 ? d->partWalk.st->ColumnText(at) : std::string_view();
+}
+
+void RawRowsStore::WalkCells(std::string_view* rCells) const { d->walk.st->ColumnTexts(1, RawRow::kColsCount, rCells); }
 
 void RawRowsStore::EndWalk() {
-    if (d->walk) d->walk->Reset();
-    d->walkAt = 0;
+    d->walk.Reset();
+    d->partWalk.Reset();
 }
 
 bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
@@ -249,7 +287,7 @@ void RawRowsStore::ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t 
         for (int c = aCol; c < last; ++c) sets << QStringLiteral("F%1 = %2").arg(c).arg(source(c, c + 1));
         sets << QStringLiteral("F%1 = ''").arg(last);
     }
-    d->walkAt = 0;
+    d->walk.at = d->partWalk.at = 0;
     d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 WHERE rowid BETWEEN ?1 AND ?2").arg(sets.join(QStringLiteral(", "))),
                   {Value(int(aFromId)), Value(int(aToId))});
 }
@@ -300,6 +338,40 @@ void RawRowsStore::WriteCellsOfRecord(int32_t aId, const int* aCols, const QStri
     }
     st.BindInt(aCount + 1, aId);
     st.Run();
+}
+
+void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValueOf, int aIdCount, const int* aCols,
+                                       const QString* aValues, int aCount) {
+    if (aCount <= 0 || aIdCount <= 0) return;
+    EndWalk();
+    // The values in their stored form, each made once however many records take it.
+    int32_t valueRows = 0;
+    for (int i = 0; i < aIdCount; ++i) valueRows = std::max(valueRows, aValueOf[i] + 1);
+    std::vector<std::string> stored(size_t(valueRows) * size_t(aCount));
+    for (size_t v = 0; v < stored.size(); ++v)
+        dbe::AppendStoredText(Fit(aCols[v % size_t(aCount)], aValues[v]), stored[v]);
+    const QString scratch = QStringLiteral("temp.CellsToWrite%1").arg(aCount);
+    QStringList fields{QStringLiteral("id INTEGER PRIMARY KEY")}, params{QStringLiteral("?1")}, sets;
+    for (int k = 1; k <= aCount; ++k) {
+        fields << QStringLiteral("v%1").arg(k);
+        params << QStringLiteral("?%1").arg(k + 1);
+        sets << QStringLiteral("F%1 = w.v%2").arg(aCols[k - 1]).arg(k);
+    }
+    d->db.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(scratch, fields.join(',')));
+    d->db.Execute(QStringLiteral("DELETE FROM %1").arg(scratch));
+    {
+        std::unique_ptr<dbe::HeldStatement> add =
+            d->db.Prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(scratch, params.join(',')));
+        for (int i = 0; i < aIdCount; ++i) {
+            add->BindInt(1, aIds[i]);
+            const std::string* values = stored.data() + size_t(aValueOf[i]) * size_t(aCount);
+            for (int k = 0; k < aCount; ++k) add->BindText(k + 2, values[k]);
+            add->Run();
+        }
+    }
+    d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 FROM %2 AS w WHERE RawRows.rowid = w.id")
+                      .arg(sets.join(','), scratch));
+    d->db.Execute(QStringLiteral("DELETE FROM %1").arg(scratch));
 }
 
 void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class Utf8Row;
 
@@ -29,7 +30,12 @@ public:
     std::string_view WalkCell(int aCol) const;
     // Cells 1..96 of that record into rCells[0..95].
     void WalkCells(std::string_view* rCells) const;
-    // Lets the walk's statement go at the end of a pass.
+    // A second walk of the same kind over the fields aCols only (each within 1..96, none twice), for
+    // passes that need a few cells of every row; WalkedField gives field aCol of the record, empty
+    // for one not read.
+    bool WalkFieldsTo(int32_t aId, const std::vector<int>& aCols);
+    std::string_view WalkedField(int aCol) const;
+    // Lets the walks' statements go at the end of a pass.
     void EndWalk();
     // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the
     // database refused it.
@@ -52,6 +58,11 @@ public:
     // Fields aCols[k] (each within 1..96, none twice) of aId take aValues[k], each cut to its size, in
     // one keyed write; the statement is held while the columns stay the same.
     void WriteCellsOfRecord(int32_t aId, const int* aCols, const QString* aValues, int aCount);
+    // Fields aCols[k] (each within 1..96, none twice) of many records take values of their own: record
+    // aIds[i] takes aValues[aValueOf[i] * aCount + k], each cut to its size. The pairs go into a
+    // scratch table and one statement writes them all, so a bulk pass pays no statement per record.
+    void WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValueOf, int aIdCount, const int* aCols,
+                             const QString* aValues, int aCount);
     void DeleteRow(int32_t aId);
     // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
     // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each

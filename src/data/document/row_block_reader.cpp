@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare)
+RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare,
+                               std::vector<int> aColumns)
     : m_table(aTable),
       m_prepare(aPrepare),
+      m_columns(std::move(aColumns)),
       m_lastRow(aLastRow),
       m_blockRows(std::max(aBlockRows, 1)),
       m_nextFirstRow(aFirstRow) {
@@ -35,7 +37,8 @@ void RowBlockReader::Read(Block& rBlock, int aFirstRow) {
     const int count = std::min(m_blockRows, m_lastRow - aFirstRow + 1);
     for (int i = 0; i < count; ++i) {
         Utf8Row& row = rBlock.Rows[size_t(i)];
-        const bool read = m_table.GetRowUtf8(aFirstRow + i, row);
+        const bool read = m_columns.empty() ? m_table.GetRowUtf8(aFirstRow + i, row)
+                                            : m_table.GetRowUtf8(aFirstRow + i, m_columns, row);
         if (!read) row.Clear();
         rBlock.Read[size_t(i)] = read;
         if (m_prepare) m_prepare(row, rBlock.Prepared[size_t(i)]);

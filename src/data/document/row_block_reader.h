@@ -37,7 +37,10 @@ public:
     };
 
     // Rows aFirstRow .. aLastRow in blocks of aBlockRows; the first block is read at once.
-    RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare = nullptr);
+    // aColumns, when given, are the only cells read (RawTable::GetRowUtf8 with columns); the others
+    // read as empty.
+    RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare = nullptr,
+                   std::vector<int> aColumns = {});
     ~RowBlockReader();
     RowBlockReader(const RowBlockReader&) = delete;
     RowBlockReader& operator=(const RowBlockReader&) = delete;
@@ -59,6 +62,7 @@ private:
 
     RawTable& m_table;
     const Prepare m_prepare;
+    const std::vector<int> m_columns;
     const int m_lastRow;
     const int m_blockRows;
     Block m_blocks[2];

@@ -110,14 +110,7 @@ double BareSheetPass(const QString& file) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    QString work = tmp.path();
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--keep") == 0) work = QString::fromLocal8Bit(argv[i + 1]);
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));  // the program's settings stay here
-    // Working databases of this process alone (a child run is another process).
-    QDir().mkpath(tmp.path() + "/tmp");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path() + "/tmp"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = argc > 1 && argv[1][0] != '-' ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;

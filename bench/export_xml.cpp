@@ -95,14 +95,7 @@ ExportRun RunExport(const QString& aCsv, const QString& aOut) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    QString work = tmp.path();
-    const QString keep = Argument(argc, argv, "--keep");
-    if (!keep.isEmpty()) work = keep;
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
-    // Working databases of this process alone (a child run is another process).
-    QDir().mkpath(tmp.path() + "/tmp");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path() + "/tmp"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     if (HasFlag(argc, argv, "--child-export") && argc >= 4) {

@@ -98,13 +98,7 @@ Run RunSide(bool aPrint, const QString& aCsv, const QString& aOut) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    QString work = tmp.path();
-    const QString keep = Argument(argc, argv, "--keep");
-    if (!keep.isEmpty()) work = keep;
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
-    QDir().mkpath(tmp.path() + "/tmp");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path() + "/tmp"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -150,6 +144,6 @@ int main(int argc, char* argv[]) {
     Say(QStringLiteral("memory: peak added by print_doc over the loaded table %1 MB   aim under 100 MB: %2")
             .arg(addedMb, 0, 'f', 1)
             .arg(addedMb < 100 ? "met" : "not met"));
-    if (keep.isEmpty()) QFile::remove(pdf);
+    if (Argument(argc, argv, "--keep").isEmpty()) QFile::remove(pdf);
     return 0;
 }

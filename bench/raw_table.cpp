@@ -96,14 +96,7 @@ int Child(const QString& aMode, const QString& aCsv, const QString& aArg) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    QString work = tmp.path();
-    const QString keep = Argument(argc, argv, "--keep");
-    if (!keep.isEmpty()) work = keep;
-    QDir().mkpath(work + "/config");
-    // The program's settings and working databases of this run stay in its own folders.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
-    QDir().mkpath(tmp.path() + "/tmp");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path() + "/tmp"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const QString child = Argument(argc, argv, "--child");

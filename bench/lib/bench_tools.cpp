@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -229,6 +230,16 @@ QString Argument(int argc, char* argv[], const char* aName) {
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], aName) == 0) return QString::fromLocal8Bit(argv[i + 1]);
     return QString();
+}
+
+QString UseOwnFolders(int argc, char* argv[], const QString& aScratch) {
+    const QString keep = Argument(argc, argv, "--keep");
+    const QString work = keep.isEmpty() ? aScratch : keep;
+    QDir().mkpath(work + "/config");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    QDir().mkpath(aScratch + "/tmp");
+    qputenv("TMPDIR", QFile::encodeName(aScratch + "/tmp"));
+    return work;
 }
 
 bool HasFlag(int argc, char* argv[], const char* aName) {

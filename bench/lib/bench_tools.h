@@ -60,6 +60,10 @@ double ReportValue(const QString& aReport, const QString& aName);
 void ChildSays(double aMs);
 // The value of "NAME VALUE" on the command line, else the empty text.
 QString Argument(int argc, char* argv[], const char* aName);
+// The folder a run keeps its settings in ("--keep DIR", else aScratch) and a private temporary folder
+// under aScratch for this process's working databases (a child run is another process); returns the
+// kept folder.
+QString UseOwnFolders(int argc, char* argv[], const QString& aScratch);
 // Whether the bare word NAME is on the command line.
 bool HasFlag(int argc, char* argv[], const char* aName);
 // Largest peak resident memory of the finished child processes so far, in KiB.

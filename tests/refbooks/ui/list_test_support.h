@@ -49,6 +49,17 @@ inline bool ShowActive(QWidget& aForm) {
     return QTest::qWaitForWindowActive(&aForm);
 }
 
+// A list loaded in pick or browse mode and shown (not modally) for the test to type into.
+template <class Form>
+struct OpenList {
+    Form form;
+    explicit OpenList(bool pick = true) {
+        form.SetPick(pick);
+        form.Form_Load();
+        QVERIFY(ShowActive(form));
+    }
+};
+
 inline void Store(HeapRecordset& rs, const QStringList& values) {
     rs.AddNew();
     for (int i = 0; i < values.size(); ++i) rs.SetValue(i, values[i]);

@@ -49,15 +49,7 @@ using listtest::Button;
 using listtest::FilterBox;
 using listtest::Shown;
 
-// A list shown (not modally) for the test to type into.
-struct OpenList {
-    DH070100ListForm form;
-    explicit OpenList(bool pick = true) {
-        form.SetPick(pick);
-        form.Form_Load();
-        QVERIFY(listtest::ShowActive(form));
-    }
-};
+using OpenList = listtest::OpenList<DH070100ListForm>;
 
 }  // namespace
 

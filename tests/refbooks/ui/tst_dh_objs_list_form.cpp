@@ -51,15 +51,7 @@ void Delete(DHObjsListForm& form, int row) {
     form.HandleActionCommand(QStringLiteral("delete_line"));
 }
 
-// A list shown (not modally) for the test to type into.
-struct OpenList {
-    DHObjsListForm form;
-    explicit OpenList(bool pick = true) {
-        form.SetPick(pick);
-        form.Form_Load();
-        QVERIFY(listtest::ShowActive(form));
-    }
-};
+using OpenList = listtest::OpenList<DHObjsListForm>;
 
 }  // namespace
 

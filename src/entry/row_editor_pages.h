@@ -1,5 +1,5 @@
 #pragma once
-// The contents of the row editor's four tab pages as row specifications: each row's items left to
+// The contents of the row editor's four tab pages as rows of items: each row's items left to
 // right (section headings, captions, line codes, bound fields, the "Выбрать" buttons), with the
 // widths of the fields and where an item stands when it must line up with others. The form builds
 // its pages from these rows (entry/ui/row_editor_page_builder.h); the deal entry builds its deal

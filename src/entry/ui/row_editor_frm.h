@@ -1,7 +1,7 @@
 #pragma once
 // RowEditorFrm "Редактирование строки": the modal dialog that edits one row of the deals table in the
 // layout of the notification form. Columns 1 and 41 stand in two coloured strips above the tabs, the
-// other 89 bound columns on four tab pages generated from the row specifications
+// other 89 bound columns on four tab pages built from the page rows
 // (entry/row_editor_pages.h); columns 92-96 pass through untouched. OK gives back only what the user
 // changed (entry/row_editor_write_back.h); Cancel and the close button give back nothing. The
 // window has one fixed size; its place is kept under "RowEditorFrm".

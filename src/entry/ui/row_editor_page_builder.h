@@ -1,6 +1,6 @@
 #pragma once
-// Builds a tab page of the row editor from its row specifications (entry/row_editor_pages.h) and
-// places its items: rows top to bottom, items left to right, each field where its specification
+// Builds a tab page of the row editor from its page rows (entry/row_editor_pages.h) and
+// places its items: rows top to bottom, items left to right, each field where its row
 // puts it, line codes just before their fields, captions wrapping within the room left to them,
 // the "Выбрать" buttons at the right edge. The gaps between rows shrink to fit the page.
 #include "entry/row_editor_pages.h"

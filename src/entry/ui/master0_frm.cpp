@@ -7,7 +7,7 @@
 #include "entry/ui/code_list_box.h"
 #include "entry/ui/deal_rows_grid.h"
 #include "entry/ui/row_editor_page_builder.h"
-#include "mainwindow/ui/form_placement.h"
+#include "mainwindow/ui/form_position.h"
 #include "refbooks/refbook_launchers.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
@@ -295,7 +295,7 @@ void Master0Frm::ShowModal() {
 void Master0Frm::RestorePersistent() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    formplacement::Restore(*this, dealentrysettings::SettingsKey());
+    formposition::RestorePlacement(*this, dealentrysettings::SettingsKey());
     VM_STEP(110);
     // Widths come at the first showing, when the grid's width is known; the stored ones already now.
     dealentrysettings::Widths stored{};
@@ -334,7 +334,7 @@ void Master0Frm::StorePersistent() {
     VM_STEP(100);
     dealentrysettings::WriteWidths(ColumnWidths());
     VM_STEP(110);
-    formplacement::Store(*this, dealentrysettings::SettingsKey());
+    formposition::StorePlacement(*this, dealentrysettings::SettingsKey());
     VM_STEP(120);
     dealentrysettings::WriteSelectedTab(SelectedTabKey());
     batch.Commit();

@@ -3,7 +3,7 @@
 #include "explorer/ui/explorer_form.h"
 
 #include "explorer/ui/rows_grid.h"
-#include "mainwindow/ui/form_placement.h"
+#include "mainwindow/ui/form_position.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
@@ -29,7 +29,7 @@ void ExplorerForm::RestorePersistent() {
     const QString key = SettingsKey();
     const CommonHelper& ch = CommonHelper::instance();
     VM_STEP(100);
-    formplacement::Restore(*this, key);
+    formposition::RestorePlacement(*this, key);
     if (layout()) layout()->activate();
     VM_STEP(110);
     const int tree = screenunits::TwipsToPixelsX(ch.ReadSettingLong(key, kPane0Width, Value(kTreeWidthTwips)));
@@ -58,7 +58,7 @@ void ExplorerForm::StorePersistent() {
     for (int c = 0; c < 2; ++c)
         ch.WriteSettingValue(key, CardColumnValue(c), Value(screenunits::PixelsToTwipsX(theTable3->columnWidth(c))));
     VM_STEP(110);
-    formplacement::Store(*this, key);
+    formposition::StorePlacement(*this, key);
     VM_STEP(120);
     ch.WriteSettingValue(key, kPane0Width, Value(screenunits::PixelsToTwipsX(theSplitter->sizes().value(0))));
     VM_STEP(130);

@@ -11,17 +11,10 @@
 
 namespace formposition {
 
+using screenunits::PixelsToTwips;
+using screenunits::TwipsToPixels;
+
 namespace {
-
-QRect ToTwips(const QRect& r) {
-    return {screenunits::PixelsToTwipsX(r.left()), screenunits::PixelsToTwipsY(r.top()),
-            screenunits::PixelsToTwipsX(r.width()), screenunits::PixelsToTwipsY(r.height())};
-}
-
-QRect ToPixels(const QRect& r) {
-    return {screenunits::TwipsToPixelsX(r.left()), screenunits::TwipsToPixelsY(r.top()),
-            screenunits::TwipsToPixelsX(r.width()), screenunits::TwipsToPixelsY(r.height())};
-}
 
 windowplacement::ShownAs ShownAsOf(const QWidget& aForm) {
     using windowplacement::ShownAs;
@@ -35,14 +28,14 @@ windowplacement::ShownAs ShownAsOf(const QWidget& aForm) {
 
 void Restore(QWidget& aForm, const QString& aKeyPath) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect screenTwips = screen ? ToTwips(screen->geometry()) : QRect(0, 0, 1024 * 15, 768 * 15);
-    const QRect formTwips = ToTwips(QRect(QPoint(), aForm.frameGeometry().size()));
+    const QRect screenTwips = screen ? PixelsToTwips(screen->geometry()) : QRect(0, 0, 1024 * 15, 768 * 15);
+    const QRect formTwips = PixelsToTwips(QRect(QPoint(), aForm.frameGeometry().size()));
     // A form larger than the screen keeps its title bar on it.
     const QRect centred(screenTwips.left() + std::max(0, (screenTwips.width() - formTwips.width()) / 2),
                         screenTwips.top() + std::max(0, (screenTwips.height() - formTwips.height()) / 2),
                         formTwips.width(), formTwips.height());
     QList<QRect> screens;
-    for (QScreen* s : QGuiApplication::screens()) screens << ToTwips(s->availableGeometry());
+    for (QScreen* s : QGuiApplication::screens()) screens << PixelsToTwips(s->availableGeometry());
     const windowplacement::Placement p = windowplacement::ReadFormPosition(aKeyPath, centred, screens);
     aForm.move(screenunits::TwipsToPixelsX(p.rect.left()), screenunits::TwipsToPixelsY(p.rect.top()));
     if (p.state == windowplacement::kMaximised) aForm.setWindowState(aForm.windowState() | Qt::WindowMaximized);
@@ -56,18 +49,21 @@ void Store(QWidget& aForm, const QString& aKeyPath) {
 }
 
 void RestorePlacement(QWidget& aForm, const QString& aKeyPath) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize pixels = screen ? screen->size() : QSize(1024, 768);
-    const QSize screenTwips(screenunits::PixelsToTwipsX(pixels.width()), screenunits::PixelsToTwipsY(pixels.height()));
-    QList<QRect> screens;
-    for (QScreen* s : QGuiApplication::screens()) screens << ToTwips(s->availableGeometry());
-    const windowplacement::Placement p = windowplacement::ReadPlacement(screenTwips, screens, aKeyPath);
-    aForm.setGeometry(ToPixels(p.rect));
-    if (p.state == windowplacement::kMaximised) aForm.setWindowState(aForm.windowState() | Qt::WindowMaximized);
+    try {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize screenTwips = PixelsToTwips(screen ? screen->size() : QSize(1024, 768));
+        QList<QRect> screens;
+        for (QScreen* s : QGuiApplication::screens()) screens << PixelsToTwips(s->availableGeometry());
+        const windowplacement::Placement p = windowplacement::ReadPlacement(screenTwips, screens, aKeyPath);
+        aForm.setGeometry(TwipsToPixels(p.rect));
+        if (p.state == windowplacement::kMaximised) aForm.setWindowState(aForm.windowState() | Qt::WindowMaximized);
+    } catch (...) {
+        // A placement that cannot be read leaves the form at its design size: it still opens.
+    }
 }
 
 void StorePlacement(const QWidget& aForm, const QString& aKeyPath) {
-    windowplacement::SavePlacement(ShownAsOf(aForm), ToTwips(aForm.geometry()), aKeyPath);
+    windowplacement::SavePlacement(ShownAsOf(aForm), PixelsToTwips(aForm.geometry()), aKeyPath);
 }
 
 }  // namespace formposition

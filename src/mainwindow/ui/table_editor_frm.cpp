@@ -34,17 +34,8 @@ const QString kModule = QStringLiteral("TableEditorFrm");
 const QString kDesignCaption = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках вер.2.0");
 const QString kCaptionStart = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках");
 
-QSize ToTwips(const QSize& pixels) {
-    return {screenunits::PixelsToTwipsX(pixels.width()), screenunits::PixelsToTwipsY(pixels.height())};
-}
-QRect ToTwips(const QRect& r) {
-    return {screenunits::PixelsToTwipsX(r.left()), screenunits::PixelsToTwipsY(r.top()),
-            screenunits::PixelsToTwipsX(r.width()), screenunits::PixelsToTwipsY(r.height())};
-}
-QRect ToPixels(const QRect& r) {
-    return {screenunits::TwipsToPixelsX(r.left()), screenunits::TwipsToPixelsY(r.top()),
-            screenunits::TwipsToPixelsX(r.width()), screenunits::TwipsToPixelsY(r.height())};
-}
+using screenunits::PixelsToTwips;
+using screenunits::TwipsToPixels;
 
 }  // namespace
 
@@ -163,16 +154,16 @@ bool TableEditorFrm::Form_Load() {
 void TableEditorFrm::ApplyPlacement() {
     try {
         QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize screenTwips = screen ? ToTwips(screen->size()) : QSize(1024 * 15, 768 * 15);
+        const QSize screenTwips = screen ? PixelsToTwips(screen->size()) : QSize(1024 * 15, 768 * 15);
         QList<QRect> screens;
-        for (QScreen* s : QGuiApplication::screens()) screens << ToTwips(s->availableGeometry());
+        for (QScreen* s : QGuiApplication::screens()) screens << PixelsToTwips(s->availableGeometry());
         const windowplacement::Placement p = windowplacement::ReadPlacement(screenTwips, screens);
-        setGeometry(ToPixels(p.rect));
+        setGeometry(TwipsToPixels(p.rect));
         if (p.state == windowplacement::kMaximised) setWindowState(Qt::WindowMaximized);
     } catch (...) {
         try {
             QScreen* screen = QGuiApplication::primaryScreen();
-            if (screen) setGeometry(ToPixels(windowplacement::DefaultPlacement(ToTwips(screen->size())).rect));
+            if (screen) setGeometry(TwipsToPixels(windowplacement::DefaultPlacement(PixelsToTwips(screen->size())).rect));
         } catch (...) {
         }
     }
@@ -313,7 +304,7 @@ void TableEditorFrm::Form_Unload() {
             if (!isVisible()) shown = ShownAs::Hidden;
             else if (isMinimized()) shown = ShownAs::Minimised;
             else if (isMaximized()) shown = ShownAs::Maximised;
-            windowplacement::SavePlacement(shown, ToTwips(geometry()));
+            windowplacement::SavePlacement(shown, PixelsToTwips(geometry()));
         } catch (...) {
         }
     }

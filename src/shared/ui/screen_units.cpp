@@ -94,6 +94,14 @@ int TwipsToPixelsY(int twips) { return int(std::lround(twips * DpiY() / kTwipsPe
 int PixelsToTwipsX(int pixels) { return int(std::lround(pixels * kTwipsPerInch / DpiX())); }
 int PixelsToTwipsY(int pixels) { return int(std::lround(pixels * kTwipsPerInch / DpiY())); }
 
+QRect PixelsToTwips(const QRect& r) {
+    return {PixelsToTwipsX(r.left()), PixelsToTwipsY(r.top()), PixelsToTwipsX(r.width()), PixelsToTwipsY(r.height())};
+}
+QSize PixelsToTwips(const QSize& s) { return {PixelsToTwipsX(s.width()), PixelsToTwipsY(s.height())}; }
+QRect TwipsToPixels(const QRect& r) {
+    return {TwipsToPixelsX(r.left()), TwipsToPixelsY(r.top()), TwipsToPixelsX(r.width()), TwipsToPixelsY(r.height())};
+}
+
 QColor ToQColor(uint32_t colour) {
     const uint32_t c = mZvCommonCalc::ResolveSystemColor(colour);
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));

@@ -2,6 +2,8 @@
 // Screen units and system colours. Sizes in the program's layouts are twips: 1440 to the
 // inch, so 15 twips make a pixel at 96 dpi; the screen's logical dpi decides.
 #include <QColor>
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 
 namespace mZvCommonCalc {
@@ -21,6 +23,9 @@ int TwipsToPixelsX(int twips);
 int TwipsToPixelsY(int twips);
 int PixelsToTwipsX(int pixels);
 int PixelsToTwipsY(int pixels);
+QRect PixelsToTwips(const QRect& pixels);
+QSize PixelsToTwips(const QSize& pixels);
+QRect TwipsToPixels(const QRect& twips);
 
 // 0x00BBGGRR (system colours resolved) to a Qt colour and back.
 QColor ToQColor(uint32_t colour);

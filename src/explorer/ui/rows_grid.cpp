@@ -3,6 +3,7 @@
 #include "explorer/node_rows_model.h"
 #include "explorer/ui/rows_cell_delegate.h"
 #include "mainwindow/grid/ui/for_draw_cells.h"
+#include "mainwindow/grid/ui/frozen_pane.h"
 #include "shared/ui/screen_units.h"
 
 #include <QHeaderView>
@@ -54,22 +55,8 @@ RowsGrid::RowsGrid(QWidget* parent) : QTableView(parent), m_model(new NodeRowsMo
 
     m_frozen = new FrozenPane(*this);
     m_frozen->setObjectName(QStringLiteral("theTableFrozen"));
-    m_frozen->setStyle(style);
-    m_frozen->setModel(m_model);
-    QItemSelectionModel* own = m_frozen->selectionModel();
-    m_frozen->setSelectionModel(selectionModel());
-    delete own;
+    frozenpane::Attach(*this, *m_frozen, *style);
     SetUpView(*m_frozen);
-    m_frozen->verticalHeader()->hide();
-    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setFrameShape(QFrame::NoFrame);
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-
-    // One vertical position for all panes.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
-    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     ShowKind(noderows::ViewOf(NodeKind::Deals));
 }
 
@@ -78,22 +65,9 @@ RowsGrid::~RowsGrid() = default;
 QTableView* RowsGrid::Frozen() const { return m_frozen; }
 
 void RowsGrid::SetUpView(QTableView& view) {
+    frozenpane::SetUpGridView(view);
     view.setItemDelegate(new RowsCellDelegate(*this, &view));
-    view.setSelectionMode(QAbstractItemView::NoSelection);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view.setTabKeyNavigation(true);
-    view.setWordWrap(false);
-    view.setCornerButtonEnabled(false);
-    QHeaderView* v = view.verticalHeader();
-    v->setSectionResizeMode(QHeaderView::Fixed);
-    v->setMinimumSectionSize(1);
-    QHeaderView* h = view.horizontalHeader();
-    h->setSectionsClickable(false);
-    h->setHighlightSections(false);
-    h->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
-    h->setTextElideMode(Qt::ElideNone);
-    h->setFont(mForDrawCells::HeaderFont());
-    h->setMinimumSectionSize(4);
 }
 
 void RowsGrid::BuildTableLayout(int32_t aMemoMode) {
@@ -152,9 +126,7 @@ void RowsGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void RowsGrid::PlaceFrozenPane() {
-    if (!m_frozen) return;
-    const QRect vp = viewport()->geometry();
-    m_frozen->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height() + vp.height());
+    if (m_frozen) frozenpane::Place(*this, *m_frozen);
 }
 
 int32_t RowsGrid::CurrentPos() const {

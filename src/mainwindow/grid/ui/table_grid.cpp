@@ -4,6 +4,7 @@
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/grid_view_plan.h"
 #include "mainwindow/grid/ui/for_draw_cells.h"
+#include "mainwindow/grid/ui/frozen_pane.h"
 #include "mainwindow/grid/ui/grid_cell_delegate.h"
 #include "shared/conversions.h"
 #include "shared/ui/screen_units.h"
@@ -129,23 +130,11 @@ TableGrid::TableGrid(QWidget* parent)
 
     m_frozen = new FrozenPane(*this);
     m_frozen->setObjectName(QStringLiteral("theTableFrozen"));
-    m_frozen->setStyle(style);
-    m_frozen->setModel(m_model);
-    QItemSelectionModel* own = m_frozen->selectionModel();
-    m_frozen->setSelectionModel(selectionModel());
-    delete own;
+    frozenpane::Attach(*this, *m_frozen, *style);
     SetUpView(*m_frozen);
-    m_frozen->verticalHeader()->hide();
-    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setFrameShape(QFrame::NoFrame);
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int c = kFrozen; c <= kLastCol; ++c) m_frozen->setColumnHidden(c, true);
     for (int c = 0; c < kFrozen; ++c) setColumnHidden(c, true);
 
-    // One vertical position for both panes.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
-    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CacheWidths(); });
     connect(m_model, &GridModel::CellEdited, this, &TableGrid::CellEdited);
 
@@ -171,24 +160,11 @@ mZvTrueDBGrid::IUnboundGrid& TableGrid::Unbound() { return *m_unbound; }
 mZvTrueDBGrid::IUnboundGrid& TableGrid::PaintedRows() { return *m_painted; }
 
 void TableGrid::SetUpView(QTableView& view) {
+    frozenpane::SetUpGridView(view);
     // One delegate per pane: a delegate's editor signals reach every view that uses it.
     view.setItemDelegate(new GridCellDelegate(*this));
-    view.setSelectionMode(QAbstractItemView::NoSelection);
     view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    view.setTabKeyNavigation(true);
-    view.setWordWrap(false);
-    view.setCornerButtonEnabled(false);
     view.setMouseTracking(false);
-    QHeaderView* v = view.verticalHeader();
-    v->setSectionResizeMode(QHeaderView::Fixed);
-    v->setMinimumSectionSize(1);
-    QHeaderView* h = view.horizontalHeader();
-    h->setSectionsClickable(false);
-    h->setHighlightSections(false);
-    h->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
-    h->setTextElideMode(Qt::ElideNone);
-    h->setFont(mForDrawCells::HeaderFont());
-    h->setMinimumSectionSize(4);
 }
 
 void TableGrid::BuildTableLayout(int32_t aMemoMode) {
@@ -232,10 +208,7 @@ void TableGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void TableGrid::PlaceFrozenPane() {
-    if (!m_frozen) return;
-    const QRect vp = viewport()->geometry();
-    m_frozen->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(),
-                          horizontalHeader()->height() + vp.height());
+    if (m_frozen) frozenpane::Place(*this, *m_frozen);
 }
 
 // Grid operations ----------------------------------------------------------------------------------

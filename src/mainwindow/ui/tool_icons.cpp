@@ -1,5 +1,7 @@
 #include "mainwindow/ui/tool_icons.h"
 
+#include "shared/ui/painted_icon.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,19 +16,7 @@ using commandtable::Cmd;
 using Draw = std::function<void(QPainter&)>;
 
 // Drawn on a 20x20 canvas, scaled for larger sizes.
-QIcon Paint(const Draw& draw) {
-    QIcon icon;
-    for (int size : {20, 40}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 20.0, size / 20.0);
-        draw(p);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
+QIcon Paint(const Draw& draw) { return PaintedIcon(20, draw); }
 
 const QColor kInk(60, 60, 70);
 

@@ -6,6 +6,7 @@
 #include "processing/ui/date_value_box.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
+#include "shared/ui/painted_icon.h"
 #include "shared/ui/screen_units.h"
 
 #include <QAbstractItemView>
@@ -46,19 +47,11 @@ W* Place(W* w, const char* name, int left, int width) {
 }
 
 QIcon DeleteIcon() {
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
+    return PaintedIcon(16, [](QPainter& p) {
         p.setPen(QPen(QColor(190, 40, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));
         p.drawLine(QPointF(12, 4), QPointF(4, 12));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 }  // namespace

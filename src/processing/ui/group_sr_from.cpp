@@ -7,6 +7,7 @@
 #include "shared/file_dialogs.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
+#include "shared/ui/painted_icon.h"
 #include "shared/ui/screen_units.h"
 
 #include <QFileInfo>
@@ -47,13 +48,7 @@ QPushButton* Button(const QString& aText, const char* aName, QWidget* aParent, i
 
 // A sheet whose rows take a value from an arrow.
 QIcon DialogIcon() {
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
+    return PaintedIcon(16, [](QPainter& p) {
         p.setPen(QPen(QColor(60, 60, 70), 1));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(1.5, 1.5, 10, 13));
@@ -63,9 +58,7 @@ QIcon DialogIcon() {
         p.drawLine(QPointF(15, 8), QPointF(11, 8));
         p.drawLine(QPointF(11, 8), QPointF(13, 6));
         p.drawLine(QPointF(11, 8), QPointF(13, 10));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
     QString dicts = Argument(argc, argv, "--dicts");
     if (dicts.isEmpty()) dicts = QCoreApplication::applicationDirPath() + "/../bin/ZvDealDicts.mdb";

@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
 
     // A table whose first ten columns hold generated deals (names, codes, dates, amounts).
     const QString csv = tmp.path() + "/block.csv";

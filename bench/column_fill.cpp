@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
 
     const QString csv = work + "/table.csv";

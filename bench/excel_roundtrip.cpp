@@ -113,7 +113,7 @@ int main(int argc, char* argv[]) {
     const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 && argv[1][0] != '-' ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const int rows = std::max(1, RowsArgument(argc, argv));
     const int pairs = PairsArgument(argc, argv);
 
     const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv", script = work + "/xlsxwriter_save.py";

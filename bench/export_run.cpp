@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
     mxDicts::ConnectToDictsDataBase(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ZvDealDicts.mdb"));
     const QString childCsv = benchtools::Argument(argc, argv, "--child");
     if (!childCsv.isEmpty()) return Child(benchtools::Argument(argc, argv, "--out"), childCsv);
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = benchtools::RowsArgument(argc, argv);
     const int pairs = benchtools::PairsArgument(argc, argv);
 
     const QString csv = temp.filePath(QStringLiteral("table.csv"));

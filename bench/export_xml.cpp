@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
         while (qstrcmp(argv[i], "--child-export") != 0) ++i;
         return ChildExport(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[i + 2]));
     }
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
     const QString scaleText = Argument(argc, argv, "--scale");
     const int scale = scaleText.isEmpty() ? 3 : scaleText.toInt();

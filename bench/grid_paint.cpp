@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
 
     const QString csv = tmp.path() + "/table.csv";
     QString error;

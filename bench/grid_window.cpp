@@ -3,6 +3,7 @@
 //   bench_grid_window [ROWS=100000] [--title-page]
 // It lives beside the program (build/bin) to find the classifier database there. With --title-page
 // a sample title page is stored first, so that the export command can run on the table.
+#include "bench_tools.h"
 #include "sample_taxpayer.h"
 #include "table_generator.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QtUiService ui;
     UiService::install(&ui);
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = benchtools::RowsArgument(argc, argv);
     if (QCoreApplication::arguments().contains(QStringLiteral("--title-page")))
         mxUtils::SaveOrgData(SampleTaxpayer(2019, QStringLiteral("46.90")));
     const QString csv = tmp.path() + "/table.csv";

@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ScriptedUiService ui;  // nothing may wait for a user here
     UiService::install(&ui);
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
     constexpr int kDealRows = 1000;
 

@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
                          QString::fromLocal8Bit(argv[i + 2]));
         }
     }
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv, 3);
     const QString csv = work + "/table.csv", out = work + "/out", pdf = work + "/print.pdf";
     QDir().mkpath(out);

@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
         while (qstrcmp(argv[i], "--child") != 0) ++i;
         return Child(child, QString::fromLocal8Bit(argv[i + 2]), i + 3 < argc ? QString::fromUtf8(argv[i + 3]) : QString());
     }
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
 
     const QString csv = work + "/table.csv", utf8 = work + "/table.utf8.csv",

@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     const QString make = Arg(argc, argv, "--make");
-    const int rows = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = RowsArgument(argc, argv);
     if (!make.isEmpty()) return MakeFile(work, make, rows);
     const QString childLoad = Arg(argc, argv, "--child-load");
     if (!childLoad.isEmpty()) {

@@ -226,6 +226,10 @@ void ChildSays(double aMs) {
     std::fflush(stdout);
 }
 
+int RowsArgument(int argc, char* argv[], int aDefault) {
+    return argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]).toInt() : aDefault;
+}
+
 QString Argument(int argc, char* argv[], const char* aName) {
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], aName) == 0) return QString::fromLocal8Bit(argv[i + 1]);

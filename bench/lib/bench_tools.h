@@ -44,6 +44,8 @@ QString AimText(double aRatio, double aAimAtMost);
 double Median(std::vector<double> aValues);
 // The value of "--pairs N" on the command line (at least 1), else aDefault.
 int PairsArgument(int argc, char* argv[], int aDefault = 5);
+// The table's row count: the first argument when it is no option, else aDefault.
+int RowsArgument(int argc, char* argv[], int aDefault = 100000);
 
 // Wall time of a program run with its output thrown away, in ms; -1 with rError when it fails.
 // rCpuMs, when given, receives that run's processor time (user + system).

@@ -55,6 +55,14 @@ Amount AmountOf(std::string_view aDigits) {
 
 using Totals = std::array<Amount, kAmountCols>;
 
+// The values of the cells the pass reads, on the reader's thread; the other columns are not read
+// and keep empty views.
+void MakeSumsValues(const Utf8Row& aRow, RowBlockReader::Views& rValues) {
+    rValues[size_t(kDealCol)] = cellView::ReadAsValue(aRow.Cell(kDealCol));
+    for (int c = kFirstAmountCol; c < kFirstAmountCol + kAmountCols; ++c)
+        rValues[size_t(c)] = cellView::ReadAsValue(aRow.Cell(c));
+}
+
 // The stored cell is the accepted value itself, written as AmountText writes it (no blanks around,
 // no leading zeros, not empty).
 bool IsPlainAmount(std::string_view aStored, std::string_view aValue) {
@@ -93,7 +101,7 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
             std::string key;
             dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
             // The row test and the totals read the deal number and the amounts alone.
-            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues,
+            RowBlockReader reader(*Table, 1, n, kProgressStep, &MakeSumsValues,
                                   {kDealCol, kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2,
                                    kFirstAmountCol + 3});
             while (const RowBlockReader::Block* block = reader.Next()) {

@@ -97,7 +97,6 @@ struct RawRowsStore::Impl {
     const QString insert = insertSql();
     const QString updateRow = updateRowSql();
     const QString insertEmpty = QStringLiteral("INSERT INTO RawRows (rowid, ID) VALUES (?1, ?1)");
-    const QString deleteRow = QStringLiteral("DELETE FROM RawRows WHERE rowid = ?1");
     std::array<QString, RawRow::kColsCount> updateCell;
     QList<Value> rowValues;  // reused parameter list of a whole row
     // The statement of the last WriteCells, kept for the rows of a paste that all write the same columns.
@@ -382,7 +381,17 @@ void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValu
     }
 }
 
-void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }
+void RawRowsStore::DeleteRows(const std::vector<int32_t>& aIds) {
+    std::vector<int32_t> ids(aIds);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (!ids.empty() && ids.front() == 0) ids.erase(ids.begin());
+    if (ids.empty()) return;
+    dbe::MemoryRows rows;
+    rows.Ids = ids.data();
+    rows.Count = int(ids.size());
+    d->db.Execute(QStringLiteral("DELETE FROM RawRows WHERE rowid IN (SELECT id FROM MemoryRows)"), rows);
+}
 
 int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }
 

@@ -100,19 +100,20 @@ private slots:
         t.AddNewLines(1);
         const int rows[] = {4, 1, 3, 1};
         const int32_t valueOf[] = {0, 1, 1, 0};
-        int cols[10];
-        QString values[20];
-        for (int k = 0; k < 10; ++k) {
+        constexpr int kCols = 9;  // a statement of eight, then one of one
+        int cols[kCols];
+        QString values[2 * kCols];
+        for (int k = 0; k < kCols; ++k) {
             cols[k] = 90 - 9 * k;
             // One character each: no field cuts it.
             values[k] = QChar(u'a' + k);
-            values[10 + k] = QChar(u'б' + k);
+            values[kCols + k] = QChar(u'б' + k);
         }
-        t.SetCellsOfRows(rows, valueOf, 4, cols, values, 10);
-        for (int k = 0; k < 10; ++k) {
+        t.SetCellsOfRows(rows, valueOf, 4, cols, values, kCols);
+        for (int k = 0; k < kCols; ++k) {
             QCOMPARE(t.GetCell(1, cols[k]), values[k]);
             QCOMPARE(t.GetCell(2, cols[k]), QString());
-            QCOMPARE(t.GetCell(3, cols[k]), values[10 + k]);
+            QCOMPARE(t.GetCell(3, cols[k]), values[kCols + k]);
             QCOMPARE(t.GetCell(4, cols[k]), values[k]);
         }
     }

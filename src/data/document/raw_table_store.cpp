@@ -366,8 +366,11 @@ void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValu
     // One statement per eight columns (every caller writes fewer).
     for (int first = 0; first < aCount; first += dbe::MemoryRows::kMaxWidth) {
         const int width = std::min(aCount - first, dbe::MemoryRows::kMaxWidth);
-        QStringList sets;
-        for (int k = 0; k < width; ++k) sets << QStringLiteral("F%1 = w.v%2").arg(aCols[first + k]).arg(k + 1);
+        QStringList fields, values;
+        for (int k = 0; k < width; ++k) {
+            fields << QStringLiteral("F%1").arg(aCols[first + k]);
+            values << QStringLiteral("v%1").arg(k + 1);
+        }
         dbe::MemoryRows rows;
         rows.Ids = ids.data();
         rows.ValueOf = valueOf.data();
@@ -375,8 +378,11 @@ void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValu
         rows.Texts = stored.data() + first;
         rows.Stride = aCount;
         rows.Width = width;
-        d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 FROM MemoryRows AS w WHERE RawRows.rowid = w.id")
-                          .arg(sets.join(',')),
+        // Only the identifiers are gathered first, without reading a record; an UPDATE ... FROM
+        // would look every record up once more to gather the joined values (measured slower).
+        d->db.Execute(QStringLiteral("UPDATE RawRows SET (%1) = (SELECT %2 FROM MemoryRows WHERE id = RawRows.rowid) "
+                                     "WHERE rowid IN (SELECT id FROM MemoryRows)")
+                          .arg(fields.join(','), values.join(',')),
                       rows);
     }
 }

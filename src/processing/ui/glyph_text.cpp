@@ -1,7 +1,5 @@
 #include "processing/ui/glyph_text.h"
 
-#include <QPainter>
-
 GlyphText::GlyphText(const QFont& aFont) : m_raw(QRawFont::fromFont(aFont)), m_glyphs(0x10000) {
     m_raw.setPixelSize(aFont.pointSizeF());
 }
@@ -11,8 +9,12 @@ const GlyphText::Glyph& GlyphText::Look(QChar aChar) {
     if (g.advance < 0) {
         const QChar c = aChar.isPrint() ? aChar : QChar(QLatin1Char(' '));
         const QList<quint32> index = m_raw.glyphIndexesForString(QString(c));
-        g.index = index.value(0);
-        g.advance = index.isEmpty() ? 0 : m_raw.advancesForGlyphIndexes(index).value(0).x();
+        // A TrueType font has at most 65535 glyphs; anything else shows as the missing glyph.
+        g.index = index.isEmpty() || index[0] > 0xFFFF ? 0 : quint16(index[0]);
+        g.advance = m_raw.advancesForGlyphIndexes(QList<quint32>{g.index}).value(0).x();
+        if (m_byGlyph.size() <= g.index) m_byGlyph.resize(size_t(g.index) + 1);
+        Source& s = m_byGlyph[g.index];
+        if (s.unicode == 0) s = {g.advance, g.index == 0 ? char16_t(0xFFFD) : char16_t(c.unicode())};
     }
     return g;
 }
@@ -35,29 +37,18 @@ qsizetype GlyphText::FitLength(QStringView aText, qreal aWidth) {
 }
 
 qreal GlyphText::Add(qreal aX, qreal aY, QStringView aText) {
+    const quint32 first = quint32(m_indexes.size());
+    qreal x = aX;
     for (QChar c : aText) {
         const Glyph& g = Look(c);
-        if (c != QLatin1Char(' ')) {
-            m_indexes.append(g.index);
-            m_positions.append(QPointF(aX, aY));
-        }
-        aX += g.advance;
+        m_indexes.push_back(g.index);
+        x += g.advance;
     }
-    return aX;
-}
-
-void GlyphText::Flush(QPainter& rPainter) {
-    if (!m_indexes.isEmpty()) {
-        QGlyphRun run;
-        run.setRawFont(m_raw);
-        run.setGlyphIndexes(m_indexes);
-        run.setPositions(m_positions);
-        rPainter.drawGlyphRun(QPointF(0, 0), run);
-    }
-    Clear();
+    if (m_indexes.size() > first) m_runs.push_back({aX, aY, first, quint32(m_indexes.size()) - first});
+    return x;
 }
 
 void GlyphText::Clear() {
     m_indexes.clear();
-    m_positions.clear();
+    m_runs.clear();
 }

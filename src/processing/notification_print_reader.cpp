@@ -6,12 +6,17 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <libxml/xmlreader.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace mxNotificationPrint {
 
@@ -69,7 +74,7 @@ struct Title {
 
 class Reader {
 public:
-    Reader(const QString& aRecipient, const std::function<void(const PrintBlock&)>& aOnBlock)
+    Reader(const QString& aRecipient, const std::function<void(PrintBlock&&)>& aOnBlock)
         : m_recipient(aRecipient), m_onBlock(aOnBlock) {}
 
     bool Run(const QString& aFile, QString& rError);
@@ -88,7 +93,8 @@ private:
     }
 
     QString m_recipient;
-    const std::function<void(const PrintBlock&)>& m_onBlock;
+    // Takes each block over; the reader starts the next one afresh.
+    const std::function<void(PrintBlock&&)>& m_onBlock;
     // The known element at each depth (nullptr: skipped, with everything below it).
     std::vector<const Node*> m_stack;
     Title m_title;
@@ -110,7 +116,7 @@ void Reader::FlushTitle() {
 void Reader::FlushDeal() {
     if (!m_dealPending) return;
     m_dealPending = false;
-    m_onBlock(m_deal);
+    m_onBlock(std::move(m_deal));
 }
 
 void Reader::Start(xmlTextReaderPtr r, int aDepth) {
@@ -214,8 +220,8 @@ void Reader::End(int aDepth) {
     const Node* node = m_stack[size_t(aDepth)];
     m_stack.resize(size_t(aDepth));
     if (!node) return;
-    if (node->start == notification_xml::StartKind::Subject) m_onBlock(m_subject);
-    else if (node->start == notification_xml::StartKind::Participant) m_onBlock(m_part);
+    if (node->start == notification_xml::StartKind::Subject) m_onBlock(std::move(m_subject));
+    else if (node->start == notification_xml::StartKind::Participant) m_onBlock(std::move(m_part));
     else if (node->start == notification_xml::StartKind::PersonInnText) m_inPersonInn = false;
     else if (node->start == notification_xml::StartKind::Deal) FlushDeal();
     else if (node->start == notification_xml::StartKind::Document) FlushTitle();
@@ -295,8 +301,78 @@ bool Reader::Run(const QString& aFile, QString& rError) {
 
 bool ReadBlocks(const QString& aFile, const QString& aRecipient,
                 const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
-    Reader reader(aRecipient, aOnBlock);
+    const std::function<void(PrintBlock&&)> hand = [&aOnBlock](PrintBlock&& aBlock) { aOnBlock(aBlock); };
+    Reader reader(aRecipient, hand);
     return reader.Run(aFile, rError);
+}
+
+bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
+                     const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
+    // The worker hands the blocks over in batches; a few batches wait at most, so memory stays flat.
+    constexpr size_t kBatch = 64, kBatches = 4;
+    struct Stopped {};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<PrintBlock>> batches;
+    bool done = false, stop = false, read = false;
+    QString error;
+    xmlInitParser();  // before a second thread uses the library
+    std::thread worker([&] {
+        std::vector<PrintBlock> batch;
+        const auto send = [&] {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stop || batches.size() < kBatches; });
+            if (stop) throw Stopped();
+            batches.push_back(std::move(batch));
+            batch = std::vector<PrintBlock>();
+            batch.reserve(kBatch);
+            changed.notify_all();
+        };
+        batch.reserve(kBatch);
+        bool ok = false;
+        QString why;
+        try {
+            const std::function<void(PrintBlock&&)> hand = [&](PrintBlock&& aBlock) {
+                batch.push_back(std::move(aBlock));
+                if (batch.size() >= kBatch) send();
+            };
+            Reader reader(aRecipient, hand);
+            ok = reader.Run(aFile, why);
+            // Blocks read before a fault are handed over too.
+            if (!batch.empty()) send();
+        } catch (const Stopped&) {
+        } catch (const std::bad_alloc&) {
+            why = QStringLiteral("Недостаточно памяти для чтения файла \"%1\".").arg(aFile);
+            ok = false;
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        read = ok;
+        error = why;
+        changed.notify_all();
+    });
+    // However the caller's work ends (a failure raised in aOnBlock included), the worker stops first.
+    const auto join = qScopeGuard([&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        worker.join();
+    });
+    for (;;) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return done || !batches.empty(); });
+        if (batches.empty()) break;
+        std::vector<PrintBlock> batch = std::move(batches.front());
+        batches.pop_front();
+        lock.unlock();
+        changed.notify_all();
+        for (const PrintBlock& block : batch) aOnBlock(block);
+    }
+    std::lock_guard lock(mutex);
+    if (!read) rError = error;
+    return read;
 }
 
 }  // namespace mxNotificationPrint

@@ -117,7 +117,7 @@ void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
     const auto restore = qScopeGuard([wasBusy] { UiService::instance().setBusyCursor(wasBusy); });
     int pumped = 0;
     QString error;
-    const bool read = mxNotificationPrint::ReadBlocks(
+    const bool read = mxNotificationPrint::ReadBlocksAhead(
         aFile, m_recipient,
         [&rLayout, &pumped](const PrintBlock& aBlock) {
             rLayout.Add(aBlock);

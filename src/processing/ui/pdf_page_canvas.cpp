@@ -81,7 +81,7 @@ std::string ImageData(QImage aImage, std::string& rDict) {
 }  // namespace
 
 PdfPageCanvas::PdfPageCanvas(const QString& aPath, const QImage& aTemplate, const QString& aTitle)
-    : m_path(aPath), m_document(aPath), m_template(aTemplate), m_title(aTitle), m_deflater(Z_BEST_SPEED) {
+    : m_path(aPath), m_document(aPath), m_template(aTemplate), m_title(aTitle), m_queue(Z_BEST_SPEED) {
     if (!m_document.Open()) Check();
     m_catalog = m_document.Reserve();
     m_pageTree = m_document.Reserve();
@@ -204,9 +204,16 @@ void PdfPageCanvas::DrawText(const GlyphText& aText, const QColor& aColor) {
     m_content += "ET\n";
 }
 
+void PdfPageCanvas::WriteContents(bool aAll) {
+    m_queue.Take([this](int aObject, std::string_view aData) { m_document.WriteStream(aObject, {}, aData, true); },
+                 aAll);
+}
+
 void PdfPageCanvas::EndPage() {
     const int content = m_document.Reserve(), page = m_document.Reserve();
-    m_document.WriteStream(content, std::string_view(), m_deflater.Compress(m_content), true);
+    WriteContents(false);
+    m_queue.Push(m_content, content);
+    m_content.reserve(64 * 1024);
     std::string dict = "<</Type/Page/Parent ";
     pdfformat::Integer(dict, m_pageTree);
     dict += " 0 R/MediaBox[0 0 ";
@@ -224,6 +231,7 @@ void PdfPageCanvas::EndPage() {
 }
 
 void PdfPageCanvas::Finish() {
+    WriteContents(true);
     std::string dict = "<</Type/Pages/Count ";
     pdfformat::Integer(dict, qint64(m_pages.size()));
     dict += "/Kids[";

@@ -5,7 +5,7 @@
 // The file goes through the checked writer: an earlier file is replaced only by a complete one, and
 // only once a page was painted.
 #include "processing/ui/page_canvas.h"
-#include "processing/ui/pdf_deflate.h"
+#include "processing/ui/pdf_compress_queue.h"
 #include "processing/ui/pdf_document.h"
 
 #include <QImage>
@@ -36,12 +36,14 @@ private:
     void Colour(const QColor& aColor, bool aFill);
     void WriteTemplate();
     void Check();
+    // Writes the page contents compressed so far; aAll waits for every one.
+    void WriteContents(bool aAll);
 
     QString m_path;
     PdfDocument m_document;
     QImage m_template;
     QString m_title;
-    PdfDeflater m_deflater;
+    PdfCompressQueue m_queue;
     int m_catalog = 0, m_pageTree = 0, m_resources = 0, m_image = 0;
     std::vector<int> m_pages;
     struct Font {

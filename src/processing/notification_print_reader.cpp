@@ -309,37 +309,47 @@ bool ReadBlocks(const QString& aFile, const QString& aRecipient,
 bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
                      const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
     // The worker hands the blocks over in batches; a few batches wait at most, so memory stays flat.
+    // Batches go back to the worker when done with and are filled anew there, so the blocks' memory
+    // is freed by the thread that took it (cheaper than freeing it across threads).
     constexpr size_t kBatch = 64, kBatches = 4;
+    struct Batch {
+        std::vector<PrintBlock> blocks;
+        size_t count = 0;
+    };
     struct Stopped {};
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::vector<PrintBlock>> batches;
+    std::deque<Batch> full, spare;
     bool done = false, stop = false, read = false;
     QString error;
     xmlInitParser();  // before a second thread uses the library
     std::thread worker([&] {
-        std::vector<PrintBlock> batch;
+        Batch batch;
         const auto send = [&] {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return stop || batches.size() < kBatches; });
+            changed.wait(lock, [&] { return stop || full.size() < kBatches; });
             if (stop) throw Stopped();
-            batches.push_back(std::move(batch));
-            batch = std::vector<PrintBlock>();
-            batch.reserve(kBatch);
+            full.push_back(std::move(batch));
+            batch = Batch();
+            if (!spare.empty()) {
+                batch = std::move(spare.front());
+                spare.pop_front();
+            }
+            batch.count = 0;
             changed.notify_all();
         };
-        batch.reserve(kBatch);
         bool ok = false;
         QString why;
         try {
             const std::function<void(PrintBlock&&)> hand = [&](PrintBlock&& aBlock) {
-                batch.push_back(std::move(aBlock));
-                if (batch.size() >= kBatch) send();
+                if (batch.count < batch.blocks.size()) batch.blocks[batch.count] = std::move(aBlock);
+                else batch.blocks.push_back(std::move(aBlock));
+                if (++batch.count >= kBatch) send();
             };
             Reader reader(aRecipient, hand);
             ok = reader.Run(aFile, why);
             // Blocks read before a fault are handed over too.
-            if (!batch.empty()) send();
+            if (batch.count > 0) send();
         } catch (const Stopped&) {
         } catch (const std::bad_alloc&) {
             why = QStringLiteral("Недостаточно памяти для чтения файла \"%1\".").arg(aFile);
@@ -349,6 +359,7 @@ bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
         done = true;
         read = ok;
         error = why;
+        spare.clear();
         changed.notify_all();
     });
     // However the caller's work ends (a failure raised in aOnBlock included), the worker stops first.
@@ -362,13 +373,15 @@ bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
     });
     for (;;) {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return done || !batches.empty(); });
-        if (batches.empty()) break;
-        std::vector<PrintBlock> batch = std::move(batches.front());
-        batches.pop_front();
+        changed.wait(lock, [&] { return done || !full.empty(); });
+        if (full.empty()) break;
+        Batch batch = std::move(full.front());
+        full.pop_front();
         lock.unlock();
         changed.notify_all();
-        for (const PrintBlock& block : batch) aOnBlock(block);
+        for (size_t i = 0; i < batch.count; ++i) aOnBlock(batch.blocks[i]);
+        lock.lock();
+        if (!done) spare.push_back(std::move(batch));
     }
     std::lock_guard lock(mutex);
     if (!read) rError = error;

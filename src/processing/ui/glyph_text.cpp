@@ -4,9 +4,9 @@ GlyphText::GlyphText(const QFont& aFont) : m_raw(QRawFont::fromFont(aFont)), m_g
     m_raw.setPixelSize(aFont.pointSizeF());
 }
 
-const GlyphText::Glyph& GlyphText::Look(QChar aChar) {
+const GlyphText::Glyph& GlyphText::LookUp(QChar aChar) {
     Glyph& g = m_glyphs[aChar.unicode()];
-    if (g.advance < 0) {
+    {
         const QChar c = aChar.isPrint() ? aChar : QChar(QLatin1Char(' '));
         const QList<quint32> index = m_raw.glyphIndexesForString(QString(c));
         // A TrueType font has at most 65535 glyphs; anything else shows as the missing glyph.
@@ -25,6 +25,12 @@ qreal GlyphText::Width(QStringView aText) {
     return w;
 }
 
+qreal GlyphText::Width(std::span<const QStringView> aParts) {
+    qreal w = 0;
+    for (const QStringView part : aParts) w += Width(part);
+    return w;
+}
+
 qsizetype GlyphText::FitLength(QStringView aText, qreal aWidth) {
     qreal w = 0;
     qsizetype lastBlank = -1;
@@ -36,14 +42,15 @@ qsizetype GlyphText::FitLength(QStringView aText, qreal aWidth) {
     return aText.size();
 }
 
-qreal GlyphText::Add(qreal aX, qreal aY, QStringView aText) {
+qreal GlyphText::Add(qreal aX, qreal aY, std::span<const QStringView> aParts) {
     const quint32 first = quint32(m_indexes.size());
     qreal x = aX;
-    for (QChar c : aText) {
-        const Glyph& g = Look(c);
-        m_indexes.push_back(g.index);
-        x += g.advance;
-    }
+    for (const QStringView part : aParts)
+        for (QChar c : part) {
+            const Glyph& g = Look(c);
+            m_indexes.push_back(g.index);
+            x += g.advance;
+        }
     if (m_indexes.size() > first) m_runs.push_back({aX, aY, first, quint32(m_indexes.size()) - first});
     return x;
 }

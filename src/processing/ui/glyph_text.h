@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QStringView>
 
+#include <span>
 #include <vector>
 
 class GlyphText {
@@ -17,6 +18,8 @@ public:
     explicit GlyphText(const QFont& aFont);
 
     qreal Width(QStringView aText);
+    // The width of the parts written one after the other.
+    qreal Width(std::span<const QStringView> aParts);
     // How many leading characters of the text fit into aWidth, broken after a blank where one is;
     // at least one.
     qsizetype FitLength(QStringView aText, qreal aWidth);
@@ -25,7 +28,9 @@ public:
     qreal Size() const { return m_raw.pixelSize(); }
 
     // Adds the text with its baseline starting at (aX, aY); gives the x after it.
-    qreal Add(qreal aX, qreal aY, QStringView aText);
+    qreal Add(qreal aX, qreal aY, QStringView aText) { return Add(aX, aY, std::span<const QStringView>(&aText, 1)); }
+    // Adds the parts as one text.
+    qreal Add(qreal aX, qreal aY, std::span<const QStringView> aParts);
     // Forgets what was added.
     void Clear();
 
@@ -49,7 +54,11 @@ private:
         qreal advance = 0;
         char16_t unicode = 0;
     };
-    const Glyph& Look(QChar aChar);
+    const Glyph& Look(QChar aChar) {
+        const Glyph& g = m_glyphs[aChar.unicode()];
+        return g.advance < 0 ? LookUp(aChar) : g;
+    }
+    const Glyph& LookUp(QChar aChar);
 
     QRawFont m_raw;
     std::vector<Glyph> m_glyphs;  // by UTF-16 code unit

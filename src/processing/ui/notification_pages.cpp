@@ -30,32 +30,47 @@ NotificationPages::NotificationPages(PageCanvas& rCanvas, std::function<bool(int
     : m_canvas(rCanvas), m_wanted(std::move(aWanted)), m_label(PointFont(6.3, false)), m_value(PointFont(6.3, false)),
       m_bold(PointFont(7, true)) {}
 
+int NotificationPages::Item::Parts(std::array<QStringView, 6>& rParts) const {
+    int n = 0;
+    if (!code.isEmpty()) {
+        rParts[n++] = code;
+        if (!lastCode.isEmpty()) {
+            rParts[n++] = u"-";
+            rParts[n++] = lastCode;
+        }
+        rParts[n++] = u" ";
+    }
+    rParts[n++] = name;
+    rParts[n++] = u": ";
+    return n;
+}
+
 std::vector<NotificationPages::Item> NotificationPages::ItemsOf(const PrintBlock& aBlock) {
     std::vector<Item> items;
     items.reserve(aBlock.fields.size());
-    QString groupLabel;
+    QStringView groupLabel;
     for (size_t i = 0; i < aBlock.fields.size(); ++i) {
         const PrintField& f = aBlock.fields[i];
         if (f.code.isEmpty()) {
-            items.push_back({f.label + QStringLiteral(": "), f.value});
-            groupLabel.clear();
+            items.push_back({{}, {}, f.label, f.value});
+            groupLabel = QStringView();
             continue;
         }
         // Flags numbered by their line codes ("Осн. 121" .. "Осн. 124") print as one item,
         // "121-124 Осн.: 0 1 0 0", their values in the order of the codes.
-        const QString suffix = QLatin1Char(' ') + f.code;
-        const bool numbered = f.label.endsWith(suffix);
-        const QString label = numbered ? f.label.chopped(suffix.size()) : f.label;
-        if (numbered && !items.empty() && label == groupLabel &&
+        const QStringView full(f.label);
+        const bool numbered = full.size() > f.code.size() && full.endsWith(f.code) &&
+                              full[full.size() - f.code.size() - 1] == u' ';
+        const QStringView label = numbered ? full.first(full.size() - f.code.size() - 1) : full;
+        if (numbered && !items.empty() && !groupLabel.isNull() && label == groupLabel &&
             aBlock.fields[i - 1].code.toInt() + 1 == f.code.toInt()) {
             Item& last = items.back();
-            last.label = last.label.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(' '), 0, 0) + QLatin1Char('-') +
-                         f.code + QLatin1Char(' ') + label + QStringLiteral(": ");
+            last.lastCode = f.code;
             last.value += QLatin1Char(' ') + f.value;
             continue;
         }
-        groupLabel = numbered ? label : QString();
-        items.push_back({f.code + QLatin1Char(' ') + label + QStringLiteral(": "), f.value});
+        groupLabel = numbered ? label : QStringView();
+        items.push_back({f.code, {}, label, f.value});
     }
     return items;
 }
@@ -129,8 +144,9 @@ void NotificationPages::TitleLines(const PrintBlock& aBlock) {
 void NotificationPages::FieldLines(const PrintBlock& aBlock) {
     Heading(aBlock.heading);
     int column = 0;
+    std::array<QStringView, 6> parts;
     for (const Item& f : ItemsOf(aBlock)) {
-        const QString& label = f.label;
+        const std::span<const QStringView> label(parts.data(), size_t(f.Parts(parts)));
         const qreal labelWidth = m_label.Width(label);
         const qreal width = labelWidth + m_value.Width(f.value);
         const int span = int(std::ceil((width + kCellGap) / kColumnWidth));

@@ -7,6 +7,7 @@
 #include "processing/notification_print_reader.h"
 #include "processing/ui/glyph_text.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -30,10 +31,13 @@ private:
     void Heading(const QString& aText);
     void TitleLines(const PrintBlock& aBlock);
     void FieldLines(const PrintBlock& aBlock);
-    // What a block shows: "line code name: " and the value.
+    // What a block shows: "line code name: " (or "first-last name: " for a group of flags) and the
+    // value. The views point into the block's fields.
     struct Item {
-        QString label;
+        QStringView code, lastCode, name;
         QString value;
+        // The label's parts, written one after the other.
+        int Parts(std::array<QStringView, 6>& rParts) const;
     };
     static std::vector<Item> ItemsOf(const PrintBlock& aBlock);
 

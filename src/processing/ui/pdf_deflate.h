@@ -7,7 +7,7 @@ struct z_stream_s;
 
 class PdfDeflater {
 public:
-    // aLevel: zlib's level (Z_BEST_SPEED for page contents: they are many and compress well anyway).
+    // aLevel: zlib's level, 1 (fastest) to 9 (smallest).
     explicit PdfDeflater(int aLevel);
     ~PdfDeflater();
     PdfDeflater(const PdfDeflater&) = delete;

@@ -21,6 +21,10 @@ using pagecanvas::kPageWidth;
     mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("PdfPageCanvas"), aDescription);
 }
 
+// zlib's level for page contents. Measured on 12,485 pages: levels 1 and 2 cost the same (the worker
+// keeps up with the layout), 2 gives a file an eighth smaller; 3 is slower, 6 three times slower.
+constexpr int kContentLevel = 2;
+
 long long Hundredths(double aValue) { return std::llround(aValue * 100); }
 
 // A length in hundredths of a point as PDF writes it.
@@ -81,7 +85,7 @@ std::string ImageData(QImage aImage, std::string& rDict) {
 }  // namespace
 
 PdfPageCanvas::PdfPageCanvas(const QString& aPath, const QImage& aTemplate, const QString& aTitle)
-    : m_path(aPath), m_document(aPath), m_template(aTemplate), m_title(aTitle), m_queue(Z_BEST_SPEED) {
+    : m_path(aPath), m_document(aPath), m_template(aTemplate), m_title(aTitle), m_queue(kContentLevel) {
     if (!m_document.Open()) Check();
     m_catalog = m_document.Reserve();
     m_pageTree = m_document.Reserve();

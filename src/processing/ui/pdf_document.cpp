@@ -64,11 +64,9 @@ bool PdfDocument::Commit(int aCatalog, int aInfo) {
     }
     table += "trailer\n<</Size ";
     pdfformat::Integer(table, qint64(m_offsets.size()) + 1);
-    table += "/Root ";
-    pdfformat::Integer(table, aCatalog);
-    table += " 0 R/Info ";
-    pdfformat::Integer(table, aInfo);
-    table += " 0 R>>\nstartxref\n";
+    pdfformat::Entry(table, "/Root", aCatalog);
+    pdfformat::Entry(table, "/Info", aInfo);
+    table += ">>\nstartxref\n";
     pdfformat::Integer(table, xref);
     table += "\n%%EOF\n";
     Put(table);
@@ -81,6 +79,17 @@ void Integer(std::string& rOut, long long aValue) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, aValue);
     rOut.append(buf, r.ptr);
+}
+
+void Reference(std::string& rOut, int aObject) {
+    Integer(rOut, aObject);
+    rOut += " 0 R";
+}
+
+void Entry(std::string& rOut, std::string_view aKey, int aObject) {
+    rOut += aKey;
+    rOut += ' ';
+    Reference(rOut, aObject);
 }
 
 void Number(std::string& rOut, double aValue) {

@@ -47,6 +47,10 @@ private:
 namespace pdfformat {
 void Number(std::string& rOut, double aValue);
 void Integer(std::string& rOut, long long aValue);
+// A reference to object aObject: "aObject 0 R".
+void Reference(std::string& rOut, int aObject);
+// A dictionary entry referring to object aObject: "/Key aObject 0 R".
+void Entry(std::string& rOut, std::string_view aKey, int aObject);
 // A text string for the information dictionary: UTF-16BE with its byte order mark, in hex.
 std::string TextString(const QString& aText);
 }  // namespace pdfformat

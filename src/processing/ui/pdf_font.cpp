@@ -104,16 +104,16 @@ void PdfFont::Write(PdfDocument& rDocument) const {
     PdfDeflater deflater(Z_BEST_COMPRESSION);
 
     std::string dict = "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[";
-    pdfformat::Integer(dict, cidFont);
-    dict += " 0 R]/ToUnicode ";
-    pdfformat::Integer(dict, toUnicode);
-    dict += " 0 R>>";
+    pdfformat::Reference(dict, cidFont);
+    dict += ']';
+    pdfformat::Entry(dict, "/ToUnicode", toUnicode);
+    dict += ">>";
     rDocument.WriteObject(m_object, dict);
 
     dict = "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
-           "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
-    pdfformat::Integer(dict, descriptor);
-    dict += " 0 R/CIDToGIDMap/Identity/DW 0/W" + Widths() + ">>";
+           "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>";
+    pdfformat::Entry(dict, "/FontDescriptor", descriptor);
+    dict += "/CIDToGIDMap/Identity/DW 0/W" + Widths() + ">>";
     rDocument.WriteObject(cidFont, dict);
 
     const QByteArray program = pdffontfile::Subset([this](const char* aTag) { return m_font.fontTable(aTag); }, m_used);
@@ -142,9 +142,7 @@ void PdfFont::Write(PdfDocument& rDocument) const {
     if (!program.isEmpty()) {
         // Without a program a reader shows the text in a font of its own choosing.
         file = rDocument.Reserve();
-        dict += "/FontFile2 ";
-        pdfformat::Integer(dict, file);
-        dict += " 0 R";
+        pdfformat::Entry(dict, "/FontFile2", file);
     }
     dict += ">>";
     rDocument.WriteObject(descriptor, dict);

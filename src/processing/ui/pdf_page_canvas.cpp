@@ -218,17 +218,16 @@ void PdfPageCanvas::EndPage() {
     WriteContents(false);
     m_queue.Push(m_content, content);
     m_content.reserve(64 * 1024);
-    std::string dict = "<</Type/Page/Parent ";
-    pdfformat::Integer(dict, m_pageTree);
-    dict += " 0 R/MediaBox[0 0 ";
+    std::string dict = "<</Type/Page";
+    pdfformat::Entry(dict, "/Parent", m_pageTree);
+    dict += "/MediaBox[0 0 ";
     pdfformat::Number(dict, kPageWidth);
     dict += ' ';
     pdfformat::Number(dict, kPageHeight);
-    dict += "]/Resources ";
-    pdfformat::Integer(dict, m_resources);
-    dict += " 0 R/Contents ";
-    pdfformat::Integer(dict, content);
-    dict += " 0 R>>";
+    dict += ']';
+    pdfformat::Entry(dict, "/Resources", m_resources);
+    pdfformat::Entry(dict, "/Contents", content);
+    dict += ">>";
     m_document.WriteObject(page, dict);
     m_pages.push_back(page);
     Check();
@@ -240,33 +239,29 @@ void PdfPageCanvas::Finish() {
     pdfformat::Integer(dict, qint64(m_pages.size()));
     dict += "/Kids[";
     for (const int page : m_pages) {
-        pdfformat::Integer(dict, page);
-        dict += " 0 R ";
+        pdfformat::Reference(dict, page);
+        dict += ' ';
     }
     dict += "]>>";
     m_document.WriteObject(m_pageTree, dict);
 
     dict = "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<";
     for (size_t i = 0; i < m_fonts.size(); ++i) {
-        dict += "/F";
-        pdfformat::Integer(dict, qint64(i) + 1);
-        dict += ' ';
-        pdfformat::Integer(dict, m_fonts[i].font->Object());
-        dict += " 0 R";
+        pdfformat::Entry(dict, "/F" + std::to_string(i + 1), m_fonts[i].font->Object());
     }
     dict += ">>";
     if (m_image) {
-        dict += "/XObject<</Im ";
-        pdfformat::Integer(dict, m_image);
-        dict += " 0 R>>";
+        dict += "/XObject<<";
+        pdfformat::Entry(dict, "/Im", m_image);
+        dict += ">>";
     }
     dict += ">>";
     m_document.WriteObject(m_resources, dict);
     for (const Font& f : m_fonts) f.font->Write(m_document);
 
-    dict = "<</Type/Catalog/Pages ";
-    pdfformat::Integer(dict, m_pageTree);
-    dict += " 0 R>>";
+    dict = "<</Type/Catalog";
+    pdfformat::Entry(dict, "/Pages", m_pageTree);
+    dict += ">>";
     m_document.WriteObject(m_catalog, dict);
     const int info = m_document.Reserve();
     dict = "<</Title" + pdfformat::TextString(m_title) + "/Creator" + pdfformat::TextString(QStringLiteral("Velmora")) +

@@ -2,7 +2,10 @@
 // and the files it refuses.
 #include "../../export/export_test_rows.h"
 #include "data/dicts/dicts.h"
+#include "processing/notification_print_reader.h"
+#include "processing/ui/notification_pages.h"
 #include "processing/ui/own_print_module.h"
+#include "processing/ui/painter_page_canvas.h"
 #include "sample_taxpayer.h"
 #include "shared/program_error.h"
 #include "faulty_device.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -144,6 +149,33 @@ private slots:
         QCOMPARE(errors, QString());
     }
 
+    // Printers get the same pages through QPainter: the same text on the same number of pages.
+    void printerCanvasShowsTheSame() {
+        const QString ours = dir + QStringLiteral("/ours.pdf"), painted = dir + QStringLiteral("/painted.pdf");
+        QCOMPARE(Print(manyDeals, ours), QString());
+        {
+            QPdfWriter writer(painted);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF());
+            writer.setResolution(300);
+            const QImage page(QCoreApplication::applicationDirPath() + QStringLiteral("/1110025_5.01000_01.tif"));
+            QVERIFY(!page.isNull());
+            PainterPageCanvas canvas(writer, writer.resolution(), painted, page);
+            NotificationPages layout(canvas, [](int) { return true; });
+            QString error;
+            QVERIFY(mxNotificationPrint::ReadBlocks(
+                manyDeals, QStringLiteral("ИФНС 7701"), [&layout](const PrintBlock& aBlock) { layout.Add(aBlock); }, error));
+            QVERIFY(layout.Finish());
+        }
+        QCOMPARE(PdfPages(painted), PdfPages(ours));
+        const auto words = [](const QString& aPdf) {
+            QStringList w = PdfText(aPdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            w.sort();
+            return w;
+        };
+        QCOMPARE(words(painted), words(ours));
+    }
+
     void pageLists_data() {
         QTest::addColumn<QString>("pages");
         QTest::addColumn<int>("printed");
@@ -198,24 +230,8 @@ private slots:
         QVERIFY(!QFile::exists(pdf) || PdfPages(pdf) <= 0);
     }
 
-    // The PDF file goes through the checked writer: a write that fails leaves the earlier file whole.
-    void pdfReplacedOnlyWhenComplete() {
-        const QString pdf = dir + QStringLiteral("/kept.pdf");
-        QCOMPARE(Print(threeDeals, pdf), QString());
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
-        {
-            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Rename);
-            QVERIFY(Print(manyDeals, pdf).contains(pdf));
-        }
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);
-    }
-
-    // However the checked writer fails, the earlier PDF stays byte for byte and the description
-    // names the file.
+    // The PDF file goes through the checked writer: however a write fails, the earlier file stays
+    // byte for byte, no temporary file is left, and the description names the file.
     void pdfKeptOnEveryFailure_data() {
         QTest::addColumn<int>("fault");
         QTest::newRow("temporary file") << int(testsupport::FaultyDevice::Fault::Open);

@@ -12,6 +12,9 @@
 
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 using pagecanvas::kPageHeight;

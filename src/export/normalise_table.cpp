@@ -397,18 +397,6 @@ void StoreObject(ParseRun& run, int32_t aId, int32_t aDealId, int32_t aPartId) {
     ins.Run();
 }
 
-// The reader stopped for as long as this lives.
-class ReaderPause {
-public:
-    explicit ReaderPause(RowBlockReader& aReader) : m_reader(aReader) { m_reader.Pause(); }
-    ~ReaderPause() { m_reader.Resume(); }
-    ReaderPause(const ReaderPause&) = delete;
-    ReaderPause& operator=(const ReaderPause&) = delete;
-
-private:
-    RowBlockReader& m_reader;
-};
-
 void ParseTable(DataProcessor& dp, double aRateScale) {
     WorkingDataBase& wdb = mxUtils::WDB();
     wdb.ClearExportingTables();

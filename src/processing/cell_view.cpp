@@ -223,9 +223,27 @@ void AppendUpperKey(std::string_view aValue, std::string& rKey) {
 
 namespace {
 
+// Characters no folding changes that Russian texts hold beside their letters: U+0080-U+00BF but
+// the micro sign (controls and signs: « », the non-breaking blank), general punctuation
+// U+2000-U+206F (dashes, quotes, the ellipsis) and the numero sign. aAt is a lead byte; rBytes
+// the character's length.
+bool IsCaselessSign(std::string_view s, size_t aAt, size_t& rBytes) {
+    const auto b = [&](size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; };
+    const unsigned char c = b(aAt), next = b(aAt + 1);
+    if (c == 0xC2) {
+        rBytes = 2;
+        return next >= 0x80 && next <= 0xBF && next != 0xB5;
+    }
+    if (c != 0xE2) return false;
+    rBytes = 3;
+    const unsigned char third = b(aAt + 2);
+    if (third < 0x80 || third > 0xBF) return false;
+    return next == 0x80 || (next == 0x81 && third <= 0xAF) || (next == 0x84 && third == 0x96);
+}
+
 // Letters of ASCII and of the basic Cyrillic block (U+0400-U+045F) folded straight in the UTF-8
-// bytes, as QString::toCaseFolded folds them; false (rKey as it was) for a text with any other
-// character.
+// bytes, as QString::toCaseFolded folds them, and the caseless signs copied; false (rKey as it
+// was) for a text with any other character.
 bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
     // Each letter folds to as many bytes as it has, so the key grows by the text's length.
     const size_t start = rKey.size();
@@ -236,6 +254,12 @@ bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
         const auto c = static_cast<unsigned char>(aValue[i]);
         if (c < 0x80) {
             out[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+            continue;
+        }
+        size_t bytes = 0;
+        if (IsCaselessSign(aValue, i, bytes)) {
+            for (size_t k = 0; k < bytes; ++k) out[i + k] = aValue[i + k];
+            i += bytes - 1;
             continue;
         }
         const auto next = i + 1 < size ? static_cast<unsigned char>(aValue[i + 1]) : 0;

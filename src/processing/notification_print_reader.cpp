@@ -6,12 +6,17 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <libxml/xmlreader.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace mxNotificationPrint {
 
@@ -69,7 +74,7 @@ struct Title {
 
 class Reader {
 public:
-    Reader(const QString& aRecipient, const std::function<void(const PrintBlock&)>& aOnBlock)
+    Reader(const QString& aRecipient, const std::function<void(PrintBlock&&)>& aOnBlock)
         : m_recipient(aRecipient), m_onBlock(aOnBlock) {}
 
     bool Run(const QString& aFile, QString& rError);
@@ -88,7 +93,8 @@ private:
     }
 
     QString m_recipient;
-    const std::function<void(const PrintBlock&)>& m_onBlock;
+    // Takes each block over; the reader starts the next one afresh.
+    const std::function<void(PrintBlock&&)>& m_onBlock;
     // The known element at each depth (nullptr: skipped, with everything below it).
     std::vector<const Node*> m_stack;
     Title m_title;
@@ -110,7 +116,7 @@ void Reader::FlushTitle() {
 void Reader::FlushDeal() {
     if (!m_dealPending) return;
     m_dealPending = false;
-    m_onBlock(m_deal);
+    m_onBlock(std::move(m_deal));
 }
 
 void Reader::Start(xmlTextReaderPtr r, int aDepth) {
@@ -214,8 +220,8 @@ void Reader::End(int aDepth) {
     const Node* node = m_stack[size_t(aDepth)];
     m_stack.resize(size_t(aDepth));
     if (!node) return;
-    if (node->start == notification_xml::StartKind::Subject) m_onBlock(m_subject);
-    else if (node->start == notification_xml::StartKind::Participant) m_onBlock(m_part);
+    if (node->start == notification_xml::StartKind::Subject) m_onBlock(std::move(m_subject));
+    else if (node->start == notification_xml::StartKind::Participant) m_onBlock(std::move(m_part));
     else if (node->start == notification_xml::StartKind::PersonInnText) m_inPersonInn = false;
     else if (node->start == notification_xml::StartKind::Deal) FlushDeal();
     else if (node->start == notification_xml::StartKind::Document) FlushTitle();
@@ -295,8 +301,91 @@ bool Reader::Run(const QString& aFile, QString& rError) {
 
 bool ReadBlocks(const QString& aFile, const QString& aRecipient,
                 const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
-    Reader reader(aRecipient, aOnBlock);
+    const std::function<void(PrintBlock&&)> hand = [&aOnBlock](PrintBlock&& aBlock) { aOnBlock(aBlock); };
+    Reader reader(aRecipient, hand);
     return reader.Run(aFile, rError);
+}
+
+bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
+                     const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
+    // The worker hands the blocks over in batches; a few batches wait at most, so memory stays flat.
+    // Batches go back to the worker when done with and are filled anew there, so the blocks' memory
+    // is freed by the thread that took it (cheaper than freeing it across threads).
+    constexpr size_t kBatch = 64, kBatches = 4;
+    struct Batch {
+        std::vector<PrintBlock> blocks;
+        size_t count = 0;
+    };
+    struct Stopped {};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Batch> full, spare;
+    bool done = false, stop = false, read = false;
+    QString error;
+    xmlInitParser();  // before a second thread uses the library
+    std::thread worker([&] {
+        Batch batch;
+        const auto send = [&] {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stop || full.size() < kBatches; });
+            if (stop) throw Stopped();
+            full.push_back(std::move(batch));
+            batch = Batch();
+            if (!spare.empty()) {
+                batch = std::move(spare.front());
+                spare.pop_front();
+            }
+            batch.count = 0;
+            changed.notify_all();
+        };
+        bool ok = false;
+        QString why;
+        try {
+            const std::function<void(PrintBlock&&)> hand = [&](PrintBlock&& aBlock) {
+                if (batch.count < batch.blocks.size()) batch.blocks[batch.count] = std::move(aBlock);
+                else batch.blocks.push_back(std::move(aBlock));
+                if (++batch.count >= kBatch) send();
+            };
+            Reader reader(aRecipient, hand);
+            ok = reader.Run(aFile, why);
+            // Blocks read before a fault are handed over too.
+            if (batch.count > 0) send();
+        } catch (const Stopped&) {
+        } catch (const std::bad_alloc&) {
+            why = QStringLiteral("Недостаточно памяти для чтения файла \"%1\".").arg(aFile);
+            ok = false;
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        read = ok;
+        error = why;
+        spare.clear();
+        changed.notify_all();
+    });
+    // However the caller's work ends (a failure raised in aOnBlock included), the worker stops first.
+    const auto join = qScopeGuard([&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        worker.join();
+    });
+    for (;;) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return done || !full.empty(); });
+        if (full.empty()) break;
+        Batch batch = std::move(full.front());
+        full.pop_front();
+        lock.unlock();
+        changed.notify_all();
+        for (size_t i = 0; i < batch.count; ++i) aOnBlock(batch.blocks[i]);
+        lock.lock();
+        if (!done) spare.push_back(std::move(batch));
+    }
+    std::lock_guard lock(mutex);
+    if (!read) rError = error;
+    return read;
 }
 
 }  // namespace mxNotificationPrint

@@ -29,4 +29,9 @@ namespace mxNotificationPrint {
 bool ReadBlocks(const QString& aFile, const QString& aRecipient,
                 const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError);
 
+// The same, the file being read on a worker thread a few blocks ahead while aOnBlock works on the
+// calling thread. A failure raised in aOnBlock stops the reading and goes on up.
+bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
+                     const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError);
+
 }  // namespace mxNotificationPrint

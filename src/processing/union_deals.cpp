@@ -32,6 +32,7 @@ constexpr int kTotalCol = 57;
 constexpr int kDateCol = 58;
 constexpr int kLastKeyCol = 91;
 constexpr int kProgressStep = 128;
+constexpr int kBlockRows = 8 * kProgressStep;
 constexpr double kPassShare = 0.8;
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
@@ -142,14 +143,16 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         {
             // Every finding of the run is written in one transaction.
             dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
-            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues);
+            // Long blocks: the reader sets the pace of the pass, and every hand-over of a block costs
+            // it a wake-up. The cells' values are made here, off the reader's thread.
+            RowBlockReader reader(*Table, 1, n, kBlockRows);
             std::string key;
             int32_t processed = 0;
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
                     const Utf8Row& row = block->Rows[size_t(i)];
-                    HoldRowCells(r, &row, &block->Prepared[size_t(i)]);
+                    HoldRowCells(r, &row);
                     UnionValues values;
                     if (!CheckRowForDealsUnion(r, values)) {
                         ++errors;
@@ -166,8 +169,8 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                         }
                     }
                     if (++processed % kProgressStep == 0) {
-                        // Progress handlers may reach the table: the reader lets it be first.
-                        reader.Quiesce();
+                        // Progress handlers may reach the table: the reader stops where it is.
+                        const ReaderPause pause(reader);
                         emit OnProgressChange(double(processed) * kPassShare / double(n));
                     }
                 }

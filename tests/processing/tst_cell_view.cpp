@@ -82,15 +82,19 @@ private slots:
         QCOMPARE(cellView::Utf16Length(value), int64_t(expected.size()));
     }
 
-    // Every character up to the end of the Cyrillic blocks folds as QString::toCaseFolded folds it,
+    // Every character up to the end of the Cyrillic blocks, and of the punctuation and letterlike
+    // blocks (the numero sign beside the Kelvin sign), folds as QString::toCaseFolded folds it,
     // alone and between other letters.
     void foldedKeysAsQt() {
-        for (char32_t u = 1; u <= 0x52F; ++u) {
-            const QString text = QStringLiteral("Я") + QString::fromUcs4(&u, 1) + QStringLiteral("Z");
-            std::string key = "k";
-            cellView::AppendFoldedKey(text.toStdString(), key);
-            QCOMPARE(QString::fromStdString(key), "k" + text.toCaseFolded());
-        }
+        const std::pair<char32_t, char32_t> ranges[] = {{1, 0x52F}, {0x2000, 0x218F}};
+        for (const auto& [from, to] : ranges)
+            for (char32_t u = from; u <= to; ++u)
+                for (const QString& around : {QStringLiteral("Я%1Z"), QStringLiteral("%1"), QStringLiteral("ё%1«")}) {
+                    const QString text = around.arg(QString::fromUcs4(&u, 1));
+                    std::string key = "k";
+                    cellView::AppendFoldedKey(text.toStdString(), key);
+                    QCOMPARE(QString::fromStdString(key), "k" + text.toCaseFolded());
+                }
         // Long runs of ASCII, at every offset from a Cyrillic letter.
         QString ascii;
         for (char16_t u = 1; u < 0x80; ++u) ascii += QChar(u);

@@ -110,6 +110,57 @@ private slots:
         QCOMPARE(t.GetCell(1, 55), joined ? "2" : "1");
     }
 
+    // Texts that differ in letter case only, or in a little more, join exactly when the general
+    // fold (QString::toCaseFolded) makes them equal: letters the key folds in its bytes, and those it
+    // leaves to the general fold.
+    void letterCaseAsTheGeneralFold_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("joined");
+        const auto pair = [](const char* aName, const QString& a, const QString& b) {
+            QTest::newRow(aName) << a << b << (a.toCaseFolded() == b.toCaseFolded());
+        };
+        pair("cyrillic", "ООО «Ромашка»", "ооо «РОМАШКА»");
+        pair("yo", "Ёлкин Пётр", "ёЛКИН ПЁТР");
+        pair("yo is not ye", "Ёлкин", "Елкин");
+        pair("latin", "Trade House", "TRADE house");
+        pair("numero and dash", "ТП № 2 — Север…", "тп № 2 — север…");
+        pair("ukrainian letters", "Їжак Ґанок", "їжак ґанок");
+        pair("greek", "Σίγμα Ωμέγα", "ΣΊΓΜΑ ωμέγα");
+        pair("sharp s", "Straße", "STRASSE");
+        pair("capital sharp s", "Straße", "STRA\u1E9EE");
+        pair("micro sign", "5 \u00B5m", "5 \u039Cm");
+        pair("kelvin sign", "300 K", "300 \u212A");
+        pair("no-break blank", "ООО\u00A0Ромашка", "ООО Ромашка");
+        pair("trailing blank", "Ромашка", "ромашка ");
+        pair("beyond the basic plane", "Знак \U0001F600", "ЗНАК \U0001F600");
+        pair("deseret letters", "\U00010400", "\U00010428");
+    }
+    void letterCaseAsTheGeneralFold() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, joined);
+        rows({"61=" + first, "61=" + second});
+        p.UnionDeals(1);
+        QCOMPARE(t.RowsCount(), joined ? 1 : 2);
+    }
+
+    // A text moved into the next cell, or an empty cell into a blank one, keeps rows apart.
+    void cellsStayApart_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("text moved to the next cell") << "61=Ромашка;62=" << "61=;62=Ромашка";
+        QTest::newRow("two texts as one") << "61=Ром;62=ашка" << "61=Ромашка;62=";
+        QTest::newRow("empty and blank") << "62=" << "62= ";
+    }
+    void cellsStayApart() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        rows({first, second});
+        p.UnionDeals(1);
+        QCOMPARE(t.RowsCount(), 2);
+    }
+
     void exactTotals_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");

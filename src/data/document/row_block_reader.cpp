@@ -3,6 +3,7 @@
 #include "data/document/raw_table.h"
 
 #include <algorithm>
+#include <chrono>
 
 RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare,
                                std::vector<int> aColumns)
@@ -47,21 +48,65 @@ void RowBlockReader::Read(Block& rBlock, int aFirstRow) {
     }
 }
 
+namespace {
+
+// A pause lasts as long as a progress event, usually microseconds: both sides watch for the other
+// this long before they sleep, since a sleep and its wake-up may take longer than the pause and
+// the reader sets the pace of a pass.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(50);
+
+template <class Done>
+bool WatchFor(Done aDone) {
+    const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+    do {
+        for (int i = 0; i < 16; ++i) {
+            if (aDone()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return aDone();
+}
+
+}  // namespace
+
 void RowBlockReader::WaitWhilePaused() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_pauseAsked) return;
-    m_paused = true;
-    m_changed.notify_all();
-    m_changed.wait(lock, [this] { return !m_pauseAsked || m_stop; });
-    m_paused = false;
+    for (;;) {
+        // Each pause asked is answered, also one asked again before this one was seen to end.
+        uint32_t ticket = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_pauseAsked) return;
+            ticket = m_pauseTicket.load(std::memory_order_relaxed);
+            m_pausedAt.store(ticket, std::memory_order_release);
+        }
+        m_changed.notify_all();
+        const auto over = [&] {
+            return !m_pauseAsked.load(std::memory_order_acquire) ||
+                   m_pauseTicket.load(std::memory_order_acquire) != ticket;
+        };
+        if (WatchFor(over)) continue;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return over() || m_stop; });
+        if (m_stop) return;
+    }
 }
 
 void RowBlockReader::Pause() {
+    uint32_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Between blocks the reader starts again only at Next.
+        if (!m_busy) return;
+        ticket = m_pauseTicket.load(std::memory_order_relaxed) + 1;
+        m_pauseTicket.store(ticket, std::memory_order_relaxed);
+        m_pauseAsked = true;
+    }
+    // The reader stops at the end of the row it reads.
+    if (WatchFor([&] { return m_pausedAt.load(std::memory_order_acquire) == ticket; })) return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    // Between blocks the reader starts again only at Next.
-    if (!m_busy) return;
-    m_pauseAsked = true;
-    m_changed.wait(lock, [this] { return m_paused || !m_busy; });
+    m_changed.wait(lock, [&] { return m_pausedAt.load(std::memory_order_relaxed) == ticket || !m_busy; });
 }
 
 void RowBlockReader::Resume() {

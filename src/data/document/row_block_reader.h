@@ -74,8 +74,22 @@ private:
     bool m_busy = false;  // the reader is reading a block
     bool m_stop = false;
     std::atomic<bool> m_pauseAsked{false};  // written under the mutex, read between rows without it
-    bool m_paused = false;  // the reader waits between two rows
+    // Pauses asked so far (written under the mutex) and the one at which the reader last stopped.
+    std::atomic<uint32_t> m_pauseTicket{0};
+    std::atomic<uint32_t> m_pausedAt{0};
     int m_target = 0;  // the buffer it is told to read into
     std::exception_ptr m_error;
     std::thread m_thread;
+};
+
+// The reader stopped for as long as this lives (RowBlockReader::Pause, then Resume).
+class ReaderPause {
+public:
+    explicit ReaderPause(RowBlockReader& aReader) : m_reader(aReader) { m_reader.Pause(); }
+    ~ReaderPause() { m_reader.Resume(); }
+    ReaderPause(const ReaderPause&) = delete;
+    ReaderPause& operator=(const ReaderPause&) = delete;
+
+private:
+    RowBlockReader& m_reader;
 };

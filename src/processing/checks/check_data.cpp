@@ -11,6 +11,7 @@
 #include "shared/memory_release.h"
 #include "shared/program_error.h"
 
+#include <optional>
 
 namespace {
 
@@ -44,8 +45,9 @@ void DataProcessor::CheckData() {
         const int32_t rows = Table->RowsCount();
         fLinks = std::make_shared<LinkCollector>(rows);
         {
-            // The next rows are read while these are checked. Blocks end where progress is reported.
-            RowBlockReader reader(*Table, 1, rows, kProgressStep, &DataProcessor::MakeRowValues);
+            // The next rows are read while these are checked, in long blocks: every hand-over of a
+            // block costs the reader a wake-up.
+            RowBlockReader reader(*Table, 1, rows, 8 * kProgressStep, &DataProcessor::MakeRowValues);
             bool stop = false;
             while (!stop) {
                 const RowBlockReader::Block* block = reader.Next();
@@ -56,9 +58,12 @@ void DataProcessor::CheckData() {
                     IntCheckRow(r);
                     fCurrRow = r;
                     fLinks->AddRow(*this);
-                    // Progress events and the limit's message may reach the table: the reader lets
-                    // it be first.
-                    if (i + 1 == block->Count || store.ErrorsCount() > kErrorLimit) reader.Quiesce();
+                    // Progress events and the limit's message may reach the table: the reader stops
+                    // where it is while they run.
+                    const int32_t done = fProgressDone + 1;
+                    std::optional<ReaderPause> pause;
+                    if (done % kProgressStep == 0 || done >= fProgressTotal || store.ErrorsCount() > kErrorLimit)
+                        pause.emplace(reader);
                     StepIsDone();
                     stop = ExceededLimitOfNumberErrors();
                 }

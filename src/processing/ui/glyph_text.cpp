@@ -1,18 +1,20 @@
 #include "processing/ui/glyph_text.h"
 
-#include <QPainter>
-
 GlyphText::GlyphText(const QFont& aFont) : m_raw(QRawFont::fromFont(aFont)), m_glyphs(0x10000) {
     m_raw.setPixelSize(aFont.pointSizeF());
 }
 
-const GlyphText::Glyph& GlyphText::Look(QChar aChar) {
+const GlyphText::Glyph& GlyphText::LookUp(QChar aChar) {
     Glyph& g = m_glyphs[aChar.unicode()];
-    if (g.advance < 0) {
+    {
         const QChar c = aChar.isPrint() ? aChar : QChar(QLatin1Char(' '));
         const QList<quint32> index = m_raw.glyphIndexesForString(QString(c));
-        g.index = index.value(0);
-        g.advance = index.isEmpty() ? 0 : m_raw.advancesForGlyphIndexes(index).value(0).x();
+        // A TrueType font has at most 65535 glyphs; anything else shows as the missing glyph.
+        g.index = index.isEmpty() || index[0] > 0xFFFF ? 0 : quint16(index[0]);
+        g.advance = m_raw.advancesForGlyphIndexes(QList<quint32>{g.index}).value(0).x();
+        if (m_byGlyph.size() <= g.index) m_byGlyph.resize(size_t(g.index) + 1);
+        Source& s = m_byGlyph[g.index];
+        if (s.unicode == 0) s = {g.advance, g.index == 0 ? char16_t(0xFFFD) : char16_t(c.unicode())};
     }
     return g;
 }
@@ -20,6 +22,12 @@ const GlyphText::Glyph& GlyphText::Look(QChar aChar) {
 qreal GlyphText::Width(QStringView aText) {
     qreal w = 0;
     for (QChar c : aText) w += Look(c).advance;
+    return w;
+}
+
+qreal GlyphText::Width(std::span<const QStringView> aParts) {
+    qreal w = 0;
+    for (const QStringView part : aParts) w += Width(part);
     return w;
 }
 
@@ -34,30 +42,20 @@ qsizetype GlyphText::FitLength(QStringView aText, qreal aWidth) {
     return aText.size();
 }
 
-qreal GlyphText::Add(qreal aX, qreal aY, QStringView aText) {
-    for (QChar c : aText) {
-        const Glyph& g = Look(c);
-        if (c != QLatin1Char(' ')) {
-            m_indexes.append(g.index);
-            m_positions.append(QPointF(aX, aY));
+qreal GlyphText::Add(qreal aX, qreal aY, std::span<const QStringView> aParts) {
+    const quint32 first = quint32(m_indexes.size());
+    qreal x = aX;
+    for (const QStringView part : aParts)
+        for (QChar c : part) {
+            const Glyph& g = Look(c);
+            m_indexes.push_back(g.index);
+            x += g.advance;
         }
-        aX += g.advance;
-    }
-    return aX;
-}
-
-void GlyphText::Flush(QPainter& rPainter) {
-    if (!m_indexes.isEmpty()) {
-        QGlyphRun run;
-        run.setRawFont(m_raw);
-        run.setGlyphIndexes(m_indexes);
-        run.setPositions(m_positions);
-        rPainter.drawGlyphRun(QPointF(0, 0), run);
-    }
-    Clear();
+    if (m_indexes.size() > first) m_runs.push_back({aX, aY, first, quint32(m_indexes.size()) - first});
+    return x;
 }
 
 void GlyphText::Clear() {
     m_indexes.clear();
-    m_positions.clear();
+    m_runs.clear();
 }

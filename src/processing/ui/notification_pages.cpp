@@ -1,16 +1,16 @@
 #include "processing/ui/notification_pages.h"
 
-#include "processing/print_module.h"
-#include "shared/program_error.h"
+#include "processing/ui/page_canvas.h"
 
-#include <QPagedPaintDevice>
+#include <QColor>
+#include <QRectF>
 
 #include <cmath>
 
 namespace {
 
 // A4 in points, and the frame of the text on it.
-constexpr qreal kPageWidth = 595.28, kPageHeight = 841.89;
+constexpr qreal kPageWidth = pagecanvas::kPageWidth, kPageHeight = pagecanvas::kPageHeight;
 constexpr qreal kLeft = 36, kRight = kPageWidth - 28, kTop = 46, kBottom = kPageHeight - 36;
 constexpr qreal kLine = 8.6, kHeadingLine = 11.5, kBlockGap = 3;
 constexpr int kColumns = 4;
@@ -26,41 +26,51 @@ QFont PointFont(qreal aSize, bool aBold) {
 
 }  // namespace
 
-NotificationPages::NotificationPages(QPagedPaintDevice& rDevice, qreal aDpi, const QString& aName,
-                                     const QImage& aTemplate, std::function<bool(int)> aWanted)
-    : m_device(rDevice), m_dpi(aDpi), m_name(aName), m_template(aTemplate), m_wanted(std::move(aWanted)), m_label(PointFont(6.3, false)),
-      m_value(PointFont(6.3, false)), m_bold(PointFont(7, true)) {}
+NotificationPages::NotificationPages(PageCanvas& rCanvas, std::function<bool(int)> aWanted)
+    : m_canvas(rCanvas), m_wanted(std::move(aWanted)), m_label(PointFont(6.3, false)), m_value(PointFont(6.3, false)),
+      m_bold(PointFont(7, true)) {}
 
-NotificationPages::~NotificationPages() {
-    if (m_painter.isActive()) m_painter.end();
+int NotificationPages::Item::Parts(std::array<QStringView, 6>& rParts) const {
+    int n = 0;
+    if (!code.isEmpty()) {
+        rParts[n++] = code;
+        if (!lastCode.isEmpty()) {
+            rParts[n++] = u"-";
+            rParts[n++] = lastCode;
+        }
+        rParts[n++] = u" ";
+    }
+    rParts[n++] = name;
+    rParts[n++] = u": ";
+    return n;
 }
 
 std::vector<NotificationPages::Item> NotificationPages::ItemsOf(const PrintBlock& aBlock) {
     std::vector<Item> items;
     items.reserve(aBlock.fields.size());
-    QString groupLabel;
+    QStringView groupLabel;
     for (size_t i = 0; i < aBlock.fields.size(); ++i) {
         const PrintField& f = aBlock.fields[i];
         if (f.code.isEmpty()) {
-            items.push_back({f.label + QStringLiteral(": "), f.value});
-            groupLabel.clear();
+            items.push_back({{}, {}, f.label, f.value});
+            groupLabel = QStringView();
             continue;
         }
         // Flags numbered by their line codes ("Осн. 121" .. "Осн. 124") print as one item,
         // "121-124 Осн.: 0 1 0 0", their values in the order of the codes.
-        const QString suffix = QLatin1Char(' ') + f.code;
-        const bool numbered = f.label.endsWith(suffix);
-        const QString label = numbered ? f.label.chopped(suffix.size()) : f.label;
-        if (numbered && !items.empty() && label == groupLabel &&
+        const QStringView full(f.label);
+        const bool numbered = full.size() > f.code.size() && full.endsWith(f.code) &&
+                              full[full.size() - f.code.size() - 1] == u' ';
+        const QStringView label = numbered ? full.first(full.size() - f.code.size() - 1) : full;
+        if (numbered && !items.empty() && !groupLabel.isNull() && label == groupLabel &&
             aBlock.fields[i - 1].code.toInt() + 1 == f.code.toInt()) {
             Item& last = items.back();
-            last.label = last.label.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(' '), 0, 0) + QLatin1Char('-') +
-                         f.code + QLatin1Char(' ') + label + QStringLiteral(": ");
+            last.lastCode = f.code;
             last.value += QLatin1Char(' ') + f.value;
             continue;
         }
-        groupLabel = numbered ? label : QString();
-        items.push_back({f.code + QLatin1Char(' ') + label + QStringLiteral(": "), f.value});
+        groupLabel = numbered ? label : QStringView();
+        items.push_back({f.code, {}, label, f.value});
     }
     return items;
 }
@@ -71,19 +81,9 @@ void NotificationPages::StartPage() {
     m_pagePainted = m_wanted(m_page);
     m_y = kTop;
     if (!m_pagePainted) return;
-    if (m_printed == 0) {
-        if (!m_painter.begin(&m_device))
-            mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
-                                  QStringLiteral("Не удалось начать печать на \"%1\".").arg(m_name));
-    } else if (!m_device.newPage()) {
-        mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
-                              QStringLiteral("Принтер не принял страницу %1.").arg(m_page));
-    }
+    m_canvas.BeginPage(m_page);
     ++m_printed;
-    m_painter.resetTransform();
-    const qreal scale = m_dpi / 72.0;
-    m_painter.scale(scale, scale);
-    if (!m_template.isNull()) m_painter.drawImage(QRectF(0, 0, kPageWidth, kPageHeight), m_template);
+    m_canvas.DrawTemplate();
     if (!m_inn.isEmpty() || !m_kpp.isEmpty()) {
         const qreal x = m_label.Add(kLeft, kTop - 12, QStringLiteral("ИНН "));
         const qreal x2 = m_value.Add(x, kTop - 12, m_inn);
@@ -97,11 +97,11 @@ void NotificationPages::EndPage() {
     if (!m_pagePainted) return;
     const QString number = QStringLiteral("Стр. %1").arg(m_page);
     m_bold.Add(kRight - m_bold.Width(number), kPageHeight - 24.5, number);
-    m_painter.setPen(QColor(90, 90, 90));
-    m_label.Flush(m_painter);
-    m_painter.setPen(Qt::black);
-    m_value.Flush(m_painter);
-    m_bold.Flush(m_painter);
+    m_canvas.DrawText(m_label, QColor(90, 90, 90));
+    m_canvas.DrawText(m_value, Qt::black);
+    m_canvas.DrawText(m_bold, Qt::black);
+    for (GlyphText* text : {&m_label, &m_value, &m_bold}) text->Clear();
+    m_canvas.EndPage();
 }
 
 void NotificationPages::NeedHeight(qreal aHeight) {
@@ -112,7 +112,7 @@ void NotificationPages::NeedHeight(qreal aHeight) {
 void NotificationPages::Heading(const QString& aText) {
     NeedHeight(kHeadingLine + kLine);
     if (m_pagePainted) {
-        m_painter.fillRect(QRectF(kLeft - 2, m_y, kRight - kLeft + 4, kHeadingLine - 1.5), QColor(228, 228, 228));
+        m_canvas.FillRect(QRectF(kLeft - 2, m_y, kRight - kLeft + 4, kHeadingLine - 1.5), QColor(228, 228, 228));
         m_bold.Add(kLeft, m_y + m_bold.Ascent() + 1.5, aText);
     }
     m_y += kHeadingLine;
@@ -120,8 +120,8 @@ void NotificationPages::Heading(const QString& aText) {
 
 void NotificationPages::TitleLines(const PrintBlock& aBlock) {
     for (const PrintField& f : aBlock.fields) {
-        if (f.label == QLatin1String("ИНН")) m_inn = f.value;
-        else if (f.label == QLatin1String("КПП")) m_kpp = f.value;
+        if (f.label == u"ИНН") m_inn = f.value;
+        else if (f.label == u"КПП") m_kpp = f.value;
     }
     Heading(aBlock.heading);
     constexpr qreal valueX = kLeft + 130;
@@ -144,8 +144,9 @@ void NotificationPages::TitleLines(const PrintBlock& aBlock) {
 void NotificationPages::FieldLines(const PrintBlock& aBlock) {
     Heading(aBlock.heading);
     int column = 0;
+    std::array<QStringView, 6> parts;
     for (const Item& f : ItemsOf(aBlock)) {
-        const QString& label = f.label;
+        const std::span<const QStringView> label(parts.data(), size_t(f.Parts(parts)));
         const qreal labelWidth = m_label.Width(label);
         const qreal width = labelWidth + m_value.Width(f.value);
         const int span = int(std::ceil((width + kCellGap) / kColumnWidth));
@@ -188,8 +189,7 @@ void NotificationPages::Add(const PrintBlock& aBlock) {
 
 bool NotificationPages::Finish() {
     if (m_pageOpen) EndPage();
-    if (m_painter.isActive() && !m_painter.end())
-        mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"),
-                              QStringLiteral("Принтер не завершил печать."));
-    return m_printed > 0;
+    if (m_printed == 0) return false;
+    m_canvas.Finish();
+    return true;
 }

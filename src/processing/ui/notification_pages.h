@@ -2,30 +2,24 @@
 // Lays out the blocks of a notification (mxNotificationPrint) on A4 pages and paints them as they
 // come: the page template behind each page, the taxpayer's INN and KPP at its head, the blocks as
 // headed groups of fields ("line code, name: value") several to a line, "Стр. N" at its foot. A page
-// is handed to the printer as soon as it is full. Pages not wanted are laid out but not painted,
-// so the numbers stay those of the whole document.
+// is handed to the canvas (a printer or a PDF file) as soon as it is full. Pages not wanted are laid
+// out but not painted, so the numbers stay those of the whole document.
 #include "processing/notification_print_reader.h"
 #include "processing/ui/glyph_text.h"
 
-#include <QImage>
-#include <QPainter>
-
+#include <array>
 #include <functional>
-#include <memory>
 #include <vector>
 
-class QPagedPaintDevice;
+class PageCanvas;
 
 class NotificationPages {
 public:
-    // aWanted tells whether page N (from 1) is printed; the painter starts on the first wanted page.
-    // aDpi: the device's resolution; aName names it in failures.
-    NotificationPages(QPagedPaintDevice& rDevice, qreal aDpi, const QString& aName, const QImage& aTemplate,
-                      std::function<bool(int)> aWanted);
-    ~NotificationPages();
+    // aWanted tells whether page N (from 1) is printed; the canvas starts on the first wanted page.
+    NotificationPages(PageCanvas& rCanvas, std::function<bool(int)> aWanted);
 
     void Add(const PrintBlock& aBlock);
-    // Paints the last page; false when no page was printed at all.
+    // Paints the last page and completes the canvas; false when no page was printed at all.
     bool Finish();
     int PageCount() const { return m_page; }
     int PrintedCount() const { return m_printed; }
@@ -37,19 +31,18 @@ private:
     void Heading(const QString& aText);
     void TitleLines(const PrintBlock& aBlock);
     void FieldLines(const PrintBlock& aBlock);
-    // What a block shows: "line code name: " and the value.
+    // What a block shows: "line code name: " (or "first-last name: " for a group of flags) and the
+    // value. The views point into the block's fields.
     struct Item {
-        QString label;
+        QStringView code, lastCode, name;
         QString value;
+        // The label's parts, written one after the other.
+        int Parts(std::array<QStringView, 6>& rParts) const;
     };
     static std::vector<Item> ItemsOf(const PrintBlock& aBlock);
 
-    QPagedPaintDevice& m_device;
-    qreal m_dpi;
-    QString m_name;
-    QImage m_template;
+    PageCanvas& m_canvas;
     std::function<bool(int)> m_wanted;
-    QPainter m_painter;
     GlyphText m_label, m_value, m_bold;
     QString m_inn, m_kpp;
     int m_page = 0;

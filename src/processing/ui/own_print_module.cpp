@@ -3,14 +3,14 @@
 #include "processing/notification_print_reader.h"
 #include "processing/ui/no_taxdoc_form.h"
 #include "processing/ui/notification_pages.h"
-#include "shared/checked_io_device.h"
+#include "processing/ui/painter_page_canvas.h"
+#include "processing/ui/pdf_page_canvas.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
 #include <QApplication>
 #include <QImageReader>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -97,28 +97,16 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
         // file that cannot be printed whole prints nothing. A PDF file is simply not replaced.
         QString error;
         if (!mxNotificationPrint::ReadBlocks(aFile, m_recipient, [](const PrintBlock&) {}, error)) Fail(error);
-        NotificationPages layout(printer, printer.resolution(), printer.printerName(), templateImage, wanted);
+        PainterPageCanvas canvas(printer, printer.resolution(), printer.printerName(), templateImage);
+        NotificationPages layout(canvas, wanted);
         Lay(aFile, layout);
         return;
     }
-    // A PDF file is ours to write: through the checked writer, so that only a complete file replaces
-    // an earlier one.
-    CheckedIoDevice device(pdfFile);
-    if (!device.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(pdfFile, device.ErrorText()));
-    {
-        QPdfWriter writer(&device);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF());
-        writer.setResolution(printer.resolution());
-        writer.setTitle(kDocumentName);
-        writer.setCreator(QStringLiteral("Velmora"));
-        NotificationPages layout(writer, writer.resolution(), pdfFile, templateImage, wanted);
-        Lay(aFile, layout);
-    }
-    if (m_printed > 0 && !device.Commit())
-        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(pdfFile, device.ErrorText()));
+    // A PDF file is ours to write, through the checked writer: only a complete file replaces an
+    // earlier one.
+    PdfPageCanvas canvas(pdfFile, templateImage, kDocumentName);
+    NotificationPages layout(canvas, wanted);
+    Lay(aFile, layout);
 }
 
 void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
@@ -129,7 +117,7 @@ void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
     const auto restore = qScopeGuard([wasBusy] { UiService::instance().setBusyCursor(wasBusy); });
     int pumped = 0;
     QString error;
-    const bool read = mxNotificationPrint::ReadBlocks(
+    const bool read = mxNotificationPrint::ReadBlocksAhead(
         aFile, m_recipient,
         [&rLayout, &pumped](const PrintBlock& aBlock) {
             rLayout.Add(aBlock);

@@ -1,9 +1,10 @@
 #pragma once
 // The program's own print module: reads a notification file (mxNotificationPrint) and prints a
-// readable form of it page by page through QPrinter, each page on the template
-// "1110025_5.01000_01.tif" of the templates folder. PrintFile (flag 0) asks in the system's print
-// dialog, with the default printer chosen; PrintFilePages (flag 1) prints the listed pages on the
-// named printer without asking.
+// readable form of it page by page, each page on the template "1110025_5.01000_01.tif" of the
+// templates folder: on a printer through QPrinter, into a PDF file (the print dialog's "Print to
+// file", or the module's own file) through our PDF writer. PrintFile (flag 0) asks in the system's
+// print dialog, with the default printer chosen; PrintFilePages (flag 1) prints the listed pages on
+// the named printer without asking.
 #include "processing/print_module.h"
 
 #include <QPageRanges>

@@ -2,7 +2,10 @@
 // and the files it refuses.
 #include "../../export/export_test_rows.h"
 #include "data/dicts/dicts.h"
+#include "processing/notification_print_reader.h"
+#include "processing/ui/notification_pages.h"
 #include "processing/ui/own_print_module.h"
+#include "processing/ui/painter_page_canvas.h"
 #include "sample_taxpayer.h"
 #include "shared/program_error.h"
 #include "faulty_device.h"
@@ -11,13 +14,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 
 using testsupport::PdfPages;
 using testsupport::PdfText;
 
 class TestOwnPrintModule : public QObject {
     Q_OBJECT
-    QString dir, threeDeals, manyDeals;
+    QString dir, threeDeals, manyDeals, foreignLetters;
+
+    // What a poppler tool prints for the PDF file and what it complains of; false when it fails.
+    static bool Poppler(const QString& aTool, const QStringList& aArguments, QString* rOut = nullptr,
+                        QString* rErrors = nullptr) {
+        QProcess p;
+        p.start(aTool, aArguments);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) return false;
+        if (rOut) *rOut = QString::fromUtf8(p.readAllStandardOutput());
+        if (rErrors) *rErrors = QString::fromUtf8(p.readAllStandardError());
+        return true;
+    }
 
     // Prints through a module set up as the commands set it up; the failure's description, if any.
     QString Print(const QString& aFile, const QString& aPdf, const QString& aPages = QString()) {
@@ -49,6 +68,15 @@ private slots:
         AddPerson(c, false);
         threeDeals = ExportRows({a, b, c}, SampleTaxpayer(2019), dir);
         QVERIFY(!threeDeals.isEmpty());
+        // A comment with letters DejaVu Sans lacks (Chinese, an emoji beyond the 16-bit range) and
+        // a control character.
+        Cells d = Deal(QStringLiteral("4"), QStringLiteral("начало 漢字 \U0001F600 \u0007 конец"));
+        AddSubject(d, QStringLiteral("1"), QStringLiteral("Ноутбуки"), QStringLiteral("1"));
+        AddOrganisation(d, true);
+        const QString foreignDir = dir + QStringLiteral("/foreign");
+        QVERIFY(QDir().mkpath(foreignDir));
+        foreignLetters = ExportRows({d}, SampleTaxpayer(2019), foreignDir);
+        QVERIFY(!foreignLetters.isEmpty());
         manyDeals = QStringLiteral(VELMORA_SOURCE_DIR "/tests/export/data/export_table_mode1.xml");
     }
 
@@ -62,6 +90,90 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         // Compact: three deals on one page.
         QCOMPARE(PdfPages(pdf), 1);
+    }
+
+    // Every page read back: its number at the foot and the taxpayer at the head, labels and values
+    // in Cyrillic as the characters they are; poppler renders the pages without a complaint.
+    void pagesReadBack() {
+        const QString pdf = dir + QStringLiteral("/pages.pdf");
+        QCOMPARE(Print(manyDeals, pdf), QString());
+        const int pages = PdfPages(pdf);
+        QVERIFY(pages >= 3);
+        const QStringList texts = PdfText(pdf).split(QLatin1Char('\f'));
+        QVERIFY(texts.size() >= pages);
+        for (int n = 1; n <= pages; ++n) {
+            const QString& text = texts[n - 1];
+            QVERIFY2(text.contains(QStringLiteral("Стр. %1").arg(n)), qPrintable(QString::number(n)));
+            QVERIFY2(QRegularExpression(QStringLiteral("ИНН \\d{10}\\s+КПП \\d{9}")).match(text).hasMatch(),
+                     qPrintable(QString::number(n)));
+        }
+        for (const char* expected : {"Налогоплательщик", "Раздел 1А. Сведения о контролируемой сделке",
+                                     "Наименование предмета сделки:", "Раздел 2. Участник сделки - организация"})
+            QVERIFY2(texts[0].contains(QString::fromUtf8(expected)), expected);
+        QString errors;
+        QVERIFY(Poppler(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), pdf, dir + QStringLiteral("/page")},
+                        nullptr, &errors));
+        QCOMPARE(errors, QString());
+        // Both fonts embedded as subsets, with the map back to the characters.
+        QString fonts;
+        QVERIFY(Poppler(QStringLiteral("pdffonts"), {pdf}, &fonts));
+        const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(lines.size(), 2);
+        for (const QString& line : lines) {
+            QVERIFY2(line.contains(QStringLiteral("DejaVuSans")), qPrintable(line));
+            QVERIFY2(line.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+yes\\s+yes"))), qPrintable(line));
+        }
+    }
+
+    // A small print carries only the glyphs it shows, not two whole fonts.
+    void smallPrintStaysSmall() {
+        const QString pdf = dir + QStringLiteral("/small.pdf");
+        QCOMPARE(Print(threeDeals, pdf), QString());
+        QVERIFY2(QFileInfo(pdf).size() < 150 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+    }
+
+    // Letters the font lacks show as its missing glyph; the file stays whole and the rest of the
+    // text reads as before.
+    void lettersTheFontLacks() {
+        const QString pdf = dir + QStringLiteral("/foreign.pdf");
+        QCOMPARE(Print(foreignLetters, pdf), QString());
+        QCOMPARE(PdfPages(pdf), 1);
+        const QString text = PdfText(pdf);
+        QVERIFY2(QRegularExpression(QStringLiteral("начало .*конец")).match(text).hasMatch(), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Сделка № 1.")));
+        QString errors;
+        QVERIFY(Poppler(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), pdf, dir + QStringLiteral("/foreign")},
+                        nullptr, &errors));
+        QCOMPARE(errors, QString());
+    }
+
+    // Printers get the same pages through QPainter: the same text on the same number of pages.
+    void printerCanvasShowsTheSame() {
+        const QString ours = dir + QStringLiteral("/ours.pdf"), painted = dir + QStringLiteral("/painted.pdf");
+        QCOMPARE(Print(manyDeals, ours), QString());
+        {
+            QPdfWriter writer(painted);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF());
+            writer.setResolution(300);
+            const QImage page(QCoreApplication::applicationDirPath() + QStringLiteral("/1110025_5.01000_01.tif"));
+            QVERIFY(!page.isNull());
+            PainterPageCanvas canvas(writer, writer.resolution(), painted, page);
+            NotificationPages layout(canvas, [](int) { return true; });
+            QString error;
+            QVERIFY(mxNotificationPrint::ReadBlocks(
+                manyDeals, QStringLiteral("ИФНС 7701"), [&layout](const PrintBlock& aBlock) { layout.Add(aBlock); }, error));
+            QVERIFY(layout.Finish());
+        }
+        QCOMPARE(PdfPages(painted), PdfPages(ours));
+        const auto words = [](const QString& aPdf) {
+            QStringList w = PdfText(aPdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            w.sort();
+            return w;
+        };
+        QCOMPARE(words(painted), words(ours));
     }
 
     void pageLists_data() {
@@ -118,20 +230,34 @@ private slots:
         QVERIFY(!QFile::exists(pdf) || PdfPages(pdf) <= 0);
     }
 
-    // The PDF file goes through the checked writer: a write that fails leaves the earlier file whole.
-    void pdfReplacedOnlyWhenComplete() {
-        const QString pdf = dir + QStringLiteral("/kept.pdf");
+    // The PDF file goes through the checked writer: however a write fails, the earlier file stays
+    // byte for byte, no temporary file is left, and the description names the file.
+    void pdfKeptOnEveryFailure_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("temporary file") << int(testsupport::FaultyDevice::Fault::Open);
+        QTest::newRow("disk full at the end") << int(testsupport::FaultyDevice::Fault::ShortFinalFlush);
+        QTest::newRow("sync") << int(testsupport::FaultyDevice::Fault::Sync);
+        QTest::newRow("rename") << int(testsupport::FaultyDevice::Fault::Rename);
+    }
+    void pdfKeptOnEveryFailure() {
+        QFETCH(int, fault);
+        const QString pdf = dir + QStringLiteral("/kept-always.pdf");
         QCOMPARE(Print(threeDeals, pdf), QString());
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
         file.close();
         {
-            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::Rename);
-            QVERIFY(Print(manyDeals, pdf).contains(pdf));
+            testsupport::FaultyDevice device{testsupport::FaultyDevice::Fault(fault)};
+            const QString failure = Print(manyDeals, pdf);
+            QVERIFY2(failure.contains(pdf) && failure.contains(QStringLiteral("Не удалось записать файл")),
+                     qPrintable(failure));
+            QVERIFY(device.failures > 0);
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
+        const QStringList leftovers = QDir(dir).entryList({QStringLiteral(".kept-always.pdf.*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(leftovers, QStringList());
     }
 
     void missingTemplate() {

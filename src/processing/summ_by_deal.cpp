@@ -34,6 +34,8 @@ constexpr int kAmountCols = 4;
 constexpr int kIncomeCol = 32;
 constexpr int kExpensesCol = 34;
 constexpr int kProgressStep = 128;
+// Long blocks: the reader sets the pace of the pass, and every hand-over of a block costs it a wake-up.
+constexpr int kBlockRows = 8 * kProgressStep;
 
 using Amount = unsigned __int128;  // 15-digit amounts of any number of rows, never overflowing
 
@@ -54,6 +56,14 @@ Amount AmountOf(std::string_view aDigits) {
 }
 
 using Totals = std::array<Amount, kAmountCols>;
+
+// The values of the cells the pass reads, on the reader's thread; the other columns are not read
+// and keep empty views.
+void MakeSumsValues(const Utf8Row& aRow, RowBlockReader::Views& rValues) {
+    rValues[size_t(kDealCol)] = cellView::ReadAsValue(aRow.Cell(kDealCol));
+    for (int c = kFirstAmountCol; c < kFirstAmountCol + kAmountCols; ++c)
+        rValues[size_t(c)] = cellView::ReadAsValue(aRow.Cell(c));
+}
 
 // The stored cell is the accepted value itself, written as AmountText writes it (no blanks around,
 // no leading zeros, not empty).
@@ -93,7 +103,7 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
             std::string key;
             dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
             // The row test and the totals read the deal number and the amounts alone.
-            RowBlockReader reader(*Table, 1, n, kProgressStep, &DataProcessor::MakeRowValues,
+            RowBlockReader reader(*Table, 1, n, kBlockRows, &MakeSumsValues,
                                   {kDealCol, kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2,
                                    kFirstAmountCol + 3});
             while (const RowBlockReader::Block* block = reader.Next()) {
@@ -122,9 +132,13 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                             plainAmounts.push_back(own);
                         }
                     }
-                    // Progress handlers may reach the table: the reader lets it be first.
-                    if ((fProgressDone + 1) % kProgressStep == 0) reader.Quiesce();
-                    StepIsDone();
+                    if ((fProgressDone + 1) % kProgressStep == 0) {
+                        // Progress handlers may reach the table: the reader stops where it is.
+                        const ReaderPause pause(reader);
+                        StepIsDone();
+                    } else {
+                        StepIsDone();
+                    }
                 }
             }
             HoldRowCells(0, nullptr);

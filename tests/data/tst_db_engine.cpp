@@ -259,6 +259,47 @@ private slots:
         QCOMPARE(empty->RecordCount(), 0);
     }
 
+    // Records held in memory join a table both ways: scanned in order with the table's records
+    // looked up, or looked up by id from the table's scan. Ids not in the table write nothing;
+    // fields past the width read null; a width beyond eight is refused.
+    void memoryRowsJoinATable_data() {
+        QTest::addColumn<QString>("update");
+        QTest::newRow("scan of the records")
+            << "update Items set Name = w.v1, Note = ifnull(w.v3, 'null') from MemoryRows as w where Items.ID = w.id";
+        QTest::newRow("records looked up by id")
+            << "update Items set Name = (select v1 from MemoryRows where id = Items.ID), Note = 'null' "
+               "where exists (select 1 from MemoryRows where id = Items.ID)";
+    }
+    void memoryRowsJoinATable() {
+        QFETCH(QString, update);
+        const int32_t ids[] = {2, 4, 5, 9};
+        const int32_t valueOf[] = {1, 0, 1, 0};
+        const std::string texts[] = {"четыре", "x", "пять", "y"};
+        MemoryRows rows;
+        rows.Ids = ids;
+        rows.ValueOf = valueOf;
+        rows.Count = 4;
+        rows.Texts = texts;
+        rows.Stride = 2;
+        rows.Width = 1;
+        QCOMPARE(m_db->Execute(update, rows), 3);
+        auto sel = m_db->OpenSelect(QStringLiteral("select ID, Name, Note from Items order by ID"));
+        QStringList got;
+        for (; !sel->Eof(); sel->MoveNext())
+            got << sel->GetText(QStringLiteral("ID")) + QLatin1Char('=') + sel->GetText(QStringLiteral("Name")) +
+                       QLatin1Char('/') + sel->GetText(QStringLiteral("Note"));
+        QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("1=x/ 2=пять/null 3=a/ 4=четыре/null 5=пять/null 6=c/"));
+        // Outside a statement of Execute the table has no records; a text id names none.
+        auto none = m_db->OpenSelect(QStringLiteral("select count(*) as n from MemoryRows"));
+        QCOMPARE(none->GetValue(0).number(), 0.0);
+        QCOMPARE(m_db->Execute(QStringLiteral("delete from Items where ID in (select id from MemoryRows where id = '2')"),
+                               rows),
+                 0);
+        rows.Width = 9;
+        rows.Stride = 9;
+        QCOMPARE(ErrorNumberOf([&] { m_db->Execute(update, rows); }), int(kErrInvalidOperation));
+    }
+
     void transactions() {
         int rollbacks = 0;
         auto subscription = m_db->OnRollback([&] { ++rollbacks; });

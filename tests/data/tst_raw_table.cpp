@@ -1,5 +1,6 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
@@ -23,6 +24,10 @@ QString firstCells(RawTable& t) {
     for (int r = 1; r <= t.RowsCount(); ++r)
         l << t.GetCell(r, 1);
     return l.join(',');
+}
+// The records the working database holds.
+int recordCount() {
+    return int(mxUtils::WDB().RowsDataBase().OpenSelect(QStringLiteral("select count(*) from RawRows"))->GetValue(0).number());
 }
 QList<int> ids(const RawTable& t) {
     QList<int> l;
@@ -247,6 +252,75 @@ private slots:
         QCOMPARE(log.events.count("3"), 1);
         t.DeleteRowsByFlags(QByteArray(3, '\0'));
         QCOMPARE(log.events.count("3"), 1);
+    }
+
+    // Flags of every shape over 20 rows: the rows left keep their order and identifiers, the
+    // records of the others are gone, and one count event comes when any row went.
+    void deleteRowsByFlagPatterns_data() {
+        QTest::addColumn<QString>("pattern");  // row r goes where character r-1 is 'x'
+        QTest::newRow("none") << "....................";
+        QTest::newRow("all") << "xxxxxxxxxxxxxxxxxxxx";
+        QTest::newRow("first") << "x...................";
+        QTest::newRow("last") << "...................x";
+        QTest::newRow("alternating") << "x.x.x.x.x.x.x.x.x.x.";
+        QTest::newRow("runs") << ".xxx..xxxxx.x..xxxxx";
+    }
+    void deleteRowsByFlagPatterns() {
+        QFETCH(QString, pattern);
+        fillRows(t, 20);
+        t.SetModified(false);
+        QByteArray flags(21, '\0');
+        QStringList left;
+        QList<int> leftIds;
+        for (int r = 1; r <= 20; ++r) {
+            flags[r] = pattern[r - 1] == QLatin1Char('x') ? 1 : 0;
+            if (!flags[r]) {
+                left << QStringLiteral("r%1").arg(r);
+                leftIds << r;
+            }
+        }
+        EventLog log(t);
+        t.DeleteRowsByFlags(flags);
+        QCOMPARE(t.RowsCount(), int(leftIds.size()));
+        QCOMPARE(firstCells(t), left.join(','));
+        QCOMPARE(ids(t), leftIds);
+        QCOMPARE(recordCount(), int(leftIds.size()));
+        for (int r = 1; r <= t.RowsCount(); ++r) QCOMPARE(t.GetCell(r, 96), QStringLiteral("e%1").arg(leftIds[r - 1]));
+        const bool any = leftIds.size() < 20;
+        QCOMPARE(log.events, any ? (QStringList{"1", "3"}) : QStringList());
+    }
+
+    // A deletion the database refuses (no room for its journal) raises and leaves every row, its
+    // record and its error where they were; the next one goes through.
+    void refusedDeletionLeavesTheRows() {
+        fillRows(t, 3000);
+        t.errStorage()->AddRowError(t.RowNumToRowID(2), QStringLiteral("ошибка"));
+        QByteArray flags(3001, '\0');
+        for (int r = 2; r <= 3000; r += 2) flags[r] = 1;
+        EventLog log(t);
+        bool raised = false;
+        {
+            FileSizeLimit limit(8 * 1024);
+            QVERIFY(limit.isSet());
+            try {
+                t.DeleteRowsByFlags(flags);
+            } catch (const ProgramError&) {
+                raised = true;
+            }
+        }
+        QVERIFY(raised);
+        QVERIFY(!log.events.contains("3"));
+        QCOMPARE(t.RowsCount(), 3000);
+        QCOMPARE(recordCount(), 3000);
+        QCOMPARE(t.GetCell(2, 1), QStringLiteral("r2"));
+        QCOMPARE(t.GetCell(3000, 96), QStringLiteral("e3000"));
+        QVERIFY(t.errStorage()->RowHasErrors(t.RowNumToRowID(2)));
+        QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
+        t.DeleteRowsByFlags(flags);
+        QCOMPARE(t.RowsCount(), 1500);
+        QCOMPARE(recordCount(), 1500);
+        QCOMPARE(t.GetCell(1500, 1), QStringLiteral("r2999"));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
     }
 
     void deletedRowsLoseTheirErrors() {

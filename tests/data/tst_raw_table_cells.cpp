@@ -90,6 +90,34 @@ private slots:
         }
     }
 
+    // More columns than one statement takes, rows in no order, a row named twice (its last values
+    // hold): every cell lands in its own row and column.
+    void ownValuesIntoManyColumns() {
+        RawTable t;
+        t.Initialize();
+        t.AddNewLines(4);
+        t.DeleteRows(1, 1);  // row numbers no longer match identifiers
+        t.AddNewLines(1);
+        const int rows[] = {4, 1, 3, 1};
+        const int32_t valueOf[] = {0, 1, 1, 0};
+        constexpr int kCols = 9;  // a statement of eight, then one of one
+        int cols[kCols];
+        QString values[2 * kCols];
+        for (int k = 0; k < kCols; ++k) {
+            cols[k] = 90 - 9 * k;
+            // One character each: no field cuts it.
+            values[k] = QChar(u'a' + k);
+            values[kCols + k] = QChar(u'б' + k);
+        }
+        t.SetCellsOfRows(rows, valueOf, 4, cols, values, kCols);
+        for (int k = 0; k < kCols; ++k) {
+            QCOMPARE(t.GetCell(1, cols[k]), values[k]);
+            QCOMPARE(t.GetCell(2, cols[k]), QString());
+            QCOMPARE(t.GetCell(3, cols[k]), values[kCols + k]);
+            QCOMPARE(t.GetCell(4, cols[k]), values[k]);
+        }
+    }
+
     // Rows read with chosen cells only: those as stored, every other one empty.
     void rowsWithChosenCells() {
         RawTable t;

@@ -136,11 +136,7 @@ void RawTable::DestroyRecords(const std::vector<int32_t>& aIds) {
     VM_PROC_BEGIN
     VM_STEP(100);
     DropCurrentRow();
-    RawRowsStore::Batch batch(*m_store);
-    for (int32_t id : aIds)
-        if (id) m_store->DeleteRow(id);
-    VM_STEP(110);
-    ClearErrorsOfRows(aIds);
+    m_store->DeleteRows(aIds);
     VM_PROC_END("RawTable", "DestroyRecords")
 }
 
@@ -203,14 +199,15 @@ void RawTable::DeleteRows(int aRowNum, int aCount, bool aDontNotify) {
     aCount = std::min(aCount, m_rowsCount - aRowNum + 1);
     VM_STEP(110);
     int32_t* a = m_ids.data();
-    std::vector<int32_t> removed(a + aRowNum - 1, a + aRowNum - 1 + aCount);
+    const std::vector<int32_t> removed(a + aRowNum - 1, a + aRowNum - 1 + aCount);
+    DestroyRecords(removed);
+    VM_STEP(120);
     const int behind = m_rowsCount - (aRowNum - 1 + aCount);
     std::memmove(a + aRowNum - 1, a + aRowNum - 1 + aCount, size_t(behind) * sizeof(int32_t));
     std::fill(a + m_rowsCount - aCount, a + m_rowsCount, 0);
     m_rowsCount -= aCount;
     TouchDealNumbers();
-    VM_STEP(120);
-    DestroyRecords(removed);
+    ClearErrorsOfRows(removed);
     VM_STEP(130);
     SetModified(true);
     if (!aDontNotify) emit OnRowsCountChanged();
@@ -221,17 +218,17 @@ void RawTable::CompactRows(int aFrom, const std::vector<uint8_t>& aDelete) {
     VM_PROC_BEGIN
     VM_STEP(100);
     std::vector<int32_t> removed;
+    for (int r = aFrom; r <= m_rowsCount; ++r)
+        if (aDelete[size_t(r)]) removed.push_back(m_ids[size_t(r - 1)]);
+    DestroyRecords(removed);
+    VM_STEP(110);
     int kept = aFrom - 1;
-    for (int r = aFrom; r <= m_rowsCount; ++r) {
-        const int32_t id = m_ids[size_t(r - 1)];
-        if (aDelete[size_t(r)]) removed.push_back(id);
-        else m_ids[size_t(kept++)] = id;
-    }
+    for (int r = aFrom; r <= m_rowsCount; ++r)
+        if (!aDelete[size_t(r)]) m_ids[size_t(kept++)] = m_ids[size_t(r - 1)];
     std::fill(m_ids.begin() + kept, m_ids.begin() + m_rowsCount, 0);
     m_rowsCount = kept;
     TouchDealNumbers();
-    VM_STEP(110);
-    DestroyRecords(removed);
+    ClearErrorsOfRows(removed);
     VM_STEP(120);
     SetModified(true);
     emit OnRowsCountChanged();

@@ -129,10 +129,13 @@ private:
     bool MoveToRow(int aRow);
     void DropCurrentRow() { m_currentRow = 0; }
     std::vector<int32_t> CreateRecordForRow(int aCount);
+    // The records of rows about to go, in one statement: done before the rows leave the identifier
+    // array, so a deletion the database refuses leaves every row where it was.
     void DestroyRecords(const std::vector<int32_t>& aIds);
     // Removes the listed rows' errors; one announcement for the lot.
     void ClearErrorsOfRows(const std::vector<int32_t>& aIds);
-    // Keeps the rows whose flag is 0 in their order from aFrom on; removes the others' records.
+    // Keeps the rows whose flag is 0 in their order from aFrom on; removes the others and their
+    // records and errors.
     void CompactRows(int aFrom, const std::vector<uint8_t>& aDelete);
     void ShiftColumns(int aColNum, bool aInsert);
     bool AppendRow(const RawRow& aRow);

@@ -47,8 +47,11 @@ bool RawTable::GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
     if (!m_store->WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
+    // Only the cells read are filled: the others stay empty, as Clear leaves them.
     rRow.Clear();
-    for (int c = 1; c <= m_colsCount; ++c) rRow.PushCell(m_store->WalkedField(c));
+    for (const int c : aCols)
+        if (c >= 1 && c <= m_colsCount) rRow.SetCell(c, m_store->WalkedField(c));
+    rRow.CurrColNum = m_colsCount + 1;
     return true;
     VM_PROC_END("RawTable", "GetRowUtf8")
 }

@@ -97,7 +97,6 @@ struct RawRowsStore::Impl {
     const QString insert = insertSql();
     const QString updateRow = updateRowSql();
     const QString insertEmpty = QStringLiteral("INSERT INTO RawRows (rowid, ID) VALUES (?1, ?1)");
-    const QString deleteRow = QStringLiteral("DELETE FROM RawRows WHERE rowid = ?1");
     std::array<QString, RawRow::kColsCount> updateCell;
     QList<Value> rowValues;  // reused parameter list of a whole row
     // The statement of the last WriteCells, kept for the rows of a paste that all write the same columns.
@@ -350,31 +349,55 @@ void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValu
     std::vector<std::string> stored(size_t(valueRows) * size_t(aCount));
     for (size_t v = 0; v < stored.size(); ++v)
         dbe::AppendStoredText(Fit(aCols[v % size_t(aCount)], aValues[v]), stored[v]);
-    const QString scratch = QStringLiteral("temp.CellsToWrite%1").arg(aCount);
-    QStringList fields{QStringLiteral("id INTEGER PRIMARY KEY")}, params{QStringLiteral("?1")}, sets;
-    for (int k = 1; k <= aCount; ++k) {
-        fields << QStringLiteral("v%1").arg(k);
-        params << QStringLiteral("?%1").arg(k + 1);
-        sets << QStringLiteral("F%1 = w.v%2").arg(aCols[k - 1]).arg(k);
+    // The records in identifier order, as the table offers them to the statement.
+    std::vector<int32_t> order(static_cast<size_t>(aIdCount));
+    for (int i = 0; i < aIdCount; ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [aIds](int32_t a, int32_t b) { return aIds[a] < aIds[b]; });
+    std::vector<int32_t> ids, valueOf;
+    ids.reserve(order.size());
+    valueOf.reserve(order.size());
+    for (const int32_t i : order) {
+        // A record named twice takes its last values, as writing the pairs one by one would.
+        if (!ids.empty() && ids.back() == aIds[i]) ids.pop_back(), valueOf.pop_back();
+        ids.push_back(aIds[i]);
+        valueOf.push_back(aValueOf[i]);
     }
-    d->db.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(scratch, fields.join(',')));
-    d->db.Execute(QStringLiteral("DELETE FROM %1").arg(scratch));
-    {
-        std::unique_ptr<dbe::HeldStatement> add =
-            d->db.Prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(scratch, params.join(',')));
-        for (int i = 0; i < aIdCount; ++i) {
-            add->BindInt(1, aIds[i]);
-            const std::string* values = stored.data() + size_t(aValueOf[i]) * size_t(aCount);
-            for (int k = 0; k < aCount; ++k) add->BindText(k + 2, values[k]);
-            add->Run();
+    std::vector<int32_t>().swap(order);
+    // One statement per eight columns (every caller writes fewer).
+    for (int first = 0; first < aCount; first += dbe::MemoryRows::kMaxWidth) {
+        const int width = std::min(aCount - first, dbe::MemoryRows::kMaxWidth);
+        QStringList fields, values;
+        for (int k = 0; k < width; ++k) {
+            fields << QStringLiteral("F%1").arg(aCols[first + k]);
+            values << QStringLiteral("v%1").arg(k + 1);
         }
+        dbe::MemoryRows rows;
+        rows.Ids = ids.data();
+        rows.ValueOf = valueOf.data();
+        rows.Count = int(ids.size());
+        rows.Texts = stored.data() + first;
+        rows.Stride = aCount;
+        rows.Width = width;
+        // Only the identifiers are gathered first, without reading a record; an UPDATE ... FROM
+        // would look every record up once more to gather the joined values (measured slower).
+        d->db.Execute(QStringLiteral("UPDATE RawRows SET (%1) = (SELECT %2 FROM MemoryRows WHERE id = RawRows.rowid) "
+                                     "WHERE rowid IN (SELECT id FROM MemoryRows)")
+                          .arg(fields.join(','), values.join(',')),
+                      rows);
     }
-    d->db.Execute(QStringLiteral("UPDATE RawRows SET %1 FROM %2 AS w WHERE RawRows.rowid = w.id")
-                      .arg(sets.join(','), scratch));
-    d->db.Execute(QStringLiteral("DELETE FROM %1").arg(scratch));
 }
 
-void RawRowsStore::DeleteRow(int32_t aId) { d->db.Execute(d->deleteRow, {Value(int(aId))}); }
+void RawRowsStore::DeleteRows(const std::vector<int32_t>& aIds) {
+    std::vector<int32_t> ids(aIds);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (!ids.empty() && ids.front() == 0) ids.erase(ids.begin());
+    if (ids.empty()) return;
+    dbe::MemoryRows rows;
+    rows.Ids = ids.data();
+    rows.Count = int(ids.size());
+    d->db.Execute(QStringLiteral("DELETE FROM RawRows WHERE rowid IN (SELECT id FROM MemoryRows)"), rows);
+}
 
 int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }
 

@@ -59,11 +59,13 @@ public:
     // one keyed write; the statement is held while the columns stay the same.
     void WriteCellsOfRecord(int32_t aId, const int* aCols, const QString* aValues, int aCount);
     // Fields aCols[k] (each within 1..96, none twice) of many records take values of their own: record
-    // aIds[i] takes aValues[aValueOf[i] * aCount + k], each cut to its size. The pairs go into a
-    // scratch table and one statement writes them all, so a bulk pass pays no statement per record.
+    // aIds[i] takes aValues[aValueOf[i] * aCount + k], each cut to its size (a record named twice:
+    // its last values). One statement reads them all from memory, so a bulk pass pays no statement
+    // per record and fills no table first.
     void WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValueOf, int aIdCount, const int* aCols,
                              const QString* aValues, int aCount);
-    void DeleteRow(int32_t aId);
+    // The records aIds (in any order; 0 and repeats passed over) in one statement.
+    void DeleteRows(const std::vector<int32_t>& aIds);
     // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
     // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each
     // value cut to the field it lands in; one statement, no record passes through the program.

@@ -113,6 +113,10 @@ void ApplyMode(detail::Connection& conn, OpenMode mode, bool readOnly) {
         // not memory: clearing or rewriting a loaded table journals every page it holds, which in
         // memory would double the process's size for the length of the statement.
         conn.exec(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+        // Before the first table: pages of 16 KiB hold about 30 rows of 96 cells, so bulk passes
+        // make a quarter of the reads, writes and journal entries that 4 KiB pages cost (loads,
+        // saves, sums and deletions measured 5-15 % faster); the cache keeps its size in bytes.
+        conn.exec(QStringLiteral("PRAGMA page_size = 16384"));
         conn.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         conn.exec(QStringLiteral("PRAGMA cache_size = -65536"));
         conn.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));

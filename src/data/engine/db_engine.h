@@ -112,6 +112,19 @@ private:
     QList<IndexDef> m_indexes;
 };
 
+// Records the program holds in memory, read by one statement as the table "MemoryRows" (id, v1 ..
+// v8): record i is Ids[i] with the texts Texts[ValueOf[i] * Stride + 0 .. Width - 1], fields past
+// Width null. Ids ascend without repeats; the arrays stay as they are while the statement runs.
+struct MemoryRows {
+    static constexpr int kMaxWidth = 8;
+    const int32_t* Ids = nullptr;
+    const int32_t* ValueOf = nullptr;
+    int Count = 0;
+    const std::string* Texts = nullptr;
+    int Stride = 0;
+    int Width = 0;
+};
+
 enum class OpenMode {
     Normal,   // rollback journal on disk, full sync
     Scratch,  // a throw-away database: journal on disk but never synced, no sync to disk, a larger cache
@@ -143,6 +156,9 @@ public:
     // Runs one statement to its end; values are bound to ?1, ?2, ... (never spliced into sql).
     // Returns the number of records changed.
     int64_t Execute(const QString& sql, const QList<Value>& values = {});
+    // The same for a statement that reads aRows as "MemoryRows": a bulk write takes its records from
+    // the program's arrays, with no table filled first.
+    int64_t Execute(const QString& sql, const MemoryRows& aRows);
 
     // One statement for a whole bulk pass (a load, a save, a walk over the rows): prepared here once
     // and kept by the caller, so no row looks it up by its text.

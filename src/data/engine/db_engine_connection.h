@@ -61,6 +61,10 @@ public:
 
     // Collation of the text fields of new tables (empty: binary).
     QString textCollation;
+    // The records the table "MemoryRows" gives while a statement reading it runs; whether its module
+    // is registered with the handle yet (db_engine_memory_rows.cpp).
+    const MemoryRows* memoryRows = nullptr;
+    bool memoryRowsModule = false;
     // The fields of a table as stored, in order (cached).
     const std::vector<FieldDef>& fields(const QString& table);
     void forgetSchema() { m_fieldCache.clear(); }

@@ -143,9 +143,10 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         {
             // Every finding of the run is written in one transaction.
             dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
-            // Long blocks: the reader sets the pace of the pass, and every hand-over of a block costs
-            // it a wake-up. The cells' values are made here, off the reader's thread.
-            RowBlockReader reader(*Table, 1, n, kBlockRows);
+            // Long blocks: reading sets the pace of the pass, and every hand-over of a block costs a
+            // wake-up. The pass writes no row until it ends, so two readers aside share the reading.
+            // The cells' values are made here, off the readers' threads.
+            RowBlockReader reader(*Table, 1, n, kBlockRows, nullptr, {}, true);
             std::string key;
             int32_t processed = 0;
             while (const RowBlockReader::Block* block = reader.Next()) {

@@ -44,6 +44,15 @@ public:
     // pass that needs a few columns of every row reads only those from the store.
     bool GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow);
     void EndRowWalk();
+    // Whole rows read as GetRowUtf8 does, over a connection of their own, for reader threads beside
+    // the document's own reads (raw_table_batch.cpp). nullptr while a batch is open; the rows must
+    // not change while one lives.
+    class AsideRows {
+    public:
+        virtual ~AsideRows() = default;
+        virtual bool GetRowUtf8(int aRow, Utf8Row& rRow) = 0;
+    };
+    std::unique_ptr<AsideRows> OpenAsideRows();
     int RowNumToRowID(int aRow) const;
     // All 96 cells of a row in one keyed write (raw_table_batch.cpp); out of range: nothing. Sets Modified.
     void SetRow(int aRow, const RawRow& aValues);

@@ -58,6 +58,36 @@ bool RawTable::GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow
 
 void RawTable::EndRowWalk() { m_store->EndWalk(); }
 
+namespace {
+
+class StoreAsideRows : public RawTable::AsideRows {
+public:
+    StoreAsideRows(std::unique_ptr<RawRowsStore::AsideWalk> aWalk, const std::vector<int32_t>& aIds, int aCount,
+                   int aCols)
+        : m_walk(std::move(aWalk)), m_ids(aIds), m_count(aCount), m_cols(aCols) {}
+    bool GetRowUtf8(int aRow, Utf8Row& rRow) override {
+        if (aRow < 1 || aRow > m_count || !m_walk->To(m_ids[size_t(aRow - 1)])) return false;
+        std::array<std::string_view, Utf8Row::kColsCount> cells;
+        m_walk->Cells(cells.data());
+        rRow.Assign(cells.data(), m_cols);
+        return true;
+    }
+
+private:
+    std::unique_ptr<RawRowsStore::AsideWalk> m_walk;
+    const std::vector<int32_t>& m_ids;
+    const int m_count;
+    const int m_cols;
+};
+
+}  // namespace
+
+std::unique_ptr<RawTable::AsideRows> RawTable::OpenAsideRows() {
+    std::unique_ptr<RawRowsStore::AsideWalk> walk = m_store->OpenAsideWalk();
+    if (!walk) return nullptr;
+    return std::make_unique<StoreAsideRows>(std::move(walk), m_ids, m_rowsCount, m_colsCount);
+}
+
 int RawTable::BeginBatch() { return m_store->Begin(); }
 
 void RawTable::EndBatch(int aLevel) { m_store->Commit(aLevel); }

@@ -36,6 +36,12 @@ QString walkSql(const std::vector<int>& aCols) {
     return QStringLiteral("SELECT %1 FROM RawRows WHERE rowid >= ?1 ORDER BY rowid").arg(names.join(','));
 }
 
+QString wholeWalkSql() {
+    std::vector<int> all(RawRow::kColsCount);
+    for (int c = 1; c <= RawRow::kColsCount; ++c) all[size_t(c - 1)] = c;
+    return walkSql(all);
+}
+
 // A walk steps over at most this many records to reach the one asked for; further on, a seek is cheaper.
 constexpr int kWalkSteps = 16;
 
@@ -168,11 +174,7 @@ bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
 }
 
 bool RawRowsStore::WalkTo(int32_t aId) {
-    if (!d->walk.st) {
-        std::vector<int> all(RawRow::kColsCount);
-        for (int c = 1; c <= RawRow::kColsCount; ++c) all[size_t(c - 1)] = c;
-        d->walk.st = d->db.Prepare(walkSql(all));
-    }
+    if (!d->walk.st) d->walk.st = d->db.Prepare(wholeWalkSql());
     return d->walk.To(aId);
 }
 
@@ -195,6 +197,30 @@ std::string_view RawRowsStore::WalkedField(int aCol) const {
 }
 
 void RawRowsStore::WalkCells(std::string_view* rCells) const { d->walk.st->ColumnTexts(1, RawRow::kColsCount, rCells); }
+
+struct RawRowsStore::AsideWalk::Impl {
+    std::unique_ptr<dbe::Database> db;
+    Walk walk;
+};
+
+RawRowsStore::AsideWalk::AsideWalk() : d(std::make_unique<Impl>()) {}
+
+RawRowsStore::AsideWalk::~AsideWalk() { d->walk.st.reset(); }
+
+bool RawRowsStore::AsideWalk::To(int32_t aId) { return d->walk.To(aId); }
+
+void RawRowsStore::AsideWalk::Cells(std::string_view* rCells) const {
+    d->walk.st->ColumnTexts(1, RawRow::kColsCount, rCells);
+}
+
+std::unique_ptr<RawRowsStore::AsideWalk> RawRowsStore::OpenAsideWalk() {
+    std::unique_ptr<dbe::Database> db = d->db.OpenUnlockedReader();
+    if (!db) return nullptr;
+    std::unique_ptr<AsideWalk> aside(new AsideWalk());
+    aside->d->db = std::move(db);
+    aside->d->walk.st = aside->d->db->Prepare(wholeWalkSql());
+    return aside;
+}
 
 void RawRowsStore::EndWalk() {
     d->walk.Reset();

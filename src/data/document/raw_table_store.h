@@ -37,6 +37,24 @@ public:
     std::string_view WalkedField(int aCol) const;
     // Lets the walks' statements go at the end of a pass.
     void EndWalk();
+    // A walk of whole records like WalkTo/WalkCells over a connection of its own, for a reader
+    // thread beside this store's own reads; nothing may be written to the store while it lives.
+    class AsideWalk {
+    public:
+        ~AsideWalk();
+        AsideWalk(const AsideWalk&) = delete;
+        AsideWalk& operator=(const AsideWalk&) = delete;
+        bool To(int32_t aId);
+        void Cells(std::string_view* rCells) const;
+
+    private:
+        friend class RawRowsStore;
+        AsideWalk();
+        struct Impl;
+        std::unique_ptr<Impl> d;
+    };
+    // nullptr while the store has a transaction open (its file is then not what it holds).
+    std::unique_ptr<AsideWalk> OpenAsideWalk();
     // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the
     // database refused it.
     bool InsertRow(int32_t aId, const RawRow& aRow);

@@ -5,22 +5,39 @@
 #include <algorithm>
 #include <chrono>
 
+namespace {
+
+constexpr int kAsideReaders = 2;
+
+}  // namespace
+
 RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare,
-                               std::vector<int> aColumns)
+                               std::vector<int> aColumns, bool aAside)
     : m_table(aTable),
       m_prepare(aPrepare),
       m_columns(std::move(aColumns)),
+      m_firstRow(aFirstRow),
       m_lastRow(aLastRow),
       m_blockRows(std::max(aBlockRows, 1)),
-      m_nextFirstRow(aFirstRow) {
+      m_blockCount(aFirstRow <= aLastRow ? (aLastRow - aFirstRow) / m_blockRows + 1 : 0) {
+    // Readers aside read whole rows only; one block needs no second reader.
+    if (aAside && m_columns.empty() && m_blockCount > 1)
+        for (int i = 0; i < kAsideReaders; ++i) {
+            std::unique_ptr<RawTable::AsideRows> rows = m_table.OpenAsideRows();
+            if (!rows) break;
+            m_aside.push_back(std::move(rows));
+        }
+    if (m_aside.size() < 2) m_aside.clear();
+    const size_t readers = std::max<size_t>(m_aside.size(), 1);
+    m_blocks.resize(readers + 1);
+    m_states.assign(readers + 1, State::Free);
     for (Block& b : m_blocks) {
         b.Rows.resize(size_t(m_blockRows));
         b.Read.resize(size_t(m_blockRows));
         if (m_prepare) b.Prepared.resize(size_t(m_blockRows));
     }
-    m_busy = aFirstRow <= aLastRow;
-    m_target = 0;
-    m_thread = std::thread([this] { Run(); });
+    for (size_t i = 0; i < readers; ++i)
+        m_threads.emplace_back([this, i] { Run(m_aside.empty() ? nullptr : m_aside[i].get()); });
 }
 
 RowBlockReader::~RowBlockReader() {
@@ -29,22 +46,24 @@ RowBlockReader::~RowBlockReader() {
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    for (std::thread& t : m_threads) t.join();
 }
 
-void RowBlockReader::Read(Block& rBlock, int aFirstRow) {
+void RowBlockReader::Read(RawTable::AsideRows* aAside, Block& rBlock, int aFirstRow) {
     rBlock.FirstRow = aFirstRow;
     rBlock.Count = 0;
     const int count = std::min(m_blockRows, m_lastRow - aFirstRow + 1);
     for (int i = 0; i < count; ++i) {
         Utf8Row& row = rBlock.Rows[size_t(i)];
-        const bool read = m_columns.empty() ? m_table.GetRowUtf8(aFirstRow + i, row)
-                                            : m_table.GetRowUtf8(aFirstRow + i, m_columns, row);
+        const int r = aFirstRow + i;
+        const bool read = aAside ? aAside->GetRowUtf8(r, row)
+                          : m_columns.empty() ? m_table.GetRowUtf8(r, row)
+                                              : m_table.GetRowUtf8(r, m_columns, row);
         if (!read) row.Clear();
         rBlock.Read[size_t(i)] = read;
         if (m_prepare) m_prepare(row, rBlock.Prepared[size_t(i)]);
         rBlock.Count = i + 1;
-        if (m_pauseAsked.load(std::memory_order_relaxed)) WaitWhilePaused();
+        if (!aAside && m_pauseAsked.load(std::memory_order_relaxed)) WaitWhilePaused();
     }
 }
 
@@ -97,8 +116,8 @@ void RowBlockReader::Pause() {
     uint32_t ticket = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Between blocks the reader starts again only at Next.
-        if (!m_busy) return;
+        // Readers aside never touch the table; between blocks the reader starts again only at Next.
+        if (!m_aside.empty() || !Busy()) return;
         ticket = m_pauseTicket.load(std::memory_order_relaxed) + 1;
         m_pauseTicket.store(ticket, std::memory_order_relaxed);
         m_pauseAsked = true;
@@ -106,7 +125,7 @@ void RowBlockReader::Pause() {
     // The reader stops at the end of the row it reads.
     if (WatchFor([&] { return m_pausedAt.load(std::memory_order_acquire) == ticket; })) return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_pausedAt.load(std::memory_order_relaxed) == ticket || !m_busy; });
+    m_changed.wait(lock, [&] { return m_pausedAt.load(std::memory_order_relaxed) == ticket || !Busy(); });
 }
 
 void RowBlockReader::Resume() {
@@ -118,57 +137,59 @@ void RowBlockReader::Resume() {
     m_changed.notify_all();
 }
 
-void RowBlockReader::Run() {
+bool RowBlockReader::Busy() const {
+    // A block a reader may take counts as taken: the reader may start on it any moment.
+    return Claimable() >= 0 || std::find(m_states.begin(), m_states.end(), State::Reading) != m_states.end();
+}
+
+int RowBlockReader::Claimable() const {
+    const int k = m_nextClaim;
+    if (m_error || k >= m_blockCount || k > m_held + int(m_threads.size())) return -1;
+    return m_states[size_t(k) % m_states.size()] == State::Free ? k : -1;
+}
+
+void RowBlockReader::Run(RawTable::AsideRows* aAside) {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || m_busy; });
-        // A block asked for is read to its end, also when the reader is told to stop meanwhile.
-        if (!m_busy) return;
-        const int target = m_target;
-        const int first = m_nextFirstRow;
+        m_changed.wait(lock, [this] { return m_stop || Claimable() >= 0; });
+        if (m_stop) return;
+        const int k = m_nextClaim++;
+        const size_t at = size_t(k) % m_states.size();
+        m_states[at] = State::Reading;
         lock.unlock();
         std::exception_ptr error;
         try {
-            Read(m_blocks[target], first);
+            Read(aAside, m_blocks[at], m_firstRow + k * m_blockRows);
         } catch (...) {
             error = std::current_exception();
         }
         lock.lock();
-        m_error = error;
-        m_busy = false;
+        if (error && !m_error) m_error = error;
+        m_states[at] = State::Ready;
         m_changed.notify_all();
-        if (m_stop) return;
     }
 }
 
 void RowBlockReader::Quiesce() {
+    if (!m_aside.empty()) return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_busy; });
+    m_changed.wait(lock, [this] { return !Busy(); });
 }
 
 const RowBlockReader::Block* RowBlockReader::Next() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_busy; });
+    if (m_held >= 0) m_states[size_t(m_held) % m_states.size()] = State::Free;
+    if (m_held < m_blockCount) ++m_held;
+    // The buffer given back may take a block now.
+    m_changed.notify_all();
+    if (m_held >= m_blockCount) return nullptr;
+    const size_t at = size_t(m_held) % m_states.size();
+    m_changed.wait(lock, [&] { return m_states[at] == State::Ready || (m_error && !Busy()); });
     if (m_error) {
         std::exception_ptr error = m_error;
         m_error = nullptr;
+        m_nextClaim = m_blockCount;  // nothing more is read
         std::rethrow_exception(error);
     }
-    const int ready = m_current < 0 ? 0 : 1 - m_current;
-    Block& block = m_blocks[ready];
-    if (m_current < 0 && m_nextFirstRow > m_lastRow) block.Count = 0;  // nothing to read at all
-    m_current = ready;
-    if (block.Count == 0) return nullptr;
-    // The reader goes on with the block after it, into the other buffer.
-    m_nextFirstRow = block.FirstRow + block.Count;
-    Block& other = m_blocks[1 - ready];
-    if (m_nextFirstRow <= m_lastRow) {
-        m_target = 1 - ready;
-        m_busy = true;
-        lock.unlock();
-        m_changed.notify_all();
-    } else {
-        other.Count = 0;
-    }
-    return &block;
+    return &m_blocks[at];
 }

@@ -7,6 +7,11 @@
 // the caller quiesces it before anything that may reach the table on the main thread (progress
 // events, whose handlers may repaint the grid; a message box), and the store is the reader's alone
 // in between. Errors of the reader reach the caller from Next.
+//
+// A pass that writes nothing to the rows while it reads may ask for readers aside: then two
+// threads read alternate blocks, each over a connection of its own (RawTable::OpenAsideRows), and
+// the table's store stays the main thread's; Pause and Quiesce have nothing to wait for.
+#include "data/document/raw_table.h"
 #include "data/document/utf8_row.h"
 
 #include <array>
@@ -14,12 +19,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-class RawTable;
 
 class RowBlockReader {
 public:
@@ -39,8 +44,10 @@ public:
     // Rows aFirstRow .. aLastRow in blocks of aBlockRows; the first block is read at once.
     // aColumns, when given, are the only cells read (RawTable::GetRowUtf8 with columns); the others
     // read as empty.
+    // aAside: readers aside when the table allows it (no batch open), else the one reader as usual;
+    // the rows must not be written until the reader is gone.
     RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare = nullptr,
-                   std::vector<int> aColumns = {});
+                   std::vector<int> aColumns = {}, bool aAside = false);
     ~RowBlockReader();
     RowBlockReader(const RowBlockReader&) = delete;
     RowBlockReader& operator=(const RowBlockReader&) = delete;
@@ -54,32 +61,42 @@ public:
     // Resume: inside a long block, cheaper than Quiesce, which waits for the block's end.
     void Pause();
     void Resume();
+    // Whether readers aside do the reading.
+    bool ReadsAside() const { return !m_aside.empty(); }
 
 private:
-    void Run();
-    void Read(Block& rBlock, int aFirstRow);
+    enum class State { Free, Reading, Ready };
+    void Run(RawTable::AsideRows* aAside);
+    void Read(RawTable::AsideRows* aAside, Block& rBlock, int aFirstRow);
     void WaitWhilePaused();
+    // Under the mutex: the next block a reader may take into its buffer (-1: none now).
+    int Claimable() const;
+    bool Busy() const;
 
     RawTable& m_table;
     const Prepare m_prepare;
     const std::vector<int> m_columns;
+    const int m_firstRow;
     const int m_lastRow;
     const int m_blockRows;
-    Block m_blocks[2];
-    int m_current = -1;  // the block the caller holds
-    int m_nextFirstRow;  // the first row of the block the reader reads or has read
+    const int m_blockCount;
+    // Block k goes into buffer k % size: one buffer more than readers, so the block the caller
+    // holds is never read over.
+    std::vector<Block> m_blocks;
+    std::vector<State> m_states;
+    std::vector<std::unique_ptr<RawTable::AsideRows>> m_aside;
+    int m_held = -1;      // the block the caller holds
+    int m_nextClaim = 0;  // the next block no reader has taken yet
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_busy = false;  // the reader is reading a block
     bool m_stop = false;
     std::atomic<bool> m_pauseAsked{false};  // written under the mutex, read between rows without it
     // Pauses asked so far (written under the mutex) and the one at which the reader last stopped.
     std::atomic<uint32_t> m_pauseTicket{0};
     std::atomic<uint32_t> m_pausedAt{0};
-    int m_target = 0;  // the buffer it is told to read into
     std::exception_ptr m_error;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 // The reader stopped for as long as this lives (RowBlockReader::Pause, then Resume).

@@ -96,12 +96,12 @@ void Validate(const TableDef& def) {
     if (primaries > 1) RaiseDefinition(QStringLiteral("У таблицы \"%1\" больше одного первичного индекса.").arg(def.Name()));
 }
 
-std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags) {
+std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, const char* vfs = nullptr) {
     // Before SQLite starts up: no allocation statistics (a global lock on every allocation).
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, vfs);
     auto conn = std::make_shared<detail::Connection>(h, path);
     if (rc != SQLITE_OK) conn->raise(rc);  // the connection closes the handle when it goes
     return conn;
@@ -192,6 +192,20 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString& path, bool exclu
     ApplyMode(*conn, mode, readOnly);
     if (exclusive) TakeExclusiveLock(*conn, readOnly);
     conn->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // not a database: fails here
+    ReadLocale(*conn);
+    return std::unique_ptr<Database>(new Database(conn));
+}
+
+std::unique_ptr<Database> Database::OpenUnlockedReader() const {
+    m_conn->requireOpen();
+    // Changes not yet committed may lie half in the file.
+    if (!sqlite3_get_autocommit(m_conn->handle())) return nullptr;
+    // "unix-none": this connection's exclusive lock would keep out an ordinary second one.
+    auto conn = OpenHandle(m_conn->path(), SQLITE_OPEN_READONLY, "unix-none");
+    conn->exec(QStringLiteral("PRAGMA query_only = 1"));
+    // It streams through the rows once: a small cache of its own.
+    conn->exec(QStringLiteral("PRAGMA cache_size = -2048"));
+    conn->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     ReadLocale(*conn);
     return std::unique_ptr<Database>(new Database(conn));
 }

@@ -140,6 +140,11 @@ public:
     static std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly,
                                                   OpenMode mode = OpenMode::Normal);
     ~Database();  // closes, ignoring failures
+    // Another connection to this file, read-only and taking no file lock (this one holds the file
+    // exclusively), so that more threads can walk a table beside this connection's own reads. It sees
+    // the file as last committed: nullptr while this connection has a transaction open, and the
+    // caller writes nothing through this one while the reader lives.
+    std::unique_ptr<Database> OpenUnlockedReader() const;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 

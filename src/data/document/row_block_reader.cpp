@@ -29,6 +29,7 @@ RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, in
         }
     if (m_aside.size() < 2) m_aside.clear();
     const size_t readers = std::max<size_t>(m_aside.size(), 1);
+    m_readers = int(readers);
     m_blocks.resize(readers + 1);
     m_states.assign(readers + 1, State::Free);
     for (Block& b : m_blocks) {
@@ -36,6 +37,7 @@ RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, in
         b.Read.resize(size_t(m_blockRows));
         if (m_prepare) b.Prepared.resize(size_t(m_blockRows));
     }
+    m_threads.reserve(readers);
     for (size_t i = 0; i < readers; ++i)
         m_threads.emplace_back([this, i] { Run(m_aside.empty() ? nullptr : m_aside[i].get()); });
 }
@@ -144,7 +146,7 @@ bool RowBlockReader::Busy() const {
 
 int RowBlockReader::Claimable() const {
     const int k = m_nextClaim;
-    if (m_error || k >= m_blockCount || k > m_held + int(m_threads.size())) return -1;
+    if (m_error || k >= m_blockCount || k > m_held + m_readers) return -1;
     return m_states[size_t(k) % m_states.size()] == State::Free ? k : -1;
 }
 

@@ -85,6 +85,7 @@ private:
     std::vector<Block> m_blocks;
     std::vector<State> m_states;
     std::vector<std::unique_ptr<RawTable::AsideRows>> m_aside;
+    int m_readers = 1;  // threads reading, set before the first starts
     int m_held = -1;      // the block the caller holds
     int m_nextClaim = 0;  // the next block no reader has taken yet
 

@@ -1,11 +1,13 @@
 // Filling columns by rules: in every row where all the conditions hold, the operations' columns take
-// their values. One pass over the rows in one transaction; each row is read once (the document's row
-// cache serves every condition of it) and only the rows that match are written.
+// their values. One pass over the rows in one transaction: the conditions' cells of every row are read
+// once, ahead on the reader's thread, and the rows that match are written at the end in one statement.
 #include "processing/data_processor.h"
 
 #include "data/document/column_oper_vocabulary.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
+#include "data/document/utf8_row.h"
 #include "data/document/table_batch.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
@@ -99,19 +101,36 @@ void DataProcessor::GroupSearchAndReplace(TColOperItems& aConds, const TColOperI
     VM_STEP(130);
     const int32_t n = Table->RowsCount();
     TableBatch batch(*Table);
-    // Rows go in steps of 128: the step's rows are matched first, then its matches written. Rows
-    // do not see each other's writes, so this is the row-by-row result; reads between writes would
-    // each cost the store a fresh seek.
+    // Every row is matched first, then the matches are written in one statement. A row's match
+    // reads only its own cells and the writes touch only the matched rows' cells, so this is the
+    // row-by-row result.
+    std::vector<int> cols;
+    for (const TColOperItem& c : aConds)
+        if (c.Column >= 1 && c.Column <= Table->ColsCount() && std::find(cols.begin(), cols.end(), c.Column) == cols.end())
+            cols.push_back(c.Column);
     std::vector<int32_t> matched;
-    matched.reserve(kStep);
-    for (int32_t first = 1; first <= n; first += kStep) {
-        const int32_t last = std::min(n, first + kStep - 1);
-        matched.clear();
-        for (int32_t r = first; r <= last; ++r)
-            if (IsRowMatchesForGroupSR(r, aConds)) matched.push_back(r);
-        PerformGroupSRInRow(matched, aOpers);
-        if (last % kStep == 0) emit OnProgressChange(double(last) / double(n));
+    if (cols.empty()) {
+        // No condition reads a cell: every row matches.
+        for (int32_t r = 1; r <= n; ++r) {
+            matched.push_back(r);
+            if (r % kStep == 0) emit OnProgressChange(double(r) / double(n));
+        }
+    } else {
+        RowBlockReader reader(*Table, 1, n, 8 * kStep, nullptr, cols);
+        while (const RowBlockReader::Block* block = reader.Next()) {
+            for (int i = 0; i < block->Count; ++i) {
+                const int32_t r = block->FirstRow + i;
+                if (IsRowMatchesForGroupSR(block->Rows[size_t(i)], aConds)) matched.push_back(r);
+                if (r % kStep == 0) {
+                    // Progress handlers may reach the table: the reader stops where it is.
+                    const ReaderPause pause(reader);
+                    emit OnProgressChange(double(r) / double(n));
+                }
+            }
+        }
     }
+    Table->EndRowWalk();
+    PerformGroupSRInRow(matched, aOpers);
     VM_STEP(140);
     batch.Commit();
     VM_STEP(150);
@@ -161,23 +180,16 @@ void DataProcessor::PrepareCondsForGroupSR(TColOperItems& aConds) {
     VM_PROC_END(kModule, QStringLiteral("PrepareCondsForGroupSR"))
 }
 
-bool DataProcessor::IsRowMatchesForGroupSR(int32_t aRowNum, const TColOperItems& aConds) {
+bool DataProcessor::IsRowMatchesForGroupSR(const Utf8Row& aRow, const TColOperItems& aConds) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    // The cells of all conditions from one read of the row, as stored: not trimmed, and "-" is a
-    // text like any other.
-    fGroupSRCols.clear();
-    for (const TColOperItem& c : aConds)
-        if (c.Column != 0) fGroupSRCols.append(c.Column);
-    if (fGroupSRCols.isEmpty()) return true;
-    fGroupSRCells.resize(fGroupSRCols.size());
-    if (!Table->GetCells(aRowNum, fGroupSRCols.constData(), int(fGroupSRCols.size()), fGroupSRCells.data()))
-        fGroupSRCells.fill(QString());
-    VM_STEP(110);
-    qsizetype k = 0;
+    // The cells as stored: not trimmed, and "-" is a text like any other.
     for (const TColOperItem& c : aConds) {
         if (c.Column == 0) continue;
-        if (!Holds(c, mxBigData::GetColOperItemType(c.Column), fGroupSRCells.at(k++))) return false;
+        const std::string_view cell = c.Column >= 1 && c.Column <= Utf8Row::kColsCount ? aRow.Cell(c.Column)
+                                                                                       : std::string_view();
+        fGroupSRCell = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+        if (!Holds(c, mxBigData::GetColOperItemType(c.Column), fGroupSRCell)) return false;
     }
     return true;
     VM_PROC_END(kModule, QStringLiteral("IsRowMatchesForGroupSR"))
@@ -201,7 +213,9 @@ void DataProcessor::PerformGroupSRInRow(const std::vector<int32_t>& aRowNums, co
         }
     }
     VM_STEP(110);
-    Table->SetCellsInRows(aRowNums.data(), int(aRowNums.size()), fGroupSRCols.constData(), fGroupSRCells.constData(),
-                          int(fGroupSRCols.size()));
+    // One set of values for every row: the store reads them from memory in one statement.
+    const std::vector<int32_t> sameValues(aRowNums.size(), 0);
+    Table->SetCellsOfRows(aRowNums.data(), sameValues.data(), int(aRowNums.size()), fGroupSRCols.constData(),
+                          fGroupSRCells.constData(), int(fGroupSRCols.size()));
     VM_PROC_END(kModule, QStringLiteral("PerformGroupSRInRow"))
 }

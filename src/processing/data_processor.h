@@ -104,10 +104,12 @@ public:
     void GroupSearchAndReplace(TColOperItems& aConds, const TColOperItems& aOpers);
 private:
     void PrepareCondsForGroupSR(TColOperItems& aConds);
-    bool IsRowMatchesForGroupSR(int32_t aRowNum, const TColOperItems& aConds);
+    // aRow holds at least the cells of the conditions' columns.
+    bool IsRowMatchesForGroupSR(const Utf8Row& aRow, const TColOperItems& aConds);
     // Writes the operations into each of the rows, in one write for the lot.
     void PerformGroupSRInRow(const std::vector<int32_t>& aRowNums, const TColOperItems& aOpers);
-    // The columns and cells of the row being matched or written, kept between rows.
+    // The cell being matched, and the columns and values being written, kept between rows.
+    QString fGroupSRCell;
     QList<int> fGroupSRCols;
     QStringList fGroupSRCells;
 public:

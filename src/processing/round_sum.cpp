@@ -2,6 +2,8 @@
 #include "processing/data_processor.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
+#include "data/document/utf8_row.h"
 #include "data/document/table_batch.h"
 #include "processing/amount_rounding.h"
 #include "processing/cell_text.h"
@@ -41,39 +43,57 @@ void DataProcessor::RoundSumAll() {
     const int32_t rowsCount = Table->RowsCount();
     if (columns.empty() || rowsCount <= 0) return;
     const int count = int(columns.size());
-    // A changed row is written in one statement, its chosen cells all together (those that keep
-    // their text as they are). Rows are read a block at a time and the block's changes written
-    // after it, so the reads step on through the table.
-    constexpr int32_t kBlockRows = 256;
-    std::vector<QString> cells(static_cast<size_t>(count));
-    std::vector<int32_t> changedRows;
+    // The chosen cells are read ahead on the reader's thread; the changed rows are written a few
+    // thousand at a time, each lot in one statement (those cells that keep their text as they are).
+    constexpr int32_t kBlockRows = 1024;
+    constexpr size_t kWriteRows = 4096;
+    std::vector<int> changedRows;
+    std::vector<int32_t> valueOf;
     std::vector<QString> changedCells;  // count cells per changed row
+    std::vector<QString> cells(static_cast<size_t>(count));
     QString rounded;
+    const auto writeChanged = [&] {
+        VM_STEP(130);
+        if (changedRows.empty()) return;
+        Table->SetCellsOfRows(changedRows.data(), valueOf.data(), int(changedRows.size()), columns.data(),
+                              changedCells.data(), count);
+        changedRows.clear();
+        valueOf.clear();
+        changedCells.clear();
+    };
     TableBatch batch(*Table);
     RowWalkEnd walkEnd(*Table);
-    for (int32_t blockFirst = 1; blockFirst <= rowsCount; blockFirst += kBlockRows) {
-        VM_STEP(120);
-        const int32_t blockLast = std::min(rowsCount, blockFirst + kBlockRows - 1);
-        changedRows.clear();
-        changedCells.clear();
-        for (int32_t r = blockFirst; r <= blockLast; ++r) {
-            if (!Table->GetCells(r, columns.data(), count, cells.data())) continue;
-            bool changed = false;
-            for (QString& cell : cells) {
-                if (!amountRounding::RoundedText(cellText::ReadAsValue(cell), rounded)) continue;
-                // A cell that already reads as its rounding is not written again.
-                if (cell == rounded) continue;
-                cell = rounded;
-                changed = true;
+    {
+        RowBlockReader reader(*Table, 1, rowsCount, kBlockRows, nullptr, columns);
+        while (const RowBlockReader::Block* block = reader.Next()) {
+            VM_STEP(120);
+            for (int i = 0; i < block->Count; ++i) {
+                if (!block->Read[size_t(i)]) continue;
+                const Utf8Row& row = block->Rows[size_t(i)];
+                bool changed = false;
+                for (int k = 0; k < count; ++k) {
+                    const std::string_view stored = row.Cell(columns[size_t(k)]);
+                    QString& cell = cells[size_t(k)];
+                    cell = QString::fromUtf8(stored.data(), qsizetype(stored.size()));
+                    if (!amountRounding::RoundedText(cellText::ReadAsValue(cell), rounded)) continue;
+                    // A cell that already reads as its rounding is not written again.
+                    if (cell == rounded) continue;
+                    cell = rounded;
+                    changed = true;
+                }
+                if (!changed) continue;
+                changedRows.push_back(block->FirstRow + i);
+                valueOf.push_back(int32_t(valueOf.size()));
+                changedCells.insert(changedCells.end(), cells.begin(), cells.end());
             }
-            if (!changed) continue;
-            changedRows.push_back(r);
-            changedCells.insert(changedCells.end(), cells.begin(), cells.end());
+            if (changedRows.size() >= kWriteRows) {
+                // The store is the reader's while it reads ahead.
+                reader.Quiesce();
+                writeChanged();
+            }
         }
-        VM_STEP(130);
-        for (size_t i = 0; i < changedRows.size(); ++i)
-            Table->SetCellsAt(changedRows[i], columns.data(), changedCells.data() + i * size_t(count), count);
     }
+    writeChanged();
     VM_STEP(140);
     Table->EndRowWalk();
     batch.Commit();

@@ -128,6 +128,25 @@ private slots:
         QCOMPARE(t.GetCell(2, 57), QStringLiteral("-7"));
         QVERIFY(t.Modified());
     }
+
+    void allRowsOfALargeTable() {
+        // Enough changed rows that some are written while later rows are still being read.
+        constexpr int kRows = 10000;
+        t.AddNewLines(kRows);
+        const int level = t.BeginBatch();
+        for (int r = 1; r <= kRows; ++r) {
+            t.SetCell(r, 56, QStringLiteral("%1,4").arg(r));
+            t.SetCell(r, 57, r % 2 ? QStringLiteral("%1,6").arg(r) : QString::number(r));
+        }
+        t.EndBatch(level);
+        SetRoundSum("130", 1);
+        SetRoundSum("140", 1);
+        p.RoundSumAll();
+        for (int r = 1; r <= kRows; ++r) {
+            QCOMPARE(t.GetCell(r, 56), QString::number(r));
+            QCOMPARE(t.GetCell(r, 57), QString::number(r % 2 ? r + 1 : r));
+        }
+    }
 };
 
 VELMORA_TEST_MAIN(TestRoundSum)

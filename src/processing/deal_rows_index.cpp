@@ -1,6 +1,8 @@
 #include "processing/deal_rows_index.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/row_block_reader.h"
+#include "data/document/utf8_row.h"
 #include "data/document/table_batch.h"
 #include "processing/cell_text.h"
 #include "shared/program_error.h"
@@ -27,15 +29,17 @@ void DealRowsIndex::Build() {
     m_rows.clear();
     const int n = m_table.RowsCount();
     {
-        // Column 1 alone, from the table's walk.
+        // Column 1 alone, read ahead on the reader's thread; a row the table cannot give reads as
+        // empty cells, as GetCell reads it.
         RowWalkEnd walkEnd(m_table);
-        const int dealColumn = 1;
+        RowBlockReader reader(m_table, 1, n, 1024, nullptr, {1});
         QString deal;
-        for (int r = 1; r <= n; ++r) {
-            // A row the table cannot give reads as empty cells, as GetCell reads it.
-            if (!m_table.GetCells(r, &dealColumn, 1, &deal)) deal.clear();
-            m_rows[cellText::ReadAsValue(deal)].push_back(r);
-        }
+        while (const RowBlockReader::Block* block = reader.Next())
+            for (int i = 0; i < block->Count; ++i) {
+                const std::string_view cell = block->Rows[size_t(i)].Cell(1);
+                deal = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+                m_rows[cellText::ReadAsValue(deal)].push_back(block->FirstRow + i);
+            }
     }
     m_stamp = m_table.DealNumbersStamp();
     m_built = true;

@@ -7,8 +7,9 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/document/row_block_reader.h"
-#include "data/document/utf8_row.h"
 #include "data/document/table_batch.h"
+#include "data/document/utf8_row.h"
+#include "processing/cell_view.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
@@ -188,7 +189,7 @@ bool DataProcessor::IsRowMatchesForGroupSR(const Utf8Row& aRow, const TColOperIt
         if (c.Column == 0) continue;
         const std::string_view cell = c.Column >= 1 && c.Column <= Utf8Row::kColsCount ? aRow.Cell(c.Column)
                                                                                        : std::string_view();
-        fGroupSRCell = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+        cellView::AssignTo(fGroupSRCell, cell);
         if (!Holds(c, mxBigData::GetColOperItemType(c.Column), fGroupSRCell)) return false;
     }
     return true;

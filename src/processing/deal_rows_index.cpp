@@ -2,9 +2,10 @@
 
 #include "data/document/raw_table.h"
 #include "data/document/row_block_reader.h"
-#include "data/document/utf8_row.h"
 #include "data/document/table_batch.h"
+#include "data/document/utf8_row.h"
 #include "processing/cell_text.h"
+#include "processing/cell_view.h"
 #include "shared/program_error.h"
 
 namespace {
@@ -37,7 +38,7 @@ void DealRowsIndex::Build() {
         while (const RowBlockReader::Block* block = reader.Next())
             for (int i = 0; i < block->Count; ++i) {
                 const std::string_view cell = block->Rows[size_t(i)].Cell(1);
-                deal = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+                cellView::AssignTo(deal, cell);
                 m_rows[cellText::ReadAsValue(deal)].push_back(block->FirstRow + i);
             }
     }

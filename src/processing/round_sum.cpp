@@ -3,10 +3,11 @@
 
 #include "data/document/raw_table.h"
 #include "data/document/row_block_reader.h"
-#include "data/document/utf8_row.h"
 #include "data/document/table_batch.h"
+#include "data/document/utf8_row.h"
 #include "processing/amount_rounding.h"
 #include "processing/cell_text.h"
+#include "processing/cell_view.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
@@ -74,7 +75,7 @@ void DataProcessor::RoundSumAll() {
                 for (int k = 0; k < count; ++k) {
                     const std::string_view stored = row.Cell(columns[size_t(k)]);
                     QString& cell = cells[size_t(k)];
-                    cell = QString::fromUtf8(stored.data(), qsizetype(stored.size()));
+                    cellView::AssignTo(cell, stored);
                     if (!amountRounding::RoundedText(cellText::ReadAsValue(cell), rounded)) continue;
                     // A cell that already reads as its rounding is not written again.
                     if (cell == rounded) continue;

@@ -125,7 +125,7 @@ int Rowid(sqlite3_vtab_cursor* vc, sqlite3_int64* rRowid) {
 
 // No xCreate: the table exists by its name alone and cannot be created or written.
 const sqlite3_module kModule = {
-    0,       Connect, Connect, BestIndex, Disconnect, Disconnect, Open,    Close,   Filter,  Next,
+    0,       nullptr, Connect, BestIndex, Disconnect, Disconnect, Open,    Close,   Filter,  Next,
     Eof,     Column,  Rowid,   nullptr,   nullptr,    nullptr,    nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr};
 

@@ -214,12 +214,17 @@ void RawRowsStore::AsideWalk::Cells(std::string_view* rCells) const {
 }
 
 std::unique_ptr<RawRowsStore::AsideWalk> RawRowsStore::OpenAsideWalk() {
-    std::unique_ptr<dbe::Database> db = d->db.OpenUnlockedReader();
-    if (!db) return nullptr;
-    std::unique_ptr<AsideWalk> aside(new AsideWalk());
-    aside->d->db = std::move(db);
-    aside->d->walk.st = aside->d->db->Prepare(wholeWalkSql());
-    return aside;
+    try {
+        std::unique_ptr<dbe::Database> db = d->db.OpenUnlockedReader();
+        if (!db) return nullptr;
+        std::unique_ptr<AsideWalk> aside(new AsideWalk());
+        aside->d->db = std::move(db);
+        aside->d->walk.st = aside->d->db->Prepare(wholeWalkSql());
+        return aside;
+    } catch (const ProgramError&) {
+        // Reading through the store's own connection is always there to fall back on.
+        return nullptr;
+    }
 }
 
 void RawRowsStore::EndWalk() {

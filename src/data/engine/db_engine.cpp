@@ -200,8 +200,11 @@ std::unique_ptr<Database> Database::OpenUnlockedReader() const {
     m_conn->requireOpen();
     // Changes not yet committed may lie half in the file.
     if (!sqlite3_get_autocommit(m_conn->handle())) return nullptr;
+    // A database in memory has no file to read beside it.
+    const char* file = sqlite3_db_filename(m_conn->handle(), "main");
+    if (!file || !*file) return nullptr;
     // "unix-none": this connection's exclusive lock would keep out an ordinary second one.
-    auto conn = OpenHandle(m_conn->path(), SQLITE_OPEN_READONLY, "unix-none");
+    auto conn = OpenHandle(QFile::decodeName(file), SQLITE_OPEN_READONLY, "unix-none");
     conn->exec(QStringLiteral("PRAGMA query_only = 1"));
     // It streams through the rows once: a small cache of its own.
     conn->exec(QStringLiteral("PRAGMA cache_size = -2048"));

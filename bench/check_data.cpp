@@ -76,13 +76,9 @@ struct CheckFigures {
 CheckFigures Measure(const QString& aCsv, int aRows, int aPairs) {
     CheckFigures f;
     RawTable table;
-    QString msg;
     const auto load = [&] {
         table.Initialize();
-        return Timed([&] {
-            if (!table.LoadFromFile(aCsv, msg)) Fail("load: " + msg);
-            if (table.RowsCount() != aRows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
-        });
+        return Timed([&] { LoadCsvTable(table, aCsv, aRows); });
     };
     bool first = true;
     const auto check = [&] {

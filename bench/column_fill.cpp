@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
     const int pairs = PairsArgument(argc, argv);
 
     const QString csv = work + "/table.csv";
-    QString error, msg;
+    QString error;
     if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
     Say(QStringLiteral("table: %1 rows x 96 columns; %2 pairs of runs").arg(rows).arg(pairs));
 
@@ -69,12 +69,7 @@ int main(int argc, char* argv[]) {
         return ms;
     };
     const auto load = [&] {
-        return timed(
-            [&] {
-                if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
-                if (table.RowsCount() != rows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
-            },
-            loadCpu);
+        return timed([&] { LoadCsvTable(table, csv, rows); }, loadCpu);
     };
     const auto fill = [&] {
         TColOperItems conds{Rule(57, 8, QStringLiteral("1000")), Rule(58, 7, QStringLiteral("01.03.2019")),

@@ -75,14 +75,7 @@ int main(int argc, char* argv[]) {
 
     RawTable table;
     table.Initialize();
-    QString msg;
-    const auto load = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
-        if (table.RowsCount() != rows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
-        return timer.nsecsElapsed() / 1e6;
-    };
+    const auto load = [&] { return TimedMs([&] { LoadCsvTable(table, csv, rows); }); };
     const auto roundAll = [&] {
         QElapsedTimer timer;
         timer.start();

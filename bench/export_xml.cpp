@@ -29,28 +29,21 @@ using namespace benchtools;
 
 namespace {
 
-double Timed(const std::function<void()>& aWork) {
-    QElapsedTimer timer;
-    timer.start();
-    aWork();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 // The child run: load aCsv (timed apart), normalise and write into aOut; report the times.
 int ChildExport(const QString& aCsv, const QString& aOut) {
     RawTable table;
     table.Initialize();
     QString msg;
-    const double loadMs = Timed([&] {
+    const double loadMs = TimedMs([&] {
         if (!table.LoadFromFile(aCsv, msg)) Fail("load: " + msg);
     });
     DataProcessor processor;
     processor.Table = &table;
     const qint64 before = ResidentMemoryKiB();
     ResetPeakMemory();
-    const double parseMs = Timed([&] { processor.ParseTableForExport(); });
+    const double parseMs = TimedMs([&] { processor.ParseTableForExport(); });
     Exporter536 exporter;
-    const double writeMs = Timed([&] { exporter.ExportDocument(SampleTaxpayer(2019, QStringLiteral("46.90")), aOut); });
+    const double writeMs = TimedMs([&] { exporter.ExportDocument(SampleTaxpayer(2019, QStringLiteral("46.90")), aOut); });
     const qint64 peak = PeakMemoryKiB();
     const qint64 after = ResidentMemoryKiB();
     const QString file = exporter.ExportedFiles().value(0);

@@ -72,13 +72,6 @@ int WriteJoinableTable(const QString& aPath, int aRows) {
     return repeats;
 }
 
-double Timed(const std::function<void()>& aWork) {
-    QElapsedTimer timer;
-    timer.start();
-    aWork();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 struct Figures {
     PairedStats stats;
     qint64 peakKiB = 0;
@@ -91,13 +84,9 @@ Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<
                 ScriptedUiService& rUi) {
     Figures f;
     RawTable table;
-    QString msg;
     const auto load = [&] {
         table.Initialize();
-        return Timed([&] {
-            if (!table.LoadFromFile(aCsv, msg)) Fail("load: " + msg);
-            if (table.RowsCount() != aRows) Fail(QStringLiteral("load gave %1 rows").arg(table.RowsCount()));
-        });
+        return TimedMs([&] { LoadCsvTable(table, aCsv, aRows); });
     };
     bool first = true;
     const auto run = [&] {
@@ -105,7 +94,7 @@ Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<
         DataProcessor p;
         p.Table = &table;
         rUi.shown.clear();
-        const double ms = Timed([&] { aOperation(p); });
+        const double ms = TimedMs([&] { aOperation(p); });
         if (first) {
             f.peakKiB = PeakMemoryKiB();
             first = false;

@@ -1,5 +1,7 @@
 #include "bench_tools.h"
 
+#include "data/document/raw_table.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -271,6 +273,19 @@ QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms
 
 QString Ratio(double ours, double reference) {
     return reference > 0 ? QString::number(ours / reference, 'f', 2) + QStringLiteral("x") : QStringLiteral("n/a");
+}
+
+double TimedMs(const std::function<void()>& aWork) {
+    QElapsedTimer timer;
+    timer.start();
+    aWork();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void LoadCsvTable(RawTable& rTable, const QString& aCsv, int aRows) {
+    QString msg;
+    if (!rTable.LoadFromFile(aCsv, msg)) Fail("load: " + msg);
+    if (rTable.RowsCount() != aRows) Fail(QStringLiteral("load gave %1 rows").arg(rTable.RowsCount()));
 }
 
 }  // namespace benchtools

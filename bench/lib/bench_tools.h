@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+class RawTable;
+
 namespace benchtools {
 
 // Peak resident memory of this process since the last reset, in KiB.
@@ -75,6 +77,11 @@ qint64 ChildrenPeakMemoryKiB();
 void Say(const QString& aLine);
 // The reason on standard error, then the program ends with status 1.
 [[noreturn]] void Fail(const QString& aReason);
+
+// The wall time of aWork, in ms.
+double TimedMs(const std::function<void()>& aWork);
+// Loads the CSV file into the table as the program does; the benchmark fails unless it gives aRows rows.
+void LoadCsvTable(RawTable& rTable, const QString& aCsv, int aRows);
 
 // "12.3 ms" and ratios as the reports print them.
 QString Ms(double ms);

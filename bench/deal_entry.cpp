@@ -6,6 +6,7 @@
 // top to bottom, painting each page. Then the cost of one command at row 10 and at row ROWS.
 // Offscreen. Aim: within 1.5 times the plain view; a command at row 10 costs what it costs at the end.
 #include "bench_tools.h"
+#include "vector_model.h"
 
 #include "entry/deal_rows_model.h"
 #include "entry/ui/deal_rows_grid.h"
@@ -37,27 +38,7 @@ public:
     MsgAnswer messageBox(MsgIcon, const QString&, const QString&, MsgButtons) override { return MsgAnswer::Ok; }
 };
 
-// The reference: the same nine texts per row in a vector.
-class VectorModel : public QAbstractTableModel {
-public:
-    std::vector<std::array<QString, 9>> rows;
-    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(rows.size()); }
-    int columnCount(const QModelIndex& = QModelIndex()) const override { return 9; }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (role != Qt::DisplayRole) return QVariant();
-        return rows[size_t(i.row())][size_t(i.column())];
-    }
-    void Insert(int aRow, const std::array<QString, 9>& aCells) {
-        beginInsertRows(QModelIndex(), aRow, aRow);
-        rows.insert(rows.begin() + aRow, aCells);
-        endInsertRows();
-    }
-    void Remove(int aRow) {
-        beginRemoveRows(QModelIndex(), aRow, aRow);
-        rows.erase(rows.begin() + aRow);
-        endRemoveRows();
-    }
-};
+using ReferenceModel = benchtools::VectorModel<9>;
 
 double Elapsed(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
@@ -161,7 +142,7 @@ int main(int argc, char* argv[]) {
 
     // The plain view over a vector, the same size as our grid, doing what the commands do.
     std::unique_ptr<QTableView> plain;
-    std::unique_ptr<VectorModel> cells;
+    std::unique_ptr<ReferenceModel> cells;
     Side ref;
     ref.add = [&] {
         const int n = int(cells->rows.size());
@@ -183,7 +164,7 @@ int main(int argc, char* argv[]) {
     ref.count = [&] { return int(cells->rows.size()); };
     auto newPlain = [&] {
         newForm();  // for the geometry of our grid
-        cells = std::make_unique<VectorModel>();
+        cells = std::make_unique<ReferenceModel>();
         plain = std::make_unique<QTableView>();
         plain->setModel(cells.get());
         plain->verticalHeader()->hide();

@@ -5,6 +5,7 @@
 // For the "Deals" list and for the big deal's subjects: the time from a click on the node to the
 // first paint of the list, per page down and per jump to the last row. Runs offscreen.
 #include "bench_tools.h"
+#include "vector_model.h"
 #include "explorer_table.h"
 
 #include "data/document/err_storage.h"
@@ -38,17 +39,7 @@ constexpr int kPages = 40;
 constexpr int kJumps = 10;
 constexpr int kBigDeal = 5000;
 
-// The same cells, held in memory.
-class VectorModel : public QAbstractTableModel {
-public:
-    std::vector<std::array<QString, 97>> rows;
-    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(rows.size()); }
-    int columnCount(const QModelIndex& = QModelIndex()) const override { return 97; }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (role != Qt::DisplayRole) return QVariant();
-        return rows[size_t(i.row())][size_t(i.column())];
-    }
-};
+using ReferenceModel = benchtools::VectorModel<97>;
 
 double Elapsed(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
@@ -135,7 +126,7 @@ int main(int argc, char* argv[]) {
         const int listed = grid.Model()->RowsCount();
 
         // The reference: the same cells of the same rows in memory, the same columns and geometry.
-        VectorModel cells;
+        ReferenceModel cells;
         cells.rows.resize(size_t(listed));
         RawRow raw;
         for (int p = 1; p <= listed; ++p) {

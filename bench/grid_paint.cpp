@@ -6,6 +6,7 @@
 // last row in pairs (the in-memory view, then the grid), the ratios, and the peak memory with the
 // document open. Runs offscreen.
 #include "bench_tools.h"
+#include "vector_model.h"
 #include "table_generator.h"
 
 #include "data/document/err_storage.h"
@@ -33,17 +34,7 @@ using namespace benchtools;
 
 namespace {
 
-// The same cells, held in memory.
-class VectorModel : public QAbstractTableModel {
-public:
-    std::vector<std::array<QString, 97>> rows;
-    int rowCount(const QModelIndex& = QModelIndex()) const override { return int(rows.size()); }
-    int columnCount(const QModelIndex& = QModelIndex()) const override { return 97; }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (role != Qt::DisplayRole) return QVariant();
-        return rows[size_t(i.row())][size_t(i.column())];
-    }
-};
+using ReferenceModel = benchtools::VectorModel<97>;
 
 constexpr QSize kWindow(1280, 860);
 constexpr int kPages = 60;
@@ -120,7 +111,7 @@ int main(int argc, char* argv[]) {
     const auto oursScroll = [&](int row) { grid.SetFirstShownRow(row); };
 
     // The reference: a plain table view over the same cells in memory, same geometry.
-    VectorModel cells;
+    ReferenceModel cells;
     cells.rows.resize(size_t(rows));
     RawRow raw;
     for (int r = 1; r <= rows; ++r) {

@@ -182,6 +182,30 @@ private slots:
         QVERIFY(shown().isEmpty());
     }
 
+    // The new last row comes into view as after every other move, the view far above it.
+    void masterInputDataShowsTheNewRow() {
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(dir.path()));
+        rows(328);
+        DealEntry deal;
+        for (int c = 1; c <= 35; ++c) deal.deal << QStringLiteral("d%1").arg(c);
+        deal.rows << DealEntryRow() << DealEntryRow();
+        FormRegistry::Instance().dealEntry = [deal] {
+            auto f = std::make_unique<FakeDealEntry>();
+            f->result = deal;
+            return f;
+        };
+        w->CentrumEnsureVisible(286);
+        QVERIFY(focusGrid());
+        QVERIFY(pressAltM());
+        QCOMPARE(table().RowsCount(), 330);
+        QCOMPARE(w->CurrentRow(), 330);
+        TableGrid& grid = *w->Grid();
+        QVERIFY2(grid.FirstShownRow() <= 330 && 330 < grid.FirstShownRow() + grid.ShownRowsCount(),
+                 qPrintable(QStringLiteral("rows %1 to %2 shown")
+                                .arg(grid.FirstShownRow())
+                                .arg(grid.FirstShownRow() + grid.ShownRowsCount() - 1)));
+    }
+
     // Nothing starts while a command runs: Alt+M inside the deal entry is dropped.
     void masterWhileBusy() {
         QVERIFY(mxDictsHeap::Set_PathFolderDataBase(dir.path()));

@@ -73,9 +73,10 @@ protected:
         return m_grid.EditInPane(index, trigger, event);
     }
     void keyPressEvent(QKeyEvent* event) override {
+        const bool wasEditing = Editing();
         QTableView::keyPressEvent(event);
         // A key that opened an editor was typed into it; passed on to the grid it would be typed again.
-        if (Editing()) event->accept();
+        if (!wasEditing && Editing()) event->accept();
     }
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         return m_grid.MoveAcross(*this, action, modifiers);
@@ -343,9 +344,10 @@ bool TableGrid::EditInPane(const QModelIndex& index, EditTrigger trigger, QEvent
 }
 
 void TableGrid::keyPressEvent(QKeyEvent* event) {
+    const bool wasEditing = CellEditorOpen();
     QTableView::keyPressEvent(event);
     // A key that opened an editor was typed into it and is used up.
-    if (CellEditorOpen()) event->accept();
+    if (!wasEditing && CellEditorOpen()) event->accept();
 }
 
 void TableGrid::NoteEdit(int aRow, int aCol) {

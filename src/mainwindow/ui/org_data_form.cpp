@@ -161,7 +161,9 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
         grid->addWidget(agent, row + 1, 0, 1, 2);
     }
     theAgentOrg = AddText(signer, grid, QStringLiteral("Наименование организации:"), QStringLiteral("theAgentOrg"));
-    theAgentDoc = AddText(signer, grid, QStringLiteral("Документ, подтвер- ждающий полномочия:"), QStringLiteral("theAgentDoc"));
+    // The caption was drawn over two lines with the word broken by hand; here the label wraps it.
+    theAgentDoc = AddText(signer, grid, QStringLiteral("Документ, подтверждающий полномочия:"), QStringLiteral("theAgentDoc"));
+    static_cast<QLabel*>(grid->itemAtPosition(grid->rowCount() - 1, 0)->widget())->setWordWrap(true);
     layout->addWidget(signer);
 
     QGroupBox* report = Frame(QStringLiteral(" Отчетный документ "), grid);

@@ -57,7 +57,7 @@ void TableEditorFrm::DoEditLine() {
 }
 
 // Command "add_master0" and Alt+M: the deal entry; one document row per subject row of the deal,
-// appended at the end, the last one current.
+// appended at the end, the last one current and in view.
 void TableEditorFrm::DoMasterInputData() {
     VM_PROC_BEGIN
     VM_STEP(100);
@@ -71,6 +71,7 @@ void TableEditorFrm::DoMasterInputData() {
         ResetSelection(true);
         const int last = DataRowsCount();
         SetCurrentRow(last);
+        EnsureCurrentCellVisible();
         fGrid->RepaintRow(last);
         RefreshStatusBarStats();
     }

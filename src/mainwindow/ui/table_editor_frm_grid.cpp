@@ -101,8 +101,9 @@ bool TableEditorFrm::GridIsEditing() const { return fGrid && fGrid->CellEditorOp
 void TableEditorFrm::theTable_AfterColUpdate(int aRow, int aCol) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!fTable) return;
-    // The edited value is in the document already; the follow-ups read it from there.
+    // The edited value is in the document already and the editor is closed; the follow-ups read the
+    // cell from there. A row gone since the edit has nothing to follow up.
+    if (!fTable || aRow < 1 || aRow > DataRowsCount()) return;
     WindowFollowUps followUps(*this);
     gridfollow::RunAfterColUpdate(aCol, aRow, followUps);
     VM_PROC_REPORT(kModule, QStringLiteral("theTable_AfterColUpdate"))

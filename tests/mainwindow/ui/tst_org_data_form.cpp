@@ -1,6 +1,7 @@
 // The title-page dialog: record to controls and back, the start-up switch, the check button, and
 // the main window's start-up timer that offers it.
 #include "data/taxpayer/org_data.h"
+#include "dialog_texts.h"
 #include "faulty_device.h"
 #include "mainwindow/ui/org_data_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
@@ -194,6 +196,20 @@ private slots:
         QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Титульный лист"));
         QCOMPARE(testsupport::Ui().shown[0].icon, MsgIcon::Warning);
         QVERIFY(!testsupport::Ui().shown[0].text.isEmpty());
+    }
+
+    // The representative's document caption reads as words, wrapped by the label, never cut.
+    void agentDocumentCaption() {
+        OrgDataForm form;
+        form.adjustSize();
+        form.setFixedSize(form.sizeHint());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList captions;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("полномочия"))) captions << label->text();
+        QCOMPARE(captions, QStringList{QStringLiteral("Документ, подтверждающий полномочия:")});
+        QVERIFY(testsupport::CutTexts(form).isEmpty());
     }
 
     void okStoresTheRecord() {

@@ -147,10 +147,19 @@ private slots:
         QVERIFY(shown().isEmpty());
     }
 
-    // Two of three subject rows appended, the last one current, the selection gone, the grid focused.
+    // Two of three subject rows appended, the last one current and in view, the selection gone, the
+    // grid focused; also with the view far above the end of the table.
+    void masterInputData_data() {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<int>("current");
+        QTest::newRow("few rows") << 5 << 1;
+        QTest::newRow("view far above the end") << 328 << 286;
+    }
     void masterInputData() {
+        QFETCH(int, loaded);
+        QFETCH(int, current);
         QVERIFY(mxDictsHeap::Set_PathFolderDataBase(dir.path()));
-        rows(5);
+        rows(loaded);
         w->Grid()->Selection().SetSelectedBlock(1, 2, 3, 4);
         DealEntry deal;
         for (int c = 1; c <= 35; ++c) deal.deal << QStringLiteral("d%1").arg(c);
@@ -167,16 +176,22 @@ private slots:
             f->result = deal;
             return f;
         };
-        w->SetCurrentRow(1);
+        w->CentrumEnsureVisible(current);
         QVERIFY(focusGrid());
         QVERIFY(pressAltM());
+        const int last = loaded + 2;
         QCOMPARE(g_calls, QStringList{QStringLiteral("deal entry")});
-        QCOMPARE(table().RowsCount(), 7);
-        QCOMPARE(table().GetCell(6, 1), QStringLiteral("d1"));
-        QCOMPARE(table().GetCell(7, 35), QStringLiteral("d35"));
-        QCOMPARE(table().GetCell(7, 57), QStringLiteral("8"));
-        QCOMPARE(table().GetCell(7, 59), QStringLiteral("1"));
-        QCOMPARE(w->CurrentRow(), 7);
+        QCOMPARE(table().RowsCount(), last);
+        QCOMPARE(table().GetCell(last - 1, 1), QStringLiteral("d1"));
+        QCOMPARE(table().GetCell(last, 35), QStringLiteral("d35"));
+        QCOMPARE(table().GetCell(last, 57), QStringLiteral("8"));
+        QCOMPARE(table().GetCell(last, 59), QStringLiteral("1"));
+        QCOMPARE(w->CurrentRow(), last);
+        const TableGrid& grid = *w->Grid();
+        QVERIFY2(grid.FirstShownRow() <= last && last < grid.FirstShownRow() + grid.ShownRowsCount(),
+                 qPrintable(QStringLiteral("rows %1 to %2 shown")
+                                .arg(grid.FirstShownRow())
+                                .arg(grid.FirstShownRow() + grid.ShownRowsCount() - 1)));
         QCOMPARE(w->SelectionKind(), 0);
         QVERIFY(table().Modified());
         QVERIFY(shown().isEmpty());

@@ -349,7 +349,7 @@ private slots:
         editor->setText(QString(width + 5, QLatin1Char('7')));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(t.GetCell(8, col), QString(width, QLatin1Char('7')));
-        QCOMPARE(edited.count(), 1);
+        QTRY_COMPARE(edited.count(), 1);  // once the commit is over
         grid->BuildTableLayout(1);
         grid->SetCurrentCell(9, col);
         QTest::keyClick(grid.get(), Qt::Key_F2);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <cmath>
@@ -63,8 +64,20 @@ public:
     void Commit(QWidget* editor) { commitData(editor); }
     bool Editing() const { return state() == QAbstractItemView::EditingState; }
     void LayOutNow() { executeDelayedItemsLayout(); }
+    bool EditHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+        return QTableView::edit(index, trigger, event);
+    }
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        return m_grid.EditInPane(index, trigger, event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool wasEditing = Editing();
+        QTableView::keyPressEvent(event);
+        // A key that opened an editor was typed into it; passed on to the grid it would be typed again.
+        if (!wasEditing && Editing()) event->accept();
+    }
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         return m_grid.MoveAcross(*this, action, modifiers);
     }
@@ -136,7 +149,10 @@ TableGrid::TableGrid(QWidget* parent)
     for (int c = 0; c < kFrozen; ++c) setColumnHidden(c, true);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CacheWidths(); });
-    connect(m_model, &GridModel::CellEdited, this, &TableGrid::CellEdited);
+    connect(m_model, &GridModel::CellEdited, this, &TableGrid::NoteEdit);
+    for (QTableView* view : std::initializer_list<QTableView*>{this, m_frozen})
+        connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &TableGrid::AnnounceEdits,
+                Qt::QueuedConnection);
 
     for (QWidget* w : std::initializer_list<QWidget*>{viewport(), m_frozen->viewport(), horizontalHeader()->viewport(),
                        m_frozen->horizontalHeader()->viewport()})
@@ -313,6 +329,42 @@ void TableGrid::CloseCellEditor() {
             emit d->commitData(editor);
             emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
+    }
+}
+
+bool TableGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    return EditInPane(index, trigger, event);
+}
+
+// This view hides the fixed columns and the pane hides the others: an editor opened in the view
+// that hides its column would take the keys unseen, beside the one the user sees.
+bool TableGrid::EditInPane(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && index.column() < kFrozen) return m_frozen->EditHere(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+}
+
+void TableGrid::keyPressEvent(QKeyEvent* event) {
+    const bool wasEditing = CellEditorOpen();
+    QTableView::keyPressEvent(event);
+    // A key that opened an editor was typed into it and is used up.
+    if (!wasEditing && CellEditorOpen()) event->accept();
+}
+
+void TableGrid::NoteEdit(int aRow, int aCol) {
+    m_editsDone.emplace_back(aRow, aCol);
+    QMetaObject::invokeMethod(this, &TableGrid::AnnounceEdits, Qt::QueuedConnection);
+}
+
+// The follow-ups of an edit repaint, resize the panes and let pending events run: they wait until
+// the commit is over and no editor is open (the next editor's close announces them), and never
+// start inside one another.
+void TableGrid::AnnounceEdits() {
+    if (m_announcing) return;
+    const QScopedValueRollback<bool> announcing(m_announcing, true);
+    while (!m_editsDone.empty() && !CellEditorOpen()) {
+        const auto [row, col] = m_editsDone.front();
+        m_editsDone.erase(m_editsDone.begin());
+        emit CellEdited(row, col);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class GridModel;
@@ -98,7 +99,7 @@ signals:
     void ButtonClicked(int aCol);
     // A double click after a release on a cell.
     void RowEditRequested();
-    // An edited cell reached the document.
+    // An edited cell reached the document; raised once the commit is over and no editor is open.
     void CellEdited(int aRow, int aCol);
     void FocusChanged(bool aHasFocus);
 
@@ -110,6 +111,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetUpView(QTableView& view);
@@ -123,6 +126,10 @@ private:
     bool OnButtonPress(const QPoint& pos);
     bool OnHeaderHandle(QWidget* header, const QPoint& local) const;
     void NoteFocus();
+    // Opens the cell's editor in the pane that shows its column.
+    bool EditInPane(const QModelIndex& index, EditTrigger trigger, QEvent* event);
+    void NoteEdit(int aRow, int aCol);
+    void AnnounceEdits();
 
     GridModel* m_model = nullptr;
     FrozenPane* m_frozen = nullptr;
@@ -134,4 +141,6 @@ private:
     int32_t m_rowHeight = 17;
     bool m_hadFocus = false;
     int32_t m_lastDataCol = 1;  // the column of the last current cell outside the row numbers
+    std::vector<std::pair<int, int>> m_editsDone;  // cells committed, their follow-ups not yet run
+    bool m_announcing = false;
 };

@@ -4,6 +4,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "processing/data_processor.h"
+#include "rows_write_failure.h"
 #include "test_sandbox.h"
 #include "tst_bulk_edit_support.h"
 
@@ -141,6 +142,36 @@ private slots:
         p.SummByDeal(1);
         p.SummByDeal(1);
         QCOMPARE(t.GetCell(2, 32), "90");
+    }
+
+    // The write of the totals fails, or its commit does: the document is as before the run, the
+    // error passes up and "Суммирование завершено." is not shown; the next run does the whole work.
+    void failedWriteLeavesTheDocument_data() {
+        using writefailure::Failure;
+        QTest::addColumn<int>("failure");
+        QTest::newRow("cell writes refused") << int(Failure::CellWrites);
+        QTest::newRow("cell writes give the transaction up") << int(Failure::CellWritesEndAll);
+        QTest::newRow("commit refused") << int(Failure::CommitAfterCellWrites);
+    }
+    void failedWriteLeavesTheDocument() {
+        QFETCH(int, failure);
+        rows({"5|100|||", "6|1|||", "5|200|||", "0|1|||"});
+        t.errStorage()->AddRowError(t.RowNumToRowID(2), QStringLiteral("старая"));
+        t.SetModified(false);
+        const QStringList before = bulkedit::DocumentState(t);
+        QString description;
+        {
+            const writefailure::RowsWriteFailure failing{writefailure::Failure(failure)};
+            description = bulkedit::RaisedError([&] { p.SummByDeal(1); });
+        }
+        QVERIFY2(description.contains(QStringLiteral("DataProcessor.SummByDeal")), qPrintable(description));
+        QCOMPARE(bulkedit::DocumentState(t), before);
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+        QVERIFY(!t.errStorage()->LockNotifications);
+        p.SummByDeal(1);
+        QCOMPARE(amounts(1), QStringLiteral("300|0|0|0"));
+        QCOMPARE(amounts(3), QStringLiteral("300|0|0|0"));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 2);
     }
 
     void oneRowOrNoneDoesNothing_data() {

@@ -6,6 +6,8 @@
 #include "processing/ui/summ_by_deal_form.h"
 #include "processing/ui/union_options_form.h"
 #include "test_sandbox.h"
+#include "../rows_write_failure.h"
+#include "../tst_bulk_edit_support.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -142,6 +144,42 @@ private slots:
                  QStringLiteral("1 строка объединено с другими строками.\r\nОшибки, препятствующие объединению, "
                                 "отсутствуют."));
         QVERIFY(w->fProcessor == nullptr);
+    }
+
+    // A write that does not last: the error box, no result box, the document as it was.
+    void failedWriteIsReported_data() {
+        using writefailure::Failure;
+        QTest::addColumn<bool>("joining");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("union, deletion refused") << true << int(Failure::Deletion);
+        QTest::newRow("union, commit refused") << true << int(Failure::CommitAfterDeletion);
+        QTest::newRow("sums, commit refused") << false << int(Failure::CommitAfterCellWrites);
+    }
+    void failedWriteIsReported() {
+        QFETCH(bool, joining);
+        QFETCH(int, failure);
+        StoreOptions(1, 0, 1);
+        twoRows();
+        RawTable& t = table();
+        // Rows that join as well as sum.
+        t.SetCell(2, 32, "10");
+        t.SetModified(false);
+        const QStringList before = bulkedit::DocumentState(t);
+        UnionOptionsForm::TestAnswer = [](UnionOptionsForm&) { return true; };
+        SummByDealForm::TestAnswer = [](SummByDealForm&) { return true; };
+        {
+            const writefailure::RowsWriteFailure failing{writefailure::Failure(failure)};
+            if (joining)
+                w->DoUnionDeals();
+            else
+                w->DoSummByDeal();
+        }
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.first().title, QStringLiteral("Сбой программы"));
+        QVERIFY(testsupport::Ui().shown.first().text.contains(joining ? QStringLiteral("DoUnionDeals")
+                                                                       : QStringLiteral("DoSummByDeal")));
+        QCOMPARE(bulkedit::DocumentState(t), before);
+        QVERIFY(!w->windowTitle().endsWith(QStringLiteral(" *")));
     }
 
     void summFormCheckBox_data() {

@@ -3,6 +3,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
+#include "rows_write_failure.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
@@ -44,14 +45,24 @@ inline QStringList DocumentState(RawTable& t) {
     return state;
 }
 
-// The description of the program error that aRun raised; empty when it raised none.
-inline QString RaisedError(const std::function<void()>& aRun) {
-    try {
-        aRun();
-    } catch (const ProgramError& e) {
-        return e.description();
+// Runs aRun while the rows' database fails as aFailure says: the run raises through aProcedure,
+// shows no box and leaves the document exactly as it was.
+inline void ExpectFailedWriteChangesNothing(RawTable& t, writefailure::Failure aFailure, const QString& aProcedure,
+                                            const std::function<void()>& aRun) {
+    const QStringList before = DocumentState(t);
+    QString description;
+    {
+        const writefailure::RowsWriteFailure failing(aFailure);
+        try {
+            aRun();
+        } catch (const ProgramError& e) {
+            description = e.description();
+        }
     }
-    return QString();
+    QVERIFY2(description.contains(aProcedure), qPrintable(description));
+    QCOMPARE(DocumentState(t), before);
+    QVERIFY(testsupport::Ui().shown.isEmpty());
+    QVERIFY(!t.errStorage()->LockNotifications);
 }
 
 }  // namespace bulkedit

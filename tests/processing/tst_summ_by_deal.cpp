@@ -4,7 +4,6 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "processing/data_processor.h"
-#include "rows_write_failure.h"
 #include "test_sandbox.h"
 #include "tst_bulk_edit_support.h"
 
@@ -158,16 +157,9 @@ private slots:
         rows({"5|100|||", "6|1|||", "5|200|||", "0|1|||"});
         t.errStorage()->AddRowError(t.RowNumToRowID(2), QStringLiteral("старая"));
         t.SetModified(false);
-        const QStringList before = bulkedit::DocumentState(t);
-        QString description;
-        {
-            const writefailure::RowsWriteFailure failing{writefailure::Failure(failure)};
-            description = bulkedit::RaisedError([&] { p.SummByDeal(1); });
-        }
-        QVERIFY2(description.contains(QStringLiteral("DataProcessor.SummByDeal")), qPrintable(description));
-        QCOMPARE(bulkedit::DocumentState(t), before);
-        QVERIFY(testsupport::Ui().shown.isEmpty());
-        QVERIFY(!t.errStorage()->LockNotifications);
+        bulkedit::ExpectFailedWriteChangesNothing(t, writefailure::Failure(failure),
+                                                  QStringLiteral("DataProcessor.SummByDeal"), [&] { p.SummByDeal(1); });
+        if (QTest::currentTestFailed()) return;
         p.SummByDeal(1);
         QCOMPARE(amounts(1), QStringLiteral("300|0|0|0"));
         QCOMPARE(amounts(3), QStringLiteral("300|0|0|0"));

@@ -5,7 +5,6 @@
 #include "data/taxpayer/org_data.h"
 #include "processing/data_processor.h"
 #include "processing/exact_decimal.h"
-#include "rows_write_failure.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 #include "tst_bulk_edit_support.h"
@@ -303,17 +302,9 @@ private slots:
         rows({"55=2;57=100;58=15.02.2024", "58=", "1=2", "55=3;57=50;58=01.03.2024"});
         t.errStorage()->AddCellError(t.RowNumToRowID(3), 13, QStringLiteral("старая"));
         t.SetModified(false);
-        const QStringList before = bulkedit::DocumentState(t);
-        QString description;
-        {
-            const writefailure::RowsWriteFailure failing{writefailure::Failure(failure)};
-            description = bulkedit::RaisedError([&] { p.UnionDeals(1); });
-        }
-        QVERIFY2(description.contains(QStringLiteral("DataProcessor.UnionDeals")), qPrintable(description));
-        QCOMPARE(t.RowsCount(), 4);
-        QCOMPARE(bulkedit::DocumentState(t), before);
-        QVERIFY(testsupport::Ui().shown.isEmpty());
-        QVERIFY(!t.errStorage()->LockNotifications);
+        bulkedit::ExpectFailedWriteChangesNothing(t, writefailure::Failure(failure),
+                                                  QStringLiteral("DataProcessor.UnionDeals"), [&] { p.UnionDeals(1); });
+        if (QTest::currentTestFailed()) return;
         p.UnionDeals(1);
         QCOMPARE(sums(), QStringList({"5/150/01.03.2024", "1/100/", "1/100/15.03.2019"}));
         QCOMPARE(t.errStorage()->ErrorsCount(), 2);

@@ -142,6 +142,8 @@ bool ReadList(const xmlNode* aList, const char* aItemName, bool aConditions, TCo
         if (xmlStrEqual(n->name, X(aItemName))) {
             QString text;
             if (Attribute(n, kColumn, text) && !ReadWholeNumber(text, item.Column)) return false;
+            // A number that names no table column names none.
+            if (item.Column < 1 || item.Column > RawRow::kColsCount) item.Column = 0;
             if (aConditions && Attribute(n, kCondition, text) && !ReadWholeNumber(text, item.Condition)) return false;
             if (Attribute(n, kStrValue, text)) item.StrValue = text;
         }

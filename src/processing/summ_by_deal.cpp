@@ -83,6 +83,9 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
     emit OnProgressStart(kTitle + QStringLiteral("..."));
     emit OnProgressChange(0);
     ErrStorage& store = *Table->errStorage();
+    // Every finding of the run (the errors cleared, the rows refused) is written in one transaction,
+    // which lasts only when the sums did.
+    dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
     store.ClearAllArrors();
     store.LockNotifications = true;
     int32_t errors = 0;
@@ -101,7 +104,6 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
             // The key is the deal number as the check reads it (trimmed), letters folded.
             std::unordered_map<std::string, int32_t> groupOf;
             std::string key;
-            dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
             // The row test and the totals read the deal number and the amounts alone.
             RowBlockReader reader(*Table, 1, n, kBlockRows, &MakeSumsValues,
                                   {kDealCol, kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2,
@@ -142,7 +144,6 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                 }
             }
             HoldRowCells(0, nullptr);
-            findings.Commit();
         }
         Table->EndRowWalk();
         VM_STEP(130);
@@ -168,7 +169,9 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         {
             TableWriteBatch batch(*Table);
             Table->SetCellsOfRows(rows.data(), groupOfWritten.data(), int(rows.size()), cols, texts.data(), kAmountCols);
+            batch.Commit();
         }
+        findings.Commit();
         // As when every row was written: a run that summed rows counts as an edit.
         if (summed > 0) Table->SetModified(true);
         for (size_t k = 0; k < summed; ++k) StepIsDone();

@@ -2,7 +2,8 @@
 // date become their first row, which takes the sums and the date by the chosen rule.
 //
 // One ordered walk reads the rows and merges in memory; only after it the kept rows and the
-// deletion are written, in one batch, so a failure on the way leaves the table as it was.
+// deletion are written, in one batch that lasts whole or not at all, so a failure on the way or in
+// the writes leaves the table and its errors as they were.
 #include "processing/data_processor.h"
 
 #include "data/document/err_storage.h"
@@ -132,6 +133,9 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
     emit OnProgressChange(0);
     VM_STEP(130);
     ErrStorage& store = *Table->errStorage();
+    // Every finding of the run (the errors cleared, the rows refused) is written in one transaction,
+    // which lasts only when the writes of the run did.
+    dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
     store.ClearAllArrors();
     store.LockNotifications = true;
     int32_t joined = 0, errors = 0;
@@ -141,8 +145,6 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         std::vector<UnionKept> kept;
         RowKeyMap keys;
         {
-            // Every finding of the run is written in one transaction.
-            dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
             // Long blocks: reading sets the pace of the pass, and every hand-over of a block costs a
             // wake-up. The pass writes no row until it ends, so two readers aside share the reading.
             // The cells' values are made here, off the readers' threads.
@@ -177,7 +179,6 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                 }
             }
             HoldRowCells(0, nullptr);
-            findings.Commit();
         }
         Table->EndRowWalk();
         keys.Clear();
@@ -200,7 +201,10 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
             Table->SetCellsOfRows(rows.data(), own.data(), int(rows.size()), cols, cells.data(), 3);
             VM_STEP(160);
             Table->DeleteRowsByFlags(deleteFlags);
+            VM_STEP(165);
+            batch.Commit();
         }
+        findings.Commit();
     } catch (...) {
         LeaveRowPass();
         throw;

@@ -90,6 +90,19 @@ private slots:
         QCOMPARE(Describe(conds), QStringLiteral("37/0/Юг"));
     }
 
+    // Items naming no table column (-1, 0, 97) are items without a column, as those of another name.
+    void itemsNamingNoTableColumnHaveNone() {
+        TColOperItems conds, opers;
+        QVERIFY(LoadRulesFile(QStringLiteral(VELMORA_TEST_DATA "/rules-no-usable-column.vlmp"), conds, opers));
+        QCOMPARE(Describe(conds), QStringLiteral("0/99/a|0/0/b"));
+        QCOMPARE(Describe(opers), QStringLiteral("0/0/x|0/0/"));
+        QVERIFY(RulesFromXml(kDecl + "<VelmoraSR><Conds><Cond Column=\"96\"/><Cond Column=\"1\"/></Conds>"
+                                     "<Opers><Oper Column=\"-0\"/><Oper Column=\"+12\"/></Opers></VelmoraSR>",
+                             conds, opers));
+        QCOMPARE(Describe(conds), QStringLiteral("96/0/|1/0/"));
+        QCOMPARE(Describe(opers), QStringLiteral("0/0/|12/0/"));
+    }
+
     // A file loads whole or not at all: nothing of a refused one reaches the lists.
     void refusedFiles_data() {
         QTest::addColumn<QByteArray>("content");

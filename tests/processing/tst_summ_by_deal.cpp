@@ -143,6 +143,29 @@ private slots:
         QCOMPARE(t.GetCell(2, 32), "90");
     }
 
+    // The write of the totals fails, or its commit does: the document is as before the run, the
+    // error passes up and "Суммирование завершено." is not shown; the next run does the whole work.
+    void failedWriteLeavesTheDocument_data() {
+        using writefailure::Failure;
+        QTest::addColumn<int>("failure");
+        QTest::newRow("cell writes refused") << int(Failure::CellWrites);
+        QTest::newRow("cell writes give the transaction up") << int(Failure::CellWritesEndAll);
+        QTest::newRow("commit refused") << int(Failure::CommitAfterCellWrites);
+    }
+    void failedWriteLeavesTheDocument() {
+        QFETCH(int, failure);
+        rows({"5|100|||", "6|1|||", "5|200|||", "0|1|||"});
+        t.errStorage()->AddRowError(t.RowNumToRowID(2), QStringLiteral("старая"));
+        t.SetModified(false);
+        bulkedit::ExpectFailedWriteChangesNothing(t, writefailure::Failure(failure),
+                                                  QStringLiteral("DataProcessor.SummByDeal"), [&] { p.SummByDeal(1); });
+        if (QTest::currentTestFailed()) return;
+        p.SummByDeal(1);
+        QCOMPARE(amounts(1), QStringLiteral("300|0|0|0"));
+        QCOMPARE(amounts(3), QStringLiteral("300|0|0|0"));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 2);
+    }
+
     void oneRowOrNoneDoesNothing_data() {
         QTest::addColumn<int>("count");
         QTest::newRow("none") << 0;

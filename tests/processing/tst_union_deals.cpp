@@ -285,6 +285,31 @@ private slots:
         QCOMPARE(t.GetCell(1, 55), "206");
     }
 
+    // The write step fails: in the deletion after the kept rows took their sums, in those cell
+    // writes, or in the commit. The document is as before the run, the error passes up and no
+    // result is shown; the next run does the whole work.
+    void failedWriteLeavesTheDocument_data() {
+        using writefailure::Failure;
+        QTest::addColumn<int>("failure");
+        QTest::newRow("deletion refused") << int(Failure::Deletion);
+        QTest::newRow("deletion gives the transaction up") << int(Failure::DeletionEndsAll);
+        QTest::newRow("cell writes refused") << int(Failure::CellWrites);
+        QTest::newRow("cell writes give the transaction up") << int(Failure::CellWritesEndAll);
+        QTest::newRow("commit refused") << int(Failure::CommitAfterDeletion);
+    }
+    void failedWriteLeavesTheDocument() {
+        QFETCH(int, failure);
+        rows({"55=2;57=100;58=15.02.2024", "58=", "1=2", "55=3;57=50;58=01.03.2024"});
+        t.errStorage()->AddCellError(t.RowNumToRowID(3), 13, QStringLiteral("старая"));
+        t.SetModified(false);
+        bulkedit::ExpectFailedWriteChangesNothing(t, writefailure::Failure(failure),
+                                                  QStringLiteral("DataProcessor.UnionDeals"), [&] { p.UnionDeals(1); });
+        if (QTest::currentTestFailed()) return;
+        p.UnionDeals(1);
+        QCOMPARE(sums(), QStringList({"5/150/01.03.2024", "1/100/", "1/100/15.03.2019"}));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 2);
+    }
+
     void exactDecimalTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");

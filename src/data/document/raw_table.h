@@ -72,9 +72,19 @@ public:
     // lot (raw_table_cells.cpp). Sets Modified.
     void SetCellsOfRows(const int* aRows, const int32_t* aValueOf, int aRowCount, const int* aCols,
                         const QString* aValues, int aCount);
-    // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest).
+    // Many writes as one transaction: EndBatch with the level BeginBatch gave (pairs nest). A commit
+    // that fails raises, with the level rolled back.
     int BeginBatch();
     void EndBatch(int aLevel);
+    // What a batch's writes change besides the records: the rows' order and count, and the modified
+    // flag. A batch that lasts whole or not at all keeps it before it writes; CancelBatch rolls the
+    // level back (unless the database already gave it up) and puts the rows and the flag back.
+    struct RowsState {
+        std::vector<int32_t> Ids;
+        bool Modified = false;
+    };
+    RowsState KeepRowsState() const;
+    void CancelBatch(int aLevel, const RowsState& aBefore);
 
     void DeleteColumn(int aColNum);
     void InsertColumn(int aBeforeColNum);

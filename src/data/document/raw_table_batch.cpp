@@ -5,6 +5,7 @@
 #include "data/document/utf8_row.h"
 #include "shared/program_error.h"
 
+#include <algorithm>
 #include <array>
 
 void RawTable::SetRow(int aRow, const RawRow& aValues) {
@@ -91,3 +92,29 @@ std::unique_ptr<RawTable::AsideRows> RawTable::OpenAsideRows() {
 int RawTable::BeginBatch() { return m_store->Begin(); }
 
 void RawTable::EndBatch(int aLevel) { m_store->Commit(aLevel); }
+
+RawTable::RowsState RawTable::KeepRowsState() const {
+    return {std::vector<int32_t>(m_ids.begin(), m_ids.begin() + m_rowsCount), m_modified};
+}
+
+void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    m_store->Rollback(aLevel);
+    DropCurrentRow();
+    TouchDealNumbers();
+    VM_STEP(110);
+    const int count = int(aBefore.Ids.size());
+    const bool countChanged = count != m_rowsCount;
+    if (m_ids.size() < aBefore.Ids.size()) m_ids.resize(aBefore.Ids.size());
+    std::copy(aBefore.Ids.begin(), aBefore.Ids.end(), m_ids.begin());
+    std::fill(m_ids.begin() + count, m_ids.begin() + std::max(count, m_rowsCount), 0);
+    m_rowsCount = count;
+    VM_STEP(120);
+    SetModified(aBefore.Modified);
+    if (countChanged)
+        emit OnRowsCountChanged();
+    else
+        emit OnRowsContentChanged();
+    VM_PROC_END("RawTable", "CancelBatch")
+}

@@ -444,11 +444,15 @@ void RawRowsStore::Commit(int aLevel) {
     } catch (...) {
         // Never leave the level open behind a failed commit: later work would nest in it unseen.
         try {
-            while (InTransaction(aLevel)) d->db.Rollback();
+            Rollback(aLevel);
         } catch (...) {
         }
         throw;
     }
+}
+
+void RawRowsStore::Rollback(int aLevel) {
+    while (InTransaction(aLevel)) d->db.Rollback();
 }
 
 bool RawRowsStore::InTransaction(int aLevel) const { return aLevel > 0 && d->db.TransactionDepth() >= aLevel; }

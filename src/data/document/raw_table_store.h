@@ -97,6 +97,8 @@ public:
     int Begin();
     // A commit that fails raises, with the level rolled back when the database left it open.
     void Commit(int aLevel);
+    // Rolls the level back; nothing when the database already gave it up.
+    void Rollback(int aLevel);
     // The transaction of that level is still open (a refused write may have ended it).
     bool InTransaction(int aLevel) const;
 

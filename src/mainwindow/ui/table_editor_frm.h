@@ -210,8 +210,8 @@ public:
     void DoGroupSR();
     void DoUnionDeals();
     void DoSummByDeal();
-    // A copy of the document under a name the user picks (the backup before the sums); false when
-    // cancelled or not written.
+    // A copy of the document under a name the user picks (the backup before the sums), proposed
+    // beside it and never the document's own file; false when cancelled or not written.
     bool SaveBackupCopy();
     void RefreshAfterBulkEdit();
     void DoPrintDoc();

@@ -3,10 +3,12 @@
 
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "mainwindow/backup_copy.h"
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/command_processor.h"
 #include "processing/ui/summ_by_deal_form.h"
 #include "processing/ui/union_options_form.h"
+#include "shared/common_calc.h"
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
@@ -88,8 +90,18 @@ void TableEditorFrm::DoSummByDeal() {
 bool TableEditorFrm::SaveBackupCopy() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    const QString target = CareOverwriteForm::AskSaveName(fTable->FileName, this);
-    if (target.isEmpty()) return false;
+    const QString document = fTable->FileName;
+    const QString proposed = backupcopy::ProposedName(document);
+    QString target;
+    // A copy over the document itself would be no copy: the next save puts the sums there.
+    for (;;) {
+        target = CareOverwriteForm::AskSaveName(proposed, this);
+        if (target.isEmpty()) return false;
+        if (!backupcopy::IsDocumentFile(target, document)) break;
+        mZvCommonCalc::ShowWarning(QStringLiteral("Резервная копия не может быть сохранена в исходный файл \"") +
+                                       target + QStringLiteral("\". Укажите другое имя файла."),
+                                   QStringLiteral("Сохранить файл"));
+    }
     VM_STEP(110);
     return WriteTableFile(target);
     VM_PROC_END(kModule, QStringLiteral("SaveBackupCopy"))

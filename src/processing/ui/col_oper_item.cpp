@@ -107,6 +107,8 @@ void ColOperItem::SetColumn(int32_t aValue) {
     VM_PROC_END(kModule, QStringLiteral("Column"))
 }
 
+void ColOperItem::ClearColumn() { theColumn->setCurrentIndex(-1); }
+
 int32_t ColOperItem::Condition() const {
     const int i = theCondition->currentIndex();
     return i < 0 ? 0 : theCondition->itemData(i).toInt();
@@ -159,7 +161,7 @@ void ColOperItem::AssignFrom(const ColOperItem& aSrc) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (aSrc.Column() == 0)
-        theColumn->setCurrentIndex(-1);
+        ClearColumn();
     else
         SetColumn(aSrc.Column());
     VM_STEP(110);

@@ -30,6 +30,8 @@ public:
     // as if the user had chosen it.
     int32_t Column() const;
     void SetColumn(int32_t aValue);
+    // No column chosen: no comparisons, the text box.
+    void ClearColumn();
     // The chosen comparison's code, 0 when none. Setting a code the list lacks selects its first entry.
     int32_t Condition() const;
     void SetCondition(int32_t aValue);

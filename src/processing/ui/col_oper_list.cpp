@@ -132,7 +132,11 @@ void ColOperList::Init(const TColOperItems& aOpers) {
         if (theItems.size() <= i) AddItem();
         ColOperItem* row = theItems.at(i);
         const TColOperItem& rule = aOpers.at(i);
-        row->SetColumn(rule.Column);
+        // A rule naming no table column gives a row without one, never a row on the column it had.
+        if (rule.Column >= 1 && rule.Column <= RawRow::kColsCount)
+            row->SetColumn(rule.Column);
+        else
+            row->ClearColumn();
         if (fItemType == ColOperItem::kCondition) row->SetCondition(rule.Condition);
         row->SetValue(Value(rule.StrValue));
         row->show();

@@ -34,7 +34,8 @@ public:
     TColOperItems GetItems() const;
     // Without rules: lays the list out and puts the first row on column 1.
     void Init();
-    // One row per rule (rows added or removed at the end); an empty list keeps only its first row.
+    // One row per rule (rows added or removed at the end); an empty list keeps only its first row. A
+    // rule without a table column gives a row without a column.
     void Init(const TColOperItems& aOpers);
     // Checks the rows with the user; every text begins with aPrefix.
     bool Validate(const QString& aPrefix);

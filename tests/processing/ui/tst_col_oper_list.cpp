@@ -188,10 +188,14 @@ private slots:
                    Rule(37, 4, QStringLiteral("ка")), Rule(43, 0, QStringLiteral("не дата"))});
         // A condition the column does not offer becomes its first; a date box ignores no date.
         QCOMPARE(Describe(list.GetItems()), QStringLiteral("58/7/01.01.2021|57/0/5|37/4/ка|43/0/"));
-        list.Init({Rule(200, 3, QString()), Rule(0, 0, QString())});
-        // Rows keep their column when a rule names none or one outside the table.
-        QCOMPARE(Columns(list), QStringLiteral("58,57"));
-        QCOMPARE(Describe(list.GetItems()), QStringLiteral("58/0/|57/0/"));
+        list.Init({Rule(200, 3, QStringLiteral("a")), Rule(0, 0, QString()), Rule(-1, 0, QString())});
+        // A rule naming no column, or one outside the table, gives a row without a column: the row
+        // never keeps the column it had.
+        QCOMPARE(Columns(list), QStringLiteral("0,0,0"));
+        QVERIFY(list.GetItems().isEmpty());
+        QCOMPARE(Text(list.Item(0))->text(), QStringLiteral("a"));
+        QVERIFY(Text(list.Item(1))->isVisibleTo(list.Item(1)));
+        QCOMPARE(Conditions(list.Item(0))->count(), 0);
         list.Init({Rule(37, 0, QString()), Rule(5, 0, QString()), Rule(0, 0, QStringLiteral("новая"))});
         QCOMPARE(Columns(list), QStringLiteral("37,5,0"));
         list.Init(TColOperItems());

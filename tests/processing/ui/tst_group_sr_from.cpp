@@ -222,6 +222,34 @@ private slots:
         QCOMPARE(Describe(f.theOpers->GetItems()), QStringLiteral("12/0/1"));
     }
 
+    // A file whose items name no table column gives rows without a column, whatever column the rows
+    // had: nothing is filled in a column the file never named, and "Выполнить" asks for the column.
+    void rowsWithoutAUsableColumn() {
+        const QString path = QStringLiteral(VELMORA_TEST_DATA "/rules-no-usable-column.vlmp");
+        TColOperItems opers, conds;
+        bool stayed = false;
+        WhenOpen([&](GroupSRFrom* f) {
+            TypeTheRules(f);
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+            QTest::mouseClick(Button(f, "theOpen"), Qt::LeftButton);
+            for (ColOperList* list : {f->theConds, f->theOpers}) {
+                QCOMPARE(list->Count(), 2);
+                QCOMPARE(list->Item(0)->Column(), 0);
+                QCOMPARE(list->Item(1)->Column(), 0);
+                QVERIFY(list->GetItems().isEmpty());
+            }
+            QCOMPARE(f->theOpers->Item(0)->StrValue(), QStringLiteral("x"));
+            QVERIFY(testsupport::Ui().shown.isEmpty());
+            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+            stayed = f->isVisible();
+        });
+        QVERIFY(!GroupSRFrom::Execute(opers, conds));
+        QVERIFY(stayed);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.first().text,
+                 QStringLiteral("В списке условий выполнения замены одна из колонок не указана."));
+    }
+
     // The position is kept by "Выполнить", "Отмена" and the close box alike; a place on no
     // screen and a minimised state are not restored.
     void positionIsKept_data() {

@@ -6,11 +6,14 @@
 #include "processing/ui/summ_by_deal_form.h"
 #include "processing/ui/union_options_form.h"
 #include "test_sandbox.h"
+#include "../rows_write_failure.h"
+#include "../tst_bulk_edit_support.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -144,6 +147,42 @@ private slots:
         QVERIFY(w->fProcessor == nullptr);
     }
 
+    // A write that does not last: the error box, no result box, the document as it was.
+    void failedWriteIsReported_data() {
+        using writefailure::Failure;
+        QTest::addColumn<bool>("joining");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("union, deletion refused") << true << int(Failure::Deletion);
+        QTest::newRow("union, commit refused") << true << int(Failure::CommitAfterDeletion);
+        QTest::newRow("sums, commit refused") << false << int(Failure::CommitAfterCellWrites);
+    }
+    void failedWriteIsReported() {
+        QFETCH(bool, joining);
+        QFETCH(int, failure);
+        StoreOptions(1, 0, 1);
+        twoRows();
+        RawTable& t = table();
+        // Rows that join as well as sum.
+        t.SetCell(2, 32, "10");
+        t.SetModified(false);
+        const QStringList before = bulkedit::DocumentState(t);
+        UnionOptionsForm::TestAnswer = [](UnionOptionsForm&) { return true; };
+        SummByDealForm::TestAnswer = [](SummByDealForm&) { return true; };
+        {
+            const writefailure::RowsWriteFailure failing{writefailure::Failure(failure)};
+            if (joining)
+                w->DoUnionDeals();
+            else
+                w->DoSummByDeal();
+        }
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown.first().title, QStringLiteral("Сбой программы"));
+        QVERIFY(testsupport::Ui().shown.first().text.contains(joining ? QStringLiteral("DoUnionDeals")
+                                                                       : QStringLiteral("DoSummByDeal")));
+        QCOMPARE(bulkedit::DocumentState(t), before);
+        QVERIFY(!w->windowTitle().endsWith(QStringLiteral(" *")));
+    }
+
     void summFormCheckBox_data() {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("state");
@@ -205,6 +244,63 @@ private slots:
         QCOMPARE(testsupport::Ui().fileRequests.size(), 1);
         QCOMPARE(table().GetCell(1, 32), "10");
         QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    // The file dialog proposes a copy beside the document; the document's own file, under its name
+    // or through a link, is refused with a message and the dialog asks again.
+    void backupRefusesTheDocumentsOwnFile_data() {
+        QTest::addColumn<QString>("own");
+        QTest::newRow("its own name") << "original.csv";
+        QTest::newRow("through a link") << "link.csv";
+        QTest::newRow("through a linked folder") << "folder-link/original.csv";
+    }
+    void backupRefusesTheDocumentsOwnFile() {
+        QFETCH(QString, own);
+        StoreOptions(1, 1, 1);
+        twoRows();
+        QTemporaryDir dir;
+        const QString original = dir.filePath("original.csv"), backup = dir.filePath("original_копия.csv");
+        QVERIFY(QFile::link(original, dir.filePath("link.csv")));
+        QVERIFY(QFile::link(dir.path(), dir.filePath("folder-link")));
+        RawTable& t = table();
+        QString message;
+        QVERIFY(t.SaveToFile(original, message));
+        t.FileName = original;
+        SummByDealForm::TestAnswer = [](SummByDealForm&) { return true; };
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({dir.filePath(own)}));
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({backup}));
+        w->DoSummByDeal();
+        const auto& asked = testsupport::Ui().fileRequests;
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].fileName, backup);
+        QCOMPARE(asked[1].fileName, backup);
+        QCOMPARE(testsupport::Ui().shown.size(), 2);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Сохранить файл"));
+        QCOMPARE(testsupport::Ui().shown[0].text,
+                 QStringLiteral("Резервная копия не может быть сохранена в исходный файл \"") + dir.filePath(own) +
+                     QStringLiteral("\". Укажите другое имя файла."));
+        QCOMPARE(CsvColumn(backup, 32), QStringList({"10", "20"}));
+        QCOMPARE(t.GetCell(1, 32), "30");
+        QCOMPARE(t.FileName, original);
+    }
+
+    // Refused, then cancelled: nothing is summed. The copy's name goes before the last extension.
+    void backupCancelledAfterARefusal() {
+        StoreOptions(1, 1, 1);
+        twoRows();
+        QTemporaryDir dir;
+        const QString original = dir.filePath("original.2024.csv");
+        RawTable& t = table();
+        QString message;
+        QVERIFY(t.SaveToFile(original, message));
+        t.FileName = original;
+        SummByDealForm::TestAnswer = [](SummByDealForm&) { return true; };
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({original}));
+        w->DoSummByDeal();
+        QCOMPARE(testsupport::Ui().fileRequests.size(), 2);
+        QCOMPARE(testsupport::Ui().fileRequests[0].fileName, dir.filePath("original.2024_копия.csv"));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(t.GetCell(1, 32), "10");
     }
 
     void backupIsACopy() {

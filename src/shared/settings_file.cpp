@@ -165,6 +165,20 @@ void Discard(std::unique_ptr<Copy>& copy) {
     copy.reset();
 }
 
+// A copy of its own holding these bytes, opened by the settings library.
+std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QString& rError) {
+    auto copy = std::make_unique<Copy>();
+    // A name of its own each time: the settings library keeps what it read of a file by its name.
+    copy->path = folder + QStringLiteral("settings-%1.ini").arg(++g.copies);
+    QString cause;
+    if (!WriteFileChecked(copy->path, bytes, cause)) {
+        rError = QStringLiteral("Не удалось подготовить копию файла настроек: ") + cause;
+        return nullptr;
+    }
+    copy->settings = std::make_unique<QSettings>(copy->path, QSettings::IniFormat);
+    return copy;
+}
+
 std::unique_ptr<Copy> MakeCopy(QString& rError) {
     const QString folder = mxRunFolder::Path();
     if (folder.isEmpty()) {
@@ -181,17 +195,20 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
         }
         bytes = current.readAll();
     }
-    auto copy = std::make_unique<Copy>();
-    // A name of its own each time: the settings library keeps what it read of a file by its name.
-    copy->path = folder + QStringLiteral("settings-%1.ini").arg(++g.copies);
-    QString cause;
-    if (!WriteFileChecked(copy->path, bytes, cause)) {
-        rError = QStringLiteral("Не удалось подготовить копию файла настроек: ") + cause;
-        return nullptr;
-    }
-    copy->settings = std::make_unique<QSettings>(copy->path, QSettings::IniFormat);
+    std::unique_ptr<Copy> copy = NewCopy(folder, bytes, rError);
+    if (!copy) return nullptr;
     KeepTypedTexts(*copy->settings);
-    return copy;
+    if (copy->settings->status() != QSettings::FormatError) return copy;
+    // A line the library cannot read (one without "=", an unclosed "[") stays a format error of the
+    // copy for good, which would hide the outcome of every write: the copy starts again from what
+    // the library did read, and the unreadable lines are dropped as its rewrite drops them anyway.
+    std::unique_ptr<Copy> clean = NewCopy(folder, QByteArray(), rError);
+    if (clean) {
+        for (const QString& key : copy->settings->allKeys())
+            clean->settings->setValue(key, copy->settings->value(key));
+    }
+    Discard(copy);
+    return clean;
 }
 
 // The library writes one line per key, sections apart, and the last line of a file with keys is a

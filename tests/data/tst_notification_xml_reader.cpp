@@ -178,7 +178,7 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл><Документ ОтчетГод=\"%1\" "
-                               "НомКорр=\"3\"/></Файл>")
+                               "НомКорр=\"3\"><СвНП/></Документ></Файл>")
                     .arg(year)
                     .toUtf8());
         f.close();

@@ -3,6 +3,7 @@
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "faulty_device.h"
+#include "read_only_settings.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
@@ -195,16 +196,41 @@ private slots:
         QString msg;
         QVERIFY(t.LoadFromFile(path("c/t.csv"), msg));
         QCOMPARE(t.RowsCount(), 2);
-        QVERIFY2(t.TaxpayerFileMessage().contains(QStringLiteral("\"AgentDoc\"")),
-                 qPrintable(t.TaxpayerFileMessage()));
-        QVERIFY(t.TaxpayerFileMessage().contains(QDir::toNativeSeparators(path("c/Velmora.xml"))) ||
-                t.TaxpayerFileMessage().contains(path("c/Velmora.xml")));
+        QVERIFY2(t.TitlePageMessage().contains(QStringLiteral("\"AgentDoc\"")),
+                 qPrintable(t.TitlePageMessage()));
+        QVERIFY(t.TitlePageMessage().contains(QDir::toNativeSeparators(path("c/Velmora.xml"))) ||
+                t.TitlePageMessage().contains(path("c/Velmora.xml")));
         QCOMPARE(mxUtils::LoadOrgData().OrgName, stored.OrgName);
         // The next full load starts afresh: a good file is taken and leaves no message.
         other.WriteToXML(path("c"));
         QVERIFY(t.LoadFromFile(path("c/t.csv"), msg));
-        QCOMPARE(t.TaxpayerFileMessage(), QString());
+        QCOMPARE(t.TitlePageMessage(), QString());
         QCOMPARE(mxUtils::LoadOrgData().OrgName, other.OrgName);
+    }
+
+    // A taxpayer file that reads well but cannot be stored (the settings file cannot be written) is
+    // told of with the cause; the rows stay loaded and the stored title page as it was.
+    void taxpayerFileThatCannotBeStoredIsReported() {
+        ::OrgData stored = mxUtils::LoadOrgData();
+        stored.OrgName = QStringLiteral("Хранимая");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        stored = mxUtils::LoadOrgData();
+        QDir().mkpath(path("ro"));
+        WriteFile(path("ro/t.csv"), "1;x\r\n2;y\r\n");
+        ::OrgData other = stored;
+        other.OrgName = QStringLiteral("Из файла");
+        other.WriteToXML(path("ro"));
+        QString msg;
+        {
+            testsupport::ReadOnlyUserSettings readOnly;
+            QVERIFY2(t.LoadFromFile(path("ro/t.csv"), msg), qPrintable(msg));
+        }
+        QCOMPARE(t.RowsCount(), 2);
+        QVERIFY(!t.Modified());
+        QVERIFY2(t.TitlePageMessage().startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\nНет прав "
+                                                                "на запись в папку")),
+                 qPrintable(t.TitlePageMessage()));
+        QCOMPARE(mxUtils::LoadOrgData(), stored);
     }
 
     void rowThatCannotBeStoredFailsTheLoad() {

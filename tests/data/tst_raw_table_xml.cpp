@@ -3,6 +3,7 @@
 #include "data/taxpayer/org_data.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
+#include "read_only_settings.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
@@ -48,6 +49,7 @@ bool WriteLongDeals(const QString& path, int aDeals) {
 class TestRawTableXml : public QObject {
     Q_OBJECT
     RawTable t;
+    OrgData m_storedBefore;
 
     // A document of three rows with an error and a stored title page, saved and unmodified.
     void prepareEarlierDocument() {
@@ -59,14 +61,18 @@ class TestRawTableXml : public QObject {
         OrgData before = mxUtils::LoadOrgData();
         before.OrgName = QStringLiteral("ООО Прежнее");
         before.EndImnsName = QStringLiteral("ИФНС № 2");
-        mxUtils::SaveOrgData(before);
+        before.Inn = QStringLiteral("7701234567");
+        before.RepYear = 2019;
+        before.SigSurname = QStringLiteral("Иванова");
+        QVERIFY(mxUtils::SaveOrgData(before));
+        m_storedBefore = mxUtils::LoadOrgData();
     }
 
     void verifyEarlierDocumentKept() {
         QCOMPARE(t.RowsCount(), 3);
         for (int r = 1; r <= 3; ++r) QCOMPARE(t.GetCell(r, 1), QStringLiteral("прежняя %1").arg(r));
         QCOMPARE(t.errStorage()->ErrorsCount(), 1);
-        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
+        QCOMPARE(mxUtils::LoadOrgData(), m_storedBefore);
     }
 
 private slots:
@@ -126,6 +132,9 @@ private slots:
         QTest::newRow("wrong root") << "xml_wrong_root.xml" << "а не \"Файл\"";
         QTest::newRow("no Документ") << "xml_no_document.xml" << "нет элемента \"Документ\"";
         QTest::newRow("not XML") << "xml_not_xml.xml" << "не является правильным XML-файлом";
+        QTest::newRow("neither taxpayer part nor deal")
+            << "xml_no_taxpayer_no_deal.xml"
+            << "не содержит ни сведений о налогоплательщике (элемент \"СвНП\"), ни сведений о сделках";
         // A document type declaration is refused before the rows are touched, whatever it declares.
         const QString dtd = QStringLiteral("в нём есть объявление типа документа (DOCTYPE)");
         QTest::newRow("entity before the root") << "xml_probe_parameter.xml" << dtd;
@@ -145,6 +154,42 @@ private slots:
         verifyEarlierDocumentKept();
         QVERIFY(!t.Modified());
         QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "6", "7"}));
+    }
+
+    // Deals without the taxpayer part replace the rows; the stored title page stays whole, the file's
+    // header and signer included.
+    void dealsWithoutTaxpayerPartKeepTheTitlePage() {
+        prepareEarlierDocument();
+        QString msg;
+        QVERIFY2(t.LoadFromXMLFile(Fixture(QStringLiteral("xml_deal_without_taxpayer.xml")), msg), qPrintable(msg));
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(t.GetCell(1, 37), QStringLiteral("Бумага офисная"));
+        QCOMPARE(t.GetCell(2, 61), QStringLiteral("ООО «Контрагент»"));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+        QVERIFY(!t.Modified());
+        QCOMPARE(mxUtils::LoadOrgData(), m_storedBefore);
+        QCOMPARE(t.TitlePageMessage(), QString());
+    }
+
+    // A title page that cannot be stored is told of with the cause; the rows are loaded all the same.
+    void titlePageThatCannotBeStoredIsReported() {
+        prepareEarlierDocument();
+        QString msg;
+        {
+            testsupport::ReadOnlyUserSettings readOnly;
+            QVERIFY2(t.LoadFromXMLFile(Fixture(QStringLiteral("xml_full.xml")), msg), qPrintable(msg));
+        }
+        QCOMPARE(t.RowsCount(), 10);
+        QVERIFY(!t.Modified());
+        QVERIFY2(t.TitlePageMessage().startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\nНет прав "
+                                                                "на запись в папку")),
+                 qPrintable(t.TitlePageMessage()));
+        QCOMPARE(mxUtils::LoadOrgData(), m_storedBefore);
+        // The next load that stores its title page leaves no message.
+        QVERIFY(t.LoadFromXMLFile(Fixture(QStringLiteral("xml_full.xml")), msg));
+        QCOMPARE(t.TitlePageMessage(), QString());
+        QCOMPARE(mxUtils::LoadOrgData().Inn, QStringLiteral("7701234567"));
+        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО \"Ромашка & Ко\""));
     }
 
     void missingFile() {

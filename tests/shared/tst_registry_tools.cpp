@@ -1,4 +1,5 @@
 #include "shared/registry_tools.h"
+#include "shared/settings_file.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -188,6 +189,55 @@ private slots:
         } else {
             QCOMPARE(text("Typed"), QStringLiteral("1,2"));
         }
+    }
+
+    // A settings file with a line the settings library cannot read: writes go on, the values it
+    // holds stay, and the unreadable line is dropped.
+    void unreadableLineDoesNotBlockWrites_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("line without \"=\"") << QByteArray("this line has no equals sign");
+        QTest::newRow("unclosed section") << QByteArray("[Quorixa");
+    }
+    void unreadableLineDoesNotBlockWrites() {
+        QFETCH(QByteArray, line);
+        QFile fixture(QStringLiteral(VELMORA_TEST_DATA "/settings-stray-line.ini"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray content = fixture.readAll();
+        QVERIFY(content.contains("this line has no equals sign\n"));
+        content.replace("this line has no equals sign", line);
+        QDir().mkpath(QFileInfo(UserStorePath()).path());
+        QFile store(UserStorePath());
+        QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        store.write(content);
+        store.close();
+
+        const QString orgData = QStringLiteral("Software\\Quorixa\\Tessaly\\OrgData");
+        const QString velmora = QStringLiteral("Software\\Quorixa\\Velmora");
+        QVERIFY2(SetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("Single"), QStringLiteral("один")),
+                 qPrintable(mSettingsFile::LastWriteError()));
+        {
+            // A dialog's values, written together.
+            mSettingsFile::Batch batch;
+            SetRegistryValue_String(HKEY_CURRENT_USER, orgData, QStringLiteral("OrgName"), QStringLiteral("ООО «Лютик»"));
+            SetRegistryValue_Long(HKEY_CURRENT_USER, orgData, QStringLiteral("RepYear"), 2020);
+            QVERIFY2(batch.Commit(), qPrintable(mSettingsFile::LastWriteError()));
+        }
+        const auto text = [](const QString& key, const char* name) {
+            return GetRegistryValue_String(HKEY_CURRENT_USER, key, QLatin1String(name), QStringLiteral("?"));
+        };
+        QCOMPARE(text(velmora, "Single"), QStringLiteral("один"));
+        QCOMPARE(text(orgData, "OrgName"), QStringLiteral("ООО «Лютик»"));
+        QCOMPARE(text(orgData, "RepYear"), QStringLiteral("2020"));
+        QCOMPARE(text(orgData, "Inn"), QStringLiteral("7701234567"));
+        QCOMPARE(text(orgData, "SigSurname"), QStringLiteral("Иванова"));
+        QCOMPARE(text(orgData, "AgentDoc"), QString());
+        QCOMPARE(text(velmora, "DataBasePath"), QStringLiteral("base/heap"));
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        const QByteArray written = store.readAll();
+        store.close();
+        QVERIFY2(!written.contains(line + "\n"), written.constData());
+        QCOMPARE(written.count("Quorixa\\Tessaly\\OrgData\\"), 25);
+        testsupport::ClearUserSettings();
     }
 
     void storeSurvivesAnotherProcessReading() {

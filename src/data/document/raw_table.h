@@ -111,10 +111,12 @@ public:
 
     ErrStorage* errStorage() const { return m_errStorage.get(); }
 
-    // Why the last full LoadFromFile did not take the taxpayer file "Velmora.xml" beside the table
-    // (a sentence for the user); empty when it was taken, when there is none, or when it is not
-    // well-formed XML. The rows stay loaded and the stored title page unchanged either way.
-    const QString& TaxpayerFileMessage() const { return m_taxpayerFileMessage; }
+    // Why the last full LoadFromFile did not take the taxpayer file "Velmora.xml" beside the table,
+    // or the last LoadFromXMLFile the notification's taxpayer part (a sentence for the user: the
+    // file cannot be taken, or the settings could not be written); empty when it was taken, when
+    // there is none, or when the taxpayer file is not well-formed XML. The rows stay loaded and the
+    // stored title page unchanged either way.
+    const QString& TitlePageMessage() const { return m_titlePageMessage; }
     // After a successful SaveToFile: why the taxpayer file beside the table could not be written
     // (the table itself was saved); empty when it was.
     const QString& SaveWarning() const { return m_saveWarning; }
@@ -177,6 +179,6 @@ private:
     bool m_modified = false;
     uint64_t m_dealNumbersStamp = 0;
     void TouchDealNumbers() { ++m_dealNumbersStamp; }
-    QString m_taxpayerFileMessage;
+    QString m_titlePageMessage;
     QString m_saveWarning;
 };

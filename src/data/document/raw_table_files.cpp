@@ -10,6 +10,7 @@
 #include "shared/files.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
+#include "shared/settings_file.h"
 
 #include <QFileInfo>
 
@@ -32,7 +33,7 @@ bool RawTable::BeginLoad(const QString& aFileName, QString& rErrorMessage) {
 bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bool aOnlyAppendRows) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!aOnlyAppendRows) m_taxpayerFileMessage.clear();
+    if (!aOnlyAppendRows) m_titlePageMessage.clear();
     if (!BeginLoad(aFileName, rErrorMessage)) return false;
     ProgressStopOnError stopOnError(*this);
     VM_STEP(110);
@@ -98,10 +99,11 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
     if (!aOnlyAppendRows && !readFailed && !storeFailed) {
         VM_STEP(160);
         // The taxpayer file of the table's folder, when it reads well, becomes the stored record;
-        // one that cannot be taken leaves the record alone and says why.
+        // one that cannot be taken, or cannot be stored, leaves the record alone and says why.
         ::OrgData taxpayer = mxUtils::LoadOrgData();
-        if (taxpayer.ReadFromXML(QFileInfo(aFileName).absolutePath(), m_taxpayerFileMessage))
-            mxUtils::SaveOrgData(taxpayer);
+        if (taxpayer.ReadFromXML(QFileInfo(aFileName).absolutePath(), m_titlePageMessage) &&
+            !mxUtils::SaveOrgData(taxpayer))
+            m_titlePageMessage = mSettingsFile::NotStoredMessage();
     }
     VM_STEP(170);
     reader.reset();

@@ -6,12 +6,14 @@
 #include "data/document/raw_table_store.h"
 #include "data/document/utf8_row.h"
 #include "shared/program_error.h"
+#include "shared/settings_file.h"
 
 #include <optional>
 
 bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    m_titlePageMessage.clear();
     if (!BeginLoad(aFileName, rErrorMessage)) return false;
     ProgressStopOnError stopOnError(*this);
     VM_STEP(110);
@@ -84,7 +86,10 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
         return false;
     }
     VM_STEP(140);
-    mxUtils::SaveOrgData(handler.fOrgData);
+    // Only a taxpayer part of the file replaces the stored title page; one that cannot be stored
+    // leaves it as it was, and the loaded rows stay.
+    if (handler.TaxpayerPartRead() && !mxUtils::SaveOrgData(handler.fOrgData))
+        m_titlePageMessage = mSettingsFile::NotStoredMessage();
     emit OnProgressStop();
     m_modified = false;
     emit OnModifiedChanged();

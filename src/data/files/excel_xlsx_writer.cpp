@@ -186,10 +186,13 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(dou
     m_workbook = nullptr;
     m_sheet = nullptr;
     // Packing takes seconds for a large table: it runs aside while the progress moves here.
-    std::future<Closed> closing = std::async(std::launch::async, [workbook] {
+    std::future<Closed> closing = std::async(std::launch::async, [workbook, &watch] {
+        watch.CloseStarted();
         errno = 0;
         const lxw_error rc = workbook_close(workbook); // frees the workbook in any case
-        return Closed{rc, errno};
+        const Closed closed{rc, errno};
+        watch.CloseEnded();
+        return closed;
     });
     constexpr double kPackShare = 0.85; // the rest is the check of the finished package
     while (closing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {

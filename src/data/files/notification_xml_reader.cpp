@@ -66,7 +66,9 @@ struct SAXContentHandler::Impl {
     std::vector<const Node*> stack;
     int skipDepth = 0;
     bool rootSeen = false;
-    bool started = false;
+    bool started = false;        // "Документ" seen
+    bool contentStarted = false; // the taxpayer part or a deal seen, fOnNotificationStart called
+    bool taxpayerRead = false;
     // Row 0 is the deal, rows 1..n its subjects.
     RowPool dealRows;
     bool inDeal = false;
@@ -91,7 +93,7 @@ struct SAXContentHandler::Impl {
     void Reset() {
         stack.clear();
         skipDepth = 0;
-        rootSeen = started = inDeal = capturingInn = false;
+        rootSeen = started = contentStarted = taxpayerRead = inDeal = capturingInn = false;
         dealRows.Clear();
         participants.Clear();
         participantIndex.clear();
@@ -174,12 +176,14 @@ struct SAXContentHandler::Impl {
     Utf8Row* Begin(const Node& node) {
         switch (node.start) {
         case StartKind::Document:
-            if (!started) {
-                started = true;
-                if (q.fOnNotificationStart) q.fOnNotificationStart();
-            }
+            started = true;
+            break;
+        case StartKind::Taxpayer:
+            taxpayerRead = true;
+            StartContent();
             break;
         case StartKind::Deal:
+            StartContent();
             dealRows.Clear();
             dealRows.Add();
             participants.Clear();
@@ -212,6 +216,13 @@ struct SAXContentHandler::Impl {
             break;
         }
         return nullptr;
+    }
+
+    // The caller replaces what it holds only for a file that brings something in its place.
+    void StartContent() {
+        if (contentStarted) return;
+        contentStarted = true;
+        if (q.fOnNotificationStart) q.fOnNotificationStart();
     }
 
     // Without entity substitution the parser hands every "&" of an attribute value over as "&#38;".
@@ -393,6 +404,9 @@ SAXContentHandler::~SAXContentHandler() = default;
 bool SAXContentHandler::NotificationStarted() const {
     return d->started;
 }
+bool SAXContentHandler::TaxpayerPartRead() const {
+    return d->taxpayerRead;
+}
 int64_t SAXContentHandler::RowsRead() const {
     return d->rowsRead;
 }
@@ -518,6 +532,13 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
     if (!s.started) {
         rErrorMessage = QStringLiteral("Файл \"%1\" не является файлом уведомления о контролируемых сделках: "
                                        "в нём нет элемента \"Документ\".")
+                            .arg(fileName);
+        return false;
+    }
+    if (!s.contentStarted) {
+        rErrorMessage = QStringLiteral("Файл \"%1\" не содержит ни сведений о налогоплательщике (элемент \"СвНП\"), "
+                                       "ни сведений о сделках (элемент \"СвКонтрСд\"). Данные таблицы и титульный "
+                                       "лист не изменены.")
                             .arg(fileName);
         return false;
     }

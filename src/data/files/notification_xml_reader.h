@@ -26,8 +26,8 @@ public:
 
     // The record built from the file; made afresh at the start of the document.
     OrgData fOrgData;
-    // Called once the file has proved to be a notification (root "Файл" with its "Документ"),
-    // before any of its values is read.
+    // Called once the file has proved to be a notification with something to take (root "Файл",
+    // its "Документ", and in it the taxpayer part "СвНП" or a deal), before that is read.
     std::function<void()> fOnNotificationStart;
     // The rows of one deal, one per subject in the file's order, when the deal's element ends; valid
     // during the call only.
@@ -36,12 +36,15 @@ public:
     std::function<void(double)> fOnProgress;
 
     // Reads the whole file. Gives false with a message when the file cannot be read, is not well-formed
-    // XML or is no notification; the rows of the deals that ended before the fault have been handed over
-    // already (NotificationStarted tells whether the file got that far). A failure of a callback is
-    // raised with its number and a trace through the failing operation.
+    // XML, is no notification or holds neither a taxpayer part nor a deal; the rows of the deals that
+    // ended before the fault have been handed over already. A failure of a callback is raised with its
+    // number and a trace through the failing operation.
     bool RunParsing(const QString& fileName, QString& rErrorMessage);
 
+    // The file got as far as its "Документ".
     bool NotificationStarted() const;
+    // The file held the taxpayer part "СвНП": only then fOrgData is the file's title page.
+    bool TaxpayerPartRead() const;
     // Rows handed to fOnDealRows during the last RunParsing.
     int64_t RowsRead() const;
 

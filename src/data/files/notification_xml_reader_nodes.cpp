@@ -43,11 +43,13 @@ Node Signer() {
 }
 
 Node Taxpayer() {
-    return Header("СвНП",
+    Node taxpayer = Header("СвНП",
                   {Text("ОКАТО", &T::Ocato), Text("ОКВЭД", &T::Ocved), Text("Тлф", &T::Phone), Text("E-mail", &T::Email)},
                   {Header("НПЮЛ", {Text("НаимОрг", &T::OrgName), Text("ИННЮЛ", &T::Inn), Text("КПП", &T::Kpp)},
                           {Header("СвРеоргЮЛ", {Text("ФормРеорг", &T::ReorgForm), Text("ИННЮЛ", &T::ReorgInn),
                                                 Text("КПП", &T::ReorgKpp)})})});
+    taxpayer.start = StartKind::Taxpayer;
+    return taxpayer;
 }
 
 Node Subjects() {

@@ -14,7 +14,7 @@
 namespace notification_xml {
 
 // What an element starts before its attributes are read.
-enum class StartKind { Nothing, Document, Deal, SubjectType, Subject, Participant, PersonInnText };
+enum class StartKind { Nothing, Document, Taxpayer, Deal, SubjectType, Subject, Participant, PersonInnText };
 // Where its attributes go.
 enum class Target { Header, Deal, SubjectType, Subject, Participant };
 // What its end finishes.

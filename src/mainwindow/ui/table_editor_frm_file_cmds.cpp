@@ -78,10 +78,10 @@ void TableEditorFrm::DoOpenFileEx(const QString& aPath) {
     FocusGrid();
     VM_STEP(140);
     // The rows are in; the taxpayer file beside them was not taken.
-    if (!append && !fTable->TaxpayerFileMessage().isEmpty())
+    if (!append && !fTable->TitlePageMessage().isEmpty())
         mZvCommonCalc::ShowWarning(QStringLiteral("Титульный лист не загружен из файла \"Velmora.xml\", "
                                                   "находящегося рядом с таблицей, и остался прежним.\r\n\r\n") +
-                                       fTable->TaxpayerFileMessage(),
+                                       fTable->TitlePageMessage(),
                                    kOpenCaption);
     VM_PROC_END(kModule, QStringLiteral("DoOpenFileEx"))
 }
@@ -119,6 +119,13 @@ void TableEditorFrm::DoLoadFromXML(const QString& aPath) {
     RefreshStatusBarStats();
     fCareOverwrite = true;
     FocusGrid();
+    VM_STEP(140);
+    // The rows are in; the file's title page was not stored.
+    if (!fTable->TitlePageMessage().isEmpty())
+        mZvCommonCalc::ShowWarning(QStringLiteral("Титульный лист из файла ") + Quoted(path) +
+                                       QStringLiteral(" не сохранён, в программе остался прежний.\r\n\r\n") +
+                                       fTable->TitlePageMessage(),
+                                   kXmlCaption);
     } catch (...) {
         // The import may have started the progress display.
         mErrorHandling::ReportError(kModule, QStringLiteral("DoLoadFromXML"), vmStatement_);

@@ -12,6 +12,7 @@
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/clear_selected_lines_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "read_only_settings.h"
 #include "test_sandbox.h"
 
 #include <QAction>
@@ -139,6 +140,47 @@ private slots:
                  qPrintable(l[0]));
         QVERIFY(l[0].contains(QStringLiteral("\"AgentDoc\"")));
         QVERIFY(mxUtils::LoadOrgData().OrgName != other.OrgName);
+    }
+
+    // Title pages that cannot be stored (the settings file cannot be written) are told of with the
+    // cause; the rows of the file stay loaded and the stored title page as it was.
+    void titlePageThatCannotBeStoredIsToldButRowsStay() {
+        ::OrgData stored = mxUtils::LoadOrgData();
+        stored.OrgName = QStringLiteral("Хранимая");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        QDir().mkpath(dir.filePath("ro"));
+        const QString csv = dir.filePath("ro/t.csv");
+        writeFile(csv, "1;x\r\n2;y\r\n");
+        ::OrgData other = stored;
+        other.OrgName = QStringLiteral("Из файла");
+        other.WriteToXML(dir.filePath("ro"));
+        const QString xml = dir.filePath("ro/n.xml");
+        writeFile(xml, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл><Документ ОтчетГод=\"2021\">"
+                                      "<СвНП><НПЮЛ НаимОрг=\"Из уведомления\"/></СвНП><УвКонтрСд><СвКонтрСд НомПорСд=\"7\">"
+                                      "<СвПредмСд ТипПредСд=\"1\"><ПерПредСд НаимПредСд=\"Бумага\"/></СвПредмСд>"
+                                      "</СвКонтрСд></УвКонтрСд></Документ></Файл>")
+                           .toUtf8());
+        {
+            testsupport::ReadOnlyUserSettings readOnly;
+            w->DoOpenFileEx(csv);
+            QCOMPARE(table().RowsCount(), 2);
+            table().SetModified(false);
+            w->DoLoadFromXML(xml);
+            QCOMPARE(table().RowsCount(), 1);
+            QCOMPARE(table().GetCell(1, 1), QStringLiteral("7"));
+        }
+        const QStringList l = shown();
+        QCOMPARE(l.size(), 2);
+        QVERIFY2(l[0].startsWith(QStringLiteral("Открыть файл: Титульный лист не загружен из файла \"Velmora.xml\"")),
+                 qPrintable(l[0]));
+        QVERIFY2(l[1].startsWith(QStringLiteral("Загрузка данных из XML-файла формата ФНС: Титульный лист из файла \"%1\" "
+                                                "не сохранён")
+                                     .arg(xml)),
+                 qPrintable(l[1]));
+        for (const QString& text : l)
+            QVERIFY2(text.contains(QStringLiteral("Не удалось сохранить настройки программы.\r\nНет прав на запись")),
+                     qPrintable(text));
+        QCOMPARE(mxUtils::LoadOrgData(), stored);
     }
 
     // A path with "&" shows as it is in the menu, not with the next letter taken for a mnemonic.

@@ -205,32 +205,16 @@ int AppendDeal(RawTable& rTable, const DealEntry& aDeal) {
 }
 
 int WriteChangedCells(RawTable& rTable, int aRow, const RawRow& aBefore, const RawRow& aAfter) {
-    int written = 0;
-    int level = 0;
-    try {
-        for (int c = 1; c <= RawRow::kColsCount;) {
-            if (aBefore.Cell(c) == aAfter.Cell(c)) {
-                ++c;
-                continue;
-            }
-            int end = c;
-            while (end < RawRow::kColsCount && aBefore.Cell(end + 1) != aAfter.Cell(end + 1)) ++end;
-            QStringList values;
-            for (int k = c; k <= end; ++k) values << aAfter.Cell(k);
-            if (!level) level = rTable.BeginBatch();
-            rTable.SetCells(aRow, c, values.constData(), int(values.size()));
-            written += end - c + 1;
-            c = end + 1;
-        }
-    } catch (...) {
-        try {
-            if (level) rTable.EndBatch(level);
-        } catch (...) {
-        }
-        throw;
+    std::vector<int> columns;
+    QStringList values;
+    for (int c = 1; c <= RawRow::kColsCount; ++c) {
+        if (aBefore.Cell(c) == aAfter.Cell(c)) continue;
+        columns.push_back(c);
+        values << aAfter.Cell(c);
     }
-    if (level) rTable.EndBatch(level);
-    return written;
+    // One write for them all: a refused write leaves every cell of the row as it was.
+    if (!columns.empty()) rTable.SetCellsAt(aRow, columns.data(), values.constData(), int(values.size()));
+    return int(columns.size());
 }
 
 }  // namespace handoffrows

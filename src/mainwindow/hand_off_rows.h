@@ -25,8 +25,9 @@ QString DealAmount(const QString& aQuantity, const QString& aPrice);
 // the number of rows appended. A failure keeps the rows written before it and raises.
 int AppendDeal(RawTable& rTable, const DealEntry& aDeal);
 
-// Writes the cells of row aRow whose text differs between aBefore and aAfter, in one batch; returns
-// how many were written (none: the document stays unmodified).
+// Writes the cells of row aRow whose text differs between aBefore and aAfter, all in one write;
+// returns how many were written (none: the document stays unmodified). A write that fails raises
+// and leaves the row, and the document's modified state, as they were.
 int WriteChangedCells(RawTable& rTable, int aRow, const RawRow& aBefore, const RawRow& aAfter);
 
 }  // namespace handoffrows

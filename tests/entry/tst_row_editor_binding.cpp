@@ -73,70 +73,47 @@ private slots:
         if (const ColumnBinding* b = BindingOf(column); b && b->tab > 0) QCOMPARE(b->tab, tab);
     }
 
+    // What the user left alone comes back as it came; what was touched, as the binding says.
     void cellAfterOk_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("text");  // text and dictionary boxes: their text at OK
         QTest::addColumn<int>("entry");     // lists: their entry at OK
-        QTest::addColumn<bool>("changed");
-        QTest::addColumn<bool>("showedCell");
+        QTest::addColumn<bool>("touched");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text kept") << 16 << "a\r\nb" << "a\nb" << 0 << false << false << "a\r\nb";
-        QTest::newRow("text typed") << 16 << "a" << "b " << 0 << true << false << "b ";
-        QTest::newRow("entry shown") << 3 << "1 - да" << "" << 2 << false << true << "1";
-        QTest::newRow("yes/no in words kept") << 3 << "да" << "" << 0 << false << false << "да";
-        QTest::newRow("leading blank kept") << 3 << " 1" << "" << 0 << false << false << " 1";
-        QTest::newRow("emptied") << 3 << "1" << "" << 0 << true << true << "";
-        QTest::newRow("entry chosen") << 13 << "да" << "" << 15 << true << false << "015";
-        QTest::newRow("pricing 1 kept") << 19 << "1" << "" << 0 << false << false << "1";
-        QTest::newRow("unknown long code kept") << 38 << "123456789012" << "123456789012" << 0 << false << false
+        QTest::newRow("text kept") << 16 << "a\r\nb" << "a\r\nb" << 0 << false << "a\r\nb";
+        QTest::newRow("text typed") << 16 << "a" << "b " << 0 << true << "b ";
+        QTest::newRow("entry shown, kept whole") << 3 << "1 - да" << "" << 2 << false << "1 - да";
+        QTest::newRow("trailing blank kept") << 3 << "1 " << "" << 2 << false << "1 ";
+        QTest::newRow("words after the code kept") << 2 << "2 abc" << "" << 3 << false << "2 abc";
+        QTest::newRow("yes/no in words kept") << 3 << "да" << "" << 0 << false << "да";
+        QTest::newRow("emptied") << 3 << "1" << "" << 0 << true << "";
+        QTest::newRow("entry chosen") << 13 << "да" << "" << 15 << true << "015";
+        QTest::newRow("the shown entry chosen again") << 2 << "2 abc" << "" << 3 << true << "2";
+        QTest::newRow("unknown long code kept") << 38 << "123456789012" << "123456789012" << 0 << false
                                                 << "123456789012";
-        QTest::newRow("unknown long code edited") << 38 << "123456789012" << "1234567890123" << 0 << true << false
+        QTest::newRow("unknown long code edited") << 38 << "123456789012" << "1234567890123" << 0 << true
                                                   << "1234567890";
-        QTest::newRow("known code bare") << 44 << "643" << "643 – РОССИЯ" << 0 << false << true << "643";
-        QTest::newRow("blanks around a known code") << 45 << " 643 " << "643 – РОССИЯ" << 0 << false << true << "643";
-        QTest::newRow("okved first word") << 40 << "46.90 – старое" << "46.90 – Торговля" << 0 << false << true
-                                          << "46.90";
-        QTest::newRow("code box cleared") << 54 << "796" << "" << 0 << true << true << "";
-        QTest::newRow("terms kept with blanks") << 53 << " xyz " << " xyz " << 0 << false << false << " xyz ";
-        QTest::newRow("typed with blanks") << 49 << "" << "  840 " << 0 << true << false << "840";
+        QTest::newRow("known code shown with its name") << 44 << "643" << "643 – РОССИЯ" << 0 << false << "643";
+        QTest::newRow("blanks around a known code kept") << 45 << " 643 " << "643 – РОССИЯ" << 0 << false << " 643 ";
+        QTest::newRow("okved with its old name kept") << 40 << "46.90 – старое" << "46.90 – Торговля" << 0 << false
+                                                      << "46.90 – старое";
+        QTest::newRow("okved picked") << 40 << "46.90 – старое" << "46.90 – Торговля" << 0 << true << "46.90";
+        QTest::newRow("code box cleared") << 54 << "796" << "" << 0 << true << "";
+        QTest::newRow("typed with blanks") << 49 << "" << "  840 " << 0 << true << "840";
     }
     void cellAfterOk() {
         QFETCH(int, column);
         QFETCH(QString, cell);
         QFETCH(QString, text);
         QFETCH(int, entry);
-        QFETCH(bool, changed);
-        QFETCH(bool, showedCell);
+        QFETCH(bool, touched);
         QFETCH(QString, expected);
         ControlState state;
         state.text = text;
         state.entry = entry;
-        state.changed = changed;
-        state.showedCell = showedCell;
+        state.touched = touched;
         QCOMPARE(CellAfterOk(*BindingOf(column), cell, state), expected);
-    }
-
-    void dictionaryShowsCode_data() {
-        QTest::addColumn<QString>("cell");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("correctly");
-        QTest::addColumn<bool>("showsCode");
-        QTest::newRow("known") << "643" << "643 – РОССИЯ" << true << true;
-        QTest::newRow("known with an old name") << "643 – СССР" << "643 – РОССИЯ" << true << true;
-        QTest::newRow("known with blanks") << " 643" << "643 – РОССИЯ" << true << true;
-        QTest::newRow("terms of three letters") << "XYZ" << "XYZ" << true << true;
-        QTest::newRow("unknown") << "999" << "999" << false << false;
-        QTest::newRow("run-on text") << "643abc" << "643abc" << false << false;
-        QTest::newRow("empty") << "" << "" << true << false;
-        QTest::newRow("blanks") << "  " << "  " << true << false;
-    }
-    void dictionaryShowsCode() {
-        QFETCH(QString, cell);
-        QFETCH(QString, shown);
-        QFETCH(bool, correctly);
-        QFETCH(bool, showsCode);
-        QCOMPARE(DictionaryShowsCode(cell, shown, correctly), showsCode);
     }
 
     void picksFillTheirGroups() {

@@ -2,6 +2,7 @@
 // its amount, and the writes that reach the document.
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "mainwindow/hand_off_rows.h"
 #include "test_sandbox.h"
 
@@ -127,7 +128,18 @@ private slots:
         QVERIFY(!t.Modified());
     }
 
+    // Only the cells that differ are written, in one write: one the database refuses (a cell of 90)
+    // leaves every cell of the row, and the document's modified state, as they were.
+    void writeChangedCells_data() {
+        QTest::addColumn<QString>("cell90");
+        QTest::addColumn<int>("written");  // -1: the write raises
+        QTest::newRow("nothing changed") << "" << 0;
+        QTest::newRow("three cells") << "d" << 3;
+        QTest::newRow("refused") << "refused" << -1;
+    }
     void writeChangedCells() {
+        QFETCH(QString, cell90);
+        QFETCH(int, written);
         RawTable t;
         t.Initialize();
         t.AddNewLines(1);
@@ -136,16 +148,25 @@ private slots:
         RawRow before;
         QVERIFY(t.GetRow(1, before));
         RawRow after = before;
-        QCOMPARE(handoffrows::WriteChangedCells(t, 1, before, after), 0);
-        QVERIFY(!t.Modified());
-        after.SetCell(5, QStringLiteral("b"));
-        after.SetCell(6, QStringLiteral("c"));
-        after.SetCell(90, QStringLiteral("d"));
-        QCOMPARE(handoffrows::WriteChangedCells(t, 1, before, after), 3);
-        QVERIFY(t.Modified());
+        if (!cell90.isEmpty()) {
+            after.SetCell(5, QStringLiteral("b"));
+            after.SetCell(6, QStringLiteral("c"));
+            after.SetCell(90, cell90);
+        }
+        dbe::Database& db = mxUtils::WDB().RowsDataBase();
+        db.Execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON RawRows WHEN NEW.F90 = 'refused' "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        int count = -1;
+        try {
+            count = handoffrows::WriteChangedCells(t, 1, before, after);
+        } catch (...) {
+        }
+        db.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        QCOMPARE(count, written);
+        QCOMPARE(t.Modified(), written > 0);
         RawRow now;
         QVERIFY(t.GetRow(1, now));
-        for (int c = 1; c <= 96; ++c) QCOMPARE(now.Cell(c), after.Cell(c));
+        for (int c = 1; c <= 96; ++c) QCOMPARE(now.Cell(c), written > 0 ? after.Cell(c) : before.Cell(c));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/document/participant_columns.h"
 #include "data/document/raw_row.h"
+#include "entry/coded_cells.h"
 #include "entry/row_editor_org_layout.h"
 #include "entry/row_editor_write_back.h"
 #include "entry/ui/code_list_box.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/ui/form_position.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
+#include "shared/box_text.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -241,6 +244,7 @@ QWidget* RowEditorFrm::NewControl(int aColumn, QWidget* aParent) {
         break;
     case roweditor::ControlKind::List: {
         auto* box = new CodeListBox(binding->list, aParent);
+        connect(box, &QComboBox::activated, this, [this, box] { MarkChosen(box); });
         b.list = box;
         break;
     }
@@ -326,12 +330,11 @@ void RowEditorFrm::SetValueToTextBox(const RawRow& aRow, int aColumn, Bound& rCo
     const QString& cell = aRow.Cell(aColumn);
     if (rControl.multi) {
         rControl.multi->setPlainText(cell);
-        rControl.openedText = rControl.multi->toPlainText();
     } else {
         rControl.line->setText(cell);
         rControl.line->setCursorPosition(0);
-        rControl.openedText = rControl.line->text();
     }
+    rControl.openedText = BoxText(rControl);
     rControl.widget->setProperty(kTag, QString::number(aColumn));
     VM_PROC_REPORT(kModule, QStringLiteral("SetValueToTextBox"))
 }
@@ -341,10 +344,10 @@ void RowEditorFrm::SetValueToComboBox(const RawRow& aRow, int aColumn, Bound& rC
     QComboBox* box = rControl.list;
     rControl.openedEntry = 0;
     if (box->count() > 0) {
-        rControl.openedEntry = dealcodes::EntryIndexOfValue(rControl.binding->list, aRow.Cell(aColumn));
+        // The entry of the code the data check reads in the cell.
+        rControl.openedEntry = roweditor::EntryOfCell(aColumn, rControl.binding->list, aRow.Cell(aColumn));
         box->setCurrentIndex(rControl.openedEntry);
     }
-    rControl.showedCell = rControl.openedEntry > 0;
     box->setProperty(kTag, QString::number(aColumn));
     VM_PROC_REPORT(kModule, QStringLiteral("SetValueToComboBox"))
 }
@@ -356,24 +359,30 @@ void RowEditorFrm::SetValueToQxLabelBoxAndButton(const RawRow& aRow, int aColumn
     box->SetText(cell);
     QxLabelBoxAndButton__Normalize(rControl.binding->dictKind, box);
     rControl.openedText = box->Text();
-    rControl.showedCell = roweditor::DictionaryShowsCode(cell, box->Text(), box->Correctly());
     box->SetTag(QString::number(aColumn));
     VM_PROC_REPORT(kModule, QStringLiteral("SetValueToQxLabelBoxAndButton"))
 }
 
+QString RowEditorFrm::BoxText(const Bound& aControl) {
+    if (aControl.multi) return boxtext::WithCrLf(aControl.multi->document()->toRawText());
+    return aControl.line ? aControl.line->text() : aControl.dict->Text();
+}
+
 QString RowEditorFrm::CellFromControl(const Bound& aControl, const QString& aCell) const {
     roweditor::ControlState state;
-    state.showedCell = aControl.showedCell;
     if (aControl.list) {
         state.entry = aControl.list->currentIndex();
-        state.changed = state.entry != aControl.openedEntry;
+        state.touched = aControl.chosen || state.entry != aControl.openedEntry;
     } else {
-        state.text = aControl.multi ? aControl.multi->toPlainText()
-                     : aControl.line ? aControl.line->text()
-                                     : aControl.dict->Text();
-        state.changed = state.text != aControl.openedText;
+        state.text = BoxText(aControl);
+        state.touched = aControl.chosen || state.text != aControl.openedText;
     }
     return roweditor::CellAfterOk(*aControl.binding, aCell, state);
+}
+
+void RowEditorFrm::MarkChosen(const QWidget* aControl) {
+    for (Bound& b : fControls)
+        if (b.widget == aControl) b.chosen = true;
 }
 
 // After OK: every bound cell from its control, all or nothing, so a failure half-way leaves the row

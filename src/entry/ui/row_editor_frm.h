@@ -76,7 +76,9 @@ private:
         QxLabelBoxAndButton* dict = nullptr;
         QString openedText;
         int openedEntry = 0;
-        bool showedCell = false;
+        // The user chose in it (a list entry, a code from the picker, a reference-book pick): touched
+        // even when it shows what it showed before.
+        bool chosen = false;
     };
 
     QWidget* NewControl(int aColumn, QWidget* aParent);
@@ -90,6 +92,9 @@ private:
     void SetValueToComboBox(const RawRow& aRow, int aColumn, Bound& rControl);
     void SetValueToQxLabelBoxAndButton(const RawRow& aRow, int aColumn, Bound& rControl);
     QString CellFromControl(const Bound& aControl, const QString& aCell) const;
+    // A text box's text, a box of several lines' line breaks as CR LF.
+    static QString BoxText(const Bound& aControl);
+    void MarkChosen(const QWidget* aControl);
     void FirstActivation();
 
     // The dictionary boxes.

@@ -4,6 +4,7 @@
 #include "entry/ui/row_editor_registration.h"
 
 #include "data/dicts/ui/dict_select_form.h"
+#include "entry/coded_cells.h"
 #include "refbooks/code_box.h"
 #include "refbooks/refbook_launchers.h"
 #include "refbooks/ui/qx_label_box.h"
@@ -37,6 +38,7 @@ void RowEditorFrm::theQxLabelBoxAndButton__Click(int aKind, QxLabelBoxAndButton*
     VM_PROC_BEGIN
     const QString code = DictSelectForm::Execute(aKind, this);
     if (code.isEmpty()) return;
+    MarkChosen(aBox);
     QxLabelBoxAndButton__Normalize(aKind, aBox, code);
     VM_PROC_REPORT(kModule, QStringLiteral("theQxLabelBoxAndButton__Click"))
 }
@@ -77,6 +79,7 @@ void RowEditorFrm::FillFromPick(const PickArray& aPick, const QList<roweditor::P
 void RowEditorFrm::ShortSetValue(const PickArray& aPick, int aElement, int aColumn) {
     Bound& b = fControls[size_t(aColumn - 1)];
     const QString value = aPick.value(aElement);
+    b.chosen = true;
     switch (b.binding->kind) {
     case roweditor::ControlKind::Text: {
         VM_PROC_BEGIN
@@ -87,7 +90,7 @@ void RowEditorFrm::ShortSetValue(const PickArray& aPick, int aElement, int aColu
     }
     case roweditor::ControlKind::List: {
         VM_PROC_BEGIN
-        if (b.list->count() > 0) b.list->setCurrentIndex(dealcodes::EntryIndexOfValue(b.binding->list, value));
+        if (b.list->count() > 0) b.list->setCurrentIndex(roweditor::EntryOfCell(aColumn, b.binding->list, value));
         VM_PROC_REPORT(kModule, QStringLiteral("ShortSetValueToComboBox"))
         break;
     }

@@ -1,5 +1,6 @@
 #include "refbooks/ui/qx_label_box.h"
 
+#include "shared/box_text.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
 #include "shared/ui/screen_units.h"
@@ -12,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -23,6 +26,22 @@ void SetTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = w->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, role, colour);
     w->setPalette(p);
+}
+
+// What the box of several lines holds, its line breaks as CR LF.
+QString MultiLineText(const QPlainTextEdit* aBox) { return boxtext::WithCrLf(aBox->document()->toRawText()); }
+
+// The program puts a value into a text box: shown whole, whatever the limit on typing, and with no
+// change notification (only the user's edits reach the caption).
+void PutInto(QLineEdit* aBox, const QString& aValue, int aLimit) {
+    const QSignalBlocker block(aBox);
+    aBox->setMaxLength(std::max<int>(aLimit > 0 ? aLimit : INT_MAX, int(aValue.size())));
+    aBox->setText(aValue);
+}
+void PutInto(QPlainTextEdit* aBox, const QString& aValue) {
+    if (MultiLineText(aBox) == boxtext::WithCrLf(aValue)) return;
+    const QSignalBlocker block(aBox);
+    aBox->setPlainText(aValue);
 }
 
 void Show(QWidget* w, bool on) {
@@ -89,7 +108,8 @@ void QxLabelBox::ApplyColour() {
 void QxLabelBox::SetMaxLength(int aValue) {
     if (aValue == m_maxLength) return;
     m_maxLength = qMax(0, aValue);
-    TextBox->setMaxLength(m_maxLength > 0 ? m_maxLength : INT_MAX);
+    // The limit holds for typing; the value shown stays whole.
+    TextBox->setMaxLength(std::max<int>(m_maxLength > 0 ? m_maxLength : INT_MAX, int(Label->text().size())));
 }
 
 QString QxLabelBox::Caption() const { return Label->text(); }
@@ -99,8 +119,8 @@ void QxLabelBox::SetCaption(const QString& aValue) {
     if (aValue == Label->text()) return;
     // The label first: the boxes' change notifications then find the caption equal and stay quiet.
     Label->setText(aValue);
-    if (TextBox->text() != aValue) TextBox->setText(aValue);
-    if (TextBoxML->toPlainText() != aValue) TextBoxML->setPlainText(aValue);
+    if (TextBox->text() != aValue) PutInto(TextBox, aValue, m_maxLength);
+    PutInto(TextBoxML, aValue);
     emit Change();
     DoLayout();
     VM_PROC_REPORT(kModule, QStringLiteral("Let Caption"))
@@ -108,10 +128,11 @@ void QxLabelBox::SetCaption(const QString& aValue) {
 
 void QxLabelBox::SetText(const QString& aValue) {
     VM_PROC_BEGIN
-    if (Label->text() == aValue && TextBox->text() == aValue && TextBoxML->toPlainText() == aValue) return;
+    if (Label->text() == aValue && TextBox->text() == aValue && MultiLineText(TextBoxML) == boxtext::WithCrLf(aValue))
+        return;
     Label->setText(aValue);
-    if (TextBox->text() != aValue) TextBox->setText(aValue);
-    if (TextBoxML->toPlainText() != aValue) TextBoxML->setPlainText(aValue);
+    if (TextBox->text() != aValue) PutInto(TextBox, aValue, m_maxLength);
+    PutInto(TextBoxML, aValue);
     DoLayout();
     VM_PROC_REPORT(kModule, QStringLiteral("Let Text"))
 }
@@ -177,25 +198,31 @@ void QxLabelBox::resizeEvent(QResizeEvent* event) {
     DoLayout();
 }
 
-void QxLabelBox::TextBox_Edited(const QString& aText) { SetCaption(aText); }
+// The user's edits: what goes beyond the limit is dropped where it came in; line breaks become CR LF.
+void QxLabelBox::TextBox_Edited(const QString& aText) {
+    VM_PROC_BEGIN
+    const boxtext::Edit edit = boxtext::WithinLimit(Label->text(), aText, TextBox->cursorPosition(), m_maxLength);
+    if (edit.text != aText) {
+        PutInto(TextBox, edit.text, m_maxLength);
+        TextBox->setCursorPosition(edit.caret);
+    }
+    SetCaption(edit.text);
+    VM_PROC_REPORT(kModule, QStringLiteral("TextBox_Change"))
+}
 
 void QxLabelBox::TextBoxML_Change() {
     VM_PROC_BEGIN
-    QString text = TextBoxML->toPlainText();
-    if (text == Label->text()) return;
-    if (m_maxLength > 0 && text.size() > m_maxLength) {
-        // What does not fit is dropped where it came in: just before the caret.
+    const QString typed = TextBoxML->document()->toRawText();
+    if (boxtext::WithCrLf(typed) == Label->text()) return;
+    const boxtext::Edit edit =
+        boxtext::WithinLimit(Label->text(), typed, TextBoxML->textCursor().position(), m_maxLength);
+    if (edit.text != typed) {
+        PutInto(TextBoxML, edit.text);
         QTextCursor cursor = TextBoxML->textCursor();
-        const int excess = int(text.size()) - m_maxLength;
-        const int pos = cursor.position();
-        text = pos >= excess ? text.left(pos - excess) + text.mid(pos) : text.left(m_maxLength);
-        const QSignalBlocker block(TextBoxML);
-        TextBoxML->setPlainText(text);
-        cursor = TextBoxML->textCursor();
-        cursor.setPosition(qMax(0, pos - excess));
+        cursor.setPosition(edit.caret);
         TextBoxML->setTextCursor(cursor);
     }
-    SetCaption(text);
+    SetCaption(boxtext::WithCrLf(edit.text));
     VM_PROC_REPORT(kModule, QStringLiteral("TextBoxML_Change"))
 }
 

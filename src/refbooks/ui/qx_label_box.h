@@ -4,13 +4,15 @@
 // text box when it is enabled and wraps words. The cards and the row editor build on it.
 //
 // What hosts rely on:
-// - SetText never raises Change, and Text reads back exactly what was set or typed;
+// - SetText never raises Change, and Text reads back exactly what was set (whole, its line ends as
+//   they came) or typed (a line break typed in the box of several lines as CR LF);
 // - Change comes once per edit by the user (in either text box) and once per SetCaption with a new
 //   value; setting the value already there raises nothing;
 // - SetCorrectly(false) shows the text red, true in the window-text colour;
 // - focusing a text box that holds text selects all of it; leaving removes the selection;
 // - LostFocus comes when the focus leaves the whole control;
-// - MaxLength (0: no limit) holds for both text boxes, typed or pasted.
+// - MaxLength (0: no limit) holds for what is typed or pasted into either text box; a longer value
+//   set by the program shows whole and may be shortened.
 #include <QFont>
 #include <QString>
 #include <QWidget>

@@ -5,6 +5,7 @@
 #include "refbooks/code_box.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
+#include "shared/box_text.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 RefBookCard::RefBookCard(const QString& aFormName, const QString& aCaption, QWidget* aParent)
     : QDialog(aParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -46,7 +48,18 @@ QLineEdit* RefBookCard::AddTextBox(int aIndex, int aMaxLength, const char* aName
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(aName));
     edit->setMaxLength(aMaxLength);
-    m_elements.append({aIndex, Kind::Text, 0, 0, dealcodes::CodeList::None, edit});
+    m_elements.append({aIndex, Kind::Text, 0, 0, dealcodes::CodeList::None, edit, false, aMaxLength});
+    // A value longer than the limit shows whole (its length is the box's cap); typing never takes
+    // the text past the limit or, when it is longer, past its length before the edit. The box tells
+    // of an edit before it tells of the change, so `before` still holds the text before the edit.
+    auto before = std::make_shared<QString>();
+    connect(edit, &QLineEdit::textChanged, this, [edit, before] { *before = edit->text(); });
+    connect(edit, &QLineEdit::textEdited, this, [edit, before, aMaxLength](const QString& aText) {
+        const boxtext::Edit typed = boxtext::WithinLimit(*before, aText, edit->cursorPosition(), aMaxLength);
+        if (typed.text == aText) return;
+        edit->setText(typed.text);
+        edit->setCursorPosition(typed.caret);
+    });
     return edit;
 }
 
@@ -66,6 +79,7 @@ QComboBox* RefBookCard::AddList(int aIndex, dealcodes::CodeList aList, const cha
     list->setEditable(false);
     list->addItems(dealcodes::Entries(aList));
     m_elements.append({aIndex, Kind::List, 0, 0, aList, list});
+    connect(list, &QComboBox::activated, this, [this, list] { m_opened[list].chosen = true; });
     return list;
 }
 
@@ -183,7 +197,10 @@ void RefBookCard::RestorePersistent(const QStringList& aArray, const QString& aT
     if (!aTitle.isEmpty()) setWindowTitle(aTitle);
     VM_STEP(110);
     // A failure on one control is reported and the next one is filled all the same.
-    for (const Element& e : m_elements) SetValue(aArray, e);
+    for (const Element& e : m_elements) {
+        SetValue(aArray, e);
+        m_opened[e.control] = {Shown(e), false};
+    }
     VM_STEP(120);
     formposition::Restore(*this, SettingsKeys::Sub(m_formName));
     setWindowState(Qt::WindowNoState);
@@ -211,6 +228,7 @@ void RefBookCard::SetValue(const QStringList& aArray, const Element& aElement) {
     case Kind::Text: {
         VM_PROC_BEGIN
         auto* edit = static_cast<QLineEdit*>(aElement.control);
+        edit->setMaxLength(std::max<int>(aElement.limit, int(value.size())));
         edit->setText(value);
         edit->setCursorPosition(0);
         VM_PROC_REPORT(m_formName, QStringLiteral("SetValueToTextBox"))
@@ -223,6 +241,21 @@ void RefBookCard::SetValue(const QStringList& aArray, const Element& aElement) {
         return;
     }
     }
+}
+
+QString RefBookCard::Shown(const Element& aElement) const {
+    switch (aElement.kind) {
+    case Kind::Code: return static_cast<QxLabelBoxAndButton*>(aElement.control)->Text();
+    case Kind::List: return QString::number(static_cast<QComboBox*>(aElement.control)->currentIndex());
+    case Kind::Text: return static_cast<QLineEdit*>(aElement.control)->text();
+    case Kind::TextML: return static_cast<QxLabelBox*>(aElement.control)->Text();
+    }
+    return QString();
+}
+
+bool RefBookCard::Touched(const Element& aElement) const {
+    const Opened opened = m_opened.value(aElement.control);
+    return opened.chosen || Shown(aElement) != opened.shown;
 }
 
 QString RefBookCard::ReadValue(const Element& aElement) const {
@@ -245,7 +278,8 @@ void RefBookCard::StorePersistent(QStringList& rArray) {
         QStringList values = rArray;
         for (const Element& e : m_elements) {
             while (values.size() <= e.index) values.append(QString());
-            values[e.index] = ReadValue(e);
+            // What the user left alone comes back as it came: never cut, its line ends kept.
+            if (Touched(e)) values[e.index] = ReadValue(e);
         }
         rArray = values;
     }
@@ -272,7 +306,9 @@ void RefBookCard::theQxLabelBoxAndButton__Click(const Element& aElement) {
     VM_STEP(100);
     const QString code = DictSelectForm::Execute(aElement.dictKind, this);
     VM_STEP(110);
-    if (!code.isEmpty()) QxLabelBoxAndButton__Normalize(aElement, code);
+    if (code.isEmpty()) return;
+    m_opened[aElement.control].chosen = true;
+    QxLabelBoxAndButton__Normalize(aElement, code);
     VM_PROC_REPORT(m_formName, aElement.control->objectName() + QStringLiteral("_Click"))
 }
 

@@ -2,10 +2,11 @@
 // What every reference-book card shares: a modal card over an array of texts, one control per
 // element (code boxes with their classifier picker, one-line and multi-line text boxes with their
 // limits, pick-only lists), OK and Отмена below. Execute's steps: the caption and the elements are
-// filled in element order and the card goes to its stored place (centred while none is stored);
-// after OK the elements are read back (a code box as its trimmed text cut to its field, a list as
-// its entry's code, a text box as typed); the place is stored after every showing. Nothing is
-// validated and no message is shown.
+// filled in element order, each shown whole, and the card goes to its stored place (centred while
+// none is stored); after OK the elements the user touched are read back (a code box as its trimmed
+// text cut to its field, a list as its entry's code, a text box as typed, its line breaks as CR LF),
+// the others come back exactly as they came; the place is stored after every showing. A text box's
+// limit holds for what the user types. Nothing is validated and no message is shown.
 //
 // Keys: Page Down anywhere moves to OK (a code box left on the way is normalised); Enter presses a
 // focused button and nothing else; Esc does nothing (the close box still cancels).
@@ -16,6 +17,7 @@
 #include "entry/deal_code_lists.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -88,12 +90,22 @@ private:
         dealcodes::CodeList list;
         QWidget* control;
         bool firstWord = false;  // code box: its first word is the code
+        int limit = 0;           // text boxes: characters the user may type (0: no limit)
+    };
+    // What a control showed when the card was filled, and whether the user chose in it since (a list
+    // entry, a code from the picker), which touches it even when it shows the same again.
+    struct Opened {
+        QString shown;
+        bool chosen = false;
     };
 
     void RestorePersistent(const QStringList& aArray, const QString& aTitle);
     void StorePersistent(QStringList& rArray);
     void SetValue(const QStringList& aArray, const Element& aElement);
     QString ReadValue(const Element& aElement) const;
+    // The control's text, or its list entry's index as text.
+    QString Shown(const Element& aElement) const;
+    bool Touched(const Element& aElement) const;
     void QxLabelBoxAndButton__Normalize(const Element& aElement, const QString& aCode = QString());
     void theQxLabelBoxAndButton__Click(const Element& aElement);
     bool Form_KeyDown(QKeyEvent* event);
@@ -101,6 +113,7 @@ private:
     QString m_formName;
     bool m_result = false;
     QList<Element> m_elements;
+    QHash<const QWidget*, Opened> m_opened;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

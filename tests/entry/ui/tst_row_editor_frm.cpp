@@ -4,6 +4,7 @@
 #include "data/dicts/dicts.h"
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "entry/row_editor_pages.h"
 #include "entry/ui/coloured_tab_bar.h"
 #include "entry/ui/row_editor_frm.h"
@@ -48,53 +49,48 @@ bool Run(RowEditorFrm& aForm, RawRow& rRow, int aCol, const Act& aAct) {
 
 void ClickOk(RowEditorFrm& f) { f.theOK->click(); }
 
-// The cells of the test row and what OK without edits leaves in them.
-struct Cell {
-    int column;
-    QString text;
-    QString afterOk;
-};
-
-const QList<Cell>& Cells() {
-    static const QList<Cell> cells = {
-        {1, "17", "17"},
-        {2, "2", "2"},
-        {3, "1 - да", "1"},
-        {4, "да", "да"},
-        {5, " 1", " 1"},
-        {6, "2", "2"},
-        {7, "1", "1"},
-        {8, "", ""},
-        {9, "0", "0"},
-        {13, "015 - Купля-продажа", "015"},
-        {14, "26", "26"},
-        {17, "4", "4"},
-        {19, "1", "1"},
-        {20, "05", "05"},
-        {32, " 1 000,50", " 1 000,50"},
-        {36, "2", "2"},
-        {37, "Болты\r\nстальные", "Болты\r\nстальные"},
-        {38, "123456789012", "123456789012"},
-        {39, "620101", "620101"},
-        {40, "46.90 – старое", "46.90"},
-        {41, "3", "3"},
-        {44, "643", "643"},
-        {45, " 643 ", "643"},
-        {46, "77", "77"},
-        {49, "999", "999"},
-        {50, "", ""},
-        {53, "xyz", "xyz"},
-        {54, "796 – Штука", "796"},
-        {59, "1", "1"},
-        {60, "036", "036"},
-        {67, "4", "4"},
-        {74, "3", "3"},
-        {75, "840", "840"},
-        {76, "21", "21"},
-        {80, "2", "2"},
-        {82, "7", "7"},
-        {90, "", ""},
-        {91, "Адрес\nвторая строка", "Адрес\nвторая строка"},
+// The cells of the test row that its controls show otherwise than they hold them, or not at all.
+const QList<QPair<int, QString>>& Cells() {
+    static const QList<QPair<int, QString>> cells = {
+        {1, "17"},
+        {2, "2 abc"},
+        {3, "1 - да"},
+        {4, "да"},
+        {5, " 1"},
+        {6, "2"},
+        {7, "1"},
+        {8, ""},
+        {9, "0"},
+        {10, "1 "},
+        {13, "015 - Купля-продажа"},
+        {14, "26"},
+        {17, "4"},
+        {19, "1"},
+        {20, "05"},
+        {32, " 1 000,50"},
+        {36, "01"},
+        {37, "Болты\r\nстальные"},
+        {38, "123456789012"},
+        {39, "620101"},
+        {40, "46.90 – старое"},
+        {41, "3"},
+        {44, "643"},
+        {45, " 643 "},
+        {46, "77"},
+        {49, "999"},
+        {50, ""},
+        {53, "xyz"},
+        {54, "796 – Штука"},
+        {59, "1"},
+        {60, "036"},
+        {67, "4"},
+        {74, "3"},
+        {75, "840"},
+        {76, "21"},
+        {80, "2"},
+        {82, "7"},
+        {90, ""},
+        {91, "Адрес\nвторая строка"},
     };
     return cells;
 }
@@ -102,7 +98,7 @@ const QList<Cell>& Cells() {
 RawRow TestRow() {
     RawRow row;
     for (int c = 1; c <= RawRow::kColsCount; ++c) row.SetCell(c, QStringLiteral("t%1").arg(c));
-    for (const Cell& c : Cells()) row.SetCell(c.column, c.text);
+    for (const auto& [column, text] : Cells()) row.SetCell(column, text);
     return row;
 }
 
@@ -180,21 +176,94 @@ private slots:
     void cleanup() { QCOMPARE(testsupport::Ui().shown.size(), 0); }
     void cleanupTestCase() { mxDictsHeap::Release(); }
 
+    // OK without a touch gives every cell back as it came: lists showing an entry, dictionary boxes
+    // showing a code with its name, boxes of several lines and what no control could show alike.
     void okWithoutEdits_data() {
         QTest::addColumn<int>("column");
-        QTest::addColumn<QString>("expected");
-        const RawRow row = TestRow();
-        QMap<int, QString> special;
-        for (const Cell& c : Cells()) special.insert(c.column, c.afterOk);
-        for (int c = 1; c <= RawRow::kColsCount; ++c)
-            QTest::newRow(qPrintable(QStringLiteral("column %1").arg(c))) << c << special.value(c, row.Cell(c));
+        for (int c = 1; c <= RawRow::kColsCount; ++c) QTest::newRow(qPrintable(QStringLiteral("column %1").arg(c))) << c;
     }
-    // Texts kept; lists showing their entry give the code; what a control could not show is kept.
     void okWithoutEdits() {
         QFETCH(int, column);
-        QFETCH(QString, expected);
         QVERIFY(UneditedResult().Cell(1) == QLatin1String("17"));
-        QCOMPARE(UneditedResult().Cell(column), expected);
+        QCOMPARE(UneditedResult().Cell(column), TestRow().Cell(column));
+    }
+
+    // A list shows the entry of the code the data check reads in its cell.
+    void listsShowWhatTheCheckReads_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("yes/no after a blank") << 5 << " 1" << "1 - да";
+        QTest::newRow("yes/no before a blank") << 10 << "1 " << "1 - да";
+        QTest::newRow("subject type with a zero before it") << 36 << "01" << "1 - товар";
+        QTest::newRow("residence with a zero before it") << 80 << "02"
+                                                         << "2 - адрес места пребывания в Российской Федерации "
+                                                            "(заполняется при отсутствии места жительства в "
+                                                            "Российской Федерации)";
+        QTest::newRow("whole entry") << 3 << "1 - да" << "1 - да";
+        QTest::newRow("pricing method of one digit") << 19 << "1" << "";
+    }
+    void listsShowWhatTheCheckReads() {
+        QFETCH(int, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, shown);
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        row.SetCell(column, cell);
+        QString seen;
+        QVERIFY(Run(form, row, 0, [&](RowEditorFrm& f) {
+            seen = List(f, column)->currentText();
+            ClickOk(f);
+        }));
+        QCOMPARE(seen, shown);
+        QCOMPARE(row.Cell(column), cell);
+    }
+
+    // What the user types into a box of several lines comes back with CR LF line ends.
+    void linesTypedEndInCrLf_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QKeySequence>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a character after two lines") << 37 << "Наименование\r\nв две строки"
+                                                      << QKeySequence(Qt::Key_Exclam)
+                                                      << "Наименование\r\nв две строки!";
+        QTest::newRow("Enter") << 66 << "улица" << QKeySequence(Qt::Key_Return) << "улица\r\n";
+        QTest::newRow("Shift+Enter") << 61 << "ООО" << QKeySequence(Qt::SHIFT | Qt::Key_Return) << "ООО\r\n";
+        QTest::newRow("LF of the cell, no-break space") << 91 << QStringLiteral("1\u00a0000\nдом")
+                                                        << QKeySequence(Qt::Key_Period)
+                                                        << QStringLiteral("1\u00a0000\r\nдом.");
+    }
+    void linesTypedEndInCrLf() {
+        QFETCH(int, column);
+        QFETCH(QString, cell);
+        QFETCH(QKeySequence, typed);
+        QFETCH(QString, expected);
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        row.SetCell(column, cell);
+        QVERIFY(Run(form, row, column, [&](RowEditorFrm& f) {
+            auto* box = static_cast<QPlainTextEdit*>(f.Control(column));
+            box->moveCursor(QTextCursor::End);
+            const QKeyCombination key = typed[0];
+            QTest::keyClick(box, key.key(), key.keyboardModifiers());
+            ClickOk(f);
+        }));
+        QCOMPARE(row.Cell(column), expected);
+    }
+
+    // Choosing the entry a list shows, after moving away from it, gives its code.
+    void entryChosenAgain() {
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QVERIFY(Run(form, row, 2, [&](RowEditorFrm& f) {
+            QComboBox* list = List(f, 2);
+            QCOMPARE(list->currentText().left(1), QStringLiteral("2"));
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Up);
+            ClickOk(f);
+        }));
+        QCOMPARE(row.Cell(2), QStringLiteral("2"));
     }
 
     void okWritesWhatWasChanged() {
@@ -214,7 +283,7 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(shownCountry, QStringLiteral("643 – РОССИЯ"));
         QMap<int, QString> changed = {{3, ""}, {4, "0"}, {38, "1234567890"}, {90, "643"},
-                                      {16, "новый комментарий"}, {66, "улица\nдом"}};
+                                      {16, "новый комментарий"}, {66, "улица\r\nдом"}};
         for (int c = 1; c <= RawRow::kColsCount; ++c)
             QCOMPARE(row.Cell(c), changed.value(c, UneditedResult().Cell(c)));
     }
@@ -559,14 +628,18 @@ private slots:
     }
 
     // The main window's double click and Ctrl+E open the real editor on the current cell's tab; OK
-    // writes back only the cells that changed.
+    // writes back only the cells that changed, all or none: a write the document refuses is reported
+    // and leaves the row as it was.
     void editLineInTheMainWindow_data() {
-        QTest::addColumn<bool>("change");
-        QTest::newRow("OK without a change") << false;
-        QTest::newRow("one change") << true;
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("OK without a change") << 0 << false;
+        QTest::newRow("one change") << 1 << false;
+        QTest::newRow("two changes, the second refused") << 2 << true;
     }
     void editLineInTheMainWindow() {
-        QFETCH(bool, change);
+        QFETCH(int, changes);
+        QFETCH(bool, refused);
         RegisterRowEditorForm();
         TableEditorFrm w;
         QVERIFY(w.Form_Load());
@@ -576,8 +649,7 @@ private slots:
         RawTable& table = *w.Table();
         table.Initialize();
         table.AddNewLines(3);
-        // A row OK gives back unchanged when nothing is touched.
-        const RawRow row = UneditedResult();
+        const RawRow row = TestRow();
         for (int c = 1; c <= RawRow::kColsCount; ++c) table.SetCell(2, c, row.Cell(c));
         table.SetModified(false);
         w.SetCurrentRow(2);
@@ -587,16 +659,23 @@ private slots:
             auto* f = qobject_cast<RowEditorFrm*>(QApplication::activeModalWidget());
             if (!f) return;
             tab = f->SSActiveTabs1->currentIndex();
-            if (change) TypeInto(*f, 46, QStringLiteral("78"));
+            if (changes >= 2) static_cast<QLineEdit*>(f->Control(16))->setText(QStringLiteral("новый комментарий"));
+            if (changes >= 1) TypeInto(*f, 46, QStringLiteral("78"));
             ClickOk(*f);
         });
+        dbe::Database& db = mxUtils::WDB().RowsDataBase();
+        if (refused)
+            db.Execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON RawRows WHEN NEW.F46 = '78' "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         w.HandleActionCommand(QStringLiteral("edit_line"));
+        if (refused) db.Execute(QStringLiteral("DROP TRIGGER refuse"));
         QCOMPARE(tab, 1);
-        QCOMPARE(table.Modified(), change);
-        QCOMPARE(table.GetCell(2, 46), change ? QStringLiteral("78") : QStringLiteral("77"));
-        QCOMPARE(table.GetCell(2, 4), QStringLiteral("да"));
-        QCOMPARE(table.GetCell(2, 3), QStringLiteral("1"));
-        QCOMPARE(table.GetCell(2, 96), QStringLiteral("t96"));
+        const bool written = changes > 0 && !refused;
+        QCOMPARE(table.Modified(), written);
+        for (int c = 1; c <= RawRow::kColsCount; ++c)
+            QCOMPARE(table.GetCell(2, c), written && c == 46 ? QStringLiteral("78") : row.Cell(c));
+        QCOMPARE(testsupport::Ui().shown.size(), refused ? 1 : 0);
+        if (refused) QVERIFY(testsupport::Ui().shown.first().text.contains(QStringLiteral("refused")));
         testsupport::Ui().shown.clear();
     }
 };

@@ -1,5 +1,6 @@
 // The territorial parameters card: the ten values shown (codes with their names, red when the
-// classifier lacks them), read back after OK cut to the fields' widths, left alone after Отмена;
+// classifier lacks them), given back after OK as they came when untouched, a code typed cut to its
+// field's width, left alone after Отмена;
 // its keys, its place on the screen. The tests' classifier database knows ОКСМ 643, region 77 and
 // delivery terms EXW.
 #include "../heap_test_support.h"
@@ -74,7 +75,7 @@ private slots:
             << QStringList{"643 – РОССИЯ", "999", "77 – г. Москва", "Москва", "Зеленоград", "643 – РОССИЯ",
                            "1234", "Тверь", "", "exw – Франко завод"}
             << QList<bool>{false, true, false, false, false, false, true, false, false, false}
-            << QStringList{"643", "999", "77", "Москва", "Зеленоград", "643", "12", "Тверь", "", "exw"};
+            << QStringList{"643", "999", "77", "Москва", "Зеленоград", " 643", "1234", "Тверь", "", "exw"};
         QTest::newRow("delivery terms not listed")
             << QStringList{"", "", "", "", "", "", "", "", "", "ABC"} << QStringList{"", "", "", "", "", "", "", "", "", "ABC"}
             << QList<bool>(10, false) << QStringList{"", "", "", "", "", "", "", "", "", "ABC"};
@@ -127,6 +128,20 @@ private slots:
         QVERIFY(DH070100BlankForm::Execute(array));
         QCOMPARE(shown, QStringLiteral("643 – РОССИЯ"));
         QCOMPARE(array.value(0), QStringLiteral("643"));
+    }
+
+    // A region typed with four digits, which the classifier lacks, comes back cut to its field's two.
+    void typedCodeCutToItsWidth() {
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+            QxLabelBoxAndButton* box = Box(card, 6);
+            box->setFocus();
+            TypeText(box->QxLabelBox1->TextBox, QStringLiteral("1234"));
+            QTest::mouseClick(Button(card, "theOK"), Qt::LeftButton);
+        });
+        QStringList array(10);
+        array[6] = QStringLiteral("77");
+        QVERIFY(DH070100BlankForm::Execute(array));
+        QCOMPARE(array.value(6), QStringLiteral("12"));
     }
 
     // Page Down moves to OK from anywhere, normalising the box it leaves; Enter then presses OK.

@@ -94,56 +94,73 @@ private slots:
         QVERIFY(qobject_cast<QxLabelBox*>(card.Control(0))->WordWrap());
     }
 
-    // What the card shows for a stored subject, and what OK hands back without a change.
+    // What the card shows for a stored subject; OK without a touch hands every value back as it came.
     void showsAndReadsBack_data() {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QStringList>("seen");
-        QTest::addColumn<QStringList>("stored");
-        QTest::newRow("adding: all empty") << QStringList(6) << QStringList{"", "", "", "", "", ""} << QStringList(6);
+        QTest::newRow("adding: all empty") << QStringList(6) << QStringList{"", "", "", "", "", ""};
         QTest::newRow("known codes in display form")
             << QStringList{"Стол\nписьменный", "1", "8471300000", "011111", "", "796"}
             << QStringList{"Стол\nписьменный", "1 - товар", "8471300000 – машины вычислительные портативные; массой не более 10 кг", "011111 – Пшеница твердая",
-                           "-~", "796 – Штука"}
-            << QStringList{"Стол\nписьменный", "1", "8471300000", "011111", "", "796"};
-        QTest::newRow("unknown ТН ВЭД of 12 digits: red, cut to 10")
-            << QStringList{"x", "", "847130000099", "", "", ""}
-            << QStringList{"x", "", "847130000099!", "", "", ""} << QStringList{"x", "", "8471300000", "", "", ""};
-        QTest::newRow("unknown ОКПД2: red, cut to 6")
-            << QStringList{"x", "", "", "0111119", "", ""} << QStringList{"x", "", "", "0111119!", "", ""}
-            << QStringList{"x", "", "", "011111", "", ""};
+                           "-~", "796 – Штука"};
+        QTest::newRow("unknown ТН ВЭД of 12 digits: red, kept whole")
+            << QStringList{"x", "", "847130000099", "", "", ""} << QStringList{"x", "", "847130000099!", "", "", ""};
+        QTest::newRow("unknown ОКПД2: red, kept whole")
+            << QStringList{"x", "", "", "0111119", "", ""} << QStringList{"x", "", "", "0111119!", "", ""};
         QTest::newRow("blanks around codes do not count")
             << QStringList{"x", "", " 8471300000 ", "", " 01.11 ", ""}
-            << QStringList{"x", "", "8471300000 – машины вычислительные портативные; массой не более 10 кг", "", "01.11 – Выращивание зерновых культур", ""}
-            << QStringList{"x", "", "8471300000", "", "01.11", ""};
-        QTest::newRow("ОКВЭД2: the first word")
+            << QStringList{"x", "", "8471300000 – машины вычислительные портативные; массой не более 10 кг", "", "01.11 – Выращивание зерновых культур", ""};
+        QTest::newRow("ОКВЭД2 and a word after it")
             << QStringList{"x", "2", "", "", "01.11 что-то", ""}
-            << QStringList{"x", "2 - работа, услуга", "-~", "-~", "01.11 – Выращивание зерновых культур", ""}
-            << QStringList{"x", "2", "", "", "01.11", ""};
+            << QStringList{"x", "2 - работа, услуга", "-~", "-~", "01.11 – Выращивание зерновых культур", ""};
         QTest::newRow("type 2 keeps a stored ТН ВЭД, struck through")
             << QStringList{"x", "2 - работа, услуга", "8471300000", "", "", ""}
-            << QStringList{"x", "2 - работа, услуга", "8471300000 – машины вычислительные портативные; массой не более 10 кг-~", "-~", "", ""}
-            << QStringList{"x", "2", "8471300000", "", "", ""};
+            << QStringList{"x", "2 - работа, услуга", "8471300000 – машины вычислительные портативные; массой не более 10 кг-~", "-~", "", ""};
         QTest::newRow("type 3") << QStringList{"x", "3", "", "", "", ""}
-                                << QStringList{"x", "3 - иной объект гражданских прав", "-~", "-~", "", ""}
-                                << QStringList{"x", "3", "", "", "", ""};
+                                << QStringList{"x", "3 - иной объект гражданских прав", "-~", "-~", "", ""};
         QTest::newRow("type 7: the empty entry, all enabled")
-            << QStringList{"x", "7", "", "", "", ""} << QStringList{"x", "", "", "", "", ""} << QStringList{"x", "", "", "", "", ""};
-        QTest::newRow("type x: the empty entry, all enabled")
-            << QStringList{"x", "x", "", "", "", ""} << QStringList{"x", "", "", "", "", ""} << QStringList{"x", "", "", "", "", ""};
+            << QStringList{"x", "7", "", "", "", ""} << QStringList{"x", "", "", "", "", ""};
+        QTest::newRow("type 01: the empty entry") << QStringList{"x", "01", "", "", "", ""}
+                                                  << QStringList{"x", "", "", "", "", ""};
         QTest::newRow("type 1 keeps a stored ОКВЭД2")
             << QStringList{"x", "1", "", "", "01.11", ""}
-            << QStringList{"x", "1 - товар", "", "", "01.11 – Выращивание зерновых культур-~", ""}
-            << QStringList{"x", "1", "", "", "01.11", ""};
+            << QStringList{"x", "1 - товар", "", "", "01.11 – Выращивание зерновых культур-~", ""};
+        QTest::newRow("a name of two lines with CR LF")
+            << QStringList{"Болты\r\nстальные", "", "", "", "", ""} << QStringList{"Болты\r\nстальные", "", "", "", "", ""};
     }
     void showsAndReadsBack() {
         QFETCH(QStringList, values);
         QFETCH(QStringList, seen);
-        QFETCH(QStringList, stored);
         QStringList shown;
         QStringList array = values;
         QVERIFY(RunCard(array, [&](DHObjsBlankForm& card) { shown = Seen(card); }));
         QCOMPARE(shown, seen);
-        QCOMPARE(array, stored);
+        QCOMPARE(array, values);
+    }
+
+    // A code typed into a box comes back as its field holds it: cut to its width, ОКВЭД2 its first
+    // word; a type chosen in the list as its code.
+    void typedValuesReadBack_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("ТН ВЭД of 12 digits") << 2 << "847130000099" << "8471300000";
+        QTest::newRow("ОКПД2 of 7 digits") << 3 << "0111119" << "011111";
+        QTest::newRow("ОКВЭД2 and a word") << 4 << " 01.11 что-то" << "01.11";
+    }
+    void typedValuesReadBack() {
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QStringList array{"x", "01", "", "", "", ""};
+        QVERIFY(RunCard(array, [&](DHObjsBlankForm& card) {
+            QLineEdit* box = Box(card, index)->QxLabelBox1->TextBox;
+            box->setFocus();
+            TypeText(box, typed);
+            QTest::keyClick(box, Qt::Key_PageDown);
+        }));
+        QCOMPARE(array, QStringList({"x", "01", index == 2 ? stored : "", index == 3 ? stored : "",
+                                     index == 4 ? stored : "", ""}));
     }
 
     // A visit to the type list empties the codes that the type disables; leaving it without a

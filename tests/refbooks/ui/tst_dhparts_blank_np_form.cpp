@@ -1,9 +1,10 @@
-// The person card: 25 elements shown and read back (lists by their codes, code boxes normalised and
-// cut, text boxes as typed within their limits), nothing red on an empty card, Page Down, the
-// caption. The tests' classifier database knows ОКСМ 643 and region 77.
+// The person card: 25 elements shown and read back (untouched as they came; touched: lists by their
+// codes, code boxes normalised and cut, text boxes as typed within their limits), nothing red on an
+// empty card, Page Down, the caption. The tests' classifier database knows ОКСМ 643 and region 77.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
 #include "modal_driver.h"
+#include "type_text.h"
 
 #include "data/dicts/dicts.h"
 #include "refbooks/ui/dhparts_blank_np_form.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTextCursor>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,36 +57,49 @@ private slots:
         QVERIFY(Ok(card)->geometry().bottom() < card.height());
     }
 
-    // 25 empty elements give 25 empty texts and nothing red; filled ones come back by their codes.
+    // 25 empty elements give 25 empty texts and nothing red; filled ones show by their codes and come
+    // back, untouched, as they came.
     void showsAndReadsBack_data() {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QStringList>("shown");
-        QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QList<int>>("red");
         const QStringList empty(25);
-        QTest::newRow("a new person") << empty << empty << empty << QList<int>{};
-        QStringList v(25), s(25), st(25);
-        v[0] = "1";            s[0] = "1 - предпринимательская деятельность";  st[0] = "1";
-        v[1] = "772012345678"; s[1] = v[1];                                      st[1] = v[1];
-        v[7] = "1 - гражданин"; s[7] = "1 - гражданин";                          st[7] = "1";
-        v[8] = "643";          s[8] = "643 – РОССИЯ";                            st[8] = "643";
-        v[9] = "21";           s[9] = "21 - Паспорт гражданина Российской Федерации"; st[9] = "21";
-        v[11] = "ОВД района Хамовники г. Москвы"; s[11] = v[11];                 st[11] = v[11];
-        v[12] = "01.02.2003";  s[12] = v[12];                                    st[12] = v[12];
-        v[13] = "5";           s[13] = "";                                       st[13] = "";
-        v[15] = "77";          s[15] = "77 – г. Москва";                         st[15] = "77";
-        v[23] = "999";         s[23] = "999";                                    st[23] = "999";
-        QTest::newRow("a person") << v << s << st << QList<int>{23};
-        QStringList w(25), ws(25), wst(25);
+        QTest::newRow("a new person") << empty << empty << QList<int>{};
+        QStringList v(25), s(25);
+        v[0] = "1";            s[0] = "1 - предпринимательская деятельность";
+        v[1] = "772012345678"; s[1] = v[1];
+        v[7] = "1 - гражданин"; s[7] = "1 - гражданин";
+        v[8] = "643";          s[8] = "643 – РОССИЯ";
+        v[9] = "21";           s[9] = "21 - Паспорт гражданина Российской Федерации";
+        v[11] = "ОВД района Хамовники г. Москвы"; s[11] = v[11];
+        v[12] = "01.02.2003";  s[12] = v[12];
+        v[13] = "5";           s[13] = "";
+        v[15] = "77";          s[15] = "77 – г. Москва";
+        v[23] = "999";         s[23] = "999";
+        QTest::newRow("a person") << v << s << QList<int>{23};
+        QStringList w(25), ws(25);
         w[0] = "5";  // no such activity
         w[9] = "1";  // document codes have two digits
-        w[15] = "1234";  ws[15] = "1234";  wst[15] = "12";
-        QTest::newRow("codes no entry carries") << w << ws << wst << QList<int>{15};
+        w[13] = "01";
+        w[15] = "1234";  ws[15] = "1234";
+        QTest::newRow("codes no entry carries") << w << ws << QList<int>{15};
+        // Longer than their boxes take when typing: the issuing authority (its field holds 255), the
+        // date of issue beside it, the INN; and line ends of CR LF or LF alone.
+        QStringList l(25);
+        l[1] = "77201234567899";
+        l[11] = QString(300, QLatin1Char('x'));
+        l[12] = "01.02.2003, выдан повторно";
+        l[24] = "Адрес\r\nвторая строка";
+        l[6] = "Москва";
+        l[16] = QString(60, QLatin1Char('r'));
+        QTest::newRow("longer than the boxes") << l << l << QList<int>{};
+        QStringList lf(25);
+        lf[24] = "Адрес\nвторая строка";
+        QTest::newRow("LF alone") << lf << lf << QList<int>{};
     }
     void showsAndReadsBack() {
         QFETCH(QStringList, values);
         QFETCH(QStringList, shown);
-        QFETCH(QStringList, stored);
         QFETCH(QList<int>, red);
         QStringList seen;
         QList<int> seenRed;
@@ -99,7 +114,45 @@ private slots:
         QVERIFY(DHPartsBlankNpForm::Execute(array));
         QCOMPARE(seen, shown);
         QCOMPARE(seenRed, red);
-        QCOMPARE(array, stored);
+        QCOMPARE(array, values);
+    }
+
+    // What the user touches comes back as the card reads it: a list as its entry's code, a code box
+    // cut to its field, a box of several lines with CR LF; typing stops at a box's limit, also in a
+    // value that was longer.
+    void touchedValuesReadBack() {
+        QStringList array(25);
+        array[7] = "1 - гражданин";
+        array[11] = "ОВД\r\nрайона";
+        array[12] = "01.02.2003, выдан повторно";
+        array[13] = "01";
+        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+            auto* citizenship = qobject_cast<QComboBox*>(card.Control(7));
+            citizenship->setFocus();
+            QTest::keyClick(citizenship, Qt::Key_Down);
+            QTest::keyClick(citizenship, Qt::Key_Up);
+            auto* authority = qobject_cast<QxLabelBox*>(card.Control(11));
+            authority->TextBoxML->setFocus();
+            authority->TextBoxML->moveCursor(QTextCursor::End);
+            QTest::keyClick(authority->TextBoxML, Qt::Key_Return);
+            TypeText(authority->TextBoxML, QStringLiteral("Москвы"));
+            auto* date = qobject_cast<QLineEdit*>(card.Control(12));
+            date->setFocus();
+            date->end(false);
+            QTest::keyClick(date, Qt::Key_Backspace);
+            TypeText(date, QStringLiteral("ыы"));
+            auto* region = qobject_cast<QxLabelBoxAndButton*>(card.Control(15));
+            region->QxLabelBox1->TextBox->setFocus();
+            TypeText(region->QxLabelBox1->TextBox, QStringLiteral("7799"));
+            QTest::mouseClick(Ok(card), Qt::LeftButton);
+        });
+        QVERIFY(DHPartsBlankNpForm::Execute(array));
+        QCOMPARE(array[7], QStringLiteral("1"));
+        QCOMPARE(array[11], QStringLiteral("ОВД\r\nрайона\r\nМосквы"));
+        // Shortened by one, it takes no character more: it is still longer than the box's 10.
+        QCOMPARE(array[12], QStringLiteral("01.02.2003, выдан повторн"));
+        QCOMPARE(array[13], QStringLiteral("01"));
+        QCOMPARE(array[15], QStringLiteral("77"));
     }
 
     // The text boxes stop at their fields' lengths; the issuing authority takes 255 characters.

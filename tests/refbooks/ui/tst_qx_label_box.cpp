@@ -106,6 +106,30 @@ private slots:
         QCOMPARE(box.Text(), QStringLiteral("abcdefg"));
     }
 
+    // A value the host sets is shown and read back whole, line ends and all, however long; typing
+    // never makes it longer, and shortening it is typing like any other.
+    void valueSetStaysWhole_data() { changeEvents_data(); }
+    void valueSetStaysWhole() {
+        QFETCH(bool, wordWrap);
+        QxLabelBox box;
+        box.resize(200, 40);
+        box.SetWordWrap(wordWrap);
+        box.SetMaxLength(5);
+        QSignalSpy change(&box, &QxLabelBox::Change);
+        const QString value = QStringLiteral("строка\r\nвторая строка");
+        box.SetText(value);
+        QCOMPARE(box.Text(), value);
+        QCOMPARE(change.count(), 0);
+        QWidget* view = wordWrap ? static_cast<QWidget*>(box.TextBoxML) : static_cast<QWidget*>(box.TextBox);
+        QTest::keyClick(view, Qt::Key_End, wordWrap ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClick(view, 'x');
+        QCOMPARE(box.Text(), value);
+        QCOMPARE(change.count(), 0);
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(box.Text(), QStringLiteral("строка\r\nвторая строк"));
+        QCOMPARE(change.count(), 1);
+    }
+
     void views_data() {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("wordWrap");

@@ -1,0 +1,29 @@
+#pragma once
+// What a text box gives back of its text, shared by the forms' boxes (the row editor, the
+// reference-book cards, the labelled boxes). Widget-free: the box hands its text in.
+//
+//   boxtext::WithCrLf(QStringLiteral("a\nb"))                     // "a\r\nb"
+//   boxtext::WithinLimit(QStringLiteral("abc"), QStringLiteral("abXc"), 3, 3)   // {"abc", 2}
+#include <QString>
+
+namespace boxtext {
+
+// The text with every line break written as CR LF, the line end the program's files carry: CR LF
+// itself, a lone CR or LF, and the paragraph and line separators a box of several lines holds.
+QString WithCrLf(const QString& aText);
+
+// A box's text after the user's edit, with its caret.
+struct Edit {
+    QString text;
+    int caret = 0;
+};
+
+// A box's character limit holds for what the user types, never for a value the program put in:
+// such a value stays whole however long it is, and the user may shorten it. An edit that turned
+// aBefore into aAfter (caret at aCaret) and took it beyond the limit, or beyond its length before
+// when that was longer already, loses what does not fit where it came in: just before the caret
+// (from the end when the caret is at the start). A line break counts as the two characters (CR LF)
+// it is written as. aLimit 0: no limit.
+Edit WithinLimit(const QString& aBefore, const QString& aAfter, int aCaret, int aLimit);
+
+}  // namespace boxtext

@@ -1,0 +1,163 @@
+// The popup menu of every reference-book list acts on the row the right click pointed at, not on the
+// row that was current before: editing opens that row's record in the card, duplicating copies it,
+// deleting removes it.
+#include "list_test_support.h"
+#include "modal_driver.h"
+
+#include "refbooks/heap_recordset.h"
+#include "refbooks/ui/dh070100_list_form.h"
+#include "refbooks/ui/dh_objs_list_form.h"
+#include "refbooks/ui/dhparts_list_form.h"
+#include "refbooks/ui/list_commands.h"
+#include "refbooks/ui/qx_label_box.h"
+#include "refbooks/ui/refbook_card.h"
+
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A list of the reference books: how its records look, where they are stored, how it opens, and
+// the element of the record that the test changes in the card (a text box of the card).
+struct ListKind {
+    std::function<HeapRecordset*()> recordset;
+    std::function<QStringList(int)> record;
+    std::function<std::unique_ptr<RefBookListForm>()> make;
+    int editedElement;
+};
+
+QStringList Territory(int n) {
+    const QString t = QStringLiteral("r%1").arg(n);
+    return {t, t, QString::number(n), t, t, t, QString::number(n), t, t, t};
+}
+
+QStringList Subject(int n) { return {QStringLiteral("s%1").arg(n), "1", "", "", "", "796"}; }
+
+QStringList Organisation(int n) {
+    return {"1", "643", QStringLiteral("ООО %1").arg(n), QStringLiteral("770000000%1").arg(n), "770101001", "", "", ""};
+}
+
+QStringList Person(int n) {
+    QStringList p(25);
+    p[1] = QStringLiteral("50000000000%1").arg(n);
+    p[2] = QStringLiteral("Иванов%1").arg(n);
+    p[3] = QStringLiteral("Иван");
+    return p;
+}
+
+template <class Form>
+std::function<std::unique_ptr<RefBookListForm>()> Maker(const QString& aPages = QString()) {
+    return [aPages] {
+        auto form = std::make_unique<Form>();
+        form->SetMode(aPages);
+        form->SetPick(false);
+        form->Form_Load();
+        return std::unique_ptr<RefBookListForm>(std::move(form));
+    };
+}
+
+ListKind Kind(const QString& aName) {
+    if (aName == QLatin1String("territorial parameters"))
+        return {&mxDictsHeap::DH070100RS, Territory, Maker<DH070100ListForm>(), 3};
+    if (aName == QLatin1String("subjects")) return {&mxDictsHeap::DHObjsRS, Subject, Maker<DHObjsListForm>(), 0};
+    if (aName == QLatin1String("organisations"))
+        return {&mxDictsHeap::DHPartsLpRS, Organisation, Maker<DHPartsListForm>(DHPartsListForm::kLp), 2};
+    return {&mxDictsHeap::DHPartsNpRS, Person, Maker<DHPartsListForm>(DHPartsListForm::kNp), 2};
+}
+
+// The next popup menu chooses the item of aKey, as the user does with the keyboard.
+void ChooseInPopup(const QString& aKey, int aTriesLeft = 200) {
+    QTimer::singleShot(5, [aKey, aTriesLeft] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (aTriesLeft > 0) ChooseInPopup(aKey, aTriesLeft - 1);
+            return;
+        }
+        for (QAction* action : menu->actions())
+            if (action->objectName() == aKey) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+}
+
+// A right click on the first cell of a row of the grid.
+void RightClick(QTableView* aGrid, int aRow) {
+    const QRect cell = aGrid->visualRect(aGrid->model()->index(aRow, 0));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), aGrid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(aGrid->viewport(), &event);
+}
+
+}  // namespace
+
+class TestListPopupRows : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() { listtest::StartCase(); }
+    void cleanupTestCase() { listtest::EndCase(); }
+    void cleanup() { modaldriver::CancelPending(); }
+    void init() { QVERIFY(listtest::FreshList(dir, QString(), {})); }
+
+    void actsOnTheClickedRow_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("command");
+        for (const char* list : {"territorial parameters", "subjects", "organisations", "persons"})
+            for (const QString* command : {&ListCommands::kEdit, &ListCommands::kDuplicate, &ListCommands::kDelete})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(list), *command)))
+                    << QString::fromLatin1(list) << *command;
+    }
+    void actsOnTheClickedRow() {
+        QFETCH(QString, list);
+        QFETCH(QString, command);
+        const ListKind kind = Kind(list);
+        HeapRecordset& rs = *kind.recordset();
+        for (int n = 1; n <= 3; ++n) listtest::Store(rs, kind.record(n));
+        std::unique_ptr<RefBookListForm> form = kind.make();
+        QVERIFY(listtest::ShowActive(*form));
+        listtest::SelectRow(form->Grid(), 0);
+
+        QList<QStringList> expected{kind.record(1), kind.record(2), kind.record(3)};
+        QStringList shownInCard;
+        if (command == ListCommands::kEdit) {
+            modaldriver::WhenOpen<RefBookCard>([&](RefBookCard& card) {
+                QWidget* box = card.Control(kind.editedElement);
+                if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                    shownInCard << line->text();
+                    line->setText(QStringLiteral("изменено"));
+                } else {
+                    auto* lines = qobject_cast<QxLabelBox*>(box);
+                    shownInCard << lines->Text();
+                    lines->SetText(QStringLiteral("изменено"));
+                }
+                QTest::mouseClick(card.OkButton(), Qt::LeftButton);
+            });
+            expected[2][kind.editedElement] = QStringLiteral("изменено");
+        } else if (command == ListCommands::kDuplicate) {
+            expected << kind.record(3);
+        } else {
+            testsupport::Ui().pushAnswer(MsgAnswer::Ok);
+            expected.removeLast();
+        }
+        ChooseInPopup(command);
+        RightClick(form->Grid(), 2);
+
+        if (command == ListCommands::kEdit) QCOMPARE(shownInCard, QStringList{kind.record(3).at(kind.editedElement)});
+        QCOMPARE(listtest::Table(rs), expected);
+        testsupport::Ui().shown.clear();
+    }
+};
+
+VELMORA_TEST_MAIN(TestListPopupRows)
+#include "tst_list_popup_rows.moc"

@@ -1,0 +1,66 @@
+// What a text box gives back: line breaks as CR LF, and a limit that holds for typing only.
+#include "shared/box_text.h"
+
+#include "test_sandbox.h"
+
+class TestBoxText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withCrLf_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no break") << "Болты стальные" << "Болты стальные";
+        QTest::newRow("CR LF kept") << "a\r\nb" << "a\r\nb";
+        QTest::newRow("LF") << "a\nb\n" << "a\r\nb\r\n";
+        QTest::newRow("lone CR") << "a\rb" << "a\r\nb";
+        QTest::newRow("CR CR LF") << "a\r\r\nb" << "a\r\n\r\nb";
+        QTest::newRow("LF CR") << "a\n\rb" << "a\r\n\r\nb";
+        QTest::newRow("paragraph and line separators") << QStringLiteral("a\u2029b\u2028c") << "a\r\nb\r\nc";
+        QTest::newRow("no-break space kept") << QStringLiteral("1\u00a0000") << QStringLiteral("1\u00a0000");
+    }
+    void withCrLf() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QCOMPARE(boxtext::WithCrLf(text), written);
+    }
+
+    void withinLimit_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caretAfter");
+        QTest::newRow("within") << "abc" << "abcd" << 4 << 10 << "abcd" << 4;
+        QTest::newRow("no limit") << "abc" << "abcdef" << 6 << 0 << "abcdef" << 6;
+        QTest::newRow("typed past the limit") << "abc" << "abXc" << 3 << 3 << "abc" << 2;
+        QTest::newRow("pasted past the limit") << "ab" << "aXYZb" << 4 << 3 << "aXb" << 2;
+        QTest::newRow("pasted into an empty box") << "" << "01.02.2003 г., ОВД" << 18 << 10 << "01.02.2003" << 10;
+        QTest::newRow("a longer value shortened") << "0123456789ab" << "0123456789a" << 11 << 10 << "0123456789a" << 11;
+        QTest::newRow("a longer value grows no more") << "0123456789ab" << "0123456789abX" << 13 << 10
+                                                      << "0123456789ab" << 12;
+        QTest::newRow("a longer value, a character replaced") << "0123456789ab" << "X123456789ab" << 1 << 10
+                                                              << "X123456789ab" << 1;
+        QTest::newRow("a break counts two") << "abcd" << QStringLiteral("ab\u2029cd") << 3 << 5 << "abcd" << 2;
+        QTest::newRow("a break that fits") << "abc" << QStringLiteral("ab\u2029c") << 3 << 5
+                                           << QStringLiteral("ab\u2029c") << 3;
+        QTest::newRow("CR LF before, a break typed") << "a\r\nb" << QStringLiteral("a\u2029b\u2029") << 4 << 4
+                                                     << QStringLiteral("a\u2029b") << 3;
+        QTest::newRow("caret at the start") << "abc" << "abcd" << 0 << 3 << "abc" << 0;
+    }
+    void withinLimit() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, caret);
+        QFETCH(int, limit);
+        QFETCH(QString, text);
+        QFETCH(int, caretAfter);
+        const boxtext::Edit edit = boxtext::WithinLimit(before, after, caret, limit);
+        QCOMPARE(edit.text, text);
+        QCOMPARE(edit.caret, caretAfter);
+    }
+};
+
+VELMORA_TEST_MAIN(TestBoxText)
+#include "tst_box_text.moc"

@@ -401,10 +401,10 @@ private:
             if (!check(code, err)) LogCellError(err);
         };
         fCurrCol = 36;
-        NeedLongRanged(true, 1, 3, none, n);
-        const QString type = GetCurrent();
-        const bool goods = type == QLatin1String("1");
-        const bool other = type == QLatin1String("2") || type == QLatin1String("3");
+        int32_t type = 0;
+        if (!NeedLongRanged(true, 1, 3, none, type)) type = 0;
+        const bool goods = type == 1;
+        const bool other = type == 2 || type == 3;
         fCurrCol = 37;
         NeedString(true, 512, none, text);
         fCurrCol = 38;

@@ -101,7 +101,6 @@ private:
     QDate m_date;
     std::unique_ptr<DealPass> m_pass;
     QString m_text;  // the value of an attribute on its way to the writer
-    std::string m_code;  // a coded cell as the checks read it
     std::unique_ptr<XmlFormer> m_xml;
     QString m_fileName;
     QStringList m_exportedFiles;

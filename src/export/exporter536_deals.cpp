@@ -204,19 +204,6 @@ void Exporter536::AttrN(const QString& aName, std::string_view aStored) {
     if (!aStored.empty()) Attr(aName, aStored);
 }
 
-namespace {
-
-// A coded cell the checks read as a number ("02" as 2) is written as that reading (cellText::CodeAsRead);
-// a value they do not read as one stays as it is. rRoom holds the reading.
-std::string_view CodeAsRead(std::string_view aStored, std::string& rRoom) {
-    int32_t n = 0;
-    if (!cellView::ReadLong(aStored, n)) return aStored;
-    rRoom = std::to_string(n);
-    return rRoom;
-}
-
-}  // namespace
-
 void Exporter536::ExportDeals() {
     VM_PROC_BEGIN
     VM_STEP(100);
@@ -292,7 +279,7 @@ void Exporter536::ExportDeal() {
 
     VM_STEP(110);
     x.OpenNode(QStringLiteral("ОснКонтрСд"));
-    AttrN(QStringLiteral("ВзЗавис"), CodeAsRead(d[kDependent], m_code));
+    AttrN(QStringLiteral("ВзЗавис"), d[kDependent]);
     x.OpenNode(QStringLiteral("Осн105.14"));
     Attr(QStringLiteral("Осн121"), d[kBasis1]);
     Attr(QStringLiteral("Осн122"), d[kBasis2]);
@@ -398,7 +385,7 @@ Exporter536::ParticipantLists Exporter536::ExportObjects(const NumberList* aNumb
         if (!groupOpen || obj.TypeKey != *groupKey) {
             if (groupOpen) x.CloseNode(QStringLiteral("СвПредмСд"));
             x.OpenNode(QStringLiteral("СвПредмСд"));
-            Attr(QStringLiteral("ТипПредСд"), CodeAsRead(obj.ObjType, m_code));
+            Attr(QStringLiteral("ТипПредСд"), obj.ObjType);
             groupOpen = true;
             groupKey = &obj.TypeKey;
         }
@@ -464,11 +451,10 @@ void Exporter536::ExportLpParticipants(const std::vector<int32_t>& aIds, const N
         const auto& p = part.Texts;
         x.OpenNode(QStringLiteral("СвОргУчаст"));
         x.AddAttribute(QStringLiteral("НомПорСд"), GetPartNumberBy(part.ExpNumber, aNumbers));
-        const std::string_view resident = CodeAsRead(p[kLpResident], m_code);
-        Attr(QStringLiteral("ПрОрг"), resident);
+        Attr(QStringLiteral("ПрОрг"), p[kLpResident]);
         Attr(QStringLiteral("ОКСМ"), p[kLpOksm]);
         Attr(QStringLiteral("НаимОрг"), p[kLpName]);
-        if (resident == "2") {
+        if (p[kLpResident] == "2") {
             AttrN(QStringLiteral("РегНомИн"), p[kLpForeignNum]);
             AttrN(QStringLiteral("КодНПРег"), p[kLpForeignCode]);
             AttrN(QStringLiteral("АдрИнТекст"), p[kLpForeignAddr]);
@@ -490,7 +476,7 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
         const auto& p = part.Texts;
         x.OpenNode(QStringLiteral("СвФЛУчаст"));
         x.AddAttribute(QStringLiteral("НомПорСд"), GetPartNumberBy(part.ExpNumber, aNumbers));
-        Attr(QStringLiteral("КодВД"), CodeAsRead(p[kNpActivityCode], m_code));
+        Attr(QStringLiteral("КодВД"), p[kNpActivityCode]);
         ExportFioNode(QStringLiteral("ФИО"), cellView::ToQString(p[kNpSurname]), cellView::ToQString(p[kNpName]),
                       cellView::ToQString(p[kNpPatronymic]));
         if (!p[kNpInn].empty()) {
@@ -500,7 +486,7 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
             x.OpenNode(QStringLiteral("СвФЛ"));
             Attr(QStringLiteral("ДатаРожд"), p[kNpBirthDate]);
             Attr(QStringLiteral("МестоРожд"), p[kNpBirthPlace]);
-            Attr(QStringLiteral("НалГражд"), CodeAsRead(p[kNpIsCitiz], m_code));
+            Attr(QStringLiteral("НалГражд"), p[kNpIsCitiz]);
             Attr(QStringLiteral("ОКСМ"), p[kNpOksm]);
             x.OpenNode(QStringLiteral("УдЛичнФЛ"));
             Attr(QStringLiteral("КодВидДок"), p[kNpPassportCode]);
@@ -508,10 +494,8 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
             Attr(QStringLiteral("ДатаДок"), p[kNpPassportDate]);
             Attr(QStringLiteral("ВыдДок"), p[kNpPassportSource]);
             x.CloseNode(QStringLiteral("УдЛичнФЛ"));
-            std::string addressRoom;
-            const std::string_view addressType = CodeAsRead(p[kNpAddrType], addressRoom);
             x.OpenNode(QStringLiteral("СвАдрРФ"));
-            Attr(QStringLiteral("ПрАдр"), addressType);
+            Attr(QStringLiteral("ПрАдр"), p[kNpAddrType]);
             x.OpenNode(QStringLiteral("АдрРФ"));
             AttrN(QStringLiteral("Индекс"), p[kNpAddrIndex]);
             Attr(QStringLiteral("КодРегион"), p[kNpAddrRegion]);
@@ -524,7 +508,7 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
             AttrN(QStringLiteral("Кварт"), p[kNpAddrFlat]);
             x.CloseNode(QStringLiteral("АдрРФ"));
             x.CloseNode(QStringLiteral("СвАдрРФ"));
-            if (addressType == "2" && (!p[kNpForeignOksm].empty() || !p[kNpForeignAddr].empty())) {
+            if (p[kNpAddrType] == "2" && (!p[kNpForeignOksm].empty() || !p[kNpForeignAddr].empty())) {
                 x.OpenNode(QStringLiteral("АдрИн"));
                 Attr(QStringLiteral("ОКСМ"), p[kNpForeignOksm]);
                 Attr(QStringLiteral("АдрИнТекст"), p[kNpForeignAddr]);

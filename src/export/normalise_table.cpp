@@ -15,6 +15,7 @@
 #include "export/int_cd_participant.h"
 #include "export/working_rows.h"
 #include "processing/cell_view.h"
+#include "processing/coded_cells.h"
 #include "processing/data_processor.h"
 #include "shared/common_calc.h"
 #include "shared/memory_release.h"
@@ -62,8 +63,13 @@ struct Texts {
     }
 };
 
-// The readers of the processor, on the held row: a cell, a number, a date.
-void ReadCell(DataProcessor& dp, int32_t aCol, std::string& rOut) { rOut.assign(dp.ValueUtf8(aCol)); }
+// The readers of the processor, on the held row: a cell, a number, a date. A coded cell is read as
+// the check reads it ("2" for "02"): the file carries that reading, and the deals, participants and
+// subject groups that rows form agree with what the check found.
+void ReadCell(DataProcessor& dp, int32_t aCol, std::string& rOut) {
+    const std::string_view v = dp.ValueUtf8(aCol);
+    if (!codedCells::IsCoded(aCol) || !codedCells::NumberText(v, rOut)) rOut.assign(v);
+}
 
 void ReadNumber(DataProcessor& dp, int32_t aCol, std::string& rOut) {
     rOut.clear();

@@ -30,11 +30,4 @@ inline bool ReadWholeNumber(QString value, int32_t& rNumber) {
     return ok;
 }
 
-// A coded cell the checks read as a number ("02" as 2) is written as that reading; a value they
-// do not read as one stays as it is.
-inline QString CodeAsRead(const QString& value) {
-    int32_t n = 0;
-    return ReadWholeNumber(value, n) ? QString::number(n) : value;
-}
-
 }  // namespace cellText

@@ -1,6 +1,8 @@
 #pragma once
 // One condition or one operation of the column-fill rules, as the rules dialog and rules files hand
 // them to the fill.
+#include "processing/exact_decimal.h"
+
 #include <QList>
 #include <QString>
 
@@ -37,6 +39,9 @@ struct TColOperItem {
     // StrValue read as a number or as a date serial; set by the fill's preparation only.
     double NumValue = 0;
     double DateValue = 0;
+    // StrValue read as a number with every digit it was typed with: what number conditions
+    // compare; set with NumValue.
+    ExactDecimal ExactValue;
 };
 
 using TColOperItems = QList<TColOperItem>;

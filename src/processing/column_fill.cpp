@@ -15,8 +15,6 @@
 #include "shared/program_error.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -25,11 +23,7 @@ const QString kModule = QStringLiteral("DataProcessor");
 // Progress is told after every row whose number is a multiple of this.
 constexpr int32_t kStep = 128;
 
-bool ReadNumber(const QString& aText, double& rNumber) {
-    bool ok = false;
-    rNumber = mErrorHandling::TryToDoubleAnySeparator(Value(aText), 0, ok);
-    return ok;
-}
+bool ReadNumber(const QString& aText, ExactDecimal& rNumber) { return ExactDecimal::ReadAnySeparator(aText, rNumber); }
 
 bool ReadDate(const QString& aText, double& rSerial) {
     const Value date = mZvCommonCalc::GetDateOrZero(Value(aText));
@@ -38,23 +32,31 @@ bool ReadDate(const QString& aText, double& rSerial) {
     return true;
 }
 
-// -1, 0 or 1 as the difference of two numbers lies below, at or above the tolerance 0.001. A
-// difference that is 0.001 but for the doubles' own rounding (1000,001 against 1000) counts as
-// exactly 0.001, as it does for small numbers.
-int CompareWithTolerance(double a, double b) {
-    constexpr double kTolerance = 0.001;
-    const double diff = std::fabs(a - b);
-    const double slack = 8 * DBL_EPSILON * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
-    if (std::fabs(diff - kTolerance) <= slack) return 0;
-    return diff < kTolerance ? -1 : 1;
+// Numbers are compared on their decimal digits: a double would blur the last of them from about
+// 5.6e11 on, where amounts of 12 to 15 digits are common.
+const ExactDecimal& Tolerance() {
+    static const ExactDecimal tolerance = [] {
+        ExactDecimal t;
+        ExactDecimal::Read("0.001", t);
+        return t;
+    }();
+    return tolerance;
 }
 
-bool Compare(int32_t aCode, double aCell, double aValue) {
+// -1, 0 or 1 as two numbers lie less than, exactly or more than 0.001 apart.
+int CompareWithTolerance(const ExactDecimal& a, const ExactDecimal& b) {
+    return ExactDecimal::Compare(ExactDecimal::Distance(a, b), Tolerance());
+}
+
+int Order(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Whether an order condition holds, given how the cell compares with the condition's value.
+bool Compare(int32_t aCode, int aOrder) {
     switch (aCode) {
-    case kCondLess: return aCell < aValue;
-    case kCondLessOrEqual: return aCell <= aValue;
-    case kCondGreater: return aCell > aValue;
-    default: return aCell >= aValue;
+    case kCondLess: return aOrder < 0;
+    case kCondLessOrEqual: return aOrder <= 0;
+    case kCondGreater: return aOrder > 0;
+    default: return aOrder >= 0;
     }
 }
 
@@ -62,7 +64,8 @@ bool IsOrderCondition(int32_t aCode) { return aCode >= kCondLess && aCode <= kCo
 
 // Whether one prepared condition holds for the cell text as stored.
 bool Holds(const TColOperItem& c, int32_t aKind, const QString& aCell) {
-    double cell = 0;
+    ExactDecimal number;
+    double date = 0;
     switch (c.Condition) {
     case kCondEqual: return aCell == c.StrValue;
     case kCondNotEqual: return aCell != c.StrValue;
@@ -73,13 +76,15 @@ bool Holds(const TColOperItem& c, int32_t aKind, const QString& aCell) {
     case kCondLessOrEqual:
     case kCondGreater:
     case kCondGreaterOrEqual:
-        if (aKind == mxBigData::kColOperNumber) return ReadNumber(aCell, cell) && Compare(c.Condition, cell, c.NumValue);
-        if (aKind == mxBigData::kColOperDate) return ReadDate(aCell, cell) && Compare(c.Condition, cell, c.DateValue);
+        if (aKind == mxBigData::kColOperNumber)
+            return ReadNumber(aCell, number) && Compare(c.Condition, ExactDecimal::Compare(number, c.ExactValue));
+        if (aKind == mxBigData::kColOperDate)
+            return ReadDate(aCell, date) && Compare(c.Condition, Order(date, c.DateValue));
         return true;
-    case kCondNumEqual: return ReadNumber(aCell, cell) && CompareWithTolerance(cell, c.NumValue) < 0;
-    case kCondNumNotEqual: return ReadNumber(aCell, cell) && CompareWithTolerance(cell, c.NumValue) > 0;
-    case kCondDateEqual: return ReadDate(aCell, cell) && cell == c.DateValue;
-    case kCondDateNotEqual: return ReadDate(aCell, cell) && cell != c.DateValue;
+    case kCondNumEqual: return ReadNumber(aCell, number) && CompareWithTolerance(number, c.ExactValue) < 0;
+    case kCondNumNotEqual: return ReadNumber(aCell, number) && CompareWithTolerance(number, c.ExactValue) > 0;
+    case kCondDateEqual: return ReadDate(aCell, date) && date == c.DateValue;
+    case kCondDateNotEqual: return ReadDate(aCell, date) && date != c.DateValue;
     case kCondEmpty: return aCell.isEmpty();
     case kCondNotEmpty: return !aCell.isEmpty();
     default: return true;
@@ -156,11 +161,14 @@ void DataProcessor::PrepareCondsForGroupSR(TColOperItems& aConds) {
         }
         const bool empty = c.StrValue.isEmpty();
         double v = 0;
-        const bool reads = !empty && (number ? ReadNumber(c.StrValue, v) : ReadDate(c.StrValue, v));
-        if (number)
-            c.NumValue = reads ? v : 0;
-        else
+        ExactDecimal exact;
+        const bool reads = !empty && (number ? ReadNumber(c.StrValue, exact) : ReadDate(c.StrValue, v));
+        if (number) {
+            c.ExactValue = reads ? exact : ExactDecimal();
+            c.NumValue = reads ? mErrorHandling::ToDoubleAnySeparatorOrDefault(Value(c.StrValue), 0) : 0;
+        } else {
             c.DateValue = reads ? v : 0;
+        }
         if (c.Condition == kCondEqual || c.Condition == kCondNotEqual) {
             const bool equal = c.Condition == kCondEqual;
             if (empty)

@@ -1,5 +1,7 @@
 #include "processing/exact_decimal.h"
 
+#include "shared/conversions.h"
+
 #include <algorithm>
 
 namespace {
@@ -93,6 +95,39 @@ bool ExactDecimal::Read(std::string_view s, ExactDecimal& rNumber) {
     n.Normalise();
     rNumber = std::move(n);
     return true;
+}
+
+bool ExactDecimal::ReadAnySeparator(const QString& aText, ExactDecimal& rNumber) {
+    bool ok = false;
+    const double reading = mErrorHandling::TryToDoubleAnySeparator(Value(aText), 0, ok);
+    if (!ok) return false;
+    // The regional reading only says whether the text is a number: its double drops digits from
+    // about sixteen on. The program's locale groups digits with blanks, so its forms read alike here.
+    QString text = aText.trimmed();
+    text.replace(QChar(0x2212), QLatin1Char('-'));
+    if (Read(text.toStdString(), rNumber)) return true;
+    // A form only the regional reader knows: its reading, exact for the digits it shows.
+    return Read(conv::NumberToText(reading).toStdString(), rNumber);
+}
+
+int ExactDecimal::Compare(const ExactDecimal& aLeft, const ExactDecimal& aRight) {
+    // Zero is never negative, so the signs alone decide when they differ.
+    if (aLeft.m_negative != aRight.m_negative) return aLeft.m_negative ? -1 : 1;
+    const int scale = std::max(aLeft.m_scale, aRight.m_scale);
+    std::string a = aLeft.Aligned(scale), b = aRight.Aligned(scale);
+    const size_t width = std::max(a.size(), b.size());
+    a.insert(0, width - a.size(), '0');
+    b.insert(0, width - b.size(), '0');
+    const int magnitude = a < b ? -1 : (a == b ? 0 : 1);
+    return aLeft.m_negative ? -magnitude : magnitude;
+}
+
+ExactDecimal ExactDecimal::Distance(const ExactDecimal& aLeft, const ExactDecimal& aRight) {
+    ExactDecimal d = aRight;
+    if (!d.IsZero()) d.m_negative = !d.m_negative;
+    d.Add(aLeft);
+    d.m_negative = false;
+    return d;
 }
 
 void ExactDecimal::Normalise() {

@@ -1,6 +1,8 @@
 #pragma once
 // Numbers of cells added exactly: decimal digits with a sign and a count of fraction digits, never
 // a double, so that sums of amounts and quantities keep every digit.
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,15 @@ public:
     // at most one decimal comma or point, an optional exponent ("1,5e3"). False for anything else
     // (also for a text longer than 400 characters).
     static bool Read(std::string_view aText, ExactDecimal& rNumber);
+    // A text read as the regional reading with either decimal separator reads it
+    // (mErrorHandling::TryToDoubleAnySeparator decides whether it is a number), with every digit
+    // it was typed with. False when that reading finds no number.
+    static bool ReadAnySeparator(const QString& aText, ExactDecimal& rNumber);
+
+    // -1, 0 or 1 as aLeft is below, equal to or above aRight.
+    static int Compare(const ExactDecimal& aLeft, const ExactDecimal& aRight);
+    // |aLeft - aRight|.
+    static ExactDecimal Distance(const ExactDecimal& aLeft, const ExactDecimal& aRight);
 
     void Add(const ExactDecimal& aOther);
     bool IsZero() const { return m_digits.empty(); }

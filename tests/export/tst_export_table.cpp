@@ -4,7 +4,8 @@
 // with a leading zero, texts to escape) with a few cells the CSV cannot carry, normalised and
 // written in each numbering mode, gives the golden files byte for byte and the same shares of the
 // file per deal. The golden files were written by the export as it was before it read rows in
-// bulk, then changed only where coded cells are written as the check reads them ("02" as 2).
+// bulk, then changed only where coded cells are written and grouped as the check reads them
+// ("02" as 2; subjects of types "1" and "01" in one group).
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "export/exporter536.h"

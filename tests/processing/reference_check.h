@@ -1,7 +1,8 @@
 #pragma once
 // The reference implementation of the data check: the check as it was before it read rows in bulk,
 // kept here unchanged in what it finds (a QString per cell through RawTable::GetCell, numbers
-// through QString::toInt/toDouble, links joined per row). Tests run it beside
+// through QString::toInt/toDouble, links joined per row), but for the coded cells (subject type,
+// flags), which rules and links take as the whole numbers they hold. Tests run it beside
 // DataProcessor::CheckData and compare the findings. Findings go into a list instead of the error
 // store; the error limit stops it at the same point.
 #include "data/dicts/dicts.h"
@@ -401,10 +402,10 @@ private:
             if (!check(code, err)) LogCellError(err);
         };
         fCurrCol = 36;
-        NeedLongRanged(true, 1, 3, none, n);
-        const QString type = GetCurrent();
-        const bool goods = type == QLatin1String("1");
-        const bool other = type == QLatin1String("2") || type == QLatin1String("3");
+        int32_t type = 0;
+        if (!NeedLongRanged(true, 1, 3, none, type)) type = 0;
+        const bool goods = type == 1;
+        const bool other = type == 2 || type == 3;
         fCurrCol = 37;
         NeedString(true, 512, none, text);
         fCurrCol = 38;
@@ -625,12 +626,23 @@ private:
 
     static QString LinkKey(const QString& number) { return QLatin1Char('_') + number.toUpper(); }
 
+    // A link cell; the coded ones (flags, types) as the whole numbers NeedLong reads in them.
+    QString LinkCell(int32_t aCol) {
+        QString v = GetCell(aCol);
+        if (aCol != 2 && aCol != 59 && aCol != 67 && aCol != 74 && aCol != 80) return v;
+        QString digits = v;
+        digits.remove(QLatin1Char(' '));
+        bool ok = !digits.isEmpty() && mZvCommonCalc::IsAllDigits(digits);
+        const int32_t n = ok ? digits.toInt(&ok) : 0;
+        return ok ? QString::number(n) : v;
+    }
+
     void AddLinkRow() {
         ++m_rowsCollected;
         const QString deal = GetCell(1);
         if (!deal.isEmpty()) {
             QStringList cells;
-            for (int32_t c = 2; c <= 35; ++c) cells << GetCell(c);
+            for (int32_t c = 2; c <= 35; ++c) cells << LinkCell(c);
             const QString key = LinkKey(deal);
             const auto it = m_deals.constFind(key);
             if (it == m_deals.constEnd()) {
@@ -646,7 +658,7 @@ private:
         if (part.isEmpty()) return;
         const int32_t kind = RecognizePartPersonType() == 1 ? 1 : 2;
         QStringList cells;
-        for (int32_t c = kind == 1 ? 67 : 59; c <= (kind == 1 ? 91 : 66); ++c) cells << GetCell(c);
+        for (int32_t c = kind == 1 ? 67 : 59; c <= (kind == 1 ? 91 : 66); ++c) cells << LinkCell(c);
         const QString key = LinkKey(part);
         const auto it = m_parts.constFind(key);
         if (it == m_parts.constEnd()) {

@@ -28,6 +28,16 @@ TColOperItem Oper(int col, const QString& value) {
     return o;
 }
 
+// A number given in ten-thousandths, written with the separator: "-123,4567", "1000".
+QString NumberText(qint64 aUnits, QChar aSeparator) {
+    const qint64 magnitude = aUnits < 0 ? -aUnits : aUnits;
+    QString text = QString::number(magnitude / 10000);
+    QString fraction = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    if (!fraction.isEmpty()) text += aSeparator + fraction;
+    return aUnits < 0 ? QLatin1Char('-') + text : text;
+}
+
 }  // namespace
 
 class TestColumnFill : public QObject {
@@ -62,6 +72,17 @@ private slots:
         QTest::newRow("1000 = 1000,001") << 57 << 0 << "1000" << "1000,001" << false;
         QTest::newRow("1000 <> 1000,001") << 57 << 1 << "1000" << "1000,001" << false;
         QTest::newRow("1000 <> 1000,002") << 57 << 1 << "1000" << "1000,002" << true;
+        QTest::newRow("1000000,5 = 1 000 000.5") << 57 << 0 << "1000000,5" << "1 000 000.5" << true;
+        QTest::newRow("1500 = 1,5e3") << 57 << 0 << "1500" << "1,5e3" << true;
+        QTest::newRow("-5 = minus sign 5") << 57 << 0 << "-5" << "\u22125" << true;
+        QTest::newRow("1000 = 1 00 0") << 57 << 0 << "1000" << "1 00 0" << false;
+        QTest::newRow("1000 <> 1 00 0") << 57 << 1 << "1000" << "1 00 0" << false;
+        QTest::newRow("999999999999999 < 999999999999999,0004")
+            << 57 << 5 << "999999999999999" << "999999999999999,0004" << false;
+        QTest::newRow("123456789012345678 = 123456789012345678,0009")
+            << 57 << 0 << "123456789012345678" << "123456789012345678,0009" << true;
+        QTest::newRow("123456789012345678 <> 123456789012345679")
+            << 57 << 1 << "123456789012345678" << "123456789012345679" << true;
         QTest::newRow("empty = empty") << 57 << 0 << "" << "" << true;
         QTest::newRow("empty = minus") << 57 << 0 << "" << "-" << false;
         QTest::newRow("empty = blank") << 57 << 0 << "" << " " << false;
@@ -118,6 +139,50 @@ private slots:
         fill({Cond(col, code, value)}, {Oper(kMarkCol, kMark)});
         QCOMPARE(t.GetCell(1, kMarkCol) == kMark, holds);
         QCOMPARE(t.GetCell(1, col), cell);
+    }
+
+    // Number conditions compare the decimal values exactly, for amounts of any size the columns
+    // hold: cells lying from -0.002 to +0.002 around the condition's value, each condition
+    // holding where the offset says it must ("равно" within 0.001, exactly 0.001 neither).
+    void numberConditionsAreExact_data() {
+        QTest::addColumn<qint64>("value");  // in ten-thousandths
+        const QString digits = QStringLiteral("123456789012345");
+        for (int n = 0; n <= 15; ++n) {
+            const qint64 whole = n == 0 ? 0 : digits.left(n).toLongLong();
+            for (const qint64 fraction : {qint64(0), qint64(5), qint64(1234)}) {
+                const qint64 units = whole * 10000 + fraction;
+                QTest::addRow("%d digits, %s", n, qPrintable(NumberText(units, QLatin1Char(',')))) << units;
+                if (n % 5 == 3) QTest::addRow("%d digits, %s", n, qPrintable(NumberText(-units, QLatin1Char(',')))) << -units;
+            }
+        }
+    }
+    void numberConditionsAreExact() {
+        QFETCH(qint64, value);
+        const qint64 offsets[] = {-20, -11, -10, -9, -4, -1, 0, 1, 4, 9, 10, 11, 20};
+        const int count = int(std::size(offsets));
+        t.AddNewLines(count);
+        for (int r = 0; r < count; ++r)
+            // The cells alternate the decimal separators; the locale writes a comma.
+            t.SetCell(r + 1, 57, NumberText(value + offsets[r], r % 2 ? QLatin1Char('.') : QLatin1Char(',')));
+        const struct {
+            int code;
+            bool (*holds)(qint64 offset);
+        } conditions[] = {
+            {0, [](qint64 d) { return d > -10 && d < 10; }}, {1, [](qint64 d) { return d < -10 || d > 10; }},
+            {5, [](qint64 d) { return d < 0; }},             {6, [](qint64 d) { return d <= 0; }},
+            {7, [](qint64 d) { return d > 0; }},             {8, [](qint64 d) { return d >= 0; }},
+        };
+        for (const auto& c : conditions) {
+            fill({Cond(57, c.code, NumberText(value, QLatin1Char(',')))}, {Oper(kMarkCol, kMark)});
+            QString got, expected;
+            for (int r = 0; r < count; ++r) {
+                got += t.GetCell(r + 1, kMarkCol) == kMark ? QLatin1Char('+') : QLatin1Char('.');
+                expected += c.holds(offsets[r]) ? QLatin1Char('+') : QLatin1Char('.');
+            }
+            QVERIFY2(got == expected, qPrintable(QStringLiteral("condition %1: %2 instead of %3")
+                                                     .arg(c.code).arg(got, expected)));
+            fill({}, {Oper(kMarkCol, QString())});
+        }
     }
 
     // A "less/greater" comparison with a value that reads as no number or date would hold for

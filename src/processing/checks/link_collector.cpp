@@ -2,6 +2,7 @@
 
 #include "data/document/participant_columns.h"
 #include "processing/cell_view.h"
+#include "processing/coded_cells.h"
 #include "processing/data_processor.h"
 
 #include <algorithm>
@@ -77,7 +78,12 @@ char* LinkCollector::Allocate(size_t aBytes) {
 
 void LinkCollector::ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast) {
     m_row.resize(size_t(aLast - aFirst + 1));
-    for (int32_t c = aFirst; c <= aLast; ++c) m_row[size_t(c - aFirst)] = p.ValueUtf8(c);
+    m_codes.resize(m_row.size());
+    for (int32_t c = aFirst; c <= aLast; ++c) {
+        const size_t i = size_t(c - aFirst);
+        m_row[i] = p.ValueUtf8(c);
+        if (codedCells::IsCoded(c) && codedCells::NumberText(m_row[i], m_codes[i])) m_row[i] = m_codes[i];
+    }
 }
 
 const LinkCollector::First* LinkCollector::FindOrAdd(Numbers& aNumbers, std::string_view aNumber, int32_t aKind) {

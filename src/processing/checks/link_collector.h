@@ -62,7 +62,7 @@ private:
         int32_t last = -1;
     };
 
-    // The row's cells aFirst..aLast as the check reads them.
+    // The row's cells aFirst..aLast as the check reads them, coded cells as their numbers.
     void ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast);
     // The first row stored under the number; nullptr when the row is the first (its cells are kept).
     const First* FindOrAdd(Numbers& aNumbers, std::string_view aNumber, int32_t aKind);
@@ -80,6 +80,7 @@ private:
     size_t m_storeLeft = 0;
     char* m_storeAt = nullptr;
     std::vector<std::string_view> m_row;  // the current row's cells
+    std::vector<std::string> m_codes;     // the digits of its coded cells
     std::string m_key;
     std::vector<int32_t> m_differing;
     int32_t m_rows = 0;

@@ -37,11 +37,12 @@ void DataProcessor::CheckObjectColumns() {
     std::string_view text, code;
 
     VM_STEP(100);
+    // The type as the range rule reads it, so "01" is goods too (and written 1 by the export).
     fCurrCol = 36;
-    NeedLongRanged(true, 1, 3, none, n);
-    const std::string_view type = CurrentUtf8();
-    const bool goods = type == "1";
-    const bool other = type == "2" || type == "3";
+    int32_t type = 0;
+    if (!NeedLongRanged(true, 1, 3, none, type)) type = 0;
+    const bool goods = type == 1;
+    const bool other = type == 2 || type == 3;
     fCurrCol = 37;
     ReadString(true, 512, none, text);
 

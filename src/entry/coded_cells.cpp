@@ -1,29 +1,19 @@
 #include "entry/coded_cells.h"
 
 #include "processing/cell_view.h"
+#include "processing/coded_cells.h"
 
 #include <QByteArray>
 
-#include <algorithm>
-#include <array>
-
 namespace roweditor {
 
-namespace {
-
-// The coded columns the check reads as whole numbers (blanks dropped, leading zeros allowed); it
-// reads the other coded columns as their trimmed text.
-constexpr std::array<int, 6> kReadAsNumber = {2, 36, 59, 67, 74, 80};
-
-}  // namespace
-
+// The other coded columns the check reads as their trimmed text.
 QString CheckedCode(int aColumn, const QString& aCell) {
     const QByteArray utf8 = aCell.toUtf8();
     const std::string_view value = cellView::ValueOf(std::string_view(utf8.constData(), size_t(utf8.size())));
-    if (std::find(kReadAsNumber.begin(), kReadAsNumber.end(), aColumn) == kReadAsNumber.end())
-        return cellView::ToQString(value);
-    int32_t n = 0;
-    return cellView::ReadLong(value, n) ? QString::number(n) : QString();
+    if (!codedCells::IsCoded(aColumn)) return cellView::ToQString(value);
+    std::string digits;
+    return codedCells::NumberText(value, digits) ? QString::fromStdString(digits) : QString();
 }
 
 int EntryOfCell(int aColumn, dealcodes::CodeList aList, const QString& aCell) {

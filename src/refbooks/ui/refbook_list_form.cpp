@@ -1,6 +1,7 @@
 #include "refbooks/ui/refbook_list_form.h"
 
 #include "mainwindow/ui/form_position.h"
+#include "refbooks/heap_faults.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/list_commands.h"
 #include "refbooks/ui/refbook_list_model.h"
@@ -133,11 +134,11 @@ void RefBookListForm::FinishPages() {
 }
 
 void RefBookListForm::ShowModal() {
-    if (!Form_Load()) return;
+    Form_Load();
     exec();
 }
 
-bool RefBookListForm::Form_Load() {
+void RefBookListForm::Form_Load() {
     VM_PROC_BEGIN
     VM_STEP(100);
     m_result.reset();
@@ -145,14 +146,13 @@ bool RefBookListForm::Form_Load() {
         if (!Offered(p)) continue;
         PageState& page = *m_pages[size_t(p)];
         page.rs = page.spec.recordset();
-        if (!page.rs) return false;
+        if (!page.rs) heapfaults::RaiseNoDatabase();
         page.ops = std::make_unique<RefBookRecordOps>(*page.rs, page.items);
     }
     VM_STEP(110);
     FillDict();
     VM_STEP(120);
     RestorePersistent();
-    return true;
     VM_PROC_END(m_formName, QStringLiteral("Form_Load"))
 }
 

@@ -58,16 +58,16 @@ class RefBookListForm : public QDialog, public IListForm {
 public:
     ~RefBookListForm() override;
 
-    // IListForm: browse (false) or pick (true); shows the list modally. Nothing is shown while no
-    // reference-book database is open (the folder question was declined).
+    // IListForm: browse (false) or pick (true); shows the list modally. While no reference-book
+    // database is open (the folder question was declined) the load fails and nothing is shown.
     void SetPick(bool aPick) override { m_mode = aPick; }
     void ShowModal() override;
     // After OK, or a double click on a row in either mode: the current page's tag (if any) and texts.
     std::optional<PickArray> Result() const override { return m_result; }
 
-    // Loads the offered pages and applies placement and mode; false without a database. ShowModal
-    // calls it; tests call it before show().
-    bool Form_Load();
+    // Loads the offered pages and applies placement and mode; raises without a database, telling the
+    // user how to get one. ShowModal calls it; tests call it before show().
+    void Form_Load();
     // Runs a command key ("add_line", "edit_line", "dublicate_line", "delete_line") on the current
     // page; others do nothing.
     void HandleActionCommand(const QString& aKey);

@@ -7,6 +7,7 @@
 #include "type_text.h"
 
 #include "data/dicts/dicts.h"
+#include "refbooks/heap_faults.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/refbook_launchers.h"
 #include "refbooks/ui/dh070100_blank_form.h"
@@ -16,6 +17,7 @@
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "refbooks/ui/type_to_filter.h"
+#include "shared/program_error.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -398,12 +400,33 @@ private slots:
                  QPoint(qRound(screen.width() * 0.15), qRound(screen.height() * 0.15)));
     }
 
-    // Without a database (the folder question declined) the list does not open.
+    // Without a database (the folder question declined) the list fails while it loads, saying how to
+    // get one; the launcher asks for the folder again first and passes the failure up.
     void noDatabase() {
         FreshStart();
+        const QString text = QStringLiteral(
+            "База данных справочников \"Velmora.heap.mdb\" не открыта, поэтому справочник не может быть показан.\r\n"
+            "Чтобы открыть или создать ее, повторите действие и укажите в окне \"ВЕНДР. Где создать базу данных?\" "
+            "папку, в которой она хранится или будет храниться.");
         DH070100ListForm form;
-        QVERIFY(!form.Form_Load());
-        QVERIFY(!mxDictsHeap::DoFormDH070100(true));
+        try {
+            form.Form_Load();
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), int(heapfaults::kErrNoDatabase));
+            QCOMPARE(e.userTitle(), QStringLiteral("Корван-2: ВЕнДР"));
+            QCOMPARE(e.userText(), text);
+        }
+        QCOMPARE(Script().asked, 1);
+        try {
+            mxDictsHeap::DoFormDH070100(true);
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.userText(), text);
+            QVERIFY2(e.description().contains(QStringLiteral("mxDictsHeap.DoFormDH070100")), qPrintable(e.description()));
+        }
+        QCOMPARE(Script().asked, 2);
+        QVERIFY(Shown().isEmpty());
     }
 };
 

@@ -7,6 +7,10 @@
 // its entry's code, a text box as typed); the place is stored after every showing. Nothing is
 // validated and no message is shown.
 //
+// A list's add path hands a store to the card: OK stores the values read back before the card
+// closes, and a store that fails (a full disk) is reported while the card stays open with what was
+// typed, so the user can try again.
+//
 // Keys: Page Down anywhere moves to OK (a code box left on the way is normalised); Enter presses a
 // focused button and nothing else; Esc does nothing (the close box still cancels).
 //
@@ -20,6 +24,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +36,17 @@ class QxLabelBoxAndButton;
 class RefBookCard : public QDialog {
     Q_OBJECT
 public:
+    // Takes the values of OK; raises when they could not be stored.
+    using Store = std::function<void(const QStringList& aValues)>;
+
+    // A new card of type Card for rArray under aTitle whose OK closes it only once aStore took the
+    // values; true after OK, rArray then holding them.
+    template <class Card>
+    static bool ExecuteStoring(QStringList& rArray, const QString& aTitle, QWidget* aParent, const Store& aStore) {
+        Card card(aParent);
+        return static_cast<RefBookCard&>(card).Run(rArray, aTitle, aStore);
+    }
+
     // The control of an element (a QxLabelBoxAndButton, QLineEdit, QxLabelBox or QComboBox).
     QWidget* Control(int aIndex) const;
     QPushButton* OkButton() const { return m_ok; }
@@ -73,7 +90,7 @@ protected:
     static int LeastWidth(const QWidget* aControl);
 
     // Execute's steps on this card; true after OK with rArray read back, else rArray unchanged.
-    bool Run(QStringList& rArray, const QString& aTitle);
+    bool Run(QStringList& rArray, const QString& aTitle, const Store& aStore = Store());
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -92,6 +109,8 @@ private:
 
     void RestorePersistent(const QStringList& aArray, const QString& aTitle);
     void StorePersistent(QStringList& rArray);
+    // aArray with the controls' elements read back into it.
+    QStringList ReadBack(const QStringList& aArray) const;
     void SetValue(const QStringList& aArray, const Element& aElement);
     QString ReadValue(const Element& aElement) const;
     void QxLabelBoxAndButton__Normalize(const Element& aElement, const QString& aCode = QString());
@@ -100,6 +119,8 @@ private:
 
     QString m_formName;
     bool m_result = false;
+    QStringList m_given;
+    Store m_store;
     QList<Element> m_elements;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

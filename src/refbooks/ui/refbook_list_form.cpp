@@ -248,15 +248,15 @@ void RefBookListForm::AddData(std::optional<int> aItem) {
     VM_PROC_BEGIN
     VM_STEP(100);
     PageState& page = Current();
-    QStringList values;
     if (aItem) {
-        values = page.items.At(*aItem).texts;
+        VM_STEP(110);
+        page.ops->Add(page.items.At(*aItem).texts);
     } else {
-        values = QStringList(page.spec.values);
-        if (!page.spec.card(values, page.spec.addTitle, this)) return;
+        // Stored while the card still shows: a failure keeps it open with what was typed.
+        QStringList values(page.spec.values);
+        const auto store = [&page](const QStringList& aValues) { page.ops->Add(aValues); };
+        if (!page.spec.card(values, page.spec.addTitle, this, store)) return;
     }
-    VM_STEP(110);
-    page.ops->Add(values);
     VM_STEP(120);
     RefreshDict(std::numeric_limits<int>::max());  // the last row
     VM_PROC_END(m_formName, QStringLiteral("AddData"))
@@ -280,7 +280,7 @@ void RefBookListForm::EditData() {
     const int item = page.items.ShownItem(row);
     QStringList values = page.items.At(item).texts;
     VM_STEP(110);
-    if (!page.spec.card(values, page.spec.editTitle, this)) return;
+    if (!page.spec.card(values, page.spec.editTitle, this, RefBookCard::Store())) return;
     VM_STEP(120);
     if (page.ops->Edit(item, values) == RefBookRecordOps::Outcome::Mismatch) {
         mZvCommonCalc::ShowInformation(refbookops::kEditMismatchText, page.spec.mismatchTitle);

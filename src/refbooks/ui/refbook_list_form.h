@@ -16,6 +16,7 @@
 #include "refbooks/form_registry.h"
 #include "refbooks/refbook_items.h"
 #include "refbooks/refbook_record_ops.h"
+#include "refbooks/ui/refbook_card.h"
 
 #include <QDialog>
 #include <QList>
@@ -43,8 +44,10 @@ struct RefBookPageSpec {
     QList<int> searchedFields;
     QList<int> columnFields;
     QStringList columnCaptions;
-    // The card: shows rArray under aTitle; true after OK with rArray changed.
-    std::function<bool(QStringList& rArray, const QString& aTitle, QWidget* aParent)> card;
+    // The card (RefBookCard::ExecuteStoring<TheCard>): shows rArray under aTitle; true after OK with
+    // rArray changed. On adding, its OK stores the record through aStore before it closes.
+    std::function<bool(QStringList& rArray, const QString& aTitle, QWidget* aParent, const RefBookCard::Store& aStore)>
+        card;
     int values = 0;            // texts per record
     QString addTitle;          // card captions
     QString editTitle;

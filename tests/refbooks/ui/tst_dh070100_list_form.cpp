@@ -7,6 +7,7 @@
 #include "type_text.h"
 
 #include "data/dicts/dicts.h"
+#include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_faults.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/refbook_launchers.h"
@@ -19,6 +20,7 @@
 #include "refbooks/ui/type_to_filter.h"
 #include "shared/program_error.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -309,6 +311,59 @@ private slots:
         QCOMPARE(Table().value(1), QStringList({"643", "", "", "Омск", "", "", "", "", "", ""}));
         QCOMPARE(Rows(list.form), QStringList({"r1"}));
         QCOMPARE(list.form.Items().Count(), 2);
+    }
+
+    // A full disk when the new record is stored: the card stays open with the message and what was
+    // typed; OK again, once there is room, stores it.
+    void addOnAFullDiskKeepsTheCard() {
+        Store(Record(1));
+        OpenList list;
+        const QStringList typed = {"643", "", "", "Омск", "", "", "", "", "", ""};
+        // The file filled up to its limit with records as big as the typed one.
+        dbe::Database& db = *mxDictsHeap::HDB().Database();
+        auto pages = db.OpenSelect(QStringLiteral("PRAGMA page_count"));
+        db.Execute(QStringLiteral("PRAGMA max_page_count = ") + QString::number(qint64(pages->GetValue(0).number())));
+        pages.reset();
+        bool full = false;
+        for (int i = 0; i < 10000 && !full; ++i) {
+            try {
+                Store(typed);
+            } catch (const ProgramError&) {
+                Rs().CancelUpdate();
+                full = true;
+            }
+        }
+        QVERIFY(full);
+        const QList<QStringList> before = Table();
+        bool stayedOpen = false;
+        QStringList shownThen;
+        QString kept;
+        QList<QStringList> tableThen;
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+            qobject_cast<QxLabelBoxAndButton*>(card.Control(0))->SetText(QStringLiteral("643"));
+            qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Омск"));
+            auto* ok = card.findChild<QPushButton*>(QStringLiteral("theOK"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            stayedOpen = card.isVisible();
+            shownThen = Shown();
+            kept = qobject_cast<QLineEdit*>(card.Control(3))->text();
+            tableThen = Table();
+            db.Execute(QStringLiteral("PRAGMA max_page_count = 1000000"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(Button(list.form, "theAdd"), Qt::LeftButton);
+        QVERIFY(stayedOpen);
+        QCOMPARE(shownThen,
+                 QStringList({QStringLiteral("Корван-2: ВЕнДР: Не удалось записать данные в базу данных справочников "
+                                             "\"Velmora.heap.mdb\" в папке \"%1\": на диске недостаточно места.\r\n"
+                                             "Освободите место на диске и повторите действие.")
+                                  .arg(QFileInfo(mxDictsHeap::HDB().FileName()).absolutePath())}));
+        QCOMPARE(kept, QStringLiteral("Омск"));
+        QCOMPARE(tableThen, before);
+        QCOMPARE(Table(), before + QList<QStringList>({typed}));
+        QCOMPARE(list.form.Items().Count(), 2);
+        QCOMPARE(Rows(list.form), QStringList({"r1", "643"}));
+        QVERIFY(Shown().isEmpty());
     }
 
     // A record changed behind the list's back is neither overwritten nor deleted.

@@ -231,7 +231,7 @@ void RecordCommands(const ListKind& aKind, int aRounds, std::vector<double>& rAd
     auto* form = dynamic_cast<RefBookListForm*>(created.get());
     if (!form) Fail("the list is not registered");
     form->SetMode(aKind.mode);
-    if (!form->Form_Load()) Fail("the list did not open");
+    form->Form_Load();  // raises when no database is open
     form->show();
     QApplication::processEvents();
     ScriptedUiService ui;

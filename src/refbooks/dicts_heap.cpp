@@ -40,6 +40,16 @@ HeapDataBase& HDB() {
     VM_PROC_END(kModule, QStringLiteral("HDB"))
 }
 
+HeapDataBase& HDBTryingAgain() {
+    VM_PROC_BEGIN
+    const bool triedBefore = S().hdb != nullptr;
+    HeapDataBase& hdb = HDB();
+    VM_STEP(100);
+    if (triedBefore && !hdb.IsOpen()) hdb.Initialize();
+    return hdb;
+    VM_PROC_END(kModule, QStringLiteral("HDBTryingAgain"))
+}
+
 HeapRecordset* DHObjsRS() {
     VM_PROC_BEGIN
     return Cached(S().objs, "DHObjs");

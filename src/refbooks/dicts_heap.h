@@ -15,6 +15,10 @@ inline const QString kDataBasePathValue = QStringLiteral("DataBasePath");
 // the folder when needed; a failure there is raised, the instance stays without a database); later
 // calls never try again. HDB().Initialize() tries again.
 HeapDataBase& HDB();
+// HDB() for a list about to open: while an earlier use left no database (the folder question
+// declined, the file held elsewhere), it tries again and so asks for the folder again, as the deal
+// entry does; the first use of a run asks once.
+HeapDataBase& HDBTryingAgain();
 
 // The cached recordsets of DHObjs, DH070100, DHPartsLp and DHPartsNp, opened on first use and kept
 // for the run; nullptr while no database is open (the next call tries again).

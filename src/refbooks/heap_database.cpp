@@ -2,10 +2,12 @@
 
 #include "refbooks/dicts_heap.h"
 #include "refbooks/form_registry.h"
+#include "refbooks/heap_faults.h"
 #include "refbooks/heap_schema.h"
 #include "refbooks/heap_table.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
+#include "shared/checked_file.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
@@ -13,25 +15,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
-
-#include <sqlite3.h>
 
 namespace {
 
 const QString kModule = QStringLiteral("HeapDataBase");
-const QString kProgramTitle = QStringLiteral("Корван-2: ВЕнДР");
-
-[[noreturn]] void RaiseHeldElsewhere(const QString& aPath, const QString& aHolder) {
-    mErrorHandling::Raise(HeapDataBase::kErrFileInUse, kModule,
-                          QStringLiteral("Файл базы данных справочников \"%1\" открыт другой программой%2. "
-                                         "Закройте ее и повторите действие.")
-                              .arg(aPath, aHolder));
-}
 
 void RemoveQuietly(const QString& aPath) {
     QFile::remove(aPath);
     QFile::remove(aPath + QStringLiteral("-journal"));
+}
+
+// SQLite's quick check of every page: "ok", or what is damaged.
+bool PagesAreSound(dbe::Database& aDb) {
+    auto check = aDb.OpenSelect(QStringLiteral("PRAGMA quick_check(1)"));
+    return !check->Eof() && check->GetValue(0).text() == QLatin1String("ok");
 }
 
 }  // namespace
@@ -89,19 +88,23 @@ bool HeapDataBase::CreateHeapDataBase() {
     if (CommonHelper::IsBlank(folder)) return false;
     VM_STEP(110);
     if (!mZvFilesOld::CheckAndCreateFolder(folder)) {
-        UiService::instance().messageBox(MsgIcon::Critical, kProgramTitle,
+        UiService::instance().messageBox(MsgIcon::Critical, heapfaults::kTitle,
                                          QStringLiteral("Работа программы без базы данных не возможна."), MsgButtons::Ok);
         return false;
     }
     VM_STEP(120);
     const QString path = mZvCommonCalc::ConcatenatePaths(folder, heapschema::kFileName);
+    heapfaults::CheckRights(path);
+    VM_STEP(130);
     TakeLock(path);
     try {
-        VM_STEP(130);
-        m_db = mZvFilesOld::IsFileExists(path) ? OpenExisting(path) : CreateWhole(path);
+        VM_STEP(140);
+        // An empty file holds no database (a creation cut short): a whole new one takes its place.
+        const bool holdsData = mZvFilesOld::IsFileExists(path) && QFileInfo(path).size() > 0;
+        m_db = holdsData ? OpenExisting(path) : CreateWhole(path);
     } catch (...) {
         m_lock.reset();
-        throw;
+        heapfaults::RethrowForUser(path);
     }
     return true;
     VM_PROC_END(kModule, QStringLiteral("CreateHeapDataBase"))
@@ -119,25 +122,22 @@ void HeapDataBase::TakeLock(const QString& aPath) {
     if (lock->error() != QLockFile::LockFailedError) return;
     qint64 pid = 0;
     QString host, program;
-    QString holder;
-    if (lock->getLockInfo(&pid, &host, &program))
-        holder = QStringLiteral(" (%1, процесс %2 на компьютере %3)").arg(program).arg(pid).arg(host);
-    RaiseHeldElsewhere(aPath, holder);
+    if (!lock->getLockInfo(&pid, &host, &program)) host.clear();
+    heapfaults::RaiseHeldElsewhere(aPath, program, pid, host);
 }
 
+// Damaged pages are refused before anything is written to the file.
 std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath) {
-    try {
-        std::unique_ptr<dbe::Database> db = dbe::Database::OpenDatabase(aPath, true, false);
-        // Every change of a list is its own transaction: with a write-ahead log it costs one sync of
-        // the log instead of four of journal and file, and stays as durable. The file is held
-        // exclusively, so the log needs no shared-memory file; closing folds it back and removes it.
-        db->Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-        return db;
-    } catch (const ProgramError& e) {
-        const int code = e.number() - dbe::kErrSqliteBase;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) RaiseHeldElsewhere(aPath, QString());
-        throw;
+    std::unique_ptr<dbe::Database> db = dbe::Database::OpenDatabase(aPath, true, false);
+    if (!PagesAreSound(*db)) {
+        db.reset();
+        heapfaults::RaiseDamaged(aPath);
     }
+    // Every change of a list is its own transaction: with a write-ahead log it costs one sync of
+    // the log instead of four of journal and file, and stays as durable. The file is held
+    // exclusively, so the log needs no shared-memory file; closing folds it back and removes it.
+    db->Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    return db;
 }
 
 // A new database under a temporary name, all tables in one transaction, renamed into place
@@ -153,11 +153,11 @@ std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
             tx.Commit();
             db->Close();
         }
-        QFile file(temporary);
-        if (!file.rename(aPath))
+        QString error;
+        if (!MoveFileChecked(temporary, aPath, error))
             mErrorHandling::Raise(dbe::kErrDatabaseExists, kModule,
                                   QStringLiteral("Не удалось создать файл базы данных справочников \"%1\": %2")
-                                      .arg(aPath, file.errorString()));
+                                      .arg(aPath, error));
     } catch (...) {
         RemoveQuietly(temporary);
         throw;

@@ -5,9 +5,11 @@
 // mxDictsHeap::HDB() (refbooks/dicts_heap.h).
 //
 // The file is held exclusively while it is open: a lock file beside it ("Velmora.heap.mdb.lock")
-// and SQLite's exclusive locking keep every other process out, and a file held elsewhere is refused
-// with a message saying so (3045). A new file is built under a temporary name with all its tables
-// in one transaction and renamed into place only when complete, so a failed creation leaves no file.
+// and SQLite's exclusive locking keep every other process out. A new file (also in place of an
+// empty one) is built under a temporary name with all its tables in one transaction and renamed into
+// place only when complete, so a failed creation leaves no file. A file held elsewhere, a file or
+// folder the user may not write, a file with damaged pages (checked before anything is written) and
+// a full disk are refused with a message for the user (refbooks/heap_faults.h).
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_recordset.h"
@@ -26,8 +28,6 @@ struct HeapSync;
 
 class HeapDataBase {
 public:
-    static constexpr int kErrFileInUse = 3045;
-
     HeapDataBase();
     ~HeapDataBase();
     HeapDataBase(const HeapDataBase&) = delete;

@@ -22,7 +22,8 @@
 //   CancelUpdate drops them; a move drops them too;
 // - after AddNew + Update the current record stays as it was and LastModified() names the new one;
 // - after Delete there is no current record; MoveNext reaches the record that followed it.
-// Failures are raised as ProgramError with the database engine's numbers.
+// Failures are raised as ProgramError with the database engine's numbers; a write that fails for a
+// full disk or missing rights is said in the user's words (refbooks/heap_faults.h).
 #include <QString>
 #include <QStringList>
 

@@ -2,6 +2,7 @@
 
 #include "data/engine/db_engine_connection.h"
 #include "data/engine/db_engine_cursor.h"
+#include "refbooks/heap_faults.h"
 
 #include <algorithm>
 
@@ -95,6 +96,14 @@ bool HeapTable::InSync() {
     return !m_stale && m_epoch == m_sync->epoch;
 }
 
+void HeapTable::RunWrite(dbe::HeldStatement& st) {
+    try {
+        st.Run();
+    } catch (...) {
+        heapfaults::RethrowForUser(Db().Name());
+    }
+}
+
 void HeapTable::NoteOwnWrite(bool aWasInSync) {
     if (aWasInSync) m_sync->known = m_readIds->Generation();
     else m_stale = true;
@@ -150,7 +159,7 @@ int64_t HeapTable::Insert(const QStringList& values) {
     }
     BindTexts(*m_insert, values, 1);
     const bool inSync = InSync();
-    m_insert->Run();
+    RunWrite(*m_insert);
     NoteOwnWrite(inSync);
     dbe::HeldStatement& last = Statement(m_lastId, QStringLiteral("SELECT last_insert_rowid()"));
     const int64_t id = last.Step() ? last.ColumnInt(0) : 0;
@@ -181,7 +190,7 @@ void HeapTable::Update(int64_t rowid, const std::vector<std::optional<QString>>&
     BindTexts(*st, texts, 1);
     st->BindInt(int(texts.size()) + 1, rowid);
     const bool inSync = InSync();
-    st->Run();
+    RunWrite(*st);
     NoteOwnWrite(inSync);
 }
 
@@ -189,7 +198,7 @@ void HeapTable::Delete(int64_t rowid) {
     dbe::HeldStatement& st = Statement(m_delete, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_quoted));
     st.BindInt(1, rowid);
     const bool inSync = InSync();
-    st.Run();
+    RunWrite(st);
     NoteOwnWrite(inSync);
     if (!inSync) return;
     const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);

@@ -53,6 +53,8 @@ private:
     dbe::Database& Db() const;
     // True when the rowid list is good; moves the epoch when the database was written elsewhere.
     bool InSync();
+    // A write of this table; a failure the user can mend (a full disk, missing rights) is said so.
+    void RunWrite(dbe::HeldStatement& st);
     // After a write of this table: true when the list was good before it (and is to be kept).
     void NoteOwnWrite(bool aWasInSync);
     dbe::HeldStatement& Statement(std::unique_ptr<dbe::HeldStatement>& slot, const QString& sql);

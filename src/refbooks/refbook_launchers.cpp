@@ -26,7 +26,9 @@ private:
 
 void LetPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
+// A list with no database open fails while it loads, and the caller reports it.
 std::optional<PickArray> RunList(const FormRegistry::Factory<IListForm>& aSlot, const QString* aKind, bool aPick) {
+    HDBTryingAgain();
     std::optional<PickArray> result;
     {
         ArrowPointer arrow;

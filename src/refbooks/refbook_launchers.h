@@ -5,6 +5,10 @@
 // puts the pointer back, lets pending events run once (without user input) and returns the form's
 // result. A form not registered gives no pick (the deal entry: cancelled). Errors pass up with the
 // call trace.
+//
+// Before a list opens, a database that an earlier use left unopened is tried again (the folder
+// question again, as for the deal entry). A list that still finds none fails while it loads with a
+// message saying how to get one; the error passes up to the command or button, which reports it.
 #include "refbooks/form_registry.h"
 
 #include <QString>

@@ -8,6 +8,11 @@ ProgramError::ProgramError(int number, QString source, QString description)
     : m_number(number), m_source(std::move(source)), m_description(std::move(description)),
       m_what(m_description.toStdString()) {}
 
+void ProgramError::setUserMessage(const QString& title, const QString& text) {
+    m_userTitle = title;
+    m_userText = text;
+}
+
 namespace mErrorHandling {
 
 namespace {
@@ -18,6 +23,12 @@ constexpr int kInternalError = 51;
 
 void Raise(int number, const QString& source, const QString& description) {
     throw ProgramError(number, source, description);
+}
+
+void RaiseForUser(int number, const QString& source, const QString& title, const QString& text) {
+    ProgramError e(number, source, text);
+    e.setUserMessage(title, text);
+    throw e;
 }
 
 QString ProgramName() { return QStringLiteral("Velmora"); }
@@ -53,8 +64,10 @@ ProgramError CurrentError() {
 
 void ReRaiseWithTrace(const QString& module, const QString& procedure, int statement, const QString& extra) {
     const ProgramError e = CurrentError();
-    throw ProgramError(e.number(), QString(),
-                       BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description()));
+    ProgramError traced(e.number(), QString(),
+                        BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description()));
+    traced.setUserMessage(e.userTitle(), e.userText());
+    throw traced;
 }
 
 void ReportError(const QString& module, const QString& procedure, int statement, const QString& extra) {
@@ -65,7 +78,8 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         UiService& ui = UiService::instance();
         ui.restoreDefaultCursor();
         ui.closeSplash();
-        ui.showProgramError(text, e.source(), e.number());
+        if (!e.userText().isEmpty()) ui.messageBox(MsgIcon::Warning, e.userTitle(), e.userText(), MsgButtons::Ok);
+        else ui.showProgramError(text, e.source(), e.number());
     } catch (...) {
         // Reporting never fails.
     }

@@ -12,6 +12,9 @@
 //
 // VM_PROC_END passes any failure up with one frame line in front of the description;
 // VM_PROC_REPORT (for entry points of user actions) shows it and returns normally.
+//
+// A failure the user can mend (a file without rights, a full disk) is raised with RaiseForUser: it
+// passes up and gathers its trace like any other, but is shown as its own message in a warning box.
 #include <QString>
 #include <exception>
 #include <string>
@@ -25,17 +28,26 @@ public:
     const QString& description() const { return m_description; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
+    // The message for the user and its box's title; empty for a fault of the program.
+    const QString& userText() const { return m_userText; }
+    const QString& userTitle() const { return m_userTitle; }
+    void setUserMessage(const QString& title, const QString& text);
+
 private:
     int m_number;
     QString m_source;
     QString m_description;
     std::string m_what;
+    QString m_userTitle;
+    QString m_userText;
 };
 
 namespace mErrorHandling {
 
 // Raises a new program error (the program's own "Err.Raise").
 [[noreturn]] void Raise(int number, const QString& source, const QString& description);
+// Raises a failure the user can mend: reported as aText in a warning box titled aTitle, no trace.
+[[noreturn]] void RaiseForUser(int number, const QString& source, const QString& title, const QString& text);
 
 // The frame line pieces 1..9 put in front of oldDescription.
 QString BuildTraceDescription(const QString& module, const QString& procedure, int statement,

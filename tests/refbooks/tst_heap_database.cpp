@@ -4,11 +4,13 @@
 
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_database.h"
+#include "refbooks/heap_faults.h"
 #include "refbooks/heap_schema.h"
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 using namespace heaptest;
 
@@ -50,6 +53,26 @@ QString SchemaOf(dbe::Database& db) {
                          .arg(t, ix->GetValue(0).text(), ix->GetText(QStringLiteral("unique")), ix->GetValue(2).text());
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString Fixture(const QString& name) { return QStringLiteral(VELMORA_TEST_DATA "/") + name; }
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+// The database of the stored folder aFolder opened as the first use does; the failure, if any.
+std::optional<ProgramError> FirstUseFails(const QString& aFolder) {
+    mxDictsHeap::Set_PathFolderDataBase(aFolder);
+    try {
+        mxDictsHeap::HDB();
+    } catch (const ProgramError& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -228,6 +251,146 @@ private slots:
         QVERIFY(db.Database()->TableExists(QStringLiteral("DH070100")));
     }
 
+    // Damaged pages: refused at open with a message for the user, the file left byte for byte.
+    void damagedFileRefused() {
+        const QString f = folder(QStringLiteral("damaged"));
+        QDir().mkpath(f);
+        const QString file = f + QLatin1Char('/') + kFile;
+        QVERIFY(QFile::copy(Fixture(QStringLiteral("heap-damaged-pages.mdb")), file));
+        const QByteArray before = Bytes(file);
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        QVERIFY(e);
+        QCOMPARE(e->number(), int(heapfaults::kErrDamaged));
+        QCOMPARE(e->userTitle(), QStringLiteral("Корван-2: ВЕнДР"));
+        QCOMPARE(e->userText(),
+                 QStringLiteral("Файл базы данных справочников \"Velmora.heap.mdb\" в папке \"%1\" поврежден. Программа "
+                                "не будет с ним работать, чтобы не записать в него новые данные.\r\nВосстановите файл из "
+                                "резервной копии или перенесите его из этой папки (тогда программа создаст новую, пустую "
+                                "базу данных) и повторите действие.")
+                     .arg(f));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QVERIFY(!mxDictsHeap::DHObjsRS());
+        QCOMPARE(Bytes(file), before);
+        QCOMPARE(FilesIn(f), QStringList({kFile}));
+    }
+
+    // An empty file is no database: a whole new one takes its place.
+    void emptyFileReplaced() {
+        const QString f = folder(QStringLiteral("empty"));
+        QDir().mkpath(f);
+        const QString file = f + QLatin1Char('/') + kFile;
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        QVERIFY(!FirstUseFails(f));
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Script().asked, 0);
+        QCOMPARE(SchemaOf(*mxDictsHeap::HDB().Database()),
+                 testsupport::ReadFixture(QStringLiteral("heap_schema.txt")).trimmed());
+        mxDictsHeap::Release();
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(FilesIn(f), QStringList({kFile}));
+    }
+
+    // A lock file left by a copy on another computer: the message says it may be deleted, and which.
+    void lockOfAnotherComputer() {
+        const QString f = folder(QStringLiteral("otherpc"));
+        QVERIFY(OpenIn(f));
+        mxDictsHeap::Release();
+        const QString lock = f + QLatin1Char('/') + kFile + QStringLiteral(".lock");
+        QVERIFY(QFile::copy(Fixture(QStringLiteral("heap-lock-other-computer.lock")), lock));
+        FreshStart();
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        QVERIFY(e);
+        QCOMPARE(e->number(), int(heapfaults::kErrHeldElsewhere));
+        QCOMPARE(e->userText(),
+                 QStringLiteral("Файл базы данных справочников \"Velmora.heap.mdb\" в папке \"%1\" открыт другой "
+                                "программой (velmora, процесс 4242 на компьютере otherpc). Закройте ее и повторите "
+                                "действие.\r\nЕсли на компьютере otherpc эта программа уже не работает, ее файл "
+                                "блокировки \"Velmora.heap.mdb.lock\" остался в той же папке: удалите его и повторите "
+                                "действие.")
+                     .arg(f));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QVERIFY(QFileInfo::exists(lock));
+        // Deleted as the message says, the file opens.
+        QVERIFY(QFile::remove(lock));
+        QVERIFY(mxDictsHeap::HDB().Initialize());
+    }
+
+    // A folder or file without the user's rights is refused before anything is made or opened there.
+    // (Root ignores the file modes, so the system's answer is replaced.)
+    void rightsMissing_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("denied");  // "folder" or "file"
+        QTest::addColumn<QString>("text");    // %1 the folder
+        const QString folderText = QStringLiteral(
+            "Нет прав на запись в папку \"%1\", в которой хранится база данных справочников \"Velmora.heap.mdb\": без "
+            "них программа не может ни открыть, ни создать ее.\r\nРазрешите запись в эту папку (или попросите об этом "
+            "администратора) и повторите действие.");
+        QTest::newRow("folder, no file yet") << false << "folder" << folderText;
+        QTest::newRow("folder, file there") << true << "folder" << folderText;
+        QTest::newRow("file") << true << "file"
+                              << QStringLiteral("Нет прав на чтение и запись файла базы данных справочников "
+                                                "\"Velmora.heap.mdb\" в папке \"%1\".\r\nРазрешите чтение и запись "
+                                                "этого файла (или попросите об этом администратора) и повторите "
+                                                "действие.");
+    }
+    void rightsMissing() {
+        QFETCH(bool, fileExists);
+        QFETCH(QString, denied);
+        QFETCH(QString, text);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("rights%1").arg(++n));
+        QDir().mkpath(f);
+        if (fileExists) {
+            QVERIFY(OpenIn(f));
+            mxDictsHeap::Release();
+            FreshStart();
+        }
+        const QStringList files = FilesIn(f);
+        const QString deniedPath = denied == QLatin1String("folder") ? f : f + QLatin1Char('/') + kFile;
+        heapfaults::TestMayWrite = [deniedPath](const QString& path) { return path != deniedPath; };
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        heapfaults::TestMayWrite = nullptr;
+        QVERIFY(e);
+        QCOMPARE(e->number(), int(heapfaults::kErrNoRights));
+        QCOMPARE(e->userText(), text.arg(f));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(FilesIn(f), files);
+    }
+
+    // A full disk while a record is written: said so, and the table is as it was.
+    void fullDiskOnWrite() {
+        const QString f = folder(QStringLiteral("full"));
+        QVERIFY(OpenIn(f));
+        HeapRecordset* rs = mxDictsHeap::DHObjsRS();
+        dbe::Database& db = *mxDictsHeap::HDB().Database();
+        auto pages = db.OpenSelect(QStringLiteral("PRAGMA page_count"));
+        const QString count = QString::number(qint64(pages->GetValue(0).number()));
+        pages.reset();
+        db.Execute(QStringLiteral("PRAGMA max_page_count = ") + count);
+        int stored = 0;
+        try {
+            for (; stored < 1000; ++stored) {
+                rs->AddNew();
+                rs->SetValue(0, QString(2000, QLatin1Char('x')));
+                rs->Update();
+            }
+            QFAIL("the disk never filled");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), int(heapfaults::kErrDiskFull));
+            QCOMPARE(e.userText(), QStringLiteral("Не удалось записать данные в базу данных справочников "
+                                                  "\"Velmora.heap.mdb\" в папке \"%1\": на диске недостаточно места.\r\n"
+                                                  "Освободите место на диске и повторите действие.")
+                                       .arg(f));
+        }
+        QCOMPARE(rs->RecordCount(), stored);
+        // Room again: the same write goes through.
+        db.Execute(QStringLiteral("PRAGMA max_page_count = 100000"));
+        rs->AddNew();
+        rs->SetValue(0, QString(2000, QLatin1Char('x')));
+        rs->Update();
+        QCOMPARE(rs->RecordCount(), stored + 1);
+    }
+
     void secondProcessRefused_data() {
         QTest::addColumn<bool>("withLockFile");
         QTest::newRow("another copy of the program") << true;
@@ -250,6 +413,8 @@ private slots:
         const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
         QVERIFY2(out.startsWith(QStringLiteral("3045 ")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("открыт другой программой")), qPrintable(out));
+        // A holder on this computer leaves no lock behind: no word of deleting it.
+        QVERIFY2(!out.contains(QStringLiteral("блокировки")), qPrintable(out));
         // Let go, the other process gets it.
         plain.reset();
         mxDictsHeap::Release();

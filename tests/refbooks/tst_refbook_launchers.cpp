@@ -6,6 +6,7 @@
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace heaptest;
@@ -89,6 +90,26 @@ private slots:
         // The arrow while the form is up, the caller's pointer afterwards.
         QVERIFY(!g_pointerBusyWhileShown);
         QVERIFY(UiService::instance().busyCursor());
+    }
+
+    // A list asks for the folder again while an earlier use left no database, as the deal entry does;
+    // the first use of a run asks once.
+    void listAsksAgainWhileNoDatabase() {
+        FormRegistry::Instance().territorialList = [] { return std::make_unique<FakeList>(std::nullopt); };
+        mxDictsHeap::DoFormDH070100(false);
+        QCOMPARE(Script().asked, 1);
+        mxDictsHeap::DoFormDH070100(true);
+        QCOMPARE(Script().asked, 2);
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        const QString f = dir.filePath(QStringLiteral("later"));
+        QDir().mkpath(f);
+        Script().answers << f;
+        mxDictsHeap::DoFormDH070100(true);
+        QCOMPARE(Script().asked, 3);
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        mxDictsHeap::DoFormDH070100(true);
+        QCOMPARE(Script().asked, 3);
+        QCOMPARE(g_calls.count(QStringLiteral("ShowModal")), 4);
     }
 
     // The deal entry as the first use in a run, the folder declined twice: no form.

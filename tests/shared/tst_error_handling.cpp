@@ -30,6 +30,19 @@ void failsBeforeFirstStatement() {
     throw ProgramError(5, QStringLiteral("DAO.Database"), QStringLiteral("boom"));
     VM_PROC_END("RawTable", "Initialize")
 }
+void raisesForUser() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    mErrorHandling::RaiseForUser(3026, QStringLiteral("HeapDataBase"), QStringLiteral("Корван-2: ВЕнДР"),
+                                 QStringLiteral("На диске недостаточно места."));
+    VM_PROC_END("HeapTable", "Insert")
+}
+void reportingUserFailure() {
+    VM_PROC_BEGIN
+    VM_STEP(300);
+    raisesForUser();
+    VM_PROC_REPORT("DH070100ListForm", "theAdd_Click")
+}
 void reportingEntryPoint() {
     VM_PROC_BEGIN
     VM_STEP(200);
@@ -106,6 +119,30 @@ private slots:
         QCOMPARE(ui.shown[0].icon, MsgIcon::Critical);
         QVERIFY(ui.shown[0].text.startsWith(QStringLiteral("[Velmora::TableEditorFrm.DoFind (200)]\r\n"
                                                            "[Velmora::RawTable.FindErrorRow (310)]")));
+        QVERIFY(!ui.busyCursor());
+    }
+
+    // A failure the user can mend gathers its trace as it passes up, and is shown as its own message
+    // in a warning box.
+    void userFailureShownWithoutTrace() {
+        try {
+            raisesForUser();
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), 3026);
+            QCOMPARE(e.description(), QStringLiteral("[Velmora::HeapTable.Insert (100)]\r\n[HeapDataBase]\r\n"
+                                                     "На диске недостаточно места."));
+            QCOMPARE(e.userText(), QStringLiteral("На диске недостаточно места."));
+        }
+        auto& ui = testsupport::Ui();
+        ui.shown.clear();
+        ui.setBusyCursor(true);
+        reportingUserFailure();
+        QCOMPARE(ui.shown.size(), 1);
+        QCOMPARE(ui.shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(ui.shown[0].title, QStringLiteral("Корван-2: ВЕнДР"));
+        QCOMPARE(ui.shown[0].text, QStringLiteral("На диске недостаточно места."));
+        QCOMPARE(ui.shown[0].buttons, MsgButtons::Ok);
         QVERIFY(!ui.busyCursor());
     }
 

@@ -54,9 +54,7 @@ DH070100ListForm::DH070100ListForm(QWidget* aParent)
     page.searchedFields = kSearchedFields;
     page.columnFields = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     page.columnCaptions = kColumnCaptions;
-    page.card = [](QStringList& rArray, const QString& aTitle, QWidget* aParent) {
-        return DH070100BlankForm::Execute(rArray, aTitle, aParent);
-    };
+    page.card = &RefBookCard::ExecuteStoring<DH070100BlankForm>;
     page.values = DH070100BlankForm::kValues;
     page.addTitle = kAddTitle;
     page.editTitle = kEditTitle;

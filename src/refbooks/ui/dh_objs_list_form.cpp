@@ -43,9 +43,7 @@ DHObjsListForm::DHObjsListForm(QWidget* aParent)
     page.searchedFields = {0};
     page.columnFields = {0, 1, 2, 3, 4, 5};
     page.columnCaptions = kColumnCaptions;
-    page.card = [](QStringList& rArray, const QString& aTitle, QWidget* aParent) {
-        return DHObjsBlankForm::Execute(rArray, aTitle, aParent);
-    };
+    page.card = &RefBookCard::ExecuteStoring<DHObjsBlankForm>;
     page.values = DHObjsBlankForm::kValues;
     page.addTitle = kAddTitle;
     page.editTitle = kEditTitle;

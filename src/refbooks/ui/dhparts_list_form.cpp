@@ -69,9 +69,7 @@ RefBookPageSpec Spec(std::function<HeapRecordset*()> aRecordset, QList<int> aSea
         spec.columnFields << c.field;
         spec.columnCaptions << QString::fromUtf8(c.caption);
     }
-    spec.card = [](QStringList& rArray, const QString& aTitle, QWidget* aParent) {
-        return Card::Execute(rArray, aTitle, aParent);
-    };
+    spec.card = &RefBookCard::ExecuteStoring<Card>;
     spec.values = Card::kValues;
     spec.addTitle = aAddTitle;
     spec.editTitle = aEditTitle;

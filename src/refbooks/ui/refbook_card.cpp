@@ -95,6 +95,7 @@ void RefBookCard::FinishControls() {
     }
     connect(m_ok, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
+        if (m_store) m_store(ReadBack(m_given));
         m_result = true;
         accept();
         VM_PROC_REPORT(m_formName, QStringLiteral("theOK_Click"))
@@ -176,11 +177,13 @@ QWidget* RefBookCard::Control(int aIndex) const {
     return nullptr;
 }
 
-bool RefBookCard::Run(QStringList& rArray, const QString& aTitle) {
+bool RefBookCard::Run(QStringList& rArray, const QString& aTitle, const Store& aStore) {
     bool result = false;
     VM_PROC_BEGIN
     VM_STEP(100);
     m_result = false;
+    m_given = rArray;
+    m_store = aStore;
     RestorePersistent(rArray, aTitle);
     VM_STEP(110);
     exec();
@@ -274,16 +277,18 @@ QString RefBookCard::ReadValue(const Element& aElement) const {
 void RefBookCard::StorePersistent(QStringList& rArray) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (m_result) {
-        QStringList values = rArray;
-        for (const Element& e : m_elements) {
-            while (values.size() <= e.index) values.append(QString());
-            // What the user left alone comes back as it came: never cut, its line ends kept.
-            if (Touched(e)) values[e.index] = ReadValue(e);
-        }
-        rArray = values;
-    }
+    if (m_result) rArray = ReadBack(rArray);
     VM_PROC_REPORT(m_formName, QStringLiteral("StorePersistent"))
+}
+
+QStringList RefBookCard::ReadBack(const QStringList& aArray) const {
+    QStringList values = aArray;
+    for (const Element& e : m_elements) {
+        while (values.size() <= e.index) values.append(QString());
+        // What the user left alone comes back as it came: never cut, its line ends kept.
+        if (Touched(e)) values[e.index] = ReadValue(e);
+    }
+    return values;
 }
 
 // The box shows "code – name", or its own text (red when the classifier lacks the code). A failing

@@ -8,6 +8,10 @@
 // the others come back exactly as they came; the place is stored after every showing. A text box's
 // limit holds for what the user types. Nothing is validated and no message is shown.
 //
+// A list's add path hands a store to the card: OK stores the values read back before the card
+// closes, and a store that fails (a full disk) is reported while the card stays open with what was
+// typed, so the user can try again.
+//
 // Keys: Page Down anywhere moves to OK (a code box left on the way is normalised); Enter presses a
 // focused button and nothing else; Esc does nothing (the close box still cancels).
 //
@@ -22,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +38,17 @@ class QxLabelBoxAndButton;
 class RefBookCard : public QDialog {
     Q_OBJECT
 public:
+    // Takes the values of OK; raises when they could not be stored.
+    using Store = std::function<void(const QStringList& aValues)>;
+
+    // A new card of type Card for rArray under aTitle whose OK closes it only once aStore took the
+    // values; true after OK, rArray then holding them.
+    template <class Card>
+    static bool ExecuteStoring(QStringList& rArray, const QString& aTitle, QWidget* aParent, const Store& aStore) {
+        Card card(aParent);
+        return static_cast<RefBookCard&>(card).Run(rArray, aTitle, aStore);
+    }
+
     // The control of an element (a QxLabelBoxAndButton, QLineEdit, QxLabelBox or QComboBox).
     QWidget* Control(int aIndex) const;
     QPushButton* OkButton() const { return m_ok; }
@@ -75,7 +92,7 @@ protected:
     static int LeastWidth(const QWidget* aControl);
 
     // Execute's steps on this card; true after OK with rArray read back, else rArray unchanged.
-    bool Run(QStringList& rArray, const QString& aTitle);
+    bool Run(QStringList& rArray, const QString& aTitle, const Store& aStore = Store());
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -101,6 +118,8 @@ private:
 
     void RestorePersistent(const QStringList& aArray, const QString& aTitle);
     void StorePersistent(QStringList& rArray);
+    // aArray with the controls' elements read back into it.
+    QStringList ReadBack(const QStringList& aArray) const;
     void SetValue(const QStringList& aArray, const Element& aElement);
     QString ReadValue(const Element& aElement) const;
     // The control's text, or its list entry's index as text.
@@ -112,6 +131,8 @@ private:
 
     QString m_formName;
     bool m_result = false;
+    QStringList m_given;
+    Store m_store;
     QList<Element> m_elements;
     QHash<const QWidget*, Opened> m_opened;
     QPushButton* m_ok = nullptr;

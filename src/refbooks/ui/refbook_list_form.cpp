@@ -1,6 +1,7 @@
 #include "refbooks/ui/refbook_list_form.h"
 
 #include "mainwindow/ui/form_position.h"
+#include "refbooks/heap_faults.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/list_commands.h"
 #include "refbooks/ui/refbook_list_model.h"
@@ -133,11 +134,11 @@ void RefBookListForm::FinishPages() {
 }
 
 void RefBookListForm::ShowModal() {
-    if (!Form_Load()) return;
+    Form_Load();
     exec();
 }
 
-bool RefBookListForm::Form_Load() {
+void RefBookListForm::Form_Load() {
     VM_PROC_BEGIN
     VM_STEP(100);
     m_result.reset();
@@ -145,14 +146,13 @@ bool RefBookListForm::Form_Load() {
         if (!Offered(p)) continue;
         PageState& page = *m_pages[size_t(p)];
         page.rs = page.spec.recordset();
-        if (!page.rs) return false;
+        if (!page.rs) heapfaults::RaiseNoDatabase();
         page.ops = std::make_unique<RefBookRecordOps>(*page.rs, page.items);
     }
     VM_STEP(110);
     FillDict();
     VM_STEP(120);
     RestorePersistent();
-    return true;
     VM_PROC_END(m_formName, QStringLiteral("Form_Load"))
 }
 
@@ -248,15 +248,15 @@ void RefBookListForm::AddData(std::optional<int> aItem) {
     VM_PROC_BEGIN
     VM_STEP(100);
     PageState& page = Current();
-    QStringList values;
     if (aItem) {
-        values = page.items.At(*aItem).texts;
+        VM_STEP(110);
+        page.ops->Add(page.items.At(*aItem).texts);
     } else {
-        values = QStringList(page.spec.values);
-        if (!page.spec.card(values, page.spec.addTitle, this)) return;
+        // Stored while the card still shows: a failure keeps it open with what was typed.
+        QStringList values(page.spec.values);
+        const auto store = [&page](const QStringList& aValues) { page.ops->Add(aValues); };
+        if (!page.spec.card(values, page.spec.addTitle, this, store)) return;
     }
-    VM_STEP(110);
-    page.ops->Add(values);
     VM_STEP(120);
     RefreshDict(std::numeric_limits<int>::max());  // the last row
     VM_PROC_END(m_formName, QStringLiteral("AddData"))
@@ -280,7 +280,7 @@ void RefBookListForm::EditData() {
     const int item = page.items.ShownItem(row);
     QStringList values = page.items.At(item).texts;
     VM_STEP(110);
-    if (!page.spec.card(values, page.spec.editTitle, this)) return;
+    if (!page.spec.card(values, page.spec.editTitle, this, RefBookCard::Store())) return;
     VM_STEP(120);
     if (page.ops->Edit(item, values) == RefBookRecordOps::Outcome::Mismatch) {
         mZvCommonCalc::ShowInformation(refbookops::kEditMismatchText, page.spec.mismatchTitle);

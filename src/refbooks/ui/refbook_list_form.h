@@ -16,6 +16,7 @@
 #include "refbooks/form_registry.h"
 #include "refbooks/refbook_items.h"
 #include "refbooks/refbook_record_ops.h"
+#include "refbooks/ui/refbook_card.h"
 
 #include <QDialog>
 #include <QList>
@@ -43,8 +44,10 @@ struct RefBookPageSpec {
     QList<int> searchedFields;
     QList<int> columnFields;
     QStringList columnCaptions;
-    // The card: shows rArray under aTitle; true after OK with rArray changed.
-    std::function<bool(QStringList& rArray, const QString& aTitle, QWidget* aParent)> card;
+    // The card (RefBookCard::ExecuteStoring<TheCard>): shows rArray under aTitle; true after OK with
+    // rArray changed. On adding, its OK stores the record through aStore before it closes.
+    std::function<bool(QStringList& rArray, const QString& aTitle, QWidget* aParent, const RefBookCard::Store& aStore)>
+        card;
     int values = 0;            // texts per record
     QString addTitle;          // card captions
     QString editTitle;
@@ -58,16 +61,16 @@ class RefBookListForm : public QDialog, public IListForm {
 public:
     ~RefBookListForm() override;
 
-    // IListForm: browse (false) or pick (true); shows the list modally. Nothing is shown while no
-    // reference-book database is open (the folder question was declined).
+    // IListForm: browse (false) or pick (true); shows the list modally. While no reference-book
+    // database is open (the folder question was declined) the load fails and nothing is shown.
     void SetPick(bool aPick) override { m_mode = aPick; }
     void ShowModal() override;
     // After OK, or a double click on a row in either mode: the current page's tag (if any) and texts.
     std::optional<PickArray> Result() const override { return m_result; }
 
-    // Loads the offered pages and applies placement and mode; false without a database. ShowModal
-    // calls it; tests call it before show().
-    bool Form_Load();
+    // Loads the offered pages and applies placement and mode; raises without a database, telling the
+    // user how to get one. ShowModal calls it; tests call it before show().
+    void Form_Load();
     // Runs a command key ("add_line", "edit_line", "dublicate_line", "delete_line") on the current
     // page; others do nothing.
     void HandleActionCommand(const QString& aKey);

@@ -4,6 +4,7 @@
 #include "shared/common_calc.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
+#include "shared/settings_file.h"
 #include "shared/ui/screen_units.h"
 #include "shared/ui_service.h"
 
@@ -139,7 +140,7 @@ void StartDBForm::cmdOK_Click() {
     if (!mZvFilesOld::CheckAndCreateFolder(folder)) return;
     VM_STEP(120);
     if (!mxDictsHeap::Set_PathFolderDataBase(folder)) {
-        mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось сохранить настройки программы."), kCaption);
+        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kCaption);
         return;
     }
     fResult = folder;

@@ -7,6 +7,8 @@
 #include "type_text.h"
 
 #include "data/dicts/dicts.h"
+#include "data/engine/db_engine_cursor.h"
+#include "refbooks/heap_faults.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/refbook_launchers.h"
 #include "refbooks/ui/dh070100_blank_form.h"
@@ -16,7 +18,9 @@
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "refbooks/ui/type_to_filter.h"
+#include "shared/program_error.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -309,6 +313,59 @@ private slots:
         QCOMPARE(list.form.Items().Count(), 2);
     }
 
+    // A full disk when the new record is stored: the card stays open with the message and what was
+    // typed; OK again, once there is room, stores it.
+    void addOnAFullDiskKeepsTheCard() {
+        Store(Record(1));
+        OpenList list;
+        const QStringList typed = {"643", "", "", "Омск", "", "", "", "", "", ""};
+        // The file filled up to its limit with records as big as the typed one.
+        dbe::Database& db = *mxDictsHeap::HDB().Database();
+        auto pages = db.OpenSelect(QStringLiteral("PRAGMA page_count"));
+        db.Execute(QStringLiteral("PRAGMA max_page_count = ") + QString::number(qint64(pages->GetValue(0).number())));
+        pages.reset();
+        bool full = false;
+        for (int i = 0; i < 10000 && !full; ++i) {
+            try {
+                Store(typed);
+            } catch (const ProgramError&) {
+                Rs().CancelUpdate();
+                full = true;
+            }
+        }
+        QVERIFY(full);
+        const QList<QStringList> before = Table();
+        bool stayedOpen = false;
+        QStringList shownThen;
+        QString kept;
+        QList<QStringList> tableThen;
+        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+            qobject_cast<QxLabelBoxAndButton*>(card.Control(0))->SetText(QStringLiteral("643"));
+            qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Омск"));
+            auto* ok = card.findChild<QPushButton*>(QStringLiteral("theOK"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            stayedOpen = card.isVisible();
+            shownThen = Shown();
+            kept = qobject_cast<QLineEdit*>(card.Control(3))->text();
+            tableThen = Table();
+            db.Execute(QStringLiteral("PRAGMA max_page_count = 1000000"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(Button(list.form, "theAdd"), Qt::LeftButton);
+        QVERIFY(stayedOpen);
+        QCOMPARE(shownThen,
+                 QStringList({QStringLiteral("Корван-2: ВЕнДР: Не удалось записать данные в базу данных справочников "
+                                             "\"Velmora.heap.mdb\" в папке \"%1\": на диске недостаточно места.\r\n"
+                                             "Освободите место на диске и повторите действие.")
+                                  .arg(QFileInfo(mxDictsHeap::HDB().FileName()).absolutePath())}));
+        QCOMPARE(kept, QStringLiteral("Омск"));
+        QCOMPARE(tableThen, before);
+        QCOMPARE(Table(), before + QList<QStringList>({typed}));
+        QCOMPARE(list.form.Items().Count(), 2);
+        QCOMPARE(Rows(list.form), QStringList({"r1", "643"}));
+        QVERIFY(Shown().isEmpty());
+    }
+
     // A record changed behind the list's back is neither overwritten nor deleted.
     void changedRecordRefused() {
         Store(Record(1));
@@ -398,12 +455,33 @@ private slots:
                  QPoint(qRound(screen.width() * 0.15), qRound(screen.height() * 0.15)));
     }
 
-    // Without a database (the folder question declined) the list does not open.
+    // Without a database (the folder question declined) the list fails while it loads, saying how to
+    // get one; the launcher asks for the folder again first and passes the failure up.
     void noDatabase() {
         FreshStart();
+        const QString text = QStringLiteral(
+            "База данных справочников \"Velmora.heap.mdb\" не открыта, поэтому справочник не может быть показан.\r\n"
+            "Чтобы открыть или создать ее, повторите действие и укажите в окне \"ВЕНДР. Где создать базу данных?\" "
+            "папку, в которой она хранится или будет храниться.");
         DH070100ListForm form;
-        QVERIFY(!form.Form_Load());
-        QVERIFY(!mxDictsHeap::DoFormDH070100(true));
+        try {
+            form.Form_Load();
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), int(heapfaults::kErrNoDatabase));
+            QCOMPARE(e.userTitle(), QStringLiteral("Корван-2: ВЕнДР"));
+            QCOMPARE(e.userText(), text);
+        }
+        QCOMPARE(Script().asked, 1);
+        try {
+            mxDictsHeap::DoFormDH070100(true);
+            QFAIL("no error");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.userText(), text);
+            QVERIFY2(e.description().contains(QStringLiteral("mxDictsHeap.DoFormDH070100")), qPrintable(e.description()));
+        }
+        QCOMPARE(Script().asked, 2);
+        QVERIFY(Shown().isEmpty());
     }
 };
 

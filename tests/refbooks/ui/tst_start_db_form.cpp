@@ -1,6 +1,7 @@
 // The question for the reference-book folder: its box, its buttons and what it stores.
 #include "../heap_test_support.h"
 
+#include "faulty_device.h"
 #include "refbooks/ui/start_db_form.h"
 
 #include <QApplication>
@@ -141,6 +142,23 @@ private slots:
             QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
         }
         if (accepted) QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // Settings that cannot be written: the reason is told, the dialog stays open, nothing is given.
+    void unstorableFolderKeepsTheDialog() {
+        bool stayedOpen = false;
+        const QString result = Execute([&](StartDBForm& f) {
+            f.thePathFolderDataBase->setText(dir.path());
+            testsupport::FaultyDevice device(testsupport::FaultyDevice::Fault::ShortFinalFlush, ENOSPC,
+                                             QStringLiteral(".registry.ini."));
+            f.cmdOK->click();
+            stayedOpen = f.isVisible();
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(result, QString());
+        QCOMPARE(Stored(), QStringLiteral("<none>"));
+        QCOMPARE(Shown(), QStringList({QStringLiteral("ВЕНДР. Где создать базу данных?: Не удалось сохранить настройки "
+                                                      "программы.\r\nНа диске недостаточно места.")}));
     }
 };
 

@@ -1,0 +1,108 @@
+#include "refbooks/heap_faults.h"
+
+#include "data/engine/db_engine.h"
+#include "refbooks/heap_schema.h"
+#include "shared/program_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace heapfaults {
+
+std::function<bool(const QString&)> TestMayWrite;
+
+namespace {
+
+const QString kSource = QStringLiteral("HeapDataBase");
+
+[[noreturn]] void Raise(int aNumber, const QString& aText) {
+    mErrorHandling::RaiseForUser(aNumber, kSource, kTitle, aText);
+}
+
+QString Quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
+
+QString Folder(const QString& aPath) { return QFileInfo(aPath).absolutePath(); }
+
+// "Velmora.heap.mdb" в папке "/home/user/refs"
+QString FileAndFolder(const QString& aPath) {
+    return Quoted(QFileInfo(aPath).fileName()) + QStringLiteral(" в папке ") + Quoted(Folder(aPath));
+}
+
+[[noreturn]] void RaiseNoRights(const QString& aPath) {
+    if (!MayWrite(Folder(aPath)))
+        Raise(kErrNoRights, QStringLiteral("Нет прав на запись в папку %1, в которой хранится база данных справочников "
+                                           "%2: без них программа не может ни открыть, ни создать ее.\r\n"
+                                           "Разрешите запись в эту папку (или попросите об этом администратора) и "
+                                           "повторите действие.")
+                                .arg(Quoted(Folder(aPath)), Quoted(QFileInfo(aPath).fileName())));
+    Raise(kErrNoRights, QStringLiteral("Нет прав на чтение и запись файла базы данных справочников %1.\r\n"
+                                       "Разрешите чтение и запись этого файла (или попросите об этом администратора) "
+                                       "и повторите действие.")
+                            .arg(FileAndFolder(aPath)));
+}
+
+}  // namespace
+
+void RaiseNoDatabase() {
+    Raise(kErrNoDatabase,
+          QStringLiteral("База данных справочников %1 не открыта, поэтому справочник не может быть показан.\r\n"
+                         "Чтобы открыть или создать ее, повторите действие и укажите в окне "
+                         "\"ВЕНДР. Где создать базу данных?\" папку, в которой она хранится или будет храниться.")
+              .arg(Quoted(heapschema::kFileName)));
+}
+
+void RaiseHeldElsewhere(const QString& aPath, const QString& aProgram, qint64 aPid, const QString& aHost) {
+    QString text = QStringLiteral("Файл базы данных справочников %1 открыт другой программой").arg(FileAndFolder(aPath));
+    if (!aHost.isEmpty()) text += QStringLiteral(" (%1, процесс %2 на компьютере %3)").arg(aProgram).arg(aPid).arg(aHost);
+    text += QStringLiteral(". Закройте ее и повторите действие.");
+    // A copy on this computer that no longer runs leaves no lock behind (the lock file tells), one on
+    // another computer may have.
+    if (!aHost.isEmpty() && aHost != QSysInfo::machineHostName())
+        text += QStringLiteral("\r\nЕсли на компьютере %1 эта программа уже не работает, ее файл блокировки "
+                               "%2 остался в той же папке: удалите его и повторите действие.")
+                    .arg(aHost, Quoted(QFileInfo(aPath).fileName() + QStringLiteral(".lock")));
+    Raise(kErrHeldElsewhere, text);
+}
+
+void RaiseDamaged(const QString& aPath) {
+    Raise(kErrDamaged, QStringLiteral("Файл базы данных справочников %1 поврежден. Программа не будет с ним работать, "
+                                      "чтобы не записать в него новые данные.\r\n"
+                                      "Восстановите файл из резервной копии или перенесите его из этой папки (тогда "
+                                      "программа создаст новую, пустую базу данных) и повторите действие.")
+                           .arg(FileAndFolder(aPath)));
+}
+
+bool MayWrite(const QString& aPath) {
+    if (TestMayWrite) return TestMayWrite(aPath);
+    return ::access(QFile::encodeName(aPath).constData(), R_OK | W_OK) == 0;
+}
+
+void CheckRights(const QString& aPath) {
+    if (!MayWrite(Folder(aPath)) || (QFileInfo::exists(aPath) && !MayWrite(aPath))) RaiseNoRights(aPath);
+}
+
+void RethrowForUser(const QString& aPath) {
+    const ProgramError e = mErrorHandling::CurrentError();
+    if (e.userText().isEmpty()) {
+        switch (e.number() - dbe::kErrSqliteBase) {
+        case SQLITE_FULL:
+            Raise(kErrDiskFull, QStringLiteral("Не удалось записать данные в базу данных справочников %1: на диске "
+                                               "недостаточно места.\r\nОсвободите место на диске и повторите действие.")
+                                    .arg(FileAndFolder(aPath)));
+        case SQLITE_PERM:
+        case SQLITE_READONLY: RaiseNoRights(aPath);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: RaiseDamaged(aPath);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: RaiseHeldElsewhere(aPath, QString(), 0, QString());
+        default: break;
+        }
+    }
+    throw e;
+}
+
+}  // namespace heapfaults

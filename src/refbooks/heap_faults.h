@@ -1,0 +1,49 @@
+#pragma once
+// What the reference-book database's bad days say to the user. Each is raised as a failure the user
+// can mend (mErrorHandling::RaiseForUser): it passes up to the command or button that started the
+// work, which shows it in a warning box, naming the file, its folder and what to do.
+//
+//   heapfaults::CheckRights(folder, path);          // before the file is opened or made
+//   try { db->Execute(...); } catch (...) { heapfaults::RethrowForUser(path); }
+#include <QString>
+
+#include <functional>
+
+namespace heapfaults {
+
+inline const QString kTitle = QStringLiteral("Корван-2: ВЕнДР");
+
+// Error numbers, as the Jet engine numbered the same conditions.
+enum ErrorNumber : int {
+    kErrNoDatabase = 91,    // no database is open: a list has no table to read
+    kErrDiskFull = 3026,
+    kErrDamaged = 3049,
+    kErrNoRights = 3051,
+    kErrHeldElsewhere = 3045,
+};
+
+// No database is open (the folder question was declined): how to get one.
+[[noreturn]] void RaiseNoDatabase();
+
+// Another program holds the file: aProgram, aPid and aHost as its lock file names them (all empty
+// when the holder is unknown). A holder on another computer may have left its lock file behind.
+[[noreturn]] void RaiseHeldElsewhere(const QString& aPath, const QString& aProgram, qint64 aPid, const QString& aHost);
+
+// The file's pages are damaged: refused before anything is written to it.
+[[noreturn]] void RaiseDamaged(const QString& aPath);
+
+// Whether this user may read and write aPath (a file or a folder), as the system answers (for root
+// always yes). Tests put their own answer in TestMayWrite.
+bool MayWrite(const QString& aPath);
+extern std::function<bool(const QString& aPath)> TestMayWrite;
+
+// Refuses the database at aPath when the user may not write its folder, or may not read and write
+// the file itself: the rights are missing, and where.
+void CheckRights(const QString& aPath);
+
+// Only from inside a catch block: a failure of the database engine on the file at aPath, said in the
+// user's words when the user can mend it (a full disk, missing rights, a damaged file); any other
+// failure passes on unchanged.
+[[noreturn]] void RethrowForUser(const QString& aPath);
+
+}  // namespace heapfaults

@@ -260,6 +260,14 @@ void ExplorerForm::done(int r) {
     QDialog::done(r);
 }
 
+void ExplorerForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool ExplorerForm::CardShown() const { return !theTable3->isHidden(); }
 
 QString ExplorerForm::PanelText(int aPanel) const { return (aPanel == 2 ? m_panel2 : m_panel1)->text(); }

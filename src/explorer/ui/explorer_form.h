@@ -105,6 +105,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int r) override;
+    // Esc does nothing: the view has no cancel button (the close box closes it).
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

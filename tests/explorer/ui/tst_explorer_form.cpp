@@ -246,6 +246,31 @@ private slots:
         QCOMPARE(StoredValue("Pane1_Height"), screenunits::PixelsToTwipsY(form->theRightPanes->sizes().value(0)));
     }
 
+    // The view has no cancel button: Esc closes nothing, wherever the focus is; the close box still closes.
+    void escapeKeepsTheViewOpen_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("tree") << "tree";
+        QTest::newRow("rows list") << "list";
+        QTest::newRow("card") << "card";
+        QTest::newRow("the window itself") << "window";
+    }
+    void escapeKeepsTheViewOpen() {
+        QFETCH(QString, widget);
+        auto form = Open();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWidget* target = widget == QLatin1String("tree")   ? static_cast<QWidget*>(form->theTree)
+                          : widget == QLatin1String("list") ? static_cast<QWidget*>(form->theTable)
+                          : widget == QLatin1String("card") ? static_cast<QWidget*>(form->theTable3)
+                                                            : static_cast<QWidget*>(form.get());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->Result());
+        form->close();
+        QVERIFY(!form->isVisible());
+    }
+
     void goToStoresTheShownPlacement() {
         auto form = Open();
         form->setGeometry(150, 110, 640, 480);

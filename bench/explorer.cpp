@@ -44,6 +44,7 @@ std::unique_ptr<ExplorerForm> OpenView(RawTable& table, double* rParseMs = nullp
     auto form = std::make_unique<ExplorerForm>();
     form->Initialize(&table);
     form->resize(kWindow);
+    form->Form_Load();
     form->show();
     form->theTimer_Timer();
     form->grab();

@@ -62,6 +62,7 @@ class TestExplorerForm : public QObject {
     std::unique_ptr<ExplorerForm> Open(bool fill = true) {
         auto form = std::make_unique<ExplorerForm>();
         form->Initialize(&m_table);
+        form->Form_Load();
         form->show();
         if (fill) form->theTimer_Timer();
         return form;

@@ -1,6 +1,7 @@
 #include "explorer/section_tree.h"
 
 #include "processing/cell_text.h"
+#include "shared/busy_pointer.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -276,11 +277,9 @@ std::unique_ptr<SectionNode> SectionTree::MakeChild(SectionNode& aParent, int32_
 std::vector<int32_t> SectionTree::Fetch(SectionNode& aParent, std::optional<int32_t> aRelative, bool aBackward,
                                         int16_t aWanted) {
     std::vector<int32_t> made;
-    UiService& ui = UiService::instance();
-    const bool wasBusy = ui.busyCursor();
+    const BusyPointer busy;
     VM_PROC_BEGIN
     VM_STEP(100);
-    ui.setBusyCursor(true);
     CountChildren(aParent);
     VM_STEP(110);
     // This fetch's own position and bounds: nothing else can change them while it runs.
@@ -305,11 +304,9 @@ std::vector<int32_t> SectionTree::Fetch(SectionNode& aParent, std::optional<int3
     }
     VM_STEP(130);
     if (FetchProgress) FetchProgress(QString());
-    ui.setBusyCursor(wasBusy);
     return made;
     }
     catch (...) {
-        ui.setBusyCursor(wasBusy);
         if (FetchProgress) FetchProgress(QString());
         mErrorHandling::ReRaiseWithTrace(kModule, QStringLiteral("theTree_OnDemandFetch"), vmStatement_);
     }

@@ -53,6 +53,18 @@ QModelIndex IndexAt(ExplorerForm& form, const QList<int>& path) {
     return index;
 }
 
+// The pointer's changes, as the user sees them.
+class PointerLog : public ScriptedUiService {
+public:
+    PointerLog() { UiService::install(this); }
+    ~PointerLog() override { UiService::install(&testsupport::Ui()); }
+    void setBusyCursor(bool busy) override {
+        if (busy != busyCursor()) changes << busy;
+        ScriptedUiService::setBusyCursor(busy);
+    }
+    QList<bool> changes;
+};
+
 }  // namespace
 
 class TestExplorerForm : public QObject {
@@ -330,6 +342,39 @@ private slots:
         QVERIFY(!model.data(IndexAt(*form, {0, 0}), Qt::DecorationRole).value<QIcon>().isNull());
         QCOMPARE(model.parent(IndexAt(*form, {0, 1, 1, 0})), IndexAt(*form, {0, 1, 1}));
         QCOMPARE(testsupport::Ui().shown.size(), 0);
+    }
+
+    // Expanding a long list shows the busy pointer from the fetch until the view has laid the
+    // children out; expanding every deal at once is one busy spell, not one per deal.
+    void expansionShowsTheBusyPointerUntilItIsDone() {
+        QList<Cells> rows;
+        for (int d = 1; d <= 3000; ++d) rows << WithOrganisation(DealRow(QString::number(d), "0", "1"), "1", "АО");
+        Load(m_table, rows);
+        {
+            auto form = Open();
+            QCoreApplication::processEvents();
+            PointerLog pointer;
+            const QModelIndex deals = IndexAt(*form, {0});
+            bool busyWhenAnnounced = false;
+            connect(form->TreeModel(), &QAbstractItemModel::rowsInserted, this,
+                    [&] { busyWhenAnnounced = pointer.busyCursor(); });
+            form->theTree->expand(deals);
+            QCOMPARE(form->TreeModel()->rowCount(deals), 3000);
+            QVERIFY(busyWhenAnnounced);
+            QVERIFY(pointer.busyCursor());  // the view's layout of the children ran under it
+            QCoreApplication::processEvents();
+            QVERIFY(!pointer.busyCursor());
+            QCOMPARE(pointer.changes, (QList<bool>{true, false}));
+
+            pointer.changes.clear();
+            QCOMPARE(form->theTree->currentIndex(), deals);
+            QTest::keyClick(form->theTree, Qt::Key_Asterisk);
+            QVERIFY(form->theTree->isExpanded(IndexAt(*form, {0, 2999})));
+            QCOMPARE(form->TreeModel()->rowCount(IndexAt(*form, {0, 2999})), 3);
+            QCoreApplication::processEvents();
+            QCOMPARE(pointer.changes, (QList<bool>{true, false}));
+        }
+        Load(m_table, SampleRows());
     }
 
     void aLongListIsLaidOutWithoutMakingItsNodes() {

@@ -1,9 +1,10 @@
 // The view by sections over a generated table (20,000 deals of five rows for 100,000 rows):
 //   bench_explorer [ROWS=100000] [--pairs N]
 // Opening the view (normalising the table into the working tables, the form, its fill and the tree's
-// top level painted) beside loading the same table from CSV; expanding "Deals" and scrolling it to
-// its end beside a plain QTreeView over a QStandardItemModel holding the same captions (uniform row
-// heights in both). Runs offscreen; paired runs, ratios ours / reference.
+// top level painted) beside loading the same table from CSV; expanding "Deals", expanding every deal
+// under it at once (the tree's "*" key) and scrolling "Deals" to its end, each beside a plain
+// QTreeView over a QStandardItemModel holding the same nodes and captions (uniform row heights in
+// both). Runs offscreen; paired runs, ratios ours / reference.
 #include "bench_tools.h"
 #include "explorer_table.h"
 
@@ -44,14 +45,16 @@ std::unique_ptr<ExplorerForm> OpenView(RawTable& table, double* rParseMs = nullp
     auto form = std::make_unique<ExplorerForm>();
     form->Initialize(&table);
     form->resize(kWindow);
+    form->Form_Load();
     form->show();
     form->theTimer_Timer();
     form->grab();
     return form;
 }
 
-// The same captions in a plain model: the three top nodes, all deals under the first.
-std::unique_ptr<QStandardItemModel> PlainCaptions(ExplorerForm& form) {
+// The same captions in a plain model: the three top nodes, all deals under the first, and with
+// aGroups each deal with its three groups (subjects, organisations, persons).
+std::unique_ptr<QStandardItemModel> PlainCaptions(ExplorerForm& form, bool aGroups) {
     auto model = std::make_unique<QStandardItemModel>();
     SectionTree& tree = *form.Tree();
     SectionNode& root = tree.Root();
@@ -68,7 +71,13 @@ std::unique_ptr<QStandardItemModel> PlainCaptions(ExplorerForm& form) {
     QList<QStandardItem*> children;
     for (int p = 0; p < int(deals->children.size()); ++p) {
         SectionNode* deal = tree.Child(*deals, p);
-        children << new QStandardItem(explorericons::SectionIcon(deal->imageKey), deal->caption);
+        auto* item = new QStandardItem(explorericons::SectionIcon(deal->imageKey), deal->caption);
+        tree.CountChildren(*deal);
+        for (int g = 0; g < (aGroups ? 3 : 0); ++g) {
+            const SectionNode* group = tree.Child(*deal, g);
+            item->appendRow(new QStandardItem(explorericons::SectionIcon(group->imageKey), group->caption));
+        }
+        children << item;
     }
     model->item(0)->appendRows(children);
     return model;
@@ -153,48 +162,57 @@ int main(int argc, char* argv[]) {
     Say(QStringLiteral("  of which normalising the table %1, the view itself %2 (%3 of the load)")
             .arg(Ms(Median(parseMs)), Ms(Median(viewMs)), Ratio(Median(viewMs), opening.referenceMs)));
 
-    // Expanding "Deals" and scrolling to its end, beside a plain tree of the same captions.
+    // Expanding "Deals", every deal under it and scrolling to its end, beside a plain tree of the same nodes.
     auto form = OpenView(table);
     QTreeView& tree = *form->theTree;
-    auto plainModel = PlainCaptions(*form);
+    auto plainDeals = PlainCaptions(*form, false);
+    auto plainGroups = PlainCaptions(*form, true);
     const QSize treeSize = tree.size();
-    auto measure = [&](bool scroll) {
+    enum class Step { Expand, ExpandEveryDeal, ScrollToEnd };
+    // Times the step on a tree whose "Deals" was never opened (ours made afresh), painted at its end.
+    auto act = [](QTreeView& view, const QModelIndex& top, Step step) {
+        QElapsedTimer t;
+        if (step == Step::Expand) t.start();
+        view.expand(top);
+        view.grab();
+        if (step == Step::ExpandEveryDeal) {
+            t.start();
+            view.expandRecursively(top);
+        } else if (step == Step::ScrollToEnd) {
+            t.start();
+            view.scrollToBottom();
+        }
+        if (step != Step::Expand) view.grab();
+        return Elapsed(t);
+    };
+    auto measure = [&](Step step) {
         return PairedRuns(
             pairs,
             [&] {
-                std::unique_ptr<QTreeView> plain(NewPlainTree(*plainModel, treeSize));
-                const QModelIndex top = plainModel->index(0, 0);
-                QElapsedTimer t;
-                if (!scroll) t.start();
-                plain->expand(top);
-                plain->grab();
-                if (scroll) {
-                    t.start();
-                    plain->scrollToBottom();
-                    plain->grab();
-                }
-                return Elapsed(t);
+                QStandardItemModel& model = step == Step::ExpandEveryDeal ? *plainGroups : *plainDeals;
+                std::unique_ptr<QTreeView> plain(NewPlainTree(model, treeSize));
+                return act(*plain, model.index(0, 0), step);
             },
             [&] {
+                // As the view's fill leaves it: no deal's lists read yet.
+                form->Sections()->InitDeals();
+                form->Sections()->InitParts();
                 form->TreeModel()->Refresh();
                 tree.grab();
-                const QModelIndex top = form->TreeModel()->index(0, 0);
-                QElapsedTimer t;
-                if (!scroll) t.start();
-                tree.expand(top);
-                tree.grab();
-                if (scroll) {
-                    t.start();
-                    tree.scrollToBottom();
-                    tree.grab();
-                }
-                return Elapsed(t);
+                return act(tree, form->TreeModel()->index(0, 0), step);
             });
     };
-    Say(QStringLiteral("expand \"Deals\"                          ") + PairedLine(measure(false), QStringLiteral("plain tree")) +
+    const PairedStats expand = measure(Step::Expand);
+    Say(QStringLiteral("expand \"Deals\"                          ") + PairedLine(expand, QStringLiteral("plain tree")) +
+        QStringLiteral("   aim: at most 1.5x and under 1 s"));
+    const PairedStats everyDeal = measure(Step::ExpandEveryDeal);
+    Say(QStringLiteral("expand every deal at once (\"*\")       ") + PairedLine(everyDeal, QStringLiteral("plain tree")) +
+        QStringLiteral("   (no aim: ours reads every deal's lists from the working tables here)"));
+    const PairedStats scroll = measure(Step::ScrollToEnd);
+    Say(QStringLiteral("scroll \"Deals\" to its end               ") + PairedLine(scroll, QStringLiteral("plain tree")) +
         QStringLiteral("   aim: at most 1.5x"));
-    Say(QStringLiteral("scroll \"Deals\" to its end               ") + PairedLine(measure(true), QStringLiteral("plain tree")) +
-        QStringLiteral("   aim: at most 1.5x"));
+    form->TreeModel()->Refresh();
+    act(tree, form->TreeModel()->index(0, 0), Step::ScrollToEnd);
     const SectionNode* dealsNode = form->Tree()->Root().children[0].get();
     int made = 0;
     for (const auto& c : dealsNode->children) made += c ? 1 : 0;

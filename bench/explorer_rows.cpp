@@ -109,6 +109,7 @@ int main(int argc, char* argv[]) {
     ExplorerForm form;
     form.Initialize(&table);
     form.resize(kWindow);
+    form.Form_Load();
     form.show();
     form.theTimer_Timer();
     RowsGrid& grid = *form.theTable;

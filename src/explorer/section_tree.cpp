@@ -1,5 +1,7 @@
 #include "explorer/section_tree.h"
 
+#include "processing/cell_text.h"
+#include "shared/busy_pointer.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -126,8 +128,11 @@ void SectionTree::CountChildren(SectionNode& aParent) {
     aParent.childrenCounted = true;
 }
 
-bool SectionTree::IsGroupDeal(int32_t d) const {
-    return Cell(m_model.fDealFirstRows.at(size_t(d)), 12) == QLatin1String("1");
+bool SectionTree::IsGroupDeal(int32_t d) const { return IsGroupRow(m_model.fDealFirstRows.at(size_t(d))); }
+
+bool SectionTree::IsGroupRow(int32_t aRow) const {
+    // Read as the check reads the group mark: " 1 " is 1, "01" is no mark at all.
+    return cellText::ReadAsValue(Cell(aRow, 12)) == QLatin1String("1");
 }
 
 QString SectionTree::PartCaption(int32_t aRow, bool aPerson) const {
@@ -188,7 +193,7 @@ std::unique_ptr<SectionNode> SectionTree::MakeChild(SectionNode& aParent, int32_
         n.deal = p;
         n.key = aParent.key + QStringLiteral("\\Deal:") + pos;
         n.caption = QLatin1Char(' ') + QString::number(p + 1) + QLatin1Char('.') +
-                    (Cell(r, 12) == QLatin1String("1") ? QStringLiteral(" Группа сделок") : QStringLiteral(" Сделка")) +
+                    (IsGroupRow(r) ? QStringLiteral(" Группа сделок") : QStringLiteral(" Сделка")) +
                     QStringLiteral(" № ") + Cell(r, 1) + QLatin1Char(' ');
         n.imageKey = QStringLiteral("Deal");
         setRow(r);
@@ -221,7 +226,7 @@ std::unique_ptr<SectionNode> SectionTree::MakeChild(SectionNode& aParent, int32_
         const int32_t r = list.at(size_t(p));
         n.key = aParent.key + QStringLiteral("\\Obj:") + pos;
         n.caption = QStringLiteral(" Предмет ") + QString::number(p + 1) +
-                    (Cell(list.front(), 12) == QLatin1String("1") ? QStringLiteral(" Группы сделок") : QStringLiteral(" Сделки")) +
+                    (IsGroupRow(list.front()) ? QStringLiteral(" Группы сделок") : QStringLiteral(" Сделки")) +
                     QStringLiteral(" № ") + Cell(r, 1) + QLatin1Char(' ');
         n.imageKey = QStringLiteral("Obj");
         setRow(r);
@@ -272,11 +277,9 @@ std::unique_ptr<SectionNode> SectionTree::MakeChild(SectionNode& aParent, int32_
 std::vector<int32_t> SectionTree::Fetch(SectionNode& aParent, std::optional<int32_t> aRelative, bool aBackward,
                                         int16_t aWanted) {
     std::vector<int32_t> made;
-    UiService& ui = UiService::instance();
-    const bool wasBusy = ui.busyCursor();
+    const BusyPointer busy;
     VM_PROC_BEGIN
     VM_STEP(100);
-    ui.setBusyCursor(true);
     CountChildren(aParent);
     VM_STEP(110);
     // This fetch's own position and bounds: nothing else can change them while it runs.
@@ -301,11 +304,9 @@ std::vector<int32_t> SectionTree::Fetch(SectionNode& aParent, std::optional<int3
     }
     VM_STEP(130);
     if (FetchProgress) FetchProgress(QString());
-    ui.setBusyCursor(wasBusy);
     return made;
     }
     catch (...) {
-        ui.setBusyCursor(wasBusy);
         if (FetchProgress) FetchProgress(QString());
         mErrorHandling::ReRaiseWithTrace(kModule, QStringLiteral("theTree_OnDemandFetch"), vmStatement_);
     }

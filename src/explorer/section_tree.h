@@ -57,8 +57,10 @@ public:
     // Told the caption of each child a fetch makes, and "" when the fetch ends (status panel 2).
     std::function<void(const QString&)> FetchProgress;
 
-    // Is the deal with index d a group of deals (cell 12 of its first row exactly "1")?
+    // Is the deal with index d a group of deals (cell 12 of its first row read as 1)?
     bool IsGroupDeal(int32_t d) const;
+    // Does table row aRow mark its deal as a group (cell 12 read as the data check reads it)?
+    bool IsGroupRow(int32_t aRow) const;
 
 private:
     std::unique_ptr<SectionNode> MakeChild(SectionNode& aParent, int32_t aPos);

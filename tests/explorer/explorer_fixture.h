@@ -6,7 +6,7 @@
 //   row 3  deal 20 (a group: cell 12 "1"), subject type "2", organisation 1 again
 //   row 4  deal 20, subject type "1", organisation 3 "ООО Ромашка"
 //   row 5  deal 30, a participant 4 of neither kind
-//   row 6  deal 40 (cell 12 " 1": no group), person 2 again
+//   row 6  deal 40 (cell 12 " 1": a group, as the check reads it), person 2 again
 #include "data/document/raw_table.h"
 #include "processing/data_processor.h"
 

@@ -69,8 +69,8 @@ private slots:
                                 << "Deal" << 2;
         QTest::newRow("a group of deals") << QList<int>{0, 1} << "Deals:0\\Deal:1" << " 2. Группа сделок № 20 "
                                           << "Deals\\Deal" << "Deal" << 2;
-        QTest::newRow("a 1 with a blank before it is no group")
-            << QList<int>{0, 3} << "Deals:0\\Deal:3" << " 4. Сделка № 40 " << "Deals\\Deal" << "Deal" << 2;
+        QTest::newRow("a 1 with a blank before it is a group, as the check reads it")
+            << QList<int>{0, 3} << "Deals:0\\Deal:3" << " 4. Группа сделок № 40 " << "Deals\\Deal" << "Deal" << 2;
         QTest::newRow("a group's subjects") << QList<int>{0, 1, 0} << "Deals:0\\Deal:1\\Objs"
                                             << " Предметы группы сделок {2} " << "Deals\\Deal\\Objs" << "Objs" << 2;
         QTest::newRow("a deal's subjects") << QList<int>{0, 0, 0} << "Deals:0\\Deal:0\\Objs" << " Предметы сделки {2} "
@@ -134,6 +134,35 @@ private slots:
         QVERIFY(!none->holdsRow);
         QCOMPARE(none->lower, 0);
         QCOMPARE(none->upper, -1);
+    }
+
+    // The group mark (cell 12) is read as the data check reads it: trimmed, and 1 only as "1".
+    void groupMark_data() {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("group");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("blank before") << " 1" << true;
+        QTest::newRow("blanks around") << " 1  " << true;
+        QTest::newRow("tab after") << "1\t" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("leading zero: the check refuses it") << "01" << false;
+        QTest::newRow("1 and more") << "1 1" << false;
+    }
+    void groupMark() {
+        QFETCH(QString, mark);
+        QFETCH(bool, group);
+        Open({WithOrganisation(DealRow("7", mark, "1"), "1", "АО")});
+        QCOMPARE(At(*m_tree, {0, 0})->caption, group ? QStringLiteral(" 1. Группа сделок № 7 ") : QStringLiteral(" 1. Сделка № 7 "));
+        QCOMPARE(At(*m_tree, {0, 0, 0})->caption,
+                 group ? QStringLiteral(" Предметы группы сделок {1} ") : QStringLiteral(" Предметы сделки {1} "));
+        QCOMPARE(At(*m_tree, {0, 0, 1})->caption.startsWith(group ? QStringLiteral(" Другие участники группы сделок")
+                                                                 : QStringLiteral(" Другие участники сделки")),
+                 true);
+        QCOMPARE(At(*m_tree, {0, 0, 0, 0})->caption,
+                 group ? QStringLiteral(" Предмет 1 Группы сделок № 7 ") : QStringLiteral(" Предмет 1 Сделки № 7 "));
+        QCOMPARE(At(*m_tree, {0, 0, 1, 0, 0})->caption,
+                 group ? QStringLiteral(" Предметы группы сделок {1} ") : QStringLiteral(" Предметы сделки {1} "));
     }
 
     void organisationAtTheTopHasNoChildren() {

@@ -190,15 +190,9 @@ std::optional<int32_t> ExplorerForm::Result() const {
     return ok ? std::optional<int32_t>(row) : std::nullopt;
 }
 
-void ExplorerForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_loaded) return;
-    m_loaded = true;
-    try {
-        Form_Load();
-    } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("Form_Show"), 0);
-    }
+void ExplorerForm::ShowModal() {
+    Form_Load();
+    exec();
 }
 
 void ExplorerForm::Form_Load() {
@@ -258,6 +252,14 @@ void ExplorerForm::done(int r) {
         mErrorHandling::ReportError(kModule, QStringLiteral("Form_Unload"), 0);
     }
     QDialog::done(r);
+}
+
+void ExplorerForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool ExplorerForm::CardShown() const { return !theTable3->isHidden(); }

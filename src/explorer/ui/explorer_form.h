@@ -3,9 +3,9 @@
 // participants and subjects (left), the rows behind the current node over a card of one row (right),
 // and a way back to a chosen row of the main table.
 //
-// Calling order: Initialize(table), exec() (the first showing loads the form and arms the fill timer;
-// the model and the tree are filled on its one tick), Result(): the table row number to go to, or
-// none when the user closed the window. Settings under "Software\Quorixa\Velmora\ExplorerForm".
+// Calling order: Initialize(table), ShowModal() (loads the form, which arms the fill timer, then shows
+// it; the model and the tree are filled on the timer's one tick), Result(): the table row number to go
+// to, or none when the user closed the window. Settings under "Software\Quorixa\Velmora\ExplorerForm".
 #include "explorer/card_data.h"
 #include "explorer/sections_model.h"
 
@@ -41,6 +41,9 @@ public:
 
     // The document the view reads; call before showing. True.
     bool Initialize(RawTable* aTable);
+    // Loads the form and shows it modally. A failure while loading passes up to the caller, which
+    // reports it; the window is then never shown.
+    void ShowModal();
     // The row to go to in the main table, or none when the window was closed by the user.
     std::optional<int32_t> Result() const;
 
@@ -50,8 +53,8 @@ public:
     // The settings key "Software\Quorixa\Velmora\ExplorerForm".
     static QString SettingsKey();
 
-    // Loading on the first showing: colours, the rows grid's layout, the card's look, the stored
-    // settings, then the fill timer (500 ms, one tick).
+    // Loading before the window shows: colours, the rows grid's layout, the stored settings, then the
+    // fill timer (500 ms, one tick).
     void Form_Load();
     // The fill timer's tick: the model, the tree's top level, the first node current. Runs once.
     void theTimer_Timer();
@@ -60,7 +63,7 @@ public:
     void GoToGlobalTable();
     // Places the go-to button over the header of the card's first column.
     void theGoToGlobalTableMove();
-    void RestorePersistent();
+    virtual void RestorePersistent();
     void StorePersistent();
 
     // Makes the node of a tree index current: status panel 1, the panes, the focus back on the tree.
@@ -103,8 +106,9 @@ public:
     QTimer* theTimer = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int r) override;
+    // Esc does nothing: the view has no cancel button (the close box closes it).
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -131,7 +135,6 @@ private:
     SectionNode* fCurrentNode = nullptr;
     QLabel* m_panel1 = nullptr;
     QLabel* m_panel2 = nullptr;
-    bool m_loaded = false;
     bool m_settingCurrent = false;
     bool m_pressOnCurrent = false;
     int m_listHeight = -1;  // pixels of the rows list above the card

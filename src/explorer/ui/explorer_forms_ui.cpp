@@ -12,7 +12,7 @@ class ExplorerViewForm : public IViewForm {
 public:
     ExplorerViewForm() : m_form(QApplication::activeWindow()) {}
     void Initialize(RawTable& aTable) override { m_form.Initialize(&aTable); }
-    void ShowModal() override { m_form.exec(); }
+    void ShowModal() override { m_form.ShowModal(); }
     std::optional<int> Result() const override {
         const std::optional<int32_t> row = m_form.Result();
         return row ? std::optional<int>(*row) : std::nullopt;

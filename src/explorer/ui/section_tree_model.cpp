@@ -1,6 +1,7 @@
 #include "explorer/ui/section_tree_model.h"
 
 #include "explorer/ui/section_icons.h"
+#include "shared/busy_pointer.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -32,6 +33,14 @@ void ReportAfterwards(QObject* aContext, const QString& aProcedure) {
 
 SectionTreeModel::SectionTreeModel(SectionTree& aTree, QObject* parent) : QAbstractItemModel(parent), m_tree(aTree) {}
 
+SectionTreeModel::~SectionTreeModel() = default;
+
+void SectionTreeModel::BusyUntilTheEventIsDone() const {
+    if (m_busy) return;
+    m_busy = std::make_unique<BusyPointer>();
+    QMetaObject::invokeMethod(const_cast<SectionTreeModel*>(this), [this] { m_busy.reset(); }, Qt::QueuedConnection);
+}
+
 void SectionTreeModel::Refresh() {
     beginResetModel();
     m_tree.Reset();
@@ -48,6 +57,8 @@ SectionNode& SectionTreeModel::ParentNode(const QModelIndex& aParent) const {
 SectionNode* SectionTreeModel::NodeOf(const QModelIndex& aIndex) const {
     if (!aIndex.isValid() || aIndex.model() != this) return nullptr;
     auto* parent = static_cast<SectionNode*>(aIndex.internalPointer());
+    const size_t row = size_t(aIndex.row());
+    if (row >= parent->children.size() || !parent->children[row]) BusyUntilTheEventIsDone();
     try {
         return m_tree.Child(*parent, aIndex.row());
     } catch (...) {
@@ -105,6 +116,7 @@ bool SectionTreeModel::canFetchMore(const QModelIndex& parent) const {
 void SectionTreeModel::fetchMore(const QModelIndex& parent) {
     SectionNode* node = parent.isValid() ? NodeOf(parent) : &m_tree.Root();
     if (!node || node->childrenCounted) return;
+    BusyUntilTheEventIsDone();
     try {
         const int32_t count = m_tree.ChildCount(*node);
         if (count > 0) beginInsertRows(parent, 0, count - 1);

@@ -8,10 +8,15 @@
 
 #include <QAbstractItemModel>
 
+#include <memory>
+
+class BusyPointer;
+
 class SectionTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     SectionTreeModel(SectionTree& aTree, QObject* parent = nullptr);
+    ~SectionTreeModel() override;
 
     // Empties the tree and offers its top level afresh.
     void Refresh();
@@ -34,6 +39,11 @@ public:
 
 private:
     SectionNode& ParentNode(const QModelIndex& aParent) const;
+    // Nodes are made while the view lays out or paints, and the view goes on with them after the
+    // model returns (all of a long list, or a whole subtree expanded at once): the pointer stays busy
+    // until the event that asked for them is done, one busy spell however many batches it makes.
+    void BusyUntilTheEventIsDone() const;
 
     SectionTree& m_tree;
+    mutable std::unique_ptr<BusyPointer> m_busy;
 };

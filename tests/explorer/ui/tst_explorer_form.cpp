@@ -53,6 +53,18 @@ QModelIndex IndexAt(ExplorerForm& form, const QList<int>& path) {
     return index;
 }
 
+// The pointer's changes, as the user sees them.
+class PointerLog : public ScriptedUiService {
+public:
+    PointerLog() { UiService::install(this); }
+    ~PointerLog() override { UiService::install(&testsupport::Ui()); }
+    void setBusyCursor(bool busy) override {
+        if (busy != busyCursor()) changes << busy;
+        ScriptedUiService::setBusyCursor(busy);
+    }
+    QList<bool> changes;
+};
+
 }  // namespace
 
 class TestExplorerForm : public QObject {
@@ -62,6 +74,7 @@ class TestExplorerForm : public QObject {
     std::unique_ptr<ExplorerForm> Open(bool fill = true) {
         auto form = std::make_unique<ExplorerForm>();
         form->Initialize(&m_table);
+        form->Form_Load();
         form->show();
         if (fill) form->theTimer_Timer();
         return form;
@@ -246,6 +259,31 @@ private slots:
         QCOMPARE(StoredValue("Pane1_Height"), screenunits::PixelsToTwipsY(form->theRightPanes->sizes().value(0)));
     }
 
+    // The view has no cancel button: Esc closes nothing, wherever the focus is; the close box still closes.
+    void escapeKeepsTheViewOpen_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("tree") << "tree";
+        QTest::newRow("rows list") << "list";
+        QTest::newRow("card") << "card";
+        QTest::newRow("the window itself") << "window";
+    }
+    void escapeKeepsTheViewOpen() {
+        QFETCH(QString, widget);
+        auto form = Open();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWidget* target = widget == QLatin1String("tree")   ? static_cast<QWidget*>(form->theTree)
+                          : widget == QLatin1String("list") ? static_cast<QWidget*>(form->theTable)
+                          : widget == QLatin1String("card") ? static_cast<QWidget*>(form->theTable3)
+                                                            : static_cast<QWidget*>(form.get());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->Result());
+        form->close();
+        QVERIFY(!form->isVisible());
+    }
+
     void goToStoresTheShownPlacement() {
         auto form = Open();
         form->setGeometry(150, 110, 640, 480);
@@ -304,6 +342,39 @@ private slots:
         QVERIFY(!model.data(IndexAt(*form, {0, 0}), Qt::DecorationRole).value<QIcon>().isNull());
         QCOMPARE(model.parent(IndexAt(*form, {0, 1, 1, 0})), IndexAt(*form, {0, 1, 1}));
         QCOMPARE(testsupport::Ui().shown.size(), 0);
+    }
+
+    // Expanding a long list shows the busy pointer from the fetch until the view has laid the
+    // children out; expanding every deal at once is one busy spell, not one per deal.
+    void expansionShowsTheBusyPointerUntilItIsDone() {
+        QList<Cells> rows;
+        for (int d = 1; d <= 3000; ++d) rows << WithOrganisation(DealRow(QString::number(d), "0", "1"), "1", "АО");
+        Load(m_table, rows);
+        {
+            auto form = Open();
+            QCoreApplication::processEvents();
+            PointerLog pointer;
+            const QModelIndex deals = IndexAt(*form, {0});
+            bool busyWhenAnnounced = false;
+            connect(form->TreeModel(), &QAbstractItemModel::rowsInserted, this,
+                    [&] { busyWhenAnnounced = pointer.busyCursor(); });
+            form->theTree->expand(deals);
+            QCOMPARE(form->TreeModel()->rowCount(deals), 3000);
+            QVERIFY(busyWhenAnnounced);
+            QVERIFY(pointer.busyCursor());  // the view's layout of the children ran under it
+            QCoreApplication::processEvents();
+            QVERIFY(!pointer.busyCursor());
+            QCOMPARE(pointer.changes, (QList<bool>{true, false}));
+
+            pointer.changes.clear();
+            QCOMPARE(form->theTree->currentIndex(), deals);
+            QTest::keyClick(form->theTree, Qt::Key_Asterisk);
+            QVERIFY(form->theTree->isExpanded(IndexAt(*form, {0, 2999})));
+            QCOMPARE(form->TreeModel()->rowCount(IndexAt(*form, {0, 2999})), 3);
+            QCoreApplication::processEvents();
+            QCOMPARE(pointer.changes, (QList<bool>{true, false}));
+        }
+        Load(m_table, SampleRows());
     }
 
     void aLongListIsLaidOutWithoutMakingItsNodes() {

@@ -5,6 +5,8 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/form_registry.h"
+#include "shared/program_error.h"
+#include "shared/ui_service.h"
 #include "test_sandbox.h"
 
 #include <QTableView>
@@ -14,6 +16,28 @@
 #include <functional>
 
 using namespace explorerfixture;
+
+namespace {
+
+// The view whose loading fails part-way, as F11 drives it.
+class LoadFails : public ExplorerForm {
+public:
+    void RestorePersistent() override {
+        mErrorHandling::Raise(75, QStringLiteral("Velmora"), QStringLiteral("Ошибка доступа к пути"));
+    }
+};
+
+class ViewWithFailingLoad : public IViewForm {
+public:
+    void Initialize(RawTable& aTable) override { m_form.Initialize(&aTable); }
+    void ShowModal() override { m_form.ShowModal(); }
+    std::optional<int> Result() const override { return m_form.Result(); }
+
+private:
+    LoadFails m_form;
+};
+
+}  // namespace
 
 class TestExplorerHandOff : public QObject {
     Q_OBJECT
@@ -68,6 +92,32 @@ private slots:
         QCOMPARE(w->CurrentRow(), 6);
         QVERIFY(!w->Table()->Modified());
         QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    // A failure while the view loads reaches F11's command, which reports it; no view shows.
+    void aLoadFailureIsReportedByTheCommand() {
+        FormRegistry::Instance().view = [] { return std::make_unique<ViewWithFailingLoad>(); };
+        testsupport::Ui().shown.clear();
+        int viewsShown = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&viewsShown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++viewsShown;
+                modal->close();
+            }
+        });
+        watch.start(20);
+        w->HandleActionCommand(QStringLiteral("view_explorer"));
+        watch.stop();
+        QCOMPARE(viewsShown, 0);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        const QString text = testsupport::Ui().shown.at(0).text;
+        QCOMPARE(testsupport::Ui().shown.at(0).title, QStringLiteral("Сбой программы"));
+        QVERIFY2(text.contains(QStringLiteral("TableEditorFrm.DoViewExplorer")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("ExplorerForm.Form_Load")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("Ошибка доступа к пути")), qPrintable(text));
+        QCOMPARE(w->CurrentRow(), 2);
+        QVERIFY(!UiService::instance().busyCursor());
     }
 
     void closingLeavesTheCurrentRow() {

@@ -53,6 +53,7 @@ class TestExplorerRows : public QObject {
         auto form = std::make_unique<ExplorerForm>();
         form->Initialize(&m_table);
         form->resize(1000, 700);
+        form->Form_Load();
         form->show();
         form->theTimer_Timer();
         return form;

@@ -17,10 +17,10 @@
 #include "data/document/raw_row.h"
 #include "data/engine/db_engine.h"
 #include "refbooks/dicts_heap.h"
-#include "refbooks/form_registry.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "refbooks/ui/refbook_list_form.h"
+#include "shared/forms/form_registry.h"
 #include "shared/ui_service.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/data_processor.h"
 #include "refbooks/dicts_heap.h"
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 #include "shared/ui_service.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 //
 // Grid columns: 0 the subject, 1 the participant and 8 the territorial parameters are picks from
 // the reference books (stored whole); 2-7 are typed texts. Widget-free.
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The document side of the main window's hand-offs: the rows that come back from the row editor
 // and the deal entry, written into the document in one batch each.
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QString>
 

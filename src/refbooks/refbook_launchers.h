@@ -9,7 +9,7 @@
 // Before a list opens, a database that an earlier use left unopened is tried again (the folder
 // question again, as for the deal entry). A list that still finds none fails while it loads with a
 // message saying how to get one; the error passes up to the command or button, which reports it.
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QString>
 

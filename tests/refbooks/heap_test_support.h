@@ -2,8 +2,8 @@
 // The reference-book database for tests: the folder question answered from a script (as the
 // folder form would: the answer is stored as "DataBasePath"), and a fresh start per test.
 #include "refbooks/dicts_heap.h"
-#include "refbooks/form_registry.h"
 #include "shared/common_helper.h"
+#include "shared/forms/form_registry.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"

@@ -2,7 +2,7 @@
 
 #include "entry/ui/master0_frm.h"
 #include "entry/ui/row_editor_registration.h"
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 // caption of tab "1A". "Записать в уведомление" hands the deal over; any other way out asks first
 // and hands over nothing. Placement, column widths and the tab are kept under "Master0Frm".
 #include "entry/deal_entry_settings.h"
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QDialog>
 

@@ -8,7 +8,7 @@
 #include "entry/pick_columns.h"
 #include "entry/row_editor_binding.h"
 #include "entry/ui/row_editor_page_builder.h"
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "explorer/ui/explorer_form.h"
 
 #include "explorer/ui/rows_grid.h"
-#include "mainwindow/ui/form_position.h"
 #include "shared/common_helper.h"
+#include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
 #include "shared/ui/screen_units.h"

@@ -1,7 +1,7 @@
 #include "explorer/ui/explorer_forms_ui.h"
 
 #include "explorer/ui/explorer_form.h"
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QApplication>
 

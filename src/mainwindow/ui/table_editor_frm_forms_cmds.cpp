@@ -1,6 +1,6 @@
 // Commands that hand the work to the forms of other parts of the program: the row editor, the
 // deal entry, the view by sections and the reference-book lists. The forms come from the form
-// registry (refbooks/form_registry.h); a form not registered yet gives nothing back.
+// registry (shared/forms/form_registry.h); a form not registered yet gives nothing back.
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include "data/document/raw_row.h"
@@ -8,8 +8,8 @@
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/hand_off_rows.h"
 #include "mainwindow/ui/command_processor.h"
-#include "refbooks/form_registry.h"
 #include "refbooks/refbook_launchers.h"
+#include "shared/forms/form_registry.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 

@@ -1,10 +1,10 @@
 #include "processing/ui/group_sr_from.h"
 
-#include "mainwindow/ui/form_position.h"
 #include "processing/group_sr_rules_file.h"
 #include "processing/ui/col_oper_list.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
+#include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/painted_icon.h"

@@ -1,11 +1,11 @@
 #include "refbooks/ui/refbook_card.h"
 
 #include "data/dicts/ui/dict_select_form.h"
-#include "mainwindow/ui/form_position.h"
 #include "refbooks/code_box.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/box_text.h"
+#include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"

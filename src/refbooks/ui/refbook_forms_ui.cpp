@@ -1,10 +1,10 @@
 #include "refbooks/ui/refbook_forms_ui.h"
 
-#include "refbooks/form_registry.h"
 #include "refbooks/ui/dh070100_list_form.h"
 #include "refbooks/ui/dh_objs_list_form.h"
 #include "refbooks/ui/dhparts_list_form.h"
 #include "refbooks/ui/start_db_form.h"
+#include "shared/forms/form_registry.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
 #include "refbooks/ui/refbook_list_form.h"
 
-#include "mainwindow/ui/form_position.h"
 #include "refbooks/heap_faults.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/list_commands.h"
 #include "refbooks/ui/refbook_list_model.h"
 #include "refbooks/ui/type_to_filter.h"
 #include "shared/common_calc.h"
+#include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"

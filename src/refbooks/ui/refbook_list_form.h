@@ -13,10 +13,10 @@
 //       }
 //       void LayoutBody(const QRect& aArea) override;   // where the grids go
 //   };
-#include "refbooks/form_registry.h"
 #include "refbooks/refbook_items.h"
 #include "refbooks/refbook_record_ops.h"
 #include "refbooks/ui/refbook_card.h"
+#include "shared/forms/form_registry.h"
 
 #include <QDialog>
 #include <QList>

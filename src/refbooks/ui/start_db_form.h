@@ -3,7 +3,7 @@
 // makes the folder (after asking) and stores it as "DataBasePath". Closing the window any other
 // way than with OK gives "" and stores nothing; Esc (and "По умолчанию") only puts the default
 // folder into the box.
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 #include <QDialog>
 

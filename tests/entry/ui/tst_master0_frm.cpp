@@ -10,9 +10,9 @@
 #include "entry/ui/master0_frm.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
-#include "refbooks/form_registry.h"
 #include "refbooks/refbook_launchers.h"
 #include "shared/common_helper.h"
+#include "shared/forms/form_registry.h"
 #include "shared/registry_tools.h"
 #include "shared/ui/screen_units.h"
 

@@ -11,10 +11,10 @@
 #include "entry/ui/row_editor_registration.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
-#include "refbooks/form_registry.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/common_helper.h"
+#include "shared/forms/form_registry.h"
 #include "shared/ui/screen_units.h"
 
 #include "test_sandbox.h"

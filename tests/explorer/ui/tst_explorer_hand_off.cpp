@@ -4,7 +4,7 @@
 #include "explorer/ui/section_tree_model.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 #include "test_sandbox.h"

@@ -5,11 +5,11 @@
 #include "data/engine/working_database.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
+#include "mainwindow/statusbar/ui/d_frame.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
-#include "refbooks/form_registry.h"
-#include "mainwindow/statusbar/ui/d_frame.h"
+#include "shared/forms/form_registry.h"
 #include "test_sandbox.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The main window's stored placement: defaults, states and screens, and what an exit writes.
-#include "mainwindow/window_placement.h"
 #include "shared/common_helper.h"
+#include "shared/forms/window_placement.h"
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "refbooks/form_registry.h"
+#include "shared/forms/form_registry.h"
 
 FormRegistry& FormRegistry::Instance() {
     static FormRegistry registry;

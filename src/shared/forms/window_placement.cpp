@@ -1,4 +1,4 @@
-#include "mainwindow/window_placement.h"
+#include "shared/forms/window_placement.h"
 
 #include "shared/common_helper.h"
 #include "shared/settings_file.h"

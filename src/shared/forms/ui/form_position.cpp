@@ -1,6 +1,6 @@
-#include "mainwindow/ui/form_position.h"
+#include "shared/forms/ui/form_position.h"
 
-#include "mainwindow/window_placement.h"
+#include "shared/forms/window_placement.h"
 #include "shared/ui/screen_units.h"
 
 #include <QGuiApplication>

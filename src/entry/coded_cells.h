@@ -4,7 +4,7 @@
 // check reads no code in shows the entry whose code is its text up to the first blank ("1 - да").
 //
 //   roweditor::EntryOfCell(36, dealcodes::CodeList::SubjectType, QStringLiteral("01"))   // 1, "1 - товар"
-#include "entry/deal_code_lists.h"
+#include "data/document/deal_code_lists.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 //   // b.control "theComboBox1A_210", b.kind List, b.list Line210, b.cut 3, b.tab 1
 //
 // Columns 92-96 carry no field of the form and have no binding.
-#include "entry/deal_code_lists.h"
+#include "data/document/deal_code_lists.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The cards' drop-down lists (the notification's code lists): which entry an element selects and
 // what it gives back; the organisation card's resident rule.
-#include "entry/deal_code_lists.h"
+#include "data/document/deal_code_lists.h"
 #include "refbooks/card_lists.h"
 #include "test_sandbox.h"
 

@@ -1,12 +1,12 @@
 #pragma once
-// A drop-down list of one of the fixed code lists (entry/deal_code_lists.h) that accepts no typing:
+// A drop-down list of one of the fixed code lists (data/document/deal_code_lists.h) that accepts no typing:
 // the box may be narrow, its opened list shows every entry whole. The row editor and the deal entry
 // use it for their coded fields.
 //
 //   auto* box = new CodeListBox(dealcodes::CodeList::Line240, parent);
 //   box->SelectValue(cell);        // "01 - ..." selected; a value without an entry: the empty one
 //   cell = box->Code();            // "01"
-#include "entry/deal_code_lists.h"
+#include "data/document/deal_code_lists.h"
 
 #include <QComboBox>
 

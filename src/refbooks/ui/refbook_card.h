@@ -18,7 +18,7 @@
 //   class MyCard : public RefBookCard { ... AddCodeBox(0, mxDicts::kOksm, 3, "theBox"); ... };
 //   MyCard card(parent);
 //   return card.Run(rArray, aTitle);
-#include "entry/deal_code_lists.h"
+#include "data/document/deal_code_lists.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "entry/deal_code_lists.h"
+#include "data/document/deal_code_lists.h"
 
 #include "shared/common_helper.h"
 

@@ -1,6 +1,6 @@
 // The fixed code lists of the coded fields: their texts against the golden list, and how a stored
 // value selects an entry and an entry gives back its code.
-#include "entry/deal_code_lists.h"
+#include "data/document/deal_code_lists.h"
 
 #include "test_sandbox.h"
 

@@ -6,13 +6,13 @@
 // last row in pairs (the in-memory view, then the grid), the ratios, and the peak memory with the
 // document open. Runs offscreen.
 #include "bench_tools.h"
-#include "vector_model.h"
 #include "table_generator.h"
+#include "vector_model.h"
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "grid/ui/for_draw_cells.h"
 #include "mainwindow/grid/grid_model.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/ui/screen_units.h"
 

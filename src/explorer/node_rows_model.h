@@ -4,7 +4,7 @@
 // read from the document, whose row cache serves a row's cells in one read. Its row count is the
 // length of the list it holds, and a position outside that list answers nothing.
 #include "explorer/sections_model.h"
-#include "mainwindow/grid/grid_columns.h"
+#include "grid/grid_columns.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

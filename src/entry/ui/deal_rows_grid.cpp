@@ -1,7 +1,7 @@
 #include "entry/ui/deal_rows_grid.h"
 
 #include "entry/deal_rows_model.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "grid/ui/for_draw_cells.h"
 #include "shared/program_error.h"
 
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "explorer/node_rows.h"
 #include "explorer/node_rows_model.h"
 #include "explorer/ui/rows_grid.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "grid/ui/for_draw_cells.h"
 #include "shared/program_error.h"
 
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "explorer/node_rows_model.h"
 #include "explorer/ui/rows_cell_delegate.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
-#include "mainwindow/grid/ui/frozen_pane.h"
+#include "grid/ui/for_draw_cells.h"
+#include "grid/ui/frozen_pane.h"
 #include "shared/ui/screen_units.h"
 
 #include <QHeaderView>

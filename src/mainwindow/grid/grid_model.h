@@ -3,7 +3,7 @@
 // asked for is read from the document (whose row cache serves the 96 cells of a row in one read),
 // and every edit is written back through the document. The row count it offers changes only when
 // told (SetRowCount, Rebind), so views always see a consistent count while the document changes.
-#include "mainwindow/grid/grid_columns.h"
+#include "grid/grid_columns.h"
 #include "shared/value.h"
 
 #include <QAbstractTableModel>

@@ -5,7 +5,7 @@
 #include "explorer/ui/explorer_form.h"
 #include "explorer/ui/rows_grid.h"
 #include "explorer/ui/section_tree_model.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "grid/ui/for_draw_cells.h"
 #include "shared/ui/screen_units.h"
 #include "test_sandbox.h"
 

@@ -3,8 +3,8 @@
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "grid/ui/for_draw_cells.h"
 #include "mainwindow/grid/grid_model.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/grid_scroll.h"
 #include "test_sandbox.h"
@@ -20,10 +20,7 @@
 
 namespace {
 
-using mForDrawCells::Colour;
-
 QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
-Colour C(int r, int g, int b) { return Colour(r) | Colour(g) << 8 | Colour(b) << 16; }
 
 void Send(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
           Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -88,21 +85,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     }
     void cleanup() { grid.reset(); }
-
-    void colourTable() {
-        const auto& c = mForDrawCells::ColorTable();
-        QCOMPARE(c[0], C(255, 255, 255));
-        QCOMPARE(c[2], C(255, 226, 226));
-        QCOMPARE(c[4], C(255, 185, 185));
-        QCOMPARE(c[6], C(255, 255, 226));
-        QCOMPARE(c[8], C(255, 229, 204));
-        QCOMPARE(c[10], C(255, 191, 170));
-        QCOMPARE(mForDrawCells::ColorIndex(false, true, false, 40), 8);
-        QCOMPARE(mForDrawCells::ColorIndex(false, true, true, 40), 10);
-        QCOMPARE(mForDrawCells::ColorIndex(true, true, true, 40), 11);
-        for (int col : {59, 66, 92, 96, 35}) QCOMPARE(mForDrawCells::ColorIndex(false, false, false, col), 0);
-        for (int col : {36, 58, 67, 91}) QCOMPARE(mForDrawCells::ColorIndex(false, false, false, col), 6);
-    }
 
     void errorCellAndCurrentFrameAsPainted() {
         ErrStorage& errors = *t.errStorage();

@@ -2,8 +2,8 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "grid/ui/for_draw_cells.h"
 #include "mainwindow/grid/grid_model.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/program_error.h"
 

@@ -1,10 +1,10 @@
 #include "mainwindow/grid/ui/table_grid.h"
 
 #include "data/document/raw_table.h"
+#include "grid/ui/for_draw_cells.h"
+#include "grid/ui/frozen_pane.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/grid_view_plan.h"
-#include "mainwindow/grid/ui/for_draw_cells.h"
-#include "mainwindow/grid/ui/frozen_pane.h"
 #include "mainwindow/grid/ui/grid_cell_delegate.h"
 #include "shared/conversions.h"
 #include "shared/ui/screen_units.h"

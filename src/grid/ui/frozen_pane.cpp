@@ -1,6 +1,6 @@
-#include "mainwindow/grid/ui/frozen_pane.h"
+#include "grid/ui/frozen_pane.h"
 
-#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "grid/ui/for_draw_cells.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

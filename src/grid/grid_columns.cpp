@@ -1,4 +1,4 @@
-#include "mainwindow/grid/grid_columns.h"
+#include "grid/grid_columns.h"
 
 #include "data/document/column_catalog.h"
 

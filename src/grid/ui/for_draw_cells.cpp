@@ -1,4 +1,4 @@
-#include "mainwindow/grid/ui/for_draw_cells.h"
+#include "grid/ui/for_draw_cells.h"
 
 #include "data/document/participant_columns.h"
 #include "shared/program_error.h"

@@ -13,8 +13,8 @@
 #include "data/taxpayer/org_data.h"
 #include "export/exporter536.h"
 #include "processing/data_processor.h"
-#include "processing/print_module.h"
-#include "processing/ui/own_print_module.h"
+#include "printing/print_module.h"
+#include "printing/ui/own_print_module.h"
 #include "shared/files.h"
 
 #include <QApplication>

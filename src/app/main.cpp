@@ -1,7 +1,7 @@
 #include "entry/ui/entry_forms_ui.h"
 #include "explorer/ui/explorer_forms_ui.h"
 #include "mainwindow/ui/table_editor_frm.h"
-#include "processing/ui/own_print_module.h"
+#include "printing/ui/own_print_module.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "shared/mx_utils.h"

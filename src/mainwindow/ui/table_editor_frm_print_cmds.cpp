@@ -2,7 +2,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include "mainwindow/ui/command_processor.h"
-#include "processing/ui/print_pages_form.h"
+#include "printing/ui/print_pages_form.h"
 #include "shared/file_dialogs.h"
 #include "shared/program_error.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Pages painted through QPainter on a printer (or any paged device).
-#include "processing/ui/page_canvas.h"
+#include "printing/ui/page_canvas.h"
 
 #include <QImage>
 #include <QPainter>

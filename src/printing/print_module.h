@@ -4,7 +4,7 @@
 // folder, the recipient parameter, then one print call. Every call returns only when the module is
 // done with the file and raises the program error with a description when it fails.
 //
-// The program's own module (processing/ui/own_print_module.h) needs Qt Print Support, so the widget
+// The program's own module (printing/ui/own_print_module.h) needs Qt Print Support, so the widget
 // library provides it and main.cpp registers it here; tests register a recording fake.
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "processing/ui/pdf_compress_queue.h"
+#include "printing/pdf/ui/pdf_compress_queue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "processing/ui/pdf_document.h"
+#include "printing/pdf/ui/pdf_document.h"
 
 #include <charconv>
 #include <cmath>

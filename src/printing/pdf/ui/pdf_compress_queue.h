@@ -1,7 +1,7 @@
 #pragma once
 // Compresses page contents on a worker thread while the next pages are laid out, and hands them
 // back in the order they came. At most a few pages wait at any time, so memory stays flat.
-#include "processing/ui/pdf_deflate.h"
+#include "printing/pdf/ui/pdf_deflate.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "processing/recording_print_module.h"
+#include "printing/recording_print_module.h"
 
 #include "shared/program_error.h"
 

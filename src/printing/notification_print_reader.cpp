@@ -1,8 +1,8 @@
-#include "processing/notification_print_reader.h"
+#include "printing/notification_print_reader.h"
 
 #include "data/document/column_catalog.h"
-#include "data/files/notification_xml_reader_nodes.h"
 #include "data/document/participant_columns.h"
+#include "data/files/notification_xml_reader_nodes.h"
 
 #include <QFile>
 #include <QRegularExpression>

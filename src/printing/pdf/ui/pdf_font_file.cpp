@@ -1,4 +1,4 @@
-#include "processing/ui/pdf_font_file.h"
+#include "printing/pdf/ui/pdf_font_file.h"
 
 #include <array>
 #include <cstring>

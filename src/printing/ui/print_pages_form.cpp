@@ -1,4 +1,4 @@
-#include "processing/ui/print_pages_form.h"
+#include "printing/ui/print_pages_form.h"
 
 #include "shared/common_calc.h"
 #include "shared/program_error.h"

@@ -1,4 +1,4 @@
-#include "processing/ui/glyph_text.h"
+#include "printing/ui/glyph_text.h"
 
 GlyphText::GlyphText(const QFont& aFont) : m_raw(QRawFont::fromFont(aFont)), m_glyphs(0x10000) {
     m_raw.setPixelSize(aFont.pointSizeF());

@@ -1,4 +1,4 @@
-#include "processing/print_module.h"
+#include "printing/print_module.h"
 
 #include "shared/processes.h"
 

@@ -4,9 +4,9 @@
 // picture's single copy follow at the end. Every text added is one text command, its glyphs in hex.
 // The file goes through the checked writer: an earlier file is replaced only by a complete one, and
 // only once a page was painted.
-#include "processing/ui/page_canvas.h"
-#include "processing/ui/pdf_compress_queue.h"
-#include "processing/ui/pdf_document.h"
+#include "printing/pdf/ui/pdf_compress_queue.h"
+#include "printing/pdf/ui/pdf_document.h"
+#include "printing/ui/page_canvas.h"
 
 #include <QImage>
 #include <QString>

@@ -2,8 +2,8 @@
 // a notification file the user picks.
 #include "data/taxpayer/org_data.h"
 #include "export/export_options.h"
+#include "printing/print_module.h"
 #include "processing/data_processor.h"
-#include "processing/print_module.h"
 #include "shared/common_calc.h"
 #include "shared/files.h"
 #include "shared/program_error.h"

@@ -1,8 +1,8 @@
-#include "processing/ui/pdf_font.h"
+#include "printing/pdf/ui/pdf_font.h"
 
-#include "processing/ui/pdf_deflate.h"
-#include "processing/ui/pdf_document.h"
-#include "processing/ui/pdf_font_file.h"
+#include "printing/pdf/ui/pdf_deflate.h"
+#include "printing/pdf/ui/pdf_document.h"
+#include "printing/pdf/ui/pdf_font_file.h"
 
 #include <QCryptographicHash>
 

@@ -1,6 +1,6 @@
-#include "processing/ui/notification_pages.h"
+#include "printing/ui/notification_pages.h"
 
-#include "processing/ui/page_canvas.h"
+#include "printing/ui/page_canvas.h"
 
 #include <QColor>
 #include <QRectF>

@@ -5,7 +5,7 @@
 // file", or the module's own file) through our PDF writer. PrintFile (flag 0) asks in the system's
 // print dialog, with the default printer chosen; PrintFilePages (flag 1) prints the listed pages on
 // the named printer without asking.
-#include "processing/print_module.h"
+#include "printing/print_module.h"
 
 #include <QPageRanges>
 #include <QString>

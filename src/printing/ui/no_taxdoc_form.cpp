@@ -1,4 +1,4 @@
-#include "processing/ui/no_taxdoc_form.h"
+#include "printing/ui/no_taxdoc_form.h"
 
 #include "shared/processes.h"
 #include "shared/program_error.h"

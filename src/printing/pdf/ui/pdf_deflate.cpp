@@ -1,4 +1,4 @@
-#include "processing/ui/pdf_deflate.h"
+#include "printing/pdf/ui/pdf_deflate.h"
 
 #include <zlib.h>
 

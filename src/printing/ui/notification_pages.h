@@ -4,8 +4,8 @@
 // headed groups of fields ("line code, name: value") several to a line, "Стр. N" at its foot. A page
 // is handed to the canvas (a printer or a PDF file) as soon as it is full. Pages not wanted are laid
 // out but not painted, so the numbers stay those of the whole document.
-#include "processing/notification_print_reader.h"
-#include "processing/ui/glyph_text.h"
+#include "printing/notification_print_reader.h"
+#include "printing/ui/glyph_text.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "processing/ui/pdf_page_canvas.h"
+#include "printing/ui/pdf_page_canvas.h"
 
-#include "processing/print_module.h"
-#include "processing/ui/glyph_text.h"
-#include "processing/ui/pdf_font.h"
+#include "printing/pdf/ui/pdf_font.h"
+#include "printing/print_module.h"
+#include "printing/ui/glyph_text.h"
 #include "shared/program_error.h"
 
 #include <QColor>

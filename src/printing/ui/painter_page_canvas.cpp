@@ -1,7 +1,7 @@
-#include "processing/ui/painter_page_canvas.h"
+#include "printing/ui/painter_page_canvas.h"
 
-#include "processing/print_module.h"
-#include "processing/ui/glyph_text.h"
+#include "printing/print_module.h"
+#include "printing/ui/glyph_text.h"
 #include "shared/program_error.h"
 
 #include <QGlyphRun>

@@ -2,7 +2,7 @@
 // A print module that prints nothing and records what it was asked, for tests of the printing
 // commands. Every module the factory makes writes into one shared log, since a command makes one to
 // see that printing can go on and another to print.
-#include "processing/print_module.h"
+#include "printing/print_module.h"
 
 #include <QStringList>
 

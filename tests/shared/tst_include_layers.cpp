@@ -1,6 +1,6 @@
-// The layers of the sources as their includes show them: the shared services build on nothing of the
-// program above them, the data layer on nothing of the windows or the processing, and no header leads
-// back to itself through others.
+// The layers of the sources as their includes show them: every folder of src/ has its place in the
+// order below and includes only its own files and those of the folders below it; code outside the ui/
+// folders includes no widgets; and no header leads back to itself through others.
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -10,10 +10,33 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
+
+// The folders of src/ from the bottom up. Folders on one layer include neither the other.
+const QList<QStringList> kLayers = {
+    {"shared"},              // services of every layer: files, settings, errors, the UI seam, forms
+    {"data"},                // the document, its files and stores, the taxpayer record, classifiers
+    {"grid"},                // the grids' columns, cell painter and frozen pane
+    {"processing"},          // the checks and the bulk edits of the table
+    {"export"},              // the notification file and its schema check
+    {"printing"},            // the print module and the printing commands
+    {"refbooks"},            // the reference-book database, lists and cards
+    {"entry", "explorer"},   // the row editor and deal entry; the view by sections
+    {"mainwindow"},          // the main window
+    {"app"},                 // the program
+};
+
+int LayerOf(const QString& aFolder) {
+    for (int i = 0; i < kLayers.size(); ++i)
+        if (kLayers[i].contains(aFolder)) return i;
+    return -1;
+}
+
+QString FolderOf(const QString& aPath) { return aPath.section(QLatin1Char('/'), 0, 0); }
+
+bool InUiFolder(const QString& aPath) { return aPath.contains(QLatin1String("/ui/")); }
 
 // Every source under src/ (as "shared/processes.cpp") with the project files it includes.
 QHash<QString, QStringList> IncludeGraph() {
@@ -74,27 +97,46 @@ private slots:
         QVERIFY(graph.contains(QStringLiteral("shared/common_helper.cpp")));
     }
 
-    // What a layer's files may include besides their own layer.
-    void layersIncludeOnlyWhatIsBelowThem_data() {
-        QTest::addColumn<QString>("layer");
-        QTest::addColumn<QStringList>("below");
-        QTest::newRow("shared services") << "shared/" << QStringList();
-        QTest::newRow("data") << "data/" << QStringList{"shared/"};
+    void everyFolderHasItsLayer() {
+        const QDir src(QStringLiteral(VELMORA_SOURCE_DIR "/src"));
+        QStringList unplaced;
+        for (const QString& folder : src.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (LayerOf(folder) < 0) unplaced << folder;
+        QVERIFY2(unplaced.isEmpty(), qPrintable(unplaced.join(QLatin1Char(' '))));
+        for (const QStringList& layer : kLayers)
+            for (const QString& folder : layer) QVERIFY2(src.exists(folder), qPrintable(folder));
     }
-    void layersIncludeOnlyWhatIsBelowThem() {
-        QFETCH(QString, layer);
-        QFETCH(QStringList, below);
+
+    // A folder's files include its own files and those of the layers below it, none of its layer's other
+    // folders and none above it.
+    void foldersIncludeOnlyWhatIsBelowThem_data() {
+        QTest::addColumn<QString>("folder");
+        for (const QStringList& layer : kLayers)
+            for (const QString& folder : layer) QTest::newRow(qPrintable(folder)) << folder;
+    }
+    void foldersIncludeOnlyWhatIsBelowThem() {
+        QFETCH(QString, folder);
         QStringList wrong;
         for (auto it = graph.cbegin(); it != graph.cend(); ++it) {
-            if (!it.key().startsWith(layer)) continue;
+            if (FolderOf(it.key()) != folder) continue;
             for (const QString& target : it.value()) {
-                const bool allowed = target.startsWith(layer) ||
-                                     std::any_of(below.cbegin(), below.cend(),
-                                                 [&](const QString& b) { return target.startsWith(b); });
-                if (!allowed) wrong << it.key() + " -> " + target;
+                const QString to = FolderOf(target);
+                if (to != folder && LayerOf(to) >= LayerOf(folder)) wrong << it.key() + " -> " + target;
             }
         }
-        QCOMPARE(wrong, QStringList());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Widgets live in ui/ folders: the core never includes them (a ui/ folder may include its own core).
+    // The program itself starts the widgets.
+    void coreIncludesNoWidgets() {
+        QStringList wrong;
+        for (auto it = graph.cbegin(); it != graph.cend(); ++it) {
+            if (InUiFolder(it.key()) || FolderOf(it.key()) == QLatin1String("app")) continue;
+            for (const QString& target : it.value())
+                if (InUiFolder(target)) wrong << it.key() + " -> " + target;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
     void noIncludeCircle() { QCOMPARE(FindCycle(graph).join(QStringLiteral(" -> ")), QString()); }

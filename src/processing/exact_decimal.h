@@ -1,6 +1,8 @@
 #pragma once
-// Numbers of cells added exactly: decimal digits with a sign and a count of fraction digits, never
-// a double, so that sums of amounts and quantities keep every digit.
+// Numbers of cells held exactly: decimal digits with a sign and a count of fraction digits, never
+// a double, so that sums and products of amounts and quantities keep every digit. The program's one
+// decimal: the union's and the sums' additions, the rounding of amounts, the deal entry's amounts
+// and the column fill's comparisons all read and compute through it.
 #include <QString>
 
 #include <string>
@@ -16,20 +18,37 @@ public:
     // (mErrorHandling::TryToDoubleAnySeparator decides whether it is a number), with every digit
     // it was typed with. False when that reading finds no number.
     static bool ReadAnySeparator(const QString& aText, ExactDecimal& rNumber);
+    // A text the user's regional format reads as a finite number (conv::ReadRegionalNumber decides),
+    // with every digit it was typed with: a sign (also the locale's own or the typographic minus),
+    // blanks or the locale's group separator between digit groups, the locale's decimal mark, an
+    // exponent; blanks around it are ignored. False when that reading finds no number, or for a form
+    // of it whose digits this reading does not know.
+    static bool ReadRegional(const QString& aText, ExactDecimal& rNumber);
 
     // -1, 0 or 1 as aLeft is below, equal to or above aRight.
     static int Compare(const ExactDecimal& aLeft, const ExactDecimal& aRight);
     // |aLeft - aRight|.
     static ExactDecimal Distance(const ExactDecimal& aLeft, const ExactDecimal& aRight);
+    // aLeft x aRight.
+    static ExactDecimal Product(const ExactDecimal& aLeft, const ExactDecimal& aRight);
 
     void Add(const ExactDecimal& aOther);
     bool IsZero() const { return m_digits.empty(); }
+    // Rounded to a whole number, halves towards plus infinity ("2,5" gives 3, "-2,5" gives -2); the
+    // digits before the point never change beyond the carry.
+    ExactDecimal RoundedHalfUp() const;
+    // How many digits the whole part has (0 below one), and all of them.
+    int WholeDigitsCount() const;
+    int DigitsCount() const { return int(m_digits.size()); }
 
     // Plain digits with the decimal comma, the fraction without trailing zeros, a whole number
     // without a decimal part, never in exponent form; zero is "0".
     std::string ToText() const;
 
 private:
+    struct Marks;
+    template <class Text>
+    static bool Scan(const Text& aText, const Marks& aMarks, ExactDecimal& rNumber);
     void Normalise();
     // The magnitude's digits aligned to aScale fraction digits.
     std::string Aligned(int aScale) const;

@@ -49,6 +49,7 @@ private slots:
         QTest::newRow("a price typed with a point") << "3" << "2.5" << "";
         QTest::newRow("group separator") << "1\u00a0000,5" << "2" << "2001";
         QTest::newRow("17 digits, exactly") << "12345678901234567" << "1" << "12345678901234567";
+        QTest::newRow("a typographic minus, exactly") << "\u221212345678901234567" << "1" << "-12345678901234567";
         QTest::newRow("beyond 15 digits") << "1234567890123,45" << "1000,5" << "1235185174068512";
         QTest::newRow("overflow") << QString(200, QLatin1Char('9')) << QString(200, QLatin1Char('9')) << "";
         QTest::newRow("zero") << "0" << "-0,4" << "0";

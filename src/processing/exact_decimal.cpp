@@ -104,18 +104,6 @@ std::string Subtract(const std::string& a, const std::string& b) {
     return r;
 }
 
-std::string AddDigits(const std::string& a, const std::string& b) {
-    std::string r(a.size() + 1, '0');
-    int carry = 0;
-    for (size_t i = a.size(); i-- > 0;) {
-        const int d = (a[i] - '0') + (b[i] - '0') + carry;
-        carry = d / 10;
-        r[i + 1] = char('0' + d % 10);
-    }
-    r[0] = char('0' + carry);
-    return r;
-}
-
 // Adds one to a text of decimal digits.
 void Increment(std::string& rDigits) {
     for (size_t i = rDigits.size(); i-- > 0;) {
@@ -288,14 +276,37 @@ std::string ExactDecimal::Aligned(int aScale) const { return m_digits + std::str
 
 void ExactDecimal::Add(const ExactDecimal& aOther) {
     if (aOther.IsZero()) return;
+    if (IsZero()) {
+        *this = aOther;
+        return;
+    }
     const int scale = std::max(m_scale, aOther.m_scale);
+    if (m_negative == aOther.m_negative) {
+        // Magnitudes of one sign add in place, from the last digit of the other on.
+        m_digits.append(size_t(scale - m_scale), '0');
+        const std::string& b = aOther.m_digits;
+        const size_t shift = size_t(scale - aOther.m_scale);
+        const size_t width = std::max(m_digits.size(), b.size() + shift);
+        m_digits.insert(0, width - m_digits.size(), '0');
+        int carry = 0;
+        for (size_t i = shift; i < width; ++i) {
+            const bool inOther = i - shift < b.size();
+            if (!inOther && carry == 0) break;
+            char& digit = m_digits[width - 1 - i];
+            const int d = (digit - '0') + carry + (inOther ? b[b.size() - 1 - (i - shift)] - '0' : 0);
+            carry = d / 10;
+            digit = char('0' + d % 10);
+        }
+        if (carry) m_digits.insert(m_digits.begin(), '1');
+        m_scale = scale;
+        Normalise();
+        return;
+    }
     std::string a = Aligned(scale), b = aOther.Aligned(scale);
     const size_t width = std::max(a.size(), b.size());
     a.insert(0, width - a.size(), '0');
     b.insert(0, width - b.size(), '0');
-    if (m_negative == aOther.m_negative) {
-        m_digits = AddDigits(a, b);
-    } else if (a >= b) {
+    if (a >= b) {
         m_digits = Subtract(a, b);
     } else {
         m_digits = Subtract(b, a);

@@ -34,6 +34,8 @@ public:
 
     void Add(const ExactDecimal& aOther);
     bool IsZero() const { return m_digits.empty(); }
+    // The same number (a number has one form: no leading zeros, no trailing fraction zeros).
+    friend bool operator==(const ExactDecimal&, const ExactDecimal&) = default;
     // Rounded to a whole number, halves towards plus infinity ("2,5" gives 3, "-2,5" gives -2); the
     // digits before the point never change beyond the carry.
     ExactDecimal RoundedHalfUp() const;

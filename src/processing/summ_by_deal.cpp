@@ -1,6 +1,6 @@
 // Sums per deal: the amounts of columns 32-35 added over the rows of one deal number and written
-// into each of them. Amounts are whole numbers (the row test wants digits only), so they are added
-// as integers and written as plain digits.
+// into each of them. Amounts are whole numbers (the row test wants digits only), added exactly and
+// written as plain digits.
 #include "processing/data_processor.h"
 
 #include "data/document/column_catalog.h"
@@ -11,6 +11,7 @@
 #include "data/engine/db_engine.h"
 #include "data/engine/working_database.h"
 #include "processing/cell_view.h"
+#include "processing/exact_decimal.h"
 #include "processing/table_write_batch.h"
 #include "shared/common_calc.h"
 #include "shared/mx_utils.h"
@@ -37,25 +38,16 @@ constexpr int kProgressStep = 128;
 // Long blocks: the reader sets the pace of the pass, and every hand-over of a block costs it a wake-up.
 constexpr int kBlockRows = 8 * kProgressStep;
 
-using Amount = unsigned __int128;  // 15-digit amounts of any number of rows, never overflowing
-
-QString AmountText(Amount a) {
-    std::string s;
-    do {
-        s.push_back(char('0' + int(a % 10)));
-        a /= 10;
-    } while (a > 0);
-    return QString::fromStdString(std::string(s.rbegin(), s.rend()));
-}
+QString AmountText(const ExactDecimal& aAmount) { return QString::fromStdString(aAmount.ToText()); }
 
 // An amount the row test accepted: digits only, or empty for 0.
-Amount AmountOf(std::string_view aDigits) {
-    Amount a = 0;
-    for (const char c : aDigits) a = a * 10 + Amount(c - '0');
+ExactDecimal AmountOf(std::string_view aDigits) {
+    ExactDecimal a;
+    if (!aDigits.empty()) ExactDecimal::Read(aDigits, a);
     return a;
 }
 
-using Totals = std::array<Amount, kAmountCols>;
+using Totals = std::array<ExactDecimal, kAmountCols>;
 
 // The values of the cells the pass reads, on the reader's thread; the other columns are not read
 // and keep empty views.
@@ -125,7 +117,7 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                         for (int k = 0; k < kAmountCols; ++k) {
                             const std::string_view v = ValueUtf8(kFirstAmountCol + k);
                             own[size_t(k)] = AmountOf(v);
-                            totals[size_t(k)] += own[size_t(k)];
+                            totals[size_t(k)].Add(own[size_t(k)]);
                             plain = plain && IsPlainAmount(block->Rows[size_t(i)].Cell(kFirstAmountCol + k), v);
                         }
                         groupOfRow[size_t(r)] = it->second;

@@ -28,8 +28,8 @@ namespace {
 
 const QString kModule = QStringLiteral("Master0Frm");
 
-int Px(int aTwips) { return screenunits::TwipsToPixelsX(aTwips); }
-int Py(int aTwips) { return screenunits::TwipsToPixelsY(aTwips); }
+using screenunits::Px;
+using screenunits::Py;
 
 // The caption of tab "1A" ends in 15 blanks, over which the deal number's box stands.
 const QString kCaption1A = QStringLiteral(" Сведения о сделке (группе однородных сделок), порядковый номер") + QString(15, QLatin1Char(' '));

@@ -35,8 +35,8 @@ namespace {
 const QString kModule = QStringLiteral("RowEditorFrm");
 const char* const kTag = "Tag";
 
-int Px(int aTwips) { return screenunits::TwipsToPixelsX(aTwips); }
-int Py(int aTwips) { return screenunits::TwipsToPixelsY(aTwips); }
+using screenunits::Px;
+using screenunits::Py;
 QRect Twips(int aLeft, int aTop, int aWidth, int aHeight) { return QRect(Px(aLeft), Py(aTop), Px(aWidth), Py(aHeight)); }
 
 // The window's client area as designed (its outer size on the original platform: 14610 x 10425).

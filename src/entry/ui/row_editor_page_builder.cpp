@@ -12,8 +12,8 @@ namespace roweditor {
 
 namespace {
 
-int Px(int aTwips) { return screenunits::TwipsToPixelsX(aTwips); }
-int Py(int aTwips) { return screenunits::TwipsToPixelsY(aTwips); }
+using screenunits::Px;
+using screenunits::Py;
 
 // Spacing, in twips.
 constexpr int kRightMargin = 120;

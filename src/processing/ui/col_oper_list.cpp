@@ -21,8 +21,8 @@ namespace {
 const QString kModule = QStringLiteral("ColOperList");
 const QString kCheckCaption = QStringLiteral("Проверка");
 
-int X(int twips) { return screenunits::TwipsToPixelsX(twips); }
-int Y(int twips) { return screenunits::TwipsToPixelsY(twips); }
+using screenunits::Px;
+using screenunits::Py;
 
 bool ReadsAsNumber(const QString& aText) {
     bool ok = false;
@@ -47,24 +47,24 @@ ColOperList::ColOperList(QWidget* aParent) : QWidget(aParent) {
     bold.setBold(true);
     theCaption->setFont(bold);
     // Beside the button, as tall as its font needs.
-    const int captionHeight = std::max(Y(255), theCaption->sizeHint().height());
-    theCaption->setGeometry(0, std::max(0, (Y(315) - captionHeight) / 2), X(7635), captionHeight);
+    const int captionHeight = std::max(Py(255), theCaption->sizeHint().height());
+    theCaption->setGeometry(0, std::max(0, (Py(315) - captionHeight) / 2), Px(7635), captionHeight);
     theAdd = new QPushButton(QStringLiteral("Добавить"), this);
     theAdd->setObjectName(QStringLiteral("theAdd"));
     theAdd->setAutoDefault(false);
-    theAdd->setGeometry(X(7920), 0, X(1755), Y(315));
+    theAdd->setGeometry(Px(7920), 0, Px(1755), Py(315));
     theScroll = new QScrollArea(this);
     theScroll->setObjectName(QStringLiteral("theScroll"));
     theScroll->setFrameShape(QFrame::NoFrame);
     theScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     theScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     theScroll->setWidgetResizable(false);
-    theScroll->move(0, Y(kScrollTopTwips));
+    theScroll->move(0, Py(kScrollTopTwips));
     theRows = new QWidget;
     theRows->setObjectName(QStringLiteral("theRows"));
     theScroll->setWidget(theRows);
     // One wheel or arrow step moves one row.
-    theScroll->verticalScrollBar()->setSingleStep(Y(ColOperItem::kHeightTwips + kRowGapTwips));
+    theScroll->verticalScrollBar()->setSingleStep(Py(ColOperItem::kHeightTwips + kRowGapTwips));
     AddItem();
     connect(theAdd, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
@@ -192,13 +192,13 @@ void ColOperList::RecalcSize() {
     int y = 0;
     for (int i = 0; i < theItems.size(); ++i) {
         const int top = i == 0 ? 0 : y + kRowGapTwips;
-        theItems.at(i)->move(0, Y(top));
+        theItems.at(i)->move(0, Py(top));
         y = top + ColOperItem::kHeightTwips;
     }
     fRowsHeightTwips = y;
-    theRows->resize(X(ColOperItem::kWidthTwips), Y(y));
-    theScroll->resize(X(kWidthTwips), Y(ScrollHeightTwips()));
-    const QSize size(X(kWidthTwips), Y(kScrollTopTwips + ScrollHeightTwips()));
+    theRows->resize(Px(ColOperItem::kWidthTwips), Py(y));
+    theScroll->resize(Px(kWidthTwips), Py(ScrollHeightTwips()));
+    const QSize size(Px(kWidthTwips), Py(kScrollTopTwips + ScrollHeightTwips()));
     if (size != this->size()) {
         setFixedSize(size);
         emit OnSizeChanged();

@@ -32,8 +32,8 @@ constexpr int kListLeft = 240;
 constexpr int kListTop = 300;
 constexpr int kStripHeight = 660;
 
-int X(int twips) { return screenunits::TwipsToPixelsX(twips); }
-int Y(int twips) { return screenunits::TwipsToPixelsY(twips); }
+using screenunits::Px;
+using screenunits::Py;
 int TwipsY(int pixels) { return screenunits::PixelsToTwipsY(pixels); }
 
 QString SettingsKey() { return SettingsKeys::Sub(QStringLiteral("GroupSRFrom")); }
@@ -41,7 +41,7 @@ QString SettingsKey() { return SettingsKeys::Sub(QStringLiteral("GroupSRFrom"));
 QPushButton* Button(const QString& aText, const char* aName, QWidget* aParent, int aLeft, int aWidth) {
     auto* b = new QPushButton(aText, aParent);
     b->setObjectName(QString::fromLatin1(aName));
-    b->setGeometry(X(aLeft), Y(120), X(aWidth), Y(435));
+    b->setGeometry(Px(aLeft), Py(120), Px(aWidth), Py(435));
     b->setAutoDefault(false);
     return b;
 }
@@ -75,7 +75,7 @@ GroupSRFrom::GroupSRFrom(QWidget* aParent)
     theConds->setObjectName(QStringLiteral("theConds"));
     theConds->SetItemType(1);
     theConds->SetCaption(QStringLiteral("Список условий"));
-    theConds->move(X(kListLeft), Y(kListTop));
+    theConds->move(Px(kListLeft), Py(kListTop));
 
     theOpersFrame = new QGroupBox(QStringLiteral(" ... изменить колонки, указанные ниже: "), this);
     theOpersFrame->setObjectName(QStringLiteral("theOpersFrame"));
@@ -83,7 +83,7 @@ GroupSRFrom::GroupSRFrom(QWidget* aParent)
     theOpers->setObjectName(QStringLiteral("theOpers"));
     theOpers->SetItemType(0);
     theOpers->SetCaption(QStringLiteral("Список заполняемых колонок"));
-    theOpers->move(X(kListLeft), Y(kListTop));
+    theOpers->move(Px(kListLeft), Py(kListTop));
 
     theButtons = new QWidget(this);
     theButtons->setObjectName(QStringLiteral("theButtons"));
@@ -96,9 +96,9 @@ GroupSRFrom::GroupSRFrom(QWidget* aParent)
     // from the right.
     for (QPushButton* b : {theOpen, theSaveAs, theOK, theCancel})
         b->resize(std::max(b->width(), b->sizeHint().width()), b->height());
-    theSaveAs->move(theOpen->geometry().right() + 1 + X(120), theSaveAs->y());
-    theCancel->move(X(kFrameLeft + kFrameWidth) - theCancel->width(), theCancel->y());
-    theOK->move(theCancel->x() - X(120) - theOK->width(), theOK->y());
+    theSaveAs->move(theOpen->geometry().right() + 1 + Px(120), theSaveAs->y());
+    theCancel->move(Px(kFrameLeft + kFrameWidth) - theCancel->width(), theCancel->y());
+    theOK->move(theCancel->x() - Px(120) - theOK->width(), theOK->y());
 
     const auto report = [this](void (GroupSRFrom::*handler)(), const char* name) {
         return [this, handler, name] {
@@ -152,13 +152,13 @@ void GroupSRFrom::Prepare() {
 void GroupSRFrom::RecalcSize() {
     VM_PROC_BEGIN
     const int condsHeight = kListTop + TwipsY(theConds->height()) + 240;
-    theCondsFrame->setGeometry(X(kFrameLeft), Y(60), X(kFrameWidth), Y(condsHeight));
+    theCondsFrame->setGeometry(Px(kFrameLeft), Py(60), Px(kFrameWidth), Py(condsHeight));
     const int opersTop = 60 + condsHeight + 60;
     const int opersHeight = kListTop + TwipsY(theOpers->height()) + 240;
-    theOpersFrame->setGeometry(X(kFrameLeft), Y(opersTop), X(kFrameWidth), Y(opersHeight));
+    theOpersFrame->setGeometry(Px(kFrameLeft), Py(opersTop), Px(kFrameWidth), Py(opersHeight));
     const int stripTop = opersTop + opersHeight;
-    theButtons->setGeometry(0, Y(stripTop), X(kClientWidth), Y(kStripHeight));
-    setFixedSize(X(kClientWidth), Y(stripTop + kStripHeight));
+    theButtons->setGeometry(0, Py(stripTop), Px(kClientWidth), Py(kStripHeight));
+    setFixedSize(Px(kClientWidth), Py(stripTop + kStripHeight));
     VM_PROC_END(kModule, QStringLiteral("RecalcSize"))
 }
 

@@ -32,7 +32,7 @@ constexpr int kFixedGroup = 1500;  // groups 1 and 4
 constexpr int kLoadOksmWidth = 1217;
 constexpr int kLoadRegWidth = 1323;
 
-int Px(int twips) { return screenunits::TwipsToPixelsX(twips); }
+using screenunits::Px;
 
 }  // namespace
 

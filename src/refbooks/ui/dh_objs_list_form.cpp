@@ -25,7 +25,7 @@ constexpr int kCodeWidths[] = {1425, 1050, 735, 885, 720};
 // The widths of their fields in characters: a full code shows whole in any font.
 constexpr int kFieldWidths[] = {1, 10, 6, 8, 3};
 
-int Px(int twips) { return screenunits::TwipsToPixelsX(twips); }
+using screenunits::Px;
 
 }  // namespace
 

@@ -21,8 +21,8 @@ namespace {
 const QString& Module() { return DHPartsBlankLpForm::kFormName; }
 const QString kCaption = QStringLiteral("Сведения об организации");
 
-int Px(int twips) { return screenunits::TwipsToPixelsX(twips); }
-int Py(int twips) { return screenunits::TwipsToPixelsY(twips); }
+using screenunits::Px;
+using screenunits::Py;
 
 }  // namespace
 

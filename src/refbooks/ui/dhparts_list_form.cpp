@@ -88,7 +88,7 @@ QTableView* NewGrid(QWidget* aParent, const char* aName) {
     return grid;
 }
 
-int Px(int twips) { return screenunits::TwipsToPixelsX(twips); }
+using screenunits::Px;
 
 }  // namespace
 

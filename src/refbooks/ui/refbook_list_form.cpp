@@ -32,8 +32,8 @@ constexpr int kLabelWidth = 855;
 constexpr int kButtonWidth = 1530;
 constexpr int kButtonHeight = 450;
 
-int Px(int twips) { return screenunits::TwipsToPixelsX(twips); }
-int Py(int twips) { return screenunits::TwipsToPixelsY(twips); }
+using screenunits::Px;
+using screenunits::Py;
 
 }  // namespace
 

@@ -26,6 +26,9 @@ int PixelsToTwipsY(int pixels);
 QRect PixelsToTwips(const QRect& pixels);
 QSize PixelsToTwips(const QSize& pixels);
 QRect TwipsToPixels(const QRect& twips);
+// The same for layouts written in twips, under the short names they use.
+inline int Px(int twips) { return TwipsToPixelsX(twips); }
+inline int Py(int twips) { return TwipsToPixelsY(twips); }
 
 // 0x00BBGGRR (system colours resolved) to a Qt colour and back.
 QColor ToQColor(uint32_t colour);

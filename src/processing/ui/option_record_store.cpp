@@ -8,8 +8,7 @@ namespace optionRecord {
 
 bool StoreOrWarn(const OrgData& aRecord, const QString& aCaption) {
     if (mxUtils::SaveOrgData(aRecord)) return true;
-    mZvCommonCalc::ShowWarning(
-        QStringLiteral("Не удалось сохранить настройки программы.\r\n") + mSettingsFile::LastWriteError(), aCaption);
+    mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), aCaption);
     return false;
 }
 

@@ -2,13 +2,14 @@
 
 #include "processing/cell_text.h"
 #include "shared/busy_pointer.h"
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
 namespace {
 
 const QString kModule = QStringLiteral("ExplorerForm");
-const QString kBoxTitle = QStringLiteral("Корван-2: ВЕнДР");
+const QString kBoxTitle = mxGlobals::kProgramName;
 
 void PlainMessage(const QString& aText) {
     UiService::instance().messageBox(MsgIcon::None, kBoxTitle, aText, MsgButtons::Ok);

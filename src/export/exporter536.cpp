@@ -148,7 +148,7 @@ void Exporter536::OpenRootNode() {
     m_xml->OpenNode(QStringLiteral("Файл"));
     m_xml->AddAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
     m_xml->AddAttribute(QStringLiteral("ИдФайл"), name.toUpper());
-    m_xml->AddAttribute(QStringLiteral("ВерсПрог"), QStringLiteral("Корван-2: ВЕнДР версия ") + mxGlobals::GetVersion());
+    m_xml->AddAttribute(QStringLiteral("ВерсПрог"), mxGlobals::kProgramName + QStringLiteral(" версия ") + mxGlobals::GetVersion());
     m_xml->AddAttribute(QStringLiteral("ВерсФорм"), QStringLiteral("5.01"));
     VM_PROC_END(kModule, "OpenRootNode")
 }

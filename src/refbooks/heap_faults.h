@@ -5,13 +5,15 @@
 //
 //   heapfaults::CheckRights(folder, path);          // before the file is opened or made
 //   try { db->Execute(...); } catch (...) { heapfaults::RethrowForUser(path); }
+#include "shared/mx_globals.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace heapfaults {
 
-inline const QString kTitle = QStringLiteral("Корван-2: ВЕнДР");
+inline const QString kTitle = mxGlobals::kProgramName;
 
 // Error numbers, as the Jet engine numbered the same conditions.
 enum ErrorNumber : int {

@@ -1,6 +1,7 @@
 #include "shared/single_instance.h"
 
 #include "shared/files.h"
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -46,11 +47,11 @@ std::unique_ptr<QLockFile> CreateMutexInitialyOwned(const QString& lockPath) {
 
 void ShowAlreadyRunningMessage() {
     const QString text =
-        QStringLiteral("На данном компьютере приложение \"Корван-2: Формирование Уведомления о контролируемых "
-                       "сделках\" уже запущено.\r\n"
+        QStringLiteral("На данном компьютере приложение \"") + mxGlobals::kProgramTitle +
+        QStringLiteral("\" уже запущено.\r\n"
                        "Одновременно на одном компьютере может работать только одна копия данного приложения.\r\n"
                        "Если Вы не можете найти окно приложения, воспользуйтесь Диспетчером задач Windows.");
-    UiService::instance().messageBox(MsgIcon::None, QStringLiteral("Корван-2: ВЕнДР"), text, MsgButtons::Ok);
+    UiService::instance().messageBox(MsgIcon::None, mxGlobals::kProgramName, text, MsgButtons::Ok);
 }
 
 }  // namespace mxSingleInstanceCheck

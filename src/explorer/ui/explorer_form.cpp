@@ -9,6 +9,7 @@
 #include "explorer/ui/rows_grid.h"
 #include "explorer/ui/section_tree_model.h"
 #include "grid/ui/for_draw_cells.h"
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"
@@ -28,7 +29,7 @@
 namespace {
 
 const QString kModule = QStringLiteral("ExplorerForm");
-const QString kCaption = QStringLiteral("Корван-2: ВЕнДР - Просмотр по разделам");
+const QString kCaption = mxGlobals::kProgramName + QStringLiteral(" - Просмотр по разделам");
 // One blank before and seven after: the row number in the next header cell completes it.
 const QString kGoToCaption = QStringLiteral(" В исходную таблицу на строку №       ");
 constexpr int kDesignWidthTwips = 14430;

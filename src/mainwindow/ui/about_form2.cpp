@@ -1,5 +1,7 @@
 #include "mainwindow/ui/about_form2.h"
 
+#include "shared/mx_globals.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -28,7 +30,7 @@ AboutForm2::AboutForm2(QWidget* parent) : QDialog(parent) {
     thePhaseText = AddLabel(QStringLiteral("thePhaseText"), 540, 3300, 8.25, false, false, QColor(0, 128, 0));
     theMaker->setText(QStringLiteral("Разработчик: Quorixa"));
     theContact->setText(QStringLiteral("Вопросы и предложения направляйте в службу поддержки разработчика"));
-    theWeb->setText(QStringLiteral("Корван-2 для Linux"));
+    theWeb->setText(mxGlobals::kProductName + QStringLiteral(" для Linux"));
 }
 
 QLabel* AboutForm2::AddLabel(const QString& name, int leftTwips, int topTwips, double points, bool bold,
@@ -74,7 +76,7 @@ void AboutForm2::paintEvent(QPaintEvent*) {
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(36, 22, width() - 72, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Корван-2"));
+    p.drawText(QRect(36, 22, width() - 72, 44), Qt::AlignLeft | Qt::AlignVCenter, mxGlobals::kProductName);
     QFont subtitle(QStringLiteral("Arial"));
     subtitle.setPixelSize(15);
     p.setFont(subtitle);

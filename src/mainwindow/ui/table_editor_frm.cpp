@@ -31,8 +31,7 @@
 namespace {
 
 const QString kModule = QStringLiteral("TableEditorFrm");
-const QString kDesignCaption = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках вер.2.0");
-const QString kCaptionStart = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках");
+const QString kDesignCaption = mxGlobals::kProgramTitle + QStringLiteral(" вер.2.0");
 
 using screenunits::PixelsToTwips;
 using screenunits::TwipsToPixels;
@@ -105,9 +104,10 @@ bool TableEditorFrm::Form_Load() {
     VM_STEP(10);
     if (!CheckFamilyComponents()) {
         UiService::instance().messageBox(MsgIcon::Warning, kDesignCaption,
-                                         QStringLiteral("Для работы Корван-2: ВЕнДР необходимы компоненты\r\n"
-                                                        "программы Корван-2W.\r\n\r\n"
-                                                        "Установите последнюю версию программы Корван-2W."),
+                                         QStringLiteral("Для работы ") + mxGlobals::kProgramName +
+                                             QStringLiteral(" необходимы компоненты\r\nпрограммы ") +
+                                             mxGlobals::kProductName + QStringLiteral("W.\r\n\r\nУстановите последнюю версию программы ") +
+                                             mxGlobals::kProductName + QStringLiteral("W."),
                                          MsgButtons::Ok);
         return false;
     }
@@ -119,7 +119,7 @@ bool TableEditorFrm::Form_Load() {
     VM_STEP(50);
     fCareOverwrite = false;
     VM_STEP(60);
-    fCaptionBase = kCaptionStart + QStringLiteral(" (версия ") + mxGlobals::GetVersion() + QLatin1Char(')');
+    fCaptionBase = mxGlobals::kProgramTitle + QStringLiteral(" (версия ") + mxGlobals::GetVersion() + QLatin1Char(')');
     RefreshFormCaption();
     VM_STEP(80);
     CreateClipboardProcessor();

@@ -13,6 +13,7 @@
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
 #include "shared/files.h"
+#include "shared/mx_globals.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/xml_editor.h"
@@ -23,7 +24,6 @@ namespace {
 
 const QString kModule = QStringLiteral("TableEditorFrm");
 const QString kExportCaption = QStringLiteral("Формирование файла XML");
-const QString kProgramCaption = QStringLiteral("Корван-2: ВЕнДР");
 const QString kXmlFilter = QStringLiteral("Файлы XML|*.xml|Все файлы|*.*");
 constexpr int32_t kXmlOpenFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 
@@ -85,11 +85,11 @@ void TableEditorFrm::DoOpenExportFolder() {
     VM_STEP(110);
     if (folder.isEmpty())
         mZvCommonCalc::ShowWarning(QStringLiteral("Папка не указана, файлы XML ещё не формировались данной программой"),
-                                   kProgramCaption);
+                                   mxGlobals::kProgramName);
     else if (mZvFilesOld::IsFolderExists(folder))
         mZvShellAndWeb::OpenFolderWindow(folder);
     else
-        mZvCommonCalc::ShowWarning(QStringLiteral("Папка ") + folder + QStringLiteral(" не найдена."), kProgramCaption);
+        mZvCommonCalc::ShowWarning(QStringLiteral("Папка ") + folder + QStringLiteral(" не найдена."), mxGlobals::kProgramName);
     VM_PROC_REPORT(kModule, QStringLiteral("DoOpenExportFolder"))
 }
 

@@ -9,6 +9,7 @@
 #include "shared/busy_pointer.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -18,7 +19,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("TableEditorFrm");
-const QString kProductName = QStringLiteral("Корван-2: Формирование Уведомления о контролируемых сделках");
 const QString kOpenTitle = QStringLiteral("Укажите открываемый файл");
 const QString kOpenCaption = QStringLiteral("Открыть файл");
 const QString kXmlCaption = QStringLiteral("Загрузка данных из XML-файла формата ФНС");
@@ -52,7 +52,7 @@ void TableEditorFrm::DoOpenFileEx(const QString& aPath) {
             QStringLiteral("Внимание! У вас уже есть данные в таблице. Заменить их?\r\n"
                            "\"Да\" - данные из файла заменят имеющиеся в таблице,\r\n"
                            "\"Нет\" - данные из файла будут добавлены в конец таблицы."),
-            kProductName);
+            mxGlobals::kProgramTitle);
         if (answer == int32_t(MsgAnswer::Cancel)) return;
         append = answer == int32_t(MsgAnswer::No);
     }

@@ -3,6 +3,7 @@
 #include "shared/box_text.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
+#include "shared/ui/focus_crossing.h"
 #include "shared/ui/screen_units.h"
 
 #include <QApplication>
@@ -79,7 +80,9 @@ QxLabelBox::QxLabelBox(QWidget* parent) : QWidget(parent) {
 
     connect(TextBox, &QLineEdit::textEdited, this, &QxLabelBox::TextBox_Edited);
     connect(TextBoxML, &QPlainTextEdit::textChanged, this, &QxLabelBox::TextBoxML_Change);
-    connect(qApp, &QApplication::focusChanged, this, &QxLabelBox::OnFocusChanged);
+    focuscrossing::Watch(*this, [this](focuscrossing::Crossing aCrossing) {
+        if (aCrossing == focuscrossing::Crossing::Left) emit LostFocus();
+    });
 
     // A new box: enabled, wrapping words, empty, no length limit.
     SetAutoSize(false);
@@ -91,7 +94,7 @@ QxLabelBox::QxLabelBox(QWidget* parent) : QWidget(parent) {
 
 // The child that holds the focus goes after this destructor; the focus leaving it must not reach a box
 // (or a host) that is half destroyed.
-QxLabelBox::~QxLabelBox() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+QxLabelBox::~QxLabelBox() { focuscrossing::Unwatch(*this); }
 
 void QxLabelBox::SetCorrectly(bool aValue) {
     m_correctly = aValue;
@@ -250,10 +253,4 @@ bool QxLabelBox::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void QxLabelBox::OnFocusChanged(QWidget* aOld, QWidget* aNow) {
-    const bool wasInside = aOld && (aOld == this || isAncestorOf(aOld));
-    const bool isInside = aNow && (aNow == this || isAncestorOf(aNow));
-    if (wasInside && !isInside) emit LostFocus();
 }

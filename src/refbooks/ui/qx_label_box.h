@@ -68,7 +68,6 @@ private:
     void ApplyColour();
     void TextBox_Edited(const QString& aText);
     void TextBoxML_Change();
-    void OnFocusChanged(QWidget* aOld, QWidget* aNow);
 
     bool m_enabled = false;
     bool m_correctly = false;

@@ -1,9 +1,9 @@
 #include "refbooks/ui/qx_label_box_and_button.h"
 
 #include "refbooks/ui/qx_label_box.h"
+#include "shared/ui/focus_crossing.h"
 #include "shared/ui/screen_units.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QToolButton>
 
@@ -26,12 +26,14 @@ QxLabelBoxAndButton::QxLabelBoxAndButton(QWidget* parent) : QWidget(parent) {
 
     connect(QxLabelBox1, &QxLabelBox::Change, this, &QxLabelBoxAndButton::Change);
     connect(Command1, &QToolButton::clicked, this, &QxLabelBoxAndButton::Click);
-    connect(qApp, &QApplication::focusChanged, this, &QxLabelBoxAndButton::OnFocusChanged);
+    focuscrossing::Watch(*this, [this](focuscrossing::Crossing aCrossing) {
+        if (aCrossing == focuscrossing::Crossing::Left) emit LostFocus();
+    });
     DoLayout();
 }
 
 // No focus news while the children go (see ~QxLabelBox).
-QxLabelBoxAndButton::~QxLabelBoxAndButton() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+QxLabelBoxAndButton::~QxLabelBoxAndButton() { focuscrossing::Unwatch(*this); }
 
 QPixmap QxLabelBoxAndButton::ButtonPicture() {
     QPixmap pixmap(16, 16);
@@ -92,10 +94,4 @@ void QxLabelBoxAndButton::DoLayout() {
 void QxLabelBoxAndButton::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     DoLayout();
-}
-
-void QxLabelBoxAndButton::OnFocusChanged(QWidget* aOld, QWidget* aNow) {
-    const bool wasInside = aOld && (aOld == this || isAncestorOf(aOld));
-    const bool isInside = aNow && (aNow == this || isAncestorOf(aNow));
-    if (wasInside && !isInside) emit LostFocus();
 }

@@ -49,7 +49,6 @@ protected:
 
 private:
     void DoLayout();
-    void OnFocusChanged(QWidget* aOld, QWidget* aNow);
 
     QString m_tag;
 };

@@ -4,8 +4,8 @@
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "shared/program_error.h"
+#include "shared/ui/focus_crossing.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -21,11 +21,14 @@ QxLabelBoxDropDown::QxLabelBoxDropDown(QWidget* parent, QAbstractItemView* aDrop
     m_dropDown->hide();
     setFocusProxy(mQxLabelBox);
     setFocusPolicy(Qt::StrongFocus);
-    connect(qApp, &QApplication::focusChanged, this, &QxLabelBoxDropDown::OnFocusChanged);
+    focuscrossing::Watch(*this, [this](focuscrossing::Crossing aCrossing) {
+        if (aCrossing == focuscrossing::Crossing::Entered && !m_dropped) Open();
+        else if (aCrossing == focuscrossing::Crossing::Left && m_dropped) Close();
+    });
 }
 
 // No focus news while the children go (see ~QxLabelBox).
-QxLabelBoxDropDown::~QxLabelBoxDropDown() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+QxLabelBoxDropDown::~QxLabelBoxDropDown() { focuscrossing::Unwatch(*this); }
 
 bool QxLabelBoxDropDown::Correctly() const { return mQxLabelBox->Correctly(); }
 void QxLabelBoxDropDown::SetCorrectly(bool aValue) { mQxLabelBox->SetCorrectly(aValue); }
@@ -90,13 +93,6 @@ void QxLabelBoxDropDown::Close() {
     m_dropDown->hide();
     resize(width(), m_collapsedHeight);
     DoLayout();
-}
-
-void QxLabelBoxDropDown::OnFocusChanged(QWidget* aOld, QWidget* aNow) {
-    const bool wasInside = aOld && (aOld == this || isAncestorOf(aOld));
-    const bool isInside = aNow && (aNow == this || isAncestorOf(aNow));
-    if (!wasInside && isInside && !m_dropped) Open();
-    else if (wasInside && !isInside && m_dropped) Close();
 }
 
 // ---- the grid over Surname --------------------------------------------------------------

@@ -56,7 +56,6 @@ private:
     void DoLayout();
     void Open();
     void Close();
-    void OnFocusChanged(QWidget* aOld, QWidget* aNow);
 
     QAbstractItemView* m_dropDown;
     QString m_tag;

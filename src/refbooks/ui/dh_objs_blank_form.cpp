@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QPushButton>
 
 namespace {
@@ -59,6 +58,7 @@ DHObjsBlankForm::DHObjsBlankForm(QWidget* aParent) : RefBookCard(kFormName, kCap
     PlaceByDesign(places, captions, kClientWidth, kClientHeight);
     // Filling the card selects the stored type and so applies the rule, as a choice by the user does.
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { theComboBox1B_020_Click(); });
+    OnListLeft(m_type, [this] { theComboBox1B_020_LostFocus(); });
 }
 
 bool DHObjsBlankForm::Execute(QStringList& rArray, const QString& aTitle, QWidget* aParent) {
@@ -99,14 +99,4 @@ void DHObjsBlankForm::theComboBox1B_020_LostFocus() {
         box->SetCorrectly(true);
     }
     VM_PROC_REPORT(FormName(), QStringLiteral("theComboBox1B_020_LostFocus"))
-}
-
-// The type list loses the focus to another control of the card; its own popup opening or the
-// window losing its activation does not count.
-bool DHObjsBlankForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_type && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) theComboBox1B_020_LostFocus();
-    }
-    return RefBookCard::eventFilter(watched, event);
 }

@@ -28,9 +28,6 @@ public:
 
     explicit DHObjsBlankForm(QWidget* aParent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QxLabelBoxAndButton* CodeBox(int aIndex) const;
     // The type rule: which code boxes apply to the selected type.

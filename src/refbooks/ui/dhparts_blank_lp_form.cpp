@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +37,7 @@ DHPartsBlankLpForm::DHPartsBlankLpForm(QWidget* aParent) : RefBookCard(kFormName
     AddTextBoxML(7, 255, "theText2_090");
     FinishControls();
     ArrangeControls();
+    OnListLeft(m_resident, [this] { theComboBox2_020_LostFocus(); });
 }
 
 bool DHPartsBlankLpForm::Execute(QStringList& rArray, const QString& aTitle, QWidget* aParent) {
@@ -120,15 +120,6 @@ void DHPartsBlankLpForm::ArrangeControls() {
     OkButton()->setGeometry(Px(4650), panelHeight + Py(120), Px(1515), Py(450));
     CancelButton()->setGeometry(Px(6300), panelHeight + Py(120), Px(1515), Py(450));
     setFixedSize(width, panelHeight + Py(120 + 450 + 120));
-}
-
-bool DHPartsBlankLpForm::eventFilter(QObject* watched, QEvent* event) {
-    // Leaving the list, not opening its own drop-down or switching to another window.
-    if (watched == m_resident && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) theComboBox2_020_LostFocus();
-    }
-    return RefBookCard::eventFilter(watched, event);
 }
 
 // The country is put bare: it shows its name once the country box itself is left.

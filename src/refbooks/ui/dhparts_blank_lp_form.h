@@ -25,9 +25,6 @@ public:
 
     explicit DHPartsBlankLpForm(QWidget* aParent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ArrangeControls();
     void theComboBox2_020_LostFocus();

@@ -11,6 +11,7 @@
 #include "shared/ui/screen_units.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,7 +327,15 @@ void RefBookCard::done(int aResult) {
     QDialog::done(aResult);
 }
 
+void RefBookCard::OnListLeft(QComboBox* aList, std::function<void()> aLeft) { m_listLeft.insert(aList, std::move(aLeft)); }
+
 bool RefBookCard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto left = m_listLeft.constFind(watched);
+        if (left != m_listLeft.cend() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            (*left)();
+    }
     if (event->type() == QEvent::KeyPress && Form_KeyDown(static_cast<QKeyEvent*>(event))) return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -69,6 +69,9 @@ protected:
     QComboBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
     // Last: OK and Отмена, the tab order (elements in order, OK, Отмена) and the key preview.
     void FinishControls();
+    // Calls aLeft whenever the focus leaves the list for another control of the card; the list's own
+    // drop-down opening, or the window losing its activation, does not count.
+    void OnListLeft(QComboBox* aList, std::function<void()> aLeft);
 
     // The card's designed places in twips. Where the program's font makes a caption wider than the room
     // its design gives it (up to its right), or a short text box narrower than its value, every
@@ -135,6 +138,7 @@ private:
     Store m_store;
     QList<Element> m_elements;
     QHash<const QWidget*, Opened> m_opened;
+    QHash<const QObject*, std::function<void()>> m_listLeft;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

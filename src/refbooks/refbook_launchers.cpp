@@ -1,8 +1,8 @@
 #include "refbooks/refbook_launchers.h"
 
 #include "refbooks/dicts_heap.h"
+#include "shared/busy_pointer.h"
 #include "shared/program_error.h"
-#include "shared/ui_service.h"
 
 #include <QCoreApplication>
 
@@ -12,18 +12,6 @@ namespace {
 
 const QString kModule = QStringLiteral("mxDictsHeap");
 
-// The default arrow while a form is up; the caller's pointer again afterwards, also after a failure.
-class ArrowPointer {
-public:
-    ArrowPointer() : m_was(UiService::instance().busyCursor()) { UiService::instance().setBusyCursor(false); }
-    ~ArrowPointer() { UiService::instance().setBusyCursor(m_was); }
-    ArrowPointer(const ArrowPointer&) = delete;
-    ArrowPointer& operator=(const ArrowPointer&) = delete;
-
-private:
-    bool m_was;
-};
-
 void LetPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // A list with no database open fails while it loads, and the caller reports it.
@@ -31,7 +19,7 @@ std::optional<PickArray> RunList(const FormRegistry::Factory<IListForm>& aSlot, 
     HDBTryingAgain();
     std::optional<PickArray> result;
     {
-        ArrowPointer arrow;
+        const BusyPointer arrow(BusyPointer::kArrow);
         std::unique_ptr<IListForm> form = FormRegistry::Create(aSlot);
         if (!form) return result;
         if (aKind) form->SetMode(*aKind);
@@ -73,7 +61,7 @@ Master0Result DoMaster0() {
     }
     VM_STEP(110);
     {
-        ArrowPointer arrow;
+        const BusyPointer arrow(BusyPointer::kArrow);
         std::unique_ptr<IDealEntryForm> form = FormRegistry::Create(FormRegistry::Instance().dealEntry);
         if (!form) return r;
         form->ShowModal();

@@ -1,6 +1,7 @@
 #include "shared/common_calc.h"
 #include "shared/dotted_date.h"
 
+#include "shared/busy_pointer.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -135,14 +136,8 @@ QString Pad(const QString& text, int32_t length, const QString& fill, bool left)
 
 // Shows a box under the default arrow and puts the previous pointer back, whatever happens.
 MsgAnswer ShowBox(MsgIcon icon, const QString& text, const QString& caption, MsgButtons buttons) {
-    UiService& ui = UiService::instance();
-    struct PointerKeeper {
-        UiService& ui;
-        const bool busy;
-        ~PointerKeeper() { ui.setBusyCursor(busy); }
-    } keeper{ui, ui.busyCursor()};
-    ui.restoreDefaultCursor();
-    return ui.messageBox(icon, caption, text, buttons);
+    const BusyPointer arrow(BusyPointer::kArrow);
+    return UiService::instance().messageBox(icon, caption, text, buttons);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "mainwindow/hand_off_rows.h"
 #include "mainwindow/ui/command_processor.h"
 #include "refbooks/refbook_launchers.h"
+#include "shared/busy_pointer.h"
 #include "shared/forms/form_registry.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
@@ -20,18 +21,6 @@ namespace {
 const QString kModule = QStringLiteral("TableEditorFrm");
 
 void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-// The pointer as it was before the command, back on every path.
-class PointerKeeper {
-public:
-    PointerKeeper() : m_was(UiService::instance().busyCursor()) {}
-    ~PointerKeeper() { UiService::instance().setBusyCursor(m_was); }
-    PointerKeeper(const PointerKeeper&) = delete;
-    PointerKeeper& operator=(const PointerKeeper&) = delete;
-
-private:
-    bool m_was;
-};
 
 }  // namespace
 
@@ -83,7 +72,8 @@ void TableEditorFrm::DoMasterInputData() {
 // sections; a row chosen there becomes the current row in the middle of the grid.
 void TableEditorFrm::DoViewExplorer() {
     int vmStatement_ = 0;
-    PointerKeeper pointer;
+    // The pointer as it was before the command, back on every path.
+    const BusyPointer pointer = BusyPointer::AsItIs();
     try {
         vmStatement_ = 100;
         if (DataRowsCount() <= 0) return;

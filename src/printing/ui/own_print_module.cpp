@@ -5,9 +5,9 @@
 #include "printing/ui/notification_pages.h"
 #include "printing/ui/painter_page_canvas.h"
 #include "printing/ui/pdf_page_canvas.h"
+#include "shared/busy_pointer.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
-#include "shared/ui_service.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -15,7 +15,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 namespace {
 
@@ -112,9 +111,7 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
 void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
     // Printing a large notification takes a while: the pointer says so, and the windows repaint
     // every few pages (user input waits).
-    const bool wasBusy = UiService::instance().busyCursor();
-    UiService::instance().setBusyCursor(true);
-    const auto restore = qScopeGuard([wasBusy] { UiService::instance().setBusyCursor(wasBusy); });
+    const BusyPointer busy;
     int pumped = 0;
     QString error;
     const bool read = mxNotificationPrint::ReadBlocksAhead(

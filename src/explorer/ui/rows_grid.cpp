@@ -3,7 +3,7 @@
 #include "explorer/node_rows_model.h"
 #include "explorer/ui/rows_cell_delegate.h"
 #include "grid/ui/for_draw_cells.h"
-#include "grid/ui/frozen_pane.h"
+#include "grid/ui/frozen_pane_grid.h"
 #include "shared/ui/screen_units.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "data/document/raw_table.h"
 #include "grid/ui/for_draw_cells.h"
-#include "grid/ui/frozen_pane.h"
+#include "grid/ui/frozen_pane_grid.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/grid_view_plan.h"
 #include "mainwindow/grid/ui/grid_cell_delegate.h"

@@ -1,4 +1,4 @@
-#include "grid/ui/frozen_pane.h"
+#include "grid/ui/frozen_pane_grid.h"
 
 #include "grid/ui/for_draw_cells.h"
 

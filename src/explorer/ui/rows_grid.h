@@ -1,28 +1,23 @@
 #pragma once
 // The rows pane of the view by sections: the rows listed for the current node in 97 columns, read
-// only. Three panes scroll up and down together: the list position (column 0) and the deal number
-// (column 1, deals list only) stay at the left, laid over this view's row-header area as in the main
-// grid, while the node kind's own columns scroll sideways. Cells are painted as the main grid paints
-// them, rows in error tinted; the current cell is framed, nothing is ever selected.
+// only. The list position (column 0) and the deal number (column 1, deals list only) stay at the left
+// in the frozen pane, as in the main grid, while the node kind's own columns scroll sideways. Cells
+// are painted as the main grid paints them, rows in error tinted; the current cell is framed, nothing
+// is ever selected.
 #include "explorer/node_rows.h"
-
-#include <QTableView>
+#include "grid/ui/frozen_pane_grid.h"
 
 #include <vector>
 
 class NodeRowsModel;
 
-class RowsGrid : public QTableView {
+class RowsGrid : public FrozenPaneGrid {
     Q_OBJECT
-    class FrozenPane;
-    friend class FrozenPane;
 
 public:
     explicit RowsGrid(QWidget* parent = nullptr);
-    ~RowsGrid() override;
 
     NodeRowsModel* Model() const { return m_model; }
-    QTableView* Frozen() const;
 
     // Columns from the catalog, header three lines high, uniform rows; aMemoMode is the setting
     // "DataBaseUseMemoMode".
@@ -34,8 +29,8 @@ public:
     void Rebind(RowList aRows, int32_t aCol);
 
     // The current position (1-based; 0: none) and column.
-    int32_t CurrentPos() const;
-    int32_t CurrentCol() const;
+    int32_t CurrentPos() const { return CurrentRowNumber(); }
+    int32_t CurrentCol() const { return CurrentColumn(); }
     void SetCurrentCell(int32_t aPos, int32_t aCol);
     // Column aCol becomes current in the pane that shows it (the row stays).
     void SetColNum(int32_t aCol);
@@ -43,35 +38,21 @@ public:
     std::vector<int32_t> ShownColumns() const;
     bool CrossesPanes() const { return m_crossing; }
 
-    int32_t RowHeight() const { return m_rowHeight; }
-    int32_t FirstShownRow() const;
-    void SetFirstShownRow(int32_t aPos);
-    int32_t ShownRowsCount() const;
-
 signals:
     // The current row moved from aPrevious to aCurrent (positions; 0: none).
     void CurrentRowChanged(int32_t aPrevious, int32_t aCurrent);
 
 protected:
-    void updateGeometries() override;
-    void resizeEvent(QResizeEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void SetUpView(QTableView& aView) override;
+    QModelIndex MoveAcross(CursorAction aAction, Qt::KeyboardModifiers aModifiers) override;
+    void CurrentCellMoved(const QModelIndex& aCurrent, const QModelIndex& aPrevious) override;
 
 private:
-    void SetUpView(QTableView& view);
-    void PlaceFrozenPane();
-    void SizeFrozenPane();
-    QModelIndex MoveAcross(CursorAction action, Qt::KeyboardModifiers modifiers);
-    void FollowCurrent(QTableView& view, const QModelIndex& current);
-    void RepaintPos(int32_t aPos);
     // The columns the keys move over, in order.
     std::vector<int32_t> KeyColumns() const;
 
     NodeRowsModel* m_model = nullptr;
-    FrozenPane* m_frozen = nullptr;
     std::vector<int32_t> m_pane2;
     bool m_pane1 = false;
     bool m_crossing = false;
-    int32_t m_rowHeight = 17;
 };

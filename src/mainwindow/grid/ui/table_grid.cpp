@@ -2,7 +2,6 @@
 
 #include "data/document/raw_table.h"
 #include "grid/ui/for_draw_cells.h"
-#include "grid/ui/frozen_pane_grid.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/grid_view_plan.h"
 #include "mainwindow/grid/ui/grid_cell_delegate.h"
@@ -13,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -23,16 +21,6 @@ namespace {
 
 constexpr int kLastCol = gridcols::kGridColumnsCount - 1;
 constexpr int kFrozen = gridcols::kFrozenColumnsCount;
-
-// Rows are divided by light grey lines.
-class GridStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_Table_GridLineColor) return int(qRgb(211, 211, 211));
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 // The catalog's widths were made for a cell font whose digits are 90 twips wide (6 pixels at 96 dpi). A
 // wider face here widens every column by as much, so each still holds the characters it was made for
@@ -56,47 +44,6 @@ int32_t ButtonBit(Qt::MouseButton b) {
 }
 
 }  // namespace
-
-// The pane of the row-number and deal-number columns.
-class TableGrid::FrozenPane : public QTableView {
-public:
-    explicit FrozenPane(TableGrid& grid) : QTableView(&grid), m_grid(grid) {}
-    void Commit(QWidget* editor) { commitData(editor); }
-    bool Editing() const { return state() == QAbstractItemView::EditingState; }
-    void LayOutNow() { executeDelayedItemsLayout(); }
-    bool EditHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-        return QTableView::edit(index, trigger, event);
-    }
-
-protected:
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
-        return m_grid.EditInPane(index, trigger, event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        const bool wasEditing = Editing();
-        QTableView::keyPressEvent(event);
-        // A key that opened an editor was typed into it; passed on to the grid it would be typed again.
-        if (!wasEditing && Editing()) event->accept();
-    }
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        return m_grid.MoveAcross(*this, action, modifiers);
-    }
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
-        QTableView::currentChanged(current, previous);
-        m_grid.FollowCurrent(*this, current);
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QTableView::focusInEvent(event);
-        m_grid.NoteFocus();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QTableView::focusOutEvent(event);
-        m_grid.NoteFocus();
-    }
-
-private:
-    TableGrid& m_grid;
-};
 
 // The grid as the shared scrolling operations see it.
 class TableGrid::UnboundAdapter : public mZvTrueDBGrid::IUnboundGrid {
@@ -132,30 +79,20 @@ public:
 };
 
 TableGrid::TableGrid(QWidget* parent)
-    : QTableView(parent), m_model(new GridModel(this)), m_selection(std::make_unique<GridSelection>(*this)),
+    : FrozenPaneGrid(parent), m_model(new GridModel(this)), m_selection(std::make_unique<GridSelection>(*this)),
       m_unbound(std::make_unique<UnboundAdapter>(*this)), m_painted(std::make_unique<PaintedAdapter>(*this)), m_widths(gridcols::kGridColumnsCount, 0) {
-    setObjectName(QStringLiteral("theTable"));
-    auto* style = new GridStyle;
-    style->setParent(this);
-    setStyle(style);
-    setModel(m_model);
-    SetUpView(*this);
-
-    m_frozen = new FrozenPane(*this);
-    m_frozen->setObjectName(QStringLiteral("theTableFrozen"));
-    frozenpane::Attach(*this, *m_frozen, *style);
-    SetUpView(*m_frozen);
-    for (int c = kFrozen; c <= kLastCol; ++c) m_frozen->setColumnHidden(c, true);
+    AttachModel(m_model);
+    for (int c = kFrozen; c <= kLastCol; ++c) Frozen()->setColumnHidden(c, true);
     for (int c = 0; c < kFrozen; ++c) setColumnHidden(c, true);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CacheWidths(); });
     connect(m_model, &GridModel::CellEdited, this, &TableGrid::NoteEdit);
-    for (QTableView* view : std::initializer_list<QTableView*>{this, m_frozen})
+    for (QTableView* view : std::initializer_list<QTableView*>{this, Frozen()})
         connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &TableGrid::AnnounceEdits,
                 Qt::QueuedConnection);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{viewport(), m_frozen->viewport(), horizontalHeader()->viewport(),
-                       m_frozen->horizontalHeader()->viewport()})
+    for (QWidget* w : std::initializer_list<QWidget*>{viewport(), Frozen()->viewport(), horizontalHeader()->viewport(),
+                       Frozen()->horizontalHeader()->viewport()})
         w->installEventFilter(this);
     m_watchdog.setInterval(500);
     connect(&m_watchdog, &QTimer::timeout, this, [this] { m_selection->WatchdogTick(); });
@@ -163,43 +100,25 @@ TableGrid::TableGrid(QWidget* parent)
     BuildTableLayout(1);
 }
 
-TableGrid::~TableGrid() {
-    // The pane goes while the grid is whole: losing the focus as a child of a half-destroyed grid
-    // would call back into it.
-    delete m_frozen;
-    m_frozen = nullptr;
-}
+// The pane goes while the grid is whole: losing the focus as a child of a half-destroyed grid would
+// call back into it.
+TableGrid::~TableGrid() { DropPane(); }
 
-QTableView* TableGrid::Frozen() const { return m_frozen; }
 mZvTrueDBGrid::IUnboundGrid& TableGrid::Unbound() { return *m_unbound; }
 
 mZvTrueDBGrid::IUnboundGrid& TableGrid::PaintedRows() { return *m_painted; }
 
-void TableGrid::SetUpView(QTableView& view) {
-    frozenpane::SetUpGridView(view);
+void TableGrid::SetUpView(QTableView& aView) {
     // One delegate per pane: a delegate's editor signals reach every view that uses it.
-    view.setItemDelegate(new GridCellDelegate(*this));
-    view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    view.setMouseTracking(false);
+    aView.setItemDelegate(new GridCellDelegate(*this));
+    aView.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    aView.setMouseTracking(false);
 }
 
 void TableGrid::BuildTableLayout(int32_t aMemoMode) {
     m_model->SetColumns(gridcols::BuildColumns(aMemoMode));
-    const QFontMetrics cells(mForDrawCells::GetCellsFont());
-    m_rowHeight = cells.height() + 4;
-    const int headerHeight = QFontMetrics(mForDrawCells::HeaderFont()).lineSpacing() * 3 + 6;
-    for (QTableView* view : std::initializer_list<QTableView*>{this, m_frozen}) {
-        view->verticalHeader()->setDefaultSectionSize(m_rowHeight);
-        view->horizontalHeader()->setFixedHeight(headerHeight);
-        for (int c = 0; c <= kLastCol; ++c)
-            view->setColumnWidth(c, ColumnPixels(m_model->Column(c).widthTwips));
-    }
-    int frozenWidth = 0;
-    for (int c = 0; c < kFrozen; ++c) frozenWidth += m_frozen->columnWidth(c);
-    // The row-header area of this view is exactly as wide as the pane laid over it.
-    verticalHeader()->setFixedWidth(frozenWidth + (m_frozen->showGrid() ? 1 : 0));
+    LayOutColumns([this](int c) { return ColumnPixels(m_model->Column(c).widthTwips); });
     CacheWidths();
-    updateGeometries();
 }
 
 void TableGrid::SetDocument(RawTable* aTable) {
@@ -210,39 +129,12 @@ void TableGrid::SetDocument(RawTable* aTable) {
 
 void TableGrid::CacheWidths() {
     for (int c = 0; c <= kLastCol; ++c)
-        m_widths[size_t(c)] = c < kFrozen ? m_frozen->columnWidth(c) : columnWidth(c);
-}
-
-void TableGrid::updateGeometries() {
-    QTableView::updateGeometries();
-    PlaceFrozenPane();
-}
-
-void TableGrid::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    PlaceFrozenPane();
-}
-
-void TableGrid::PlaceFrozenPane() {
-    if (m_frozen) frozenpane::Place(*this, *m_frozen);
+        m_widths[size_t(c)] = c < kFrozen ? Frozen()->columnWidth(c) : columnWidth(c);
 }
 
 // Grid operations ----------------------------------------------------------------------------------
 
-int32_t TableGrid::GetCurrentRow() const {
-    const QModelIndex i = currentIndex();
-    return i.isValid() ? i.row() + 1 : 0;
-}
-
-int32_t TableGrid::GetCurrentCol() const {
-    const QModelIndex i = currentIndex();
-    return i.isValid() ? i.column() : 0;
-}
-
-void TableGrid::SetCurrentCell(int32_t aRow, int32_t aCol) {
-    if (aRow < 1 || aRow > GridRowsCount() || aCol < 0 || aCol > kLastCol) return;
-    selectionModel()->setCurrentIndex(m_model->index(aRow - 1, aCol), QItemSelectionModel::NoUpdate);
-}
+void TableGrid::SetCurrentCell(int32_t aRow, int32_t aCol) { MakeCurrent(aRow, aCol); }
 
 void TableGrid::SetCurrentRow(int32_t aRow) {
     const QModelIndex i = currentIndex();
@@ -254,25 +146,10 @@ void TableGrid::SetCurrentCol(int32_t aCol) {
     SetCurrentCell(i.isValid() ? i.row() + 1 : FirstShownRow(), aCol);
 }
 
-int32_t TableGrid::FirstShownRow() const {
-    return GridRowsCount() > 0 ? verticalScrollBar()->value() + 1 : 0;
-}
-
-void TableGrid::SetFirstShownRow(int32_t aRow) {
-    // A reset model lays out later; the scroll range must know the rows now.
-    if (verticalScrollBar()->maximum() < aRow - 1) {
-        executeDelayedItemsLayout();
-        m_frozen->LayOutNow();
-    }
-    verticalScrollBar()->setValue(aRow - 1);
-}
-
-int32_t TableGrid::ShownRowsCount() const { return std::max(1, viewport()->height() / std::max(1, m_rowHeight)); }
-
 int32_t TableGrid::PaintedRowsCount() const {
     // The frozen pane can be the taller one (no horizontal scroll bar of its own).
-    const int height = std::max(viewport()->height(), m_frozen->viewport()->height());
-    const int row = std::max(1, m_rowHeight);
+    const int height = std::max(viewport()->height(), Frozen()->viewport()->height());
+    const int row = std::max(1, RowHeight());
     return std::max(1, (height + row - 1) / row);
 }
 
@@ -297,58 +174,12 @@ void TableGrid::Reopen(int32_t aFirstRow) {
     RepaintShownRows();
 }
 
-void TableGrid::RepaintRow(int32_t aRow) {
-    if (aRow < 1 || aRow > GridRowsCount()) return;
-    const int y = rowViewportPosition(aRow - 1);
-    viewport()->update(QRect(0, y, viewport()->width(), m_rowHeight));
-    m_frozen->viewport()->update(QRect(0, y, m_frozen->viewport()->width(), m_rowHeight));
-}
-
 void TableGrid::RepaintShownRows() {
     viewport()->update();
-    m_frozen->viewport()->update();
+    Frozen()->viewport()->update();
 }
 
 void TableGrid::RepaintTable() { mZvTrueDBGrid::TDBGridArrayed_RepaintVisible(*m_painted, RowsCount()); }
-
-bool TableGrid::CellEditorOpen() const {
-    return state() == QAbstractItemView::EditingState || m_frozen->Editing();
-}
-
-void TableGrid::CommitEdit() {
-    const QModelIndex i = currentIndex();
-    if (QWidget* editor = indexWidget(i)) commitData(editor);
-    else if (QWidget* frozenEditor = m_frozen->indexWidget(i)) m_frozen->Commit(frozenEditor);
-}
-
-void TableGrid::CloseCellEditor() {
-    const QModelIndex i = currentIndex();
-    for (QTableView* view : std::initializer_list<QTableView*>{this, m_frozen}) {
-        if (QWidget* editor = view->indexWidget(i)) {
-            QAbstractItemDelegate* d = view->itemDelegate();
-            emit d->commitData(editor);
-            emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-}
-
-bool TableGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    return EditInPane(index, trigger, event);
-}
-
-// This view hides the fixed columns and the pane hides the others: an editor opened in the view
-// that hides its column would take the keys unseen, beside the one the user sees.
-bool TableGrid::EditInPane(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (index.isValid() && index.column() < kFrozen) return m_frozen->EditHere(index, trigger, event);
-    return QTableView::edit(index, trigger, event);
-}
-
-void TableGrid::keyPressEvent(QKeyEvent* event) {
-    const bool wasEditing = CellEditorOpen();
-    QTableView::keyPressEvent(event);
-    // A key that opened an editor was typed into it and is used up.
-    if (!wasEditing && CellEditorOpen()) event->accept();
-}
 
 void TableGrid::NoteEdit(int aRow, int aCol) {
     m_editsDone.emplace_back(aRow, aCol);
@@ -386,7 +217,7 @@ void TableGrid::CentrumEnsureVisible(int32_t aRow) {
 }
 
 QRect TableGrid::CellRect(int32_t aRow, int32_t aCol) const {
-    const QTableView* view = aCol < kFrozen ? static_cast<const QTableView*>(m_frozen) : this;
+    const QTableView* view = aCol < kFrozen ? Frozen() : this;
     const QRect r = view->visualRect(m_model->index(aRow - 1, aCol));
     return QRect(view->viewport()->mapTo(this, r.topLeft()), r.size());
 }
@@ -403,8 +234,8 @@ int32_t TableGrid::ColumnsCount() const { return gridcols::kGridColumnsCount; }
 int32_t TableGrid::HitTest(int32_t x, int32_t y) const {
     const QPoint p(x, y);
     auto inside = [this, p](const QWidget* w) { return QRect(w->mapTo(this, QPoint(0, 0)), w->size()).contains(p); };
-    if (inside(m_frozen->viewport()) || inside(viewport())) return kHitData;
-    if (inside(m_frozen->horizontalHeader()) || inside(horizontalHeader())) return kHitHeader;
+    if (inside(Frozen()->viewport()) || inside(viewport())) return kHitData;
+    if (inside(Frozen()->horizontalHeader()) || inside(horizontalHeader())) return kHitHeader;
     return kHitNone;
 }
 
@@ -419,12 +250,12 @@ GridGeometry TableGrid::Geometry() const {
     g.firstRow = FirstShownRow();
     const QRect vp = viewport()->geometry();
     g.topY = vp.top() + (g.firstRow > 0 ? rowViewportPosition(g.firstRow - 1) : 0);
-    g.rowHeight = m_rowHeight;
+    g.rowHeight = RowHeight();
     g.leftCol = LeftmostShownColumn();
     // At the end of the scroll range the leftmost column may be cut at its left.
     g.leftX = vp.left() + columnViewportPosition(g.leftCol);
     g.frozenCols = kFrozen;
-    g.frozenX = m_frozen->viewport()->mapTo(this, QPoint(0, 0)).x();
+    g.frozenX = Frozen()->viewport()->mapTo(this, QPoint(0, 0)).x();
     g.widths = &m_widths;
     return g;
 }
@@ -433,33 +264,19 @@ bool TableGrid::LeftButtonDown() const { return QGuiApplication::mouseButtons() 
 
 // Keys and focus -------------------------------------------------------------------------------------
 
-QModelIndex TableGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
-    return MoveAcross(*this, cursorAction, modifiers);
-}
-
-QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex TableGrid::MoveAcross(CursorAction aAction, Qt::KeyboardModifiers aModifiers) {
     const int rows = GridRowsCount();
     if (rows == 0) return QModelIndex();
     const QModelIndex cur = currentIndex();
     if (!cur.isValid()) return m_model->index(std::max(FirstShownRow(), 1) - 1, 1);
     int r = cur.row(), c = cur.column();
-    const int page = ShownRowsCount();
+    if (const int moved = RowAfterKey(aAction, aModifiers, r); moved >= 0) return m_model->index(moved, c);
     // The row-number column is never current from the keyboard: Left stops at the deal number.
-    switch (action) {
+    switch (aAction) {
     case MoveLeft: c = std::max(c - 1, 1); break;
     case MoveRight: c = std::min(c + 1, kLastCol); break;
-    case MoveUp: r = std::max(r - 1, 0); break;
-    case MoveDown: r = std::min(r + 1, rows - 1); break;
-    case MovePageUp: r = std::max(r - page, 0); break;
-    case MovePageDown: r = std::min(r + page, rows - 1); break;
-    case MoveHome:
-        if (modifiers & Qt::ControlModifier) r = 0;
-        else c = 1, ScrollToFirstColumns();
-        break;
-    case MoveEnd:
-        if (modifiers & Qt::ControlModifier) r = rows - 1;
-        else c = kLastCol;
-        break;
+    case MoveHome: c = 1, ScrollToFirstColumns(); break;
+    case MoveEnd: c = kLastCol; break;
     case MoveNext:
         if (c < kLastCol) ++c;
         else if (r + 1 < rows) r += 1, c = 1, ScrollToFirstColumns();
@@ -468,6 +285,7 @@ QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::Keyboard
         if (c > 1) --c;
         else if (r > 0) r -= 1, c = kLastCol;
         break;
+    default: break;
     }
     return m_model->index(r, c);
 }
@@ -476,44 +294,19 @@ QModelIndex TableGrid::MoveAcross(QTableView&, CursorAction action, Qt::Keyboard
 // row's first columns show beside it.
 void TableGrid::ScrollToFirstColumns() { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); }
 
-void TableGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+void TableGrid::CurrentCellMoved(const QModelIndex& aCurrent, const QModelIndex&) {
     // The row numbers are never the current cell: a click there (which selects the row) leaves the
     // current cell on that row in the column it was in.
-    if (current.isValid() && current.column() == gridcols::kRowNumberColumn) {
+    if (aCurrent.isValid() && aCurrent.column() == gridcols::kRowNumberColumn) {
         QMetaObject::invokeMethod(
-            this, [this, row = current.row() + 1] { SetCurrentCell(row, m_lastDataCol); }, Qt::QueuedConnection);
-    } else if (current.isValid()) {
-        m_lastDataCol = current.column();
+            this, [this, row = aCurrent.row() + 1] { SetCurrentCell(row, m_lastDataCol); }, Qt::QueuedConnection);
+    } else if (aCurrent.isValid()) {
+        m_lastDataCol = aCurrent.column();
     }
-    FollowCurrent(*this, current);
-    // The frames of the old and the new current cell.
-    if (previous.isValid()) RepaintRow(previous.row() + 1);
-    if (current.isValid()) RepaintRow(current.row() + 1);
     emit CurrentCellChanged();
 }
 
-void TableGrid::FollowCurrent(QTableView& view, const QModelIndex& current) {
-    if (!current.isValid() || !view.hasFocus()) return;
-    const bool frozenColumn = current.column() < kFrozen;
-    QTableView* target = frozenColumn ? static_cast<QTableView*>(m_frozen) : this;
-    if (target != &view) {
-        target->setFocus(Qt::OtherFocusReason);
-        target->scrollTo(current);
-    }
-}
-
-void TableGrid::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
-    NoteFocus();
-}
-
-void TableGrid::focusOutEvent(QFocusEvent* event) {
-    QTableView::focusOutEvent(event);
-    NoteFocus();
-}
-
-void TableGrid::NoteFocus() {
+void TableGrid::FocusMoved() {
     // The focus may only be crossing into the other pane or an editor: judge once it has landed.
     QMetaObject::invokeMethod(this, [this] {
         const bool focused = GridHasFocus();
@@ -527,7 +320,7 @@ void TableGrid::NoteFocus() {
 
 bool TableGrid::OnHeaderHandle(QWidget* header, const QPoint& local) const {
     auto* h = qobject_cast<QHeaderView*>(header->parentWidget());
-    if (!h || h == m_frozen->horizontalHeader()) return false;
+    if (!h || h == Frozen()->horizontalHeader()) return false;
     return h->logicalIndexAt(local.x() - 3) != h->logicalIndexAt(local.x() + 3);
 }
 
@@ -537,7 +330,7 @@ bool TableGrid::OnButtonPress(const QPoint& p) {
     if (!m_selection->CoordsToCell(p.x(), p.y(), row, col) || row < 1 || row > RowsCount() || col < 1) return false;
     if (!m_model->Column(col).hasButton()) return false;
     const QRect cell = CellRect(row, col);
-    const int b = mForDrawCells::ButtonSize(true, m_rowHeight);
+    const int b = mForDrawCells::ButtonSize(true, RowHeight());
     if (p.x() < cell.right() + 1 - b || p.y() >= cell.top() + b) return false;
     SetCurrentCell(row, col);
     QMetaObject::invokeMethod(this, [this, col] { emit ButtonClicked(col); }, Qt::QueuedConnection);
@@ -563,7 +356,7 @@ bool TableGrid::OnMouse(QWidget* source, QEvent* event) {
         return false;
     case QEvent::MouseButtonDblClick:
         if (me->button() == Qt::LeftButton && m_selection->LastUpOnCell() &&
-            (source == viewport() || source == m_frozen->viewport())) {
+            (source == viewport() || source == Frozen()->viewport())) {
             QMetaObject::invokeMethod(this, [this] { emit RowEditRequested(); }, Qt::QueuedConnection);
             return true;
         }
@@ -579,7 +372,7 @@ bool TableGrid::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
         return OnMouse(static_cast<QWidget*>(watched), event);
-    default: return QTableView::eventFilter(watched, event);
+    default: return FrozenPaneGrid::eventFilter(watched, event);
     }
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 // The main grid: the document's rows in 97 columns (row number, then the 96 table columns), the
-// row-number and deal-number columns kept at the left while columns 2..96 scroll. It is two table
-// views over one model and one current cell: this view scrolls columns 2..96, a pane laid over its
-// row-header area shows columns 0 and 1 and scrolls with it vertically. The selection is the
-// window's own (GridSelection), drawn by the cell delegate; the views' own selection is off.
+// row-number and deal-number columns kept at the left in the frozen pane while columns 2..96 scroll.
+// The selection is the window's own (GridSelection), drawn by the cell delegate.
+#include "grid/ui/frozen_pane_grid.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "shared/grid_scroll.h"
 
-#include <QTableView>
 #include <QTimer>
 
 #include <memory>
@@ -18,12 +16,10 @@ class GridModel;
 class GridCellDelegate;
 class RawTable;
 
-class TableGrid : public QTableView, public IGridSelectionHost {
+class TableGrid : public FrozenPaneGrid, public IGridSelectionHost {
     Q_OBJECT
-    class FrozenPane;
     class UnboundAdapter;
     class PaintedAdapter;
-    friend class FrozenPane;
 
 public:
     explicit TableGrid(QWidget* parent = nullptr);
@@ -37,37 +33,26 @@ public:
     GridModel* Model() const { return m_model; }
     GridSelection& Selection() { return *m_selection; }
     const GridSelection& Selection() const { return *m_selection; }
-    QTableView* Frozen() const;
     mZvTrueDBGrid::IUnboundGrid& Unbound();
     // The same grid for the refresh procedures: its visible rows include the partly shown last one.
     mZvTrueDBGrid::IUnboundGrid& PaintedRows();
 
     // The grid operations the window relies on. Rows are 1-based; 0 means none.
-    int32_t GetCurrentRow() const;
+    int32_t GetCurrentRow() const { return CurrentRowNumber(); }
     void SetCurrentRow(int32_t aRow);
-    int32_t GetCurrentCol() const;
+    int32_t GetCurrentCol() const { return CurrentColumn(); }
     // Moves the current cell to column aCol, in the pane that shows it.
     void SetCurrentCol(int32_t aCol);
-    int32_t FirstShownRow() const;
-    void SetFirstShownRow(int32_t aRow);
-    int32_t ShownRowsCount() const;
     // Rows at least partly shown in either pane.
     int32_t PaintedRowsCount() const;
     int32_t LeftmostShownColumn() const;
     void SetLeftmostShownColumn(int32_t aCol);
-    int32_t RowHeight() const { return m_rowHeight; }
     int32_t GridRowsCount() const;
     // The number of rows offered for scrolling; rows come and go at the end, the view stays.
     void SetGridRowsCount(int32_t aCount);
     // Drops what was shown and offers the document's rows again, aFirstRow at the top.
     void Reopen(int32_t aFirstRow);
-    // Redraws a row (reading its cells again: the grid keeps none).
-    void RepaintRow(int32_t aRow);
     void RepaintShownRows();
-    bool CellEditorOpen() const;
-    void CloseCellEditor();
-    // The editor's text goes into the document now.
-    void CommitEdit();
     bool GridHasFocus() const;
     // Scrolls row aRow into the middle of the grid and makes it the current row.
     void CentrumEnsureVisible(int32_t aRow);
@@ -105,40 +90,27 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void updateGeometries() override;
-    void resizeEvent(QResizeEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void SetUpView(QTableView& aView) override;
+    // Cursor moves over columns 1..96 as one row, whichever pane has the focus.
+    QModelIndex MoveAcross(CursorAction aAction, Qt::KeyboardModifiers aModifiers) override;
+    void CurrentCellMoved(const QModelIndex& aCurrent, const QModelIndex& aPrevious) override;
+    void FocusMoved() override;
 
 private:
-    void SetUpView(QTableView& view);
-    void PlaceFrozenPane();
     void CacheWidths();
-    // Cursor moves over columns 0..96 as one row, whichever pane has the focus.
-    QModelIndex MoveAcross(QTableView& from, CursorAction action, Qt::KeyboardModifiers modifiers);
-    void FollowCurrent(QTableView& view, const QModelIndex& current);
     void ScrollToFirstColumns();
     bool OnMouse(QWidget* source, QEvent* event);
     bool OnButtonPress(const QPoint& pos);
     bool OnHeaderHandle(QWidget* header, const QPoint& local) const;
-    void NoteFocus();
-    // Opens the cell's editor in the pane that shows its column.
-    bool EditInPane(const QModelIndex& index, EditTrigger trigger, QEvent* event);
     void NoteEdit(int aRow, int aCol);
     void AnnounceEdits();
 
     GridModel* m_model = nullptr;
-    FrozenPane* m_frozen = nullptr;
     std::unique_ptr<GridSelection> m_selection;
     std::unique_ptr<UnboundAdapter> m_unbound;
     std::unique_ptr<PaintedAdapter> m_painted;
     std::vector<int32_t> m_widths;  // pixels per grid column
     QTimer m_watchdog;
-    int32_t m_rowHeight = 17;
     bool m_hadFocus = false;
     int32_t m_lastDataCol = 1;  // the column of the last current cell outside the row numbers
     std::vector<std::pair<int, int>> m_editsDone;  // cells committed, their follow-ups not yet run

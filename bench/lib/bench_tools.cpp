@@ -238,15 +238,22 @@ QString Argument(int argc, char* argv[], const char* aName) {
     return QString();
 }
 
+namespace {
+QString gInputFolder;
+}
+
 QString UseOwnFolders(int argc, char* argv[], const QString& aScratch) {
-    const QString keep = Argument(argc, argv, "--keep");
-    const QString work = keep.isEmpty() ? aScratch : keep;
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString given = Argument(argc, argv, "--data"), keep = Argument(argc, argv, "--keep");
+    gInputFolder = !given.isEmpty() ? given : !keep.isEmpty() ? keep : aScratch;
+    const QString settings = (given.isEmpty() ? gInputFolder : aScratch) + "/config";
+    QDir().mkpath(settings);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
     QDir().mkpath(aScratch + "/tmp");
     qputenv("TMPDIR", QFile::encodeName(aScratch + "/tmp"));
-    return work;
+    return gInputFolder;
 }
+
+QString InputFolder() { return gInputFolder; }
 
 bool HasFlag(int argc, char* argv[], const char* aName) {
     for (int i = 1; i < argc; ++i)

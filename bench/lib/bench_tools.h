@@ -64,10 +64,13 @@ double ReportValue(const QString& aReport, const QString& aName);
 void ChildSays(double aMs);
 // The value of "NAME VALUE" on the command line, else the empty text.
 QString Argument(int argc, char* argv[], const char* aName);
-// The folder a run keeps its settings in ("--keep DIR", else aScratch) and a private temporary folder
-// under aScratch for this process's working databases (a child run is another process); returns the
-// kept folder.
+// The folder of a run's input files ("--keep DIR", else aScratch; for a first-run child, "--data DIR":
+// the one of the run that started it), its settings (in that folder; a first-run child's under
+// aScratch) and a private temporary folder under aScratch for this process's working databases (a
+// child run is another process, and its scratch lies in this one's); returns the input folder.
 QString UseOwnFolders(int argc, char* argv[], const QString& aScratch);
+// The input folder UseOwnFolders chose (empty before it ran).
+QString InputFolder();
 // Whether the bare word NAME is on the command line.
 bool HasFlag(int argc, char* argv[], const char* aName);
 // Largest peak resident memory of the finished child processes so far, in KiB.

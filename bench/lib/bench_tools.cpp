@@ -197,9 +197,12 @@ double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB, QSt
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Its error output goes with the report: what it says when it fails, and no warnings of its
+    // start-up between the lines of the benchmark.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output.handle(), 1);
+    posix_spawn_file_actions_adddup2(&actions, output.handle(), 2);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -56,7 +56,8 @@ double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rE
                   bool aExitOne = false);
 // Our side as a fresh process, as the reference is one: this benchmark program run again with
 // aArgs, which times its own work and prints it as a line "ms <time>" (ChildSays). Gives that time,
-// or -1 with rError; rPeakKiB, when given, receives the child's peak memory.
+// or -1 with rError; rPeakKiB, when given, receives the child's peak memory, rReport what it wrote
+// (its error output too).
 double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB = nullptr, QString* rReport = nullptr);
 // The number after "NAME " on a line of a child's report (0 when there is none).
 double ReportValue(const QString& aReport, const QString& aName);

@@ -159,26 +159,22 @@ int main(int argc, char* argv[]) {
     const auto refScroll = [&](int row) { plain->verticalScrollBar()->setValue(row - 1); };
 
     const FirstAndWarm first = Measure(pairs, {QStringLiteral("first-paint"), refFirst, oursFirst, FirstReference::Apart});
-    const FirstAndWarm pages = Measure(pairs, {QStringLiteral("pages"),
-                                               [&] {
-                                                   refShown();
-                                                   return Pages(*plain, *plain, refScroll);
-                                               },
-                                               [&] {
-                                                   oursShown();
-                                                   return Pages(grid, grid, oursScroll);
-                                               },
-                                               FirstReference::Apart});
-    const FirstAndWarm jumps = Measure(pairs, {QStringLiteral("jumps"),
-                                               [&] {
-                                                   refShown();
-                                                   return Jumps(*plain, *plain, refScroll);
-                                               },
-                                               [&] {
-                                                   oursShown();
-                                                   return Jumps(grid, grid, oursScroll);
-                                               },
-                                               FirstReference::Apart});
+    // Scrolling a view that shows the table.
+    using Scrolling = double (*)(QWidget&, QTableView&, const std::function<void(int)>&);
+    const auto scrolled = [&](const QString& aName, Scrolling aScrolling) {
+        return Measure(pairs, {aName,
+                               [&, aScrolling] {
+                                   refShown();
+                                   return aScrolling(*plain, *plain, refScroll);
+                               },
+                               [&, aScrolling] {
+                                   oursShown();
+                                   return aScrolling(grid, grid, oursScroll);
+                               },
+                               FirstReference::Apart});
+    };
+    const FirstAndWarm pages = scrolled(QStringLiteral("pages"), Pages);
+    const FirstAndWarm jumps = scrolled(QStringLiteral("jumps"), Jumps);
     SayPaired(QStringLiteral("first paint after the load   "), first, QStringLiteral("in-memory view"));
     SayPaired(QStringLiteral("page down                    "), pages, QStringLiteral("in-memory view"));
     SayPaired(QStringLiteral("jump to the last row         "), jumps, QStringLiteral("in-memory view"));

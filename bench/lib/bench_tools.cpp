@@ -77,19 +77,6 @@ double Median(std::vector<double> aValues) {
     return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
 }
 
-PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs) {
-    std::vector<double> ours, reference;
-    for (int i = 0; i < aPairs; ++i) {
-        const double ref = aReference();
-        if (ref <= 0) break;
-        const double o = aOurs();
-        if (o < 0) break;
-        reference.push_back(ref);
-        ours.push_back(o);
-    }
-    return StatsOf(ours, reference);
-}
-
 PairedStats StatsOf(const std::vector<double>& aOurs, const std::vector<double>& aReference) {
     PairedStats s;
     s.reference = aReference;
@@ -257,12 +244,6 @@ QString UseOwnFolders(int argc, char* argv[], const QString& aScratch) {
 }
 
 QString InputFolder() { return gInputFolder; }
-
-bool HasFlag(int argc, char* argv[], const char* aName) {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], aName) == 0) return true;
-    return false;
-}
 
 qint64 ChildrenPeakMemoryKiB() {
     rusage u{};

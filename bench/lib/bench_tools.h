@@ -22,7 +22,7 @@ bool ResetPeakMemory();
 double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString* rError);
 
 // Paired runs: the reference and ours in turn, so drifts of the machine (cache, clock, other load)
-// hit both alike. Each run returns its time in ms, or a negative value when it failed.
+// hit both alike (Measure of first_and_warm.h runs them).
 struct PairedStats {
     int pairs = 0;                 // pairs completed
     double oursMs = 0;             // median of our times
@@ -32,9 +32,7 @@ struct PairedStats {
     std::vector<double> ours, reference;
     bool ok() const { return pairs > 0; }
 };
-// Runs aReference then aOurs, aPairs times; stops at the first failed run (pairs then counts the complete ones).
-PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs);
-// The same figures for times already taken in pairs (element i of both from pair i).
+// The figures of times taken in pairs (element i of both from pair i).
 PairedStats StatsOf(const std::vector<double>& aOurs, const std::vector<double>& aReference);
 // "ours 612.3 ms   <name> 1100.2 ms   ratio 0.56x (min 0.54x, max 0.60x, 5 pairs)"
 QString PairedLine(const PairedStats& aStats, const QString& aReferenceName);
@@ -72,8 +70,6 @@ QString Argument(int argc, char* argv[], const char* aName);
 QString UseOwnFolders(int argc, char* argv[], const QString& aScratch);
 // The input folder UseOwnFolders chose (empty before it ran).
 QString InputFolder();
-// Whether the bare word NAME is on the command line.
-bool HasFlag(int argc, char* argv[], const char* aName);
 // Largest peak resident memory of the finished child processes so far, in KiB.
 qint64 ChildrenPeakMemoryKiB();
 

@@ -86,7 +86,8 @@ FirstAndWarm Measure(int aPairs, const Case& aCase) {
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype first = arguments.indexOf(QStringLiteral("--first"));
     if (first >= 0) {
-        if (arguments.value(first + 1) == aCase.name) RunFirstHere(aCase, arguments.value(first + 3));
+        if (arguments.value(first + 1) == aCase.name)
+            RunFirstHere(aCase, arguments.value(arguments.indexOf(QStringLiteral("--side")) + 1));
         return result;
     }
 

@@ -7,7 +7,8 @@
 // through the benchmark's main as this process did (its input files are the ones made here, see
 // UseOwnFolders; it makes none), untimed, as far as the case of that name, runs the case's first
 // runs there, says their times and ends. The warm pairs run in this process, after one pair that
-// is not counted.
+// is not counted. So whatever main does before a case runs in that case's children too: it makes
+// no input files there (IsFirstRunChild) and leans on no figures or state of an earlier case.
 #include "bench_tools.h"
 
 #include <QString>

@@ -27,6 +27,8 @@
 #include <random>
 #include <vector>
 
+#include <ctime>
+
 using namespace benchtools;
 
 namespace {
@@ -72,8 +74,16 @@ int WriteJoinableTable(const QString& aPath, int aRows) {
     return repeats;
 }
 
+// Processor time of the whole process (every thread), in ms.
+double ProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Figures {
     PairedStats stats;
+    PairedStats processor;
     qint64 peakKiB = 0;
     int rowsAfter = 0;
     int errors = 0;
@@ -84,9 +94,13 @@ Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<
                 ScriptedUiService& rUi) {
     Figures f;
     RawTable table;
+    std::vector<double> loadCpu, runCpu;
     const auto load = [&] {
         table.Initialize();
-        return TimedMs([&] { LoadCsvTable(table, aCsv, aRows); });
+        const double cpu = ProcessorMs();
+        const double ms = TimedMs([&] { LoadCsvTable(table, aCsv, aRows); });
+        loadCpu.push_back(ProcessorMs() - cpu);
+        return ms;
     };
     bool first = true;
     const auto run = [&] {
@@ -94,7 +108,9 @@ Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<
         DataProcessor p;
         p.Table = &table;
         rUi.shown.clear();
+        const double cpu = ProcessorMs();
         const double ms = TimedMs([&] { aOperation(p); });
+        runCpu.push_back(ProcessorMs() - cpu);
         if (first) {
             f.peakKiB = PeakMemoryKiB();
             first = false;
@@ -105,11 +121,13 @@ Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<
         return ms;
     };
     f.stats = PairedRuns(aPairs, load, run);
+    f.processor = StatsOf(runCpu, loadCpu);
     return f;
 }
 
 void Report(const QString& aName, const Figures& f) {
     Say(QStringLiteral("%1 %2").arg(aName, PairedLine(f.stats, QStringLiteral("CSV load"), kAimRatio)));
+    Say(QStringLiteral("       processor time %1").arg(PairedLine(f.processor, QStringLiteral("CSV load"))));
     const double peakMiB = f.peakKiB / 1024.0;
     Say(QStringLiteral("       peak memory of the process during it %1 MiB   aim under %2 MB: %3")
             .arg(peakMiB, 0, 'f', 1)

@@ -24,6 +24,8 @@
 
 #include <QByteArray>
 
+#include <cstring>
+
 namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
@@ -71,14 +73,17 @@ bool ReadPlainDate(std::string_view v, double& rSerial) {
     return parts[2] >= 1900 && mZvCommonCalc::MakeDateSerial(parts[2], parts[1], parts[0], rSerial);
 }
 
-// The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind the
-// separator no cell text holds.
+// The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind its
+// length, so that no text of one cell can pass for a part of another's.
 void BuildKey(const Utf8Row& aRow, std::string& rKey) {
-    rKey.assign(1, '\x02');
+    rKey.clear();
     for (int c = 1; c <= kLastKeyCol; ++c) {
         if (c == kQuantityCol || c == kTotalCol || c == kDateCol) continue;
-        rKey.push_back('\x01');
+        const size_t at = rKey.size();
+        rKey.append(sizeof(uint32_t), '\0');
         cellView::AppendFoldedKey(cellView::AsRead(aRow.Cell(c)), rKey);
+        const auto length = uint32_t(rKey.size() - at - sizeof(uint32_t));
+        std::memcpy(rKey.data() + at, &length, sizeof length);
     }
 }
 

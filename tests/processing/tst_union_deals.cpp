@@ -152,6 +152,8 @@ private slots:
         QTest::newRow("text moved to the next cell") << "61=Ромашка;62=" << "61=;62=Ромашка";
         QTest::newRow("two texts as one") << "61=Ром;62=ашка" << "61=Ромашка;62=";
         QTest::newRow("empty and blank") << "62=" << "62= ";
+        QTest::newRow("a control character moved to the next cell")
+            << QStringLiteral("61=Ром\u0001;62=ашка") << QStringLiteral("61=Ром;62=\u0001ашка");
     }
     void cellsStayApart() {
         QFETCH(QString, first);

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -10,9 +11,11 @@ constexpr size_t kFirstSlots = 1024;
 
 uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
+// Eight bytes as a little-endian number.
 uint64_t Load64(const unsigned char* p) {
     uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     return v;
 }
 

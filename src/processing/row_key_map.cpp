@@ -69,8 +69,15 @@ RowKeyMap::Hash128 RowKeyMap::HashOf(std::string_view aKey, Secret aSecret) {
     return h;
 }
 
+// The table is at most three quarters full: probes stay short.
+bool RowKeyMap::HasRoomFor(size_t aKeys) const { return aKeys * 4 <= (m_mask + 1) * 3; }
+
+void RowKeyMap::Reserve(size_t aKeys) {
+    while (!HasRoomFor(aKeys)) Grow();
+}
+
 int32_t RowKeyMap::FindOrAdd(std::string_view aKey, int32_t aValue) {
-    if ((m_count + 1) * 4 > (m_mask + 1) * 3) Grow();
+    if (!HasRoomFor(m_count + 1)) Grow();
     const Hash128 h = HashOf(aKey, m_secret);
     for (size_t at = size_t(h.lo) & m_mask;; at = (at + 1) & m_mask) {
         Slot& s = m_slots[at];

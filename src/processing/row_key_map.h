@@ -33,6 +33,8 @@ public:
     // The value stored with aKey (aValue >= 0) when it is there; otherwise aKey is added with
     // aValue and -1 comes back.
     int32_t FindOrAdd(std::string_view aKey, int32_t aValue);
+    // Room for aKeys keys without growing on the way (growing holds the old table and the new).
+    void Reserve(size_t aKeys);
     // Keys held.
     size_t Count() const { return m_count; }
     // Lets go of every key and the memory they took.
@@ -46,6 +48,8 @@ private:
         uint64_t lo, hi;
         int32_t value;  // -1: free
     };
+    bool HasRoomFor(size_t aKeys) const;
+    // Twice the slots (the first 1,024), the keys moved over.
     void Grow();
 
     Secret m_secret;

@@ -123,14 +123,14 @@ void ReadExact(std::string_view aPlain, RunningSum& rSum) {
 struct DataProcessor::UnionValues {
     RunningSum Quantity;
     RunningSum Total;
-    bool HasDate = false;
     double Date = 0;  // serial
+    bool HasDate = false;
 };
 
 struct DataProcessor::UnionKept {
-    int32_t Row = 0;
     UnionValues Values;
-    bool Merged = false;
+    int32_t Row = 0;
+    bool Merged = false;  // another row joined it
 };
 
 void DataProcessor::UnionDeals(int32_t aDateAlg) {
@@ -170,6 +170,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         // A deque grows without moving what it holds: no second copy of the kept rows at a time.
         std::deque<UnionKept> kept;
         RowKeyMap keys;
+        keys.Reserve(size_t(n));
         {
             // Long blocks: reading sets the pace of the pass, and every hand-over of a block costs a
             // wake-up. The pass writes no row until it ends, so two readers aside share the reading.
@@ -192,7 +193,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                             deleteFlags[r] = 1;
                             ++joined;
                         } else {
-                            kept.push_back({r, std::move(values), false});
+                            kept.push_back({std::move(values), r, false});
                         }
                     }
                     if (++processed % kProgressStep == 0) {
@@ -220,6 +221,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                 cells.push_back(QString::fromStdString(k.Values.Total.ToText()));
                 cells.push_back(k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)) : QString());
             }
+            std::deque<UnionKept>().swap(kept);  // the writes below take their own room
             std::vector<int32_t> own(rows.size());
             for (size_t i = 0; i < own.size(); ++i) own[i] = int32_t(i);
             Table->SetCellsOfRows(rows.data(), own.data(), int(rows.size()), cols, cells.data(), 3);

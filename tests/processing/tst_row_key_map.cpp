@@ -49,9 +49,18 @@ private slots:
         QCOMPARE(HexOf(RowKeyMap::HashOf("ключ", secret)), QByteArray("6C4BE71723656016C74710D08FE8C931"));
     }
 
-    // Keys that differ in one byte anywhere, in length only, or not at all.
+    // Keys that differ in one byte anywhere, in length only, or not at all; in a map that grows,
+    // and in one that took room for them all or for a few first.
+    void findsEveryKeyItTook_data() {
+        QTest::addColumn<int>("reserved");
+        QTest::newRow("growing") << 0;
+        QTest::newRow("room for a few") << 3000;
+        QTest::newRow("room for all") << 60001;
+    }
     void findsEveryKeyItTook() {
+        QFETCH(int, reserved);
         RowKeyMap map;
+        map.Reserve(size_t(reserved));
         const int count = 60000;
         const auto key = [](int i) {
             std::string k(40, 'a');

@@ -254,6 +254,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
 bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, const Utf8Row& aCells, UnionValues& rValues) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    fCurrRow = aRowNum;
     {
         // Nearly every row holds the three in forms read straight from its cells, without the
         // parsers and without the values of the row's other cells.
@@ -268,7 +269,6 @@ bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, const Utf8Row& aCells
         }
     }
     HoldRowCells(aRowNum, &aCells);
-    fCurrRow = aRowNum;
     bool ok = true, cellOk = false;
     QString message;
     double number = 0;

@@ -6,8 +6,8 @@
 // Why the hash alone may tell two keys equal: it is SipHash-2-4 with its 128-bit output, a
 // pseudo-random function under a secret drawn afresh for every map. Two different keys then meet
 // by chance with a probability of 2^-128 a pair (for a million keys about 10^-27 in all), and a
-// file made on purpose cannot aim at it, since its maker knows neither the secret nor the outputs;
-// an unkeyed hash such as MurmurHash3 has known ways to make two texts of one hash.
+// file made on purpose cannot aim at it, since its maker knows neither the secret nor the outputs
+// (for an unkeyed hash, whoever knows the function may search for two texts of one hash).
 #include <cstdint>
 #include <memory>
 #include <string_view>

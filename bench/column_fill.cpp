@@ -18,20 +18,12 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <functional>
 #include <vector>
 
 using namespace benchtools;
 
 namespace {
-
-// Processor time of this process so far (all threads, user and system).
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 TColOperItem Rule(int col, int code, const QString& value) {
     TColOperItem i;
@@ -61,12 +53,12 @@ int main(int argc, char* argv[]) {
     // Each run's wall time goes to the pairing; its processor time is noted for the second line,
     // which a busy machine disturbs less.
     const auto timed = [](const std::function<void()>& aWork) {
-        const double cpu0 = ProcessCpuMs();
+        const double cpu0 = ProcessorMs();
         QElapsedTimer timer;
         timer.start();
         aWork();
         const double ms = timer.nsecsElapsed() / 1e6;
-        Note(QStringLiteral("cpu"), ProcessCpuMs() - cpu0);
+        Note(QStringLiteral("cpu"), ProcessorMs() - cpu0);
         return ms;
     };
     const auto load = [&] {

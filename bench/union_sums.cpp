@@ -29,6 +29,7 @@
 #include <random>
 #include <vector>
 
+
 using namespace benchtools;
 
 namespace {
@@ -88,7 +89,10 @@ Figures MeasureOperation(const QString& aName, const QString& aCsv, int aRows, i
     RawTable table;
     const auto load = [&] {
         table.Initialize();
-        return TimedMs([&] { LoadCsvTable(table, aCsv, aRows); });
+        const double cpu = ProcessorMs();
+        const double ms = TimedMs([&] { LoadCsvTable(table, aCsv, aRows); });
+        Note(QStringLiteral("processor"), ProcessorMs() - cpu);
+        return ms;
     };
     bool first = true;
     const auto run = [&] {
@@ -96,7 +100,9 @@ Figures MeasureOperation(const QString& aName, const QString& aCsv, int aRows, i
         DataProcessor p;
         p.Table = &table;
         rUi.shown.clear();
+        const double cpu = ProcessorMs();
         const double ms = TimedMs([&] { aOperation(p); });
+        Note(QStringLiteral("processor"), ProcessorMs() - cpu);
         if (first) {
             f.peakKiB = PeakMemoryKiB();
             first = false;
@@ -112,6 +118,11 @@ Figures MeasureOperation(const QString& aName, const QString& aCsv, int aRows, i
 
 void Report(const QString& aName, const Figures& f) {
     SayPaired(aName + QLatin1Char(' '), f.runs, QStringLiteral("CSV load"), kAimRatio);
+    ForEachKind(f.runs, [](const QString& aKind, const Runs& aRuns) {
+        const QString processor = QStringLiteral("processor");
+        Say(QStringLiteral("       processor time, %1 %2")
+                .arg(aKind, PairedLine(StatsOf(aRuns.Ours(processor), aRuns.Reference(processor)), QStringLiteral("CSV load"))));
+    });
     const double peakMiB = f.peakKiB / 1024.0;
     Say(QStringLiteral("       peak memory of the process during it %1 MiB   aim under %2 MB: %3")
             .arg(peakMiB, 0, 'f', 1)

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 extern char** environ;
@@ -244,6 +245,12 @@ QString UseOwnFolders(int argc, char* argv[], const QString& aScratch) {
 }
 
 QString InputFolder() { return gInputFolder; }
+
+double ProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 qint64 ChildrenPeakMemoryKiB() {
     rusage u{};

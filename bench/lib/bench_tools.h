@@ -16,6 +16,8 @@ qint64 PeakMemoryKiB();
 qint64 ResidentMemoryKiB();
 // Starts a new peak measurement (Linux clear_refs); false where the system does not allow it.
 bool ResetPeakMemory();
+// Processor time of this process so far (every thread, user and system), in ms.
+double ProcessorMs();
 
 // Runs the sqlite3 command-line shell on aDatabase with aScript on its input; the wall time in ms,
 // or -1 with rError.

@@ -24,16 +24,20 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
 constexpr int kProgressEvery = 64;
 constexpr int kBlockRows = 16 * kProgressEvery;
+// Bytes of kept contents per kind: a few hundred thousand deals or participants.
+constexpr size_t kContentsBudget = size_t(32) << 20;
 
 constexpr size_t kDealTexts = 34;    // Dependent .. Summ311: columns 2..35
 constexpr size_t kObjDetails = 21;   // Name .. DealDate
@@ -43,8 +47,20 @@ constexpr size_t kPersonTexts = partCols::kPersonLast - partCols::kPersonFirst +
 // Deal columns 2..35 read as numbers; the others are plain cells.
 bool IsDealNumberColumn(int col) { return col == 30 || (col >= 32 && col <= 35); }
 
-// Texts of one record in their table's column order, their content joined (each text behind its
-// length, so that equal joined texts mean equal texts) and its hash. Reused row after row.
+// A text of a record's content behind its length, seven bits a byte (most texts are short), so that
+// equal joined texts mean equal texts.
+void AppendJoined(std::string_view aText, std::string& rJoined) {
+    size_t n = aText.size();
+    while (n >= 0x80) {
+        rJoined.push_back(char(0x80 | (n & 0x7f)));
+        n >>= 7;
+    }
+    rJoined.push_back(char(n));
+    rJoined += aText;
+}
+
+// Texts of one record in their table's column order, their content joined and its hash. Reused row
+// after row.
 template <size_t N>
 struct Texts {
     std::array<std::string, N> values;
@@ -54,11 +70,7 @@ struct Texts {
 
     void Join() {
         joined.clear();
-        for (size_t i = 0; i < used; ++i) {
-            const uint32_t n = uint32_t(values[i].size());
-            joined.append(reinterpret_cast<const char*>(&n), sizeof n);
-            joined += values[i];
-        }
+        for (size_t i = 0; i < used; ++i) AppendJoined(values[i], joined);
         hash = std::hash<std::string_view>()(joined);
     }
 };
@@ -130,23 +142,34 @@ struct EntryMap {
     bool Add(const std::string& aKey, const Entry& aEntry) { return map.emplace(aKey, aEntry).second; }
 };
 
-// Contents of records stored in this run, by ID, so that equal hashes are confirmed without a read;
-// bounded, and a record not kept is read from its table.
+// Contents of the records that numbers point to, by ID, so that equal hashes are confirmed without a
+// read: every row that repeats a deal or a participant needs one. Kept up to a budget of bytes; a
+// record past it is read back from its table.
 class StoredContents {
 public:
-    explicit StoredContents(size_t aLimit) : m_limit(aLimit) {}
-    const std::string* Find(int32_t aId) const {
-        const auto it = m_byId.find(aId);
-        return it == m_byId.end() ? nullptr : &it->second;
+    explicit StoredContents(size_t aBudget) : m_budget(aBudget) {}
+    bool Find(int32_t aId, std::string_view& rContent) const {
+        if (aId <= 0 || size_t(aId) >= m_at.size() || m_at[size_t(aId)].length == kNone) return false;
+        const Span at = m_at[size_t(aId)];
+        rContent = std::string_view(m_bytes).substr(at.offset, at.length);
+        return true;
     }
-    void Remember(int32_t aId, const std::string& aContent) {
-        if (m_byId.size() >= m_limit) m_byId.clear();
-        m_byId[aId] = aContent;
+    void Remember(int32_t aId, std::string_view aContent) {
+        if (aId <= 0 || m_bytes.size() + aContent.size() > m_budget) return;
+        if (m_at.size() <= size_t(aId)) m_at.resize(std::max(size_t(aId) + 1, m_at.size() * 2), Span{0, kNone});
+        m_at[size_t(aId)] = Span{uint32_t(m_bytes.size()), uint32_t(aContent.size())};
+        m_bytes += aContent;
     }
 
 private:
-    size_t m_limit;
-    std::unordered_map<int32_t, std::string> m_byId;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Span {
+        uint32_t offset;
+        uint32_t length;
+    };
+    size_t m_budget;
+    std::vector<Span> m_at;  // by ID
+    std::string m_bytes;
 };
 
 template <class Record>
@@ -184,9 +207,8 @@ struct ParseRun {
     workrows::Inserter dealInsert, objInsert, partInsert;
     workrows::ById dealById, partById;
     EntryMap dealMap, partMap;
-    // The rows of one deal usually stand together: the last deal stored is all it takes.
-    StoredContents dealContents{1};
-    StoredContents partContents{4096};
+    StoredContents dealContents{kContentsBudget};
+    StoredContents partContents{kContentsBudget};
 
     std::string key;
     std::string dealNumber;
@@ -283,12 +305,7 @@ const std::string& PartContent(const ParseRun& run, uint64_t& rHash) {
 // reads texts: a byte order mark at the start of a text dropped).
 void JoinStored(const workrows::ById& aRead, int aFirst, int aCount, std::string& rOut) {
     rOut.clear();
-    for (int i = aFirst; i < aFirst + aCount; ++i) {
-        const std::string_view v = cellView::AsRead(aRead.Text(i));
-        const uint32_t n = uint32_t(v.size());
-        rOut.append(reinterpret_cast<const char*>(&n), sizeof n);
-        rOut += v;
-    }
+    for (int i = aFirst; i < aFirst + aCount; ++i) AppendJoined(cellView::AsRead(aRead.Text(i)), rOut);
 }
 
 // The first record stored under aKey when its content equals aContent (rEntry then holds it).
@@ -299,12 +316,12 @@ bool MatchStored(EntryMap& aMap, const std::string& aKey, const std::string& aCo
     if (aKey.empty()) return false;
     const Entry* found = aMap.Find(aKey);
     if (!found || found->hash != aHash) return false;
-    const std::string* stored = aKept.Find(found->id);
-    if (!stored) {
+    std::string_view stored;
+    if (!aKept.Find(found->id, stored)) {
         if (!aReadBack(found->id, rScratch)) return false;
-        stored = &rScratch;
+        stored = rScratch;
     }
-    if (*stored != aContent) return false;
+    if (stored != aContent) return false;
     rEntry = *found;
     return true;
 }

@@ -4,7 +4,8 @@
 //
 // The rows are read in one ordered walk as UTF-8 cells, and the records go into the working tables
 // as UTF-8 texts (workrows), with the values the processor's readers would give (GetNextCell,
-// GetNextNumberCell, GetNextDateCell) and the records the IntCd* classes would write.
+// GetNextNumberCell, GetNextDateCell) and the records the IntCd* classes would write. The view by
+// sections' run stores the same deals and participants, and of the subjects only the keys it reads.
 #include "data/document/participant_columns.h"
 #include "data/document/raw_table.h"
 #include "data/document/row_block_reader.h"
@@ -179,11 +180,16 @@ QStringList NamesOf(std::span<const TextColumn<Record>> aColumns) {
     return l;
 }
 
+// What a run stores of a subject: all of it for the export; for the view by sections, which reads
+// no more of DObjs than the deal, the participant and the type, only that.
+enum class Subjects { Whole, Keys };
+
 // One run: the walk of the rows, the three tables and the maps from numbers to the first record
 // stored under them.
 struct ParseRun {
-    explicit ParseRun(DataProcessor& aDp, dbe::Database& db)
+    explicit ParseRun(DataProcessor& aDp, dbe::Database& db, Subjects aSubjects)
         : dp(aDp),
+          subjects(aSubjects),
           dealInsert(db, QStringLiteral("Deals"),
                      QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("ExpNumber"),
                                  QStringLiteral("FirstRowNum")} +
@@ -191,7 +197,8 @@ struct ParseRun {
           objInsert(db, QStringLiteral("DObjs"),
                     QStringList{QStringLiteral("ID"), QStringLiteral("DealID"), QStringLiteral("PartID"),
                                 QStringLiteral("ObjType"), QStringLiteral("ObjTypeForIndexing")} +
-                        NamesOf<IntCdObject>(IntCdObject::DetailColumns())),
+                        (aSubjects == Subjects::Whole ? NamesOf<IntCdObject>(IntCdObject::DetailColumns())
+                                                      : QStringList())),
           partInsert(db, QStringLiteral("Parts"),
                      QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("FirstRowNum"),
                                  QStringLiteral("PersonType"), QStringLiteral("ExpNumber")} +
@@ -204,6 +211,7 @@ struct ParseRun {
                        NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {}
 
     DataProcessor& dp;
+    const Subjects subjects;
     workrows::Inserter dealInsert, objInsert, partInsert;
     workrows::ById dealById, partById;
     EntryMap dealMap, partMap;
@@ -245,6 +253,7 @@ void ParseObject(ParseRun& run) {
     DataProcessor& dp = run.dp;
     auto& v = run.obj.values;
     ReadCell(dp, 36, run.objType);
+    if (run.subjects == Subjects::Keys) return;
     for (int32_t col = 37; col <= 40; ++col) ReadCell(dp, col, v[size_t(col - 37)]);  // Name .. Okved
     // The participant's number (partCols::kNumber) keys the participant.
     ReadCell(dp, 42, v[4]);                           // ActNumber
@@ -416,11 +425,22 @@ void StoreObject(ParseRun& run, int32_t aId, int32_t aDealId, int32_t aPartId) {
     ins.Text(4, run.objType);
     // The index key: the type's first 200 characters.
     ins.Text(5, Utf8LeftUnits(run.objType, IntCdObject::kTypeIndexLength, run.objTypeKey));
-    for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i]);
+    if (run.subjects == Subjects::Whole)
+        for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i]);
     ins.Run();
 }
 
-void ParseTable(DataProcessor& dp, double aRateScale) {
+// The cells a run reads (none given: all): without the subjects' details, their columns stay unread.
+std::vector<int> ColumnsRead(Subjects aSubjects) {
+    if (aSubjects == Subjects::Whole) return {};
+    std::vector<int> cols;
+    for (int col = 1; col <= 36; ++col) cols.push_back(col);  // the deal, the subject's type
+    cols.push_back(partCols::kNumber);
+    for (int col = partCols::kOrgFirst; col <= partCols::kPersonLast; ++col) cols.push_back(col);
+    return cols;
+}
+
+void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
     WorkingDataBase& wdb = mxUtils::WDB();
     wdb.ClearExportingTables();
     dp.fExportCounters = DataProcessor::ExportCounters();
@@ -428,13 +448,14 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
     {
         // One transaction for the whole run.
         dbe::Transaction tx(wdb.SecondDataBase());
-        ParseRun run(dp, wdb.SecondDataBase());
+        ParseRun run(dp, wdb.SecondDataBase(), aSubjects);
         run.dealMap.map.reserve(size_t(n));
         try {
             // Each row is read once, in order, the next rows while these are normalised; the readers
             // take views of the row. The blocks are long: each one costs the reader a wake-up, which
             // on a busy machine may take longer than reading the block.
-            RowBlockReader reader(*dp.Table, 1, n, kBlockRows, &DataProcessor::MakeRowValues);
+            RowBlockReader reader(*dp.Table, 1, n, kBlockRows, &DataProcessor::MakeRowValues,
+                                  ColumnsRead(aSubjects));
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
@@ -477,12 +498,12 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
 
 void DataProcessor::ParseTableForExport() {
     VM_PROC_BEGIN
-    ParseTable(*this, 0.5);
+    ParseTable(*this, 0.5, Subjects::Whole);
     VM_PROC_END(kModule, "ParseTableForExport")
 }
 
 void DataProcessor::ParseTableForViewExplorer() {
     VM_PROC_BEGIN
-    ParseTable(*this, 1.0);
+    ParseTable(*this, 1.0, Subjects::Keys);
     VM_PROC_END(kModule, "ParseTableForViewExplorer")
 }

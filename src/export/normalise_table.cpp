@@ -37,8 +37,10 @@ namespace {
 const QString kModule = QStringLiteral("DataProcessor");
 constexpr int kProgressEvery = 64;
 constexpr int kBlockRows = 16 * kProgressEvery;
-// Bytes of kept contents per kind: a few hundred thousand deals or participants.
-constexpr size_t kContentsBudget = size_t(32) << 20;
+// Bytes of kept contents: the rows of a deal usually stand near each other, while a participant
+// comes back anywhere in the table.
+constexpr size_t kDealContentsBudget = size_t(1) << 20;
+constexpr size_t kPartContentsBudget = size_t(8) << 20;
 
 constexpr size_t kDealTexts = 34;    // Dependent .. Summ311: columns 2..35
 constexpr size_t kObjDetails = 21;   // Name .. DealDate
@@ -144,8 +146,9 @@ struct EntryMap {
 };
 
 // Contents of the records that numbers point to, by ID, so that equal hashes are confirmed without a
-// read: every row that repeats a deal or a participant needs one. Kept up to a budget of bytes; a
-// record past it is read back from its table.
+// read: every row that repeats a deal or a participant needs one. Kept in one buffer up to a budget
+// of bytes; when it is spent, all are forgotten and the buffer fills again with the records stored
+// or read back from then on.
 class StoredContents {
 public:
     explicit StoredContents(size_t aBudget) : m_budget(aBudget) {}
@@ -156,13 +159,21 @@ public:
         return true;
     }
     void Remember(int32_t aId, std::string_view aContent) {
-        if (aId <= 0 || m_bytes.size() + aContent.size() > m_budget) return;
+        if (aId <= 0 || aContent.size() > m_budget) return;
+        if (m_bytes.size() + aContent.size() > m_budget) Forget();
         if (m_at.size() <= size_t(aId)) m_at.resize(std::max(size_t(aId) + 1, m_at.size() * 2), Span{0, kNone});
         m_at[size_t(aId)] = Span{uint32_t(m_bytes.size()), uint32_t(aContent.size())};
+        m_kept.push_back(aId);
         m_bytes += aContent;
     }
 
 private:
+    void Forget() {
+        for (const int32_t id : m_kept) m_at[size_t(id)].length = kNone;
+        m_kept.clear();
+        m_bytes.clear();
+    }
+
     static constexpr uint32_t kNone = UINT32_MAX;
     struct Span {
         uint32_t offset;
@@ -170,6 +181,7 @@ private:
     };
     size_t m_budget;
     std::vector<Span> m_at;  // by ID
+    std::vector<int32_t> m_kept;
     std::string m_bytes;
 };
 
@@ -215,8 +227,8 @@ struct ParseRun {
     workrows::Inserter dealInsert, objInsert, partInsert;
     workrows::ById dealById, partById;
     EntryMap dealMap, partMap;
-    StoredContents dealContents{kContentsBudget};
-    StoredContents partContents{kContentsBudget};
+    StoredContents dealContents{kDealContentsBudget};
+    StoredContents partContents{kPartContentsBudget};
 
     std::string key;
     std::string dealNumber;
@@ -320,7 +332,7 @@ void JoinStored(const workrows::ById& aRead, int aFirst, int aCount, std::string
 // The first record stored under aKey when its content equals aContent (rEntry then holds it).
 // Equal hashes are confirmed in full against the content kept or read back; unequal ones differ.
 bool MatchStored(EntryMap& aMap, const std::string& aKey, const std::string& aContent, uint64_t aHash,
-                 const StoredContents& aKept, const std::function<bool(int32_t, std::string&)>& aReadBack,
+                 StoredContents& aKept, const std::function<bool(int32_t, std::string&)>& aReadBack,
                  std::string& rScratch, Entry& rEntry) {
     if (aKey.empty()) return false;
     const Entry* found = aMap.Find(aKey);
@@ -328,6 +340,7 @@ bool MatchStored(EntryMap& aMap, const std::string& aKey, const std::string& aCo
     std::string_view stored;
     if (!aKept.Find(found->id, stored)) {
         if (!aReadBack(found->id, rScratch)) return false;
+        aKept.Remember(found->id, rScratch);
         stored = rScratch;
     }
     if (stored != aContent) return false;

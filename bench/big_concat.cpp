@@ -1,9 +1,12 @@
 // Row keys of many cells: one allocation (BigConcat) against joining a list and growing a text, in
-// pairs (bench_tools): bench_big_concat [--pairs N=5]
+// pairs: bench_big_concat [--pairs N=5]
+// The first pairs each side in a fresh process of its own, the warm ones repeated in this process.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 
 #include "shared/mx_utils.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -11,6 +14,7 @@
 #include <functional>
 
 int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
     const int rows = 100000;
     QList<QStringList> table;
     table.reserve(rows);
@@ -63,11 +67,13 @@ int main(int argc, char* argv[]) {
             },
             total3);
     };
-    const benchtools::PairedStats byJoin = benchtools::PairedRuns(pairs, join, big);
-    const benchtools::PairedStats byGrowth = benchtools::PairedRuns(pairs, grow, big);
+    const benchtools::FirstAndWarm byJoin =
+        benchtools::Measure(pairs, {QStringLiteral("join"), join, big, benchtools::FirstReference::Apart});
+    const benchtools::FirstAndWarm byGrowth =
+        benchtools::Measure(pairs, {QStringLiteral("grow"), grow, big, benchtools::FirstReference::Apart});
     benchtools::Say(QStringLiteral("%1 row keys of 40 cells, BigConcat:").arg(rows));
-    benchtools::Say(QStringLiteral("  %1").arg(benchtools::PairedLine(byJoin, QStringLiteral("prefix + join"))));
-    benchtools::Say(QStringLiteral("  %1").arg(benchtools::PairedLine(byGrowth, QStringLiteral("grow piece by piece"))));
+    benchtools::SayPaired(QStringLiteral("  "), byJoin, QStringLiteral("prefix + join"));
+    benchtools::SayPaired(QStringLiteral("  "), byGrowth, QStringLiteral("grow piece by piece"));
     if (total != total2 || total != total3) benchtools::Fail(QStringLiteral("the keys differ"));
     return 0;
 }

@@ -2,12 +2,14 @@
 //   bench_check_data [ROWS=100000] [--pairs N=5] [--dicts ZvDealDicts.mdb] [--only-check N]
 // Two generated tables of the same seed: one that passes the check (the generator's default) and one
 // with a fault in every hundredth row on average (--faults 0.01 of bench_gen_table). Each pair loads
-// the table into an empty document (the reference, the CSV load) and then checks it (ours), both in
-// this process, as the program does. Prints medians with min and max of the ratios beside their aims
-// (clean at most 1.0x, with faults at most 1.3x), the findings, the peak memory of a check and the
-// memory the process holds after it compared with before (aim: within 10 MB).
+// the table into an empty document (the reference, the CSV load) and then checks it (ours), as the
+// program does: the first pairs each in a fresh process, the warm ones repeated in this process.
+// Prints medians with min and max of the ratios beside their aims (clean at most 1.0x, with faults at
+// most 1.3x), the findings, the peak memory of a check and the memory the process holds after it
+// compared with before (aim: within 10 MB).
 // --only-load N and --only-check N load the clean table N times and check it N times (for a profiler).
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/dicts/dicts.h"
@@ -66,14 +68,14 @@ double Timed(const std::function<void()>& aWork) {
 }
 
 struct CheckFigures {
-    PairedStats stats;
+    FirstAndWarm runs;
     int errors = 0;
     qint64 peakKiB = 0;
     qint64 heldBeforeKiB = 0, heldAfterKiB = 0;
 };
 
 // Pairs of a load of aCsv (reference) and the check of what it loaded (ours).
-CheckFigures Measure(const QString& aCsv, int aRows, int aPairs) {
+CheckFigures MeasureCheck(const QString& aName, const QString& aCsv, int aRows, int aPairs) {
     CheckFigures f;
     RawTable table;
     const auto load = [&] {
@@ -97,13 +99,13 @@ CheckFigures Measure(const QString& aCsv, int aRows, int aPairs) {
         f.errors = table.errStorage()->ErrorsCount();
         return ms;
     };
-    f.stats = PairedRuns(aPairs, load, check);
-    PrintTopFindings(table);
+    f.runs = Measure(aPairs, {aName, load, check});
+    if (f.runs.warm.stats.ok()) PrintTopFindings(table);  // (a child for another case checked nothing)
     return f;
 }
 
 void Report(const QString& aLabel, const CheckFigures& f, double aAim) {
-    Say(QStringLiteral("check, %1 %2").arg(aLabel, PairedLine(f.stats, QStringLiteral("CSV load"), aAim)));
+    SayPaired(QStringLiteral("check, %1 ").arg(aLabel), f.runs, QStringLiteral("CSV load"), aAim);
     const double held = double(f.heldAfterKiB - f.heldBeforeKiB) / 1024.0;
     Say(QStringLiteral("       findings %1   peak memory during the check %2 KiB   memory held after it %3%4 MiB "
                        "(%5 KiB before)   aim within 10 MB: %6")
@@ -119,9 +121,7 @@ void Report(const QString& aLabel, const CheckFigures& f, double aAim) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = RowsArgument(argc, argv);
@@ -135,8 +135,8 @@ int main(int argc, char* argv[]) {
 
     const QString clean = work + "/clean.csv", faulty = work + "/faults.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(clean, rows, 2019, &error) ||
-        !benchgen::WriteTableCsv(faulty, rows, 2019, &error, 0.01))
+    if (!IsFirstRunChild() && (!benchgen::WriteTableCsv(clean, rows, 2019, &error) ||
+                               !benchgen::WriteTableCsv(faulty, rows, 2019, &error, 0.01)))
         Fail(error);
 
     // For a profiler: the clean table loaded --only-load times, then checked --only-check times.
@@ -162,11 +162,12 @@ int main(int argc, char* argv[]) {
     }
 
     Say(QStringLiteral("tables: %1 rows x 96 columns, one that passes the check and one with a fault in every "
-                       "hundredth row (generator's seed 2019); %2 pairs of a CSV load (reference) and a check (ours)")
+                       "hundredth row (generator's seed 2019); %2 pairs of a CSV load (reference) and a check (ours), "
+                       "first in a fresh process and warm")
             .arg(rows)
             .arg(pairs));
-    const CheckFigures c = Measure(clean, rows, pairs);
-    const CheckFigures f = Measure(faulty, rows, pairs);
+    const CheckFigures c = MeasureCheck(QStringLiteral("clean"), clean, rows, pairs);
+    const CheckFigures f = MeasureCheck(QStringLiteral("faults"), faulty, rows, pairs);
     Report(QStringLiteral("clean      "), c, 1.0);
     Report(QStringLiteral("with faults"), f, 1.3);
     mxDicts::CloseDictsDataBase();

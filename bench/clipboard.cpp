@@ -1,8 +1,10 @@
 // Copy and paste of a 100,000 x 10 block through the clipboard processor (the system clipboard
 // left out) against loading the same cells from a CSV table file, in pairs (a load, then the
-// operation on what it loaded; both in this process, as the program does them):
+// operation on what it loaded, as the program does them; the first pairs each in a fresh process,
+// the warm ones repeated in this process):
 //   bench_clipboard [ROWS=100000] [--pairs N=5]
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/raw_table.h"
@@ -29,15 +31,15 @@ constexpr int kCols = 10;
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = RowsArgument(argc, argv);
 
     // A table whose first ten columns hold generated deals (names, codes, dates, amounts).
-    const QString csv = tmp.path() + "/block.csv";
+    const QString csv = work + "/block.csv";
     QString msg;
-    {
+    if (!IsFirstRunChild()) {
         RawTable source;
         source.Initialize();
         source.AddNewLines(rows);
@@ -73,36 +75,47 @@ int main(int argc, char* argv[]) {
     MemoryClipboardText clip;
     ClipboardProcessor p(clip);
     QString text;
-    const PairedStats copy = PairedRuns(pairs, load, [&] {
-        const double ms = timed([&] { p.CopyBlockToClipboard(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)); });
+    const auto copyBlock = [&] { p.CopyBlockToClipboard(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)); };
+    // What a paste needs first: the block on the clipboard.
+    const auto copied = [&] {
+        copyBlock();
         clip.ReadText(text);
-        return ms;
-    });
+    };
+    const FirstAndWarm copy = Measure(pairs, {QStringLiteral("copy"), load, [&] {
+                                                  const double ms = timed(copyBlock);
+                                                  clip.ReadText(text);
+                                                  return ms;
+                                              }});
     // Over existing rows: the same block one column to the right.
     const TSelectionInfo target = TSelectionInfo::Block(1, 2, rows, kCols + 1, rows);
     bool same = true;
-    const PairedStats pasteOver = PairedRuns(pairs, load, [&] {
-        const double ms = timed([&] { p.PasteFromClipboard(table, &target); });
-        same = same && ClipboardProcessor::BlockText(table, target) == text;
-        return ms;
-    });
+    const FirstAndWarm pasteOver = Measure(pairs, {QStringLiteral("paste-over"), load,
+                                                   [&] {
+                                                       const double ms = timed([&] { p.PasteFromClipboard(table, &target); });
+                                                       same = same && ClipboardProcessor::BlockText(table, target) == text;
+                                                       return ms;
+                                                   },
+                                                   FirstReference::Before, copied});
     // Into an empty document (the program has one document: the loaded table emptied).
-    const PairedStats pasteNew = PairedRuns(pairs, load, [&] {
-        table.Initialize();
-        const double ms = timed([&] { p.PasteFromClipboard(table, nullptr); });
-        same = same && table.RowsCount() == rows &&
-               ClipboardProcessor::BlockText(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)) == text;
-        return ms;
-    });
+    const FirstAndWarm pasteNew = Measure(
+        pairs, {QStringLiteral("paste-new"), load,
+                [&] {
+                    table.Initialize();
+                    const double ms = timed([&] { p.PasteFromClipboard(table, nullptr); });
+                    same = same && table.RowsCount() == rows &&
+                           ClipboardProcessor::BlockText(table, TSelectionInfo::Block(1, 1, rows, kCols, rows)) == text;
+                    return ms;
+                },
+                FirstReference::Before, copied});
 
     Say(QStringLiteral("block: %1 rows x %2 columns, %3 KiB of clipboard text; %4 pairs of a CSV load and the operation")
             .arg(rows)
             .arg(kCols)
             .arg(text.size() * 2 / 1024)
             .arg(pairs));
-    Say(QStringLiteral("copy                %1").arg(PairedLine(copy, QStringLiteral("CSV load"))));
-    Say(QStringLiteral("paste, new rows     %1").arg(PairedLine(pasteNew, QStringLiteral("CSV load"))));
-    Say(QStringLiteral("paste, over rows    %1").arg(PairedLine(pasteOver, QStringLiteral("CSV load"))));
+    SayPaired(QStringLiteral("copy                "), copy, QStringLiteral("CSV load"));
+    SayPaired(QStringLiteral("paste, new rows     "), pasteNew, QStringLiteral("CSV load"));
+    SayPaired(QStringLiteral("paste, over rows    "), pasteOver, QStringLiteral("CSV load"));
     Say(QStringLiteral("pasted cells equal the copied ones: %1").arg(same ? "yes" : "NO"));
     return same ? 0 : 1;
 }

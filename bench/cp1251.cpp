@@ -1,8 +1,13 @@
 // windows-1251 encoding and decoding of a table's worth of cell text: our table against glibc's
-// iconv, in pairs (bench_tools): bench_cp1251 [--pairs N=5]
+// iconv, in pairs: bench_cp1251 [--pairs N=5]
+// The first pairs each side in a fresh process of its own (iconv loads its converter there), the warm
+// ones repeated in this process.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 
 #include "shared/cp1251.h"
+
+#include <QCoreApplication>
 
 #include <QElapsedTimer>
 #include <QString>
@@ -56,6 +61,7 @@ QString IconvDecode(const QByteArray& bytes) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
     const int pairs = benchtools::PairsArgument(argc, argv);
     const QString text = MakeText(20000);
     benchtools::Say(QStringLiteral("text: %1 characters (20,000 rows x 96 cells); %2 pairs").arg(text.size()).arg(pairs));
@@ -66,17 +72,19 @@ int main(int argc, char* argv[]) {
         aWork();
         return t.nsecsElapsed() / 1e6;
     };
-    const benchtools::PairedStats encode = benchtools::PairedRuns(
-        pairs, [&] { return timed([&] { theirs = IconvEncode(text); }); },
-        [&] { return timed([&] { ours = cp1251::Encode(text); }); });
-    benchtools::Say(QStringLiteral("encode   %1   same bytes: %2")
-                        .arg(benchtools::PairedLine(encode, QStringLiteral("iconv")), ours == theirs ? "yes" : "NO"));
+    const benchtools::FirstAndWarm encode = benchtools::Measure(
+        pairs, {QStringLiteral("encode"), [&] { return timed([&] { theirs = IconvEncode(text); }); },
+                [&] { return timed([&] { ours = cp1251::Encode(text); }); }, benchtools::FirstReference::Apart});
+    benchtools::SayPaired(QStringLiteral("encode   "), encode, QStringLiteral("iconv"));
+    benchtools::Say(QStringLiteral("         same bytes: %1").arg(ours == theirs ? "yes" : "NO"));
     QString back;
     QString iconvBack;
-    const benchtools::PairedStats decode = benchtools::PairedRuns(
-        pairs, [&] { return timed([&] { iconvBack = IconvDecode(ours); }); },
-        [&] { return timed([&] { back = cp1251::Decode(ours); }); });
-    benchtools::Say(QStringLiteral("decode   %1   same text: %2")
-                        .arg(benchtools::PairedLine(decode, QStringLiteral("iconv")), back == text && iconvBack == text ? "yes" : "NO"));
+    // Both decode the bytes of our encoding.
+    const benchtools::FirstAndWarm decode = benchtools::Measure(
+        pairs, {QStringLiteral("decode"), [&] { return timed([&] { iconvBack = IconvDecode(ours); }); },
+                [&] { return timed([&] { back = cp1251::Decode(ours); }); }, benchtools::FirstReference::Apart,
+                [&] { ours = cp1251::Encode(text); }});
+    benchtools::SayPaired(QStringLiteral("decode   "), decode, QStringLiteral("iconv"));
+    benchtools::Say(QStringLiteral("         same text: %1").arg(back == text && iconvBack == text ? "yes" : "NO"));
     return back == text && ours == theirs ? 0 : 1;
 }

@@ -3,9 +3,11 @@
 //   bench_deal_entry [ROWS=10000] [--pairs N]
 // Each run adds ROWS rows one by one through "add_line", duplicates and deletes a tenth of them
 // ("dublicate_line", "delete_line") at rows spread over the grid, and pages through the grid from
-// top to bottom, painting each page. Then the cost of one command at row 10 and at row ROWS.
-// Offscreen. Aim: within 1.5 times the plain view; a command at row 10 costs what it costs at the end.
+// top to bottom, painting each page (the first pairs each side in a fresh process of its own, the
+// warm ones repeated in this process). Then the cost of one command at row 10 and at row ROWS, in this
+// process. Offscreen. Aim: within 1.5 times the plain view; a command at row 10 costs what it costs at the end.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "vector_model.h"
 
 #include "entry/deal_rows_model.h"
@@ -95,17 +97,13 @@ std::array<QString, 9> SampleRow(int aNumber) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
+    UseOwnFolders(argc, argv, tmp.path());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     OkService ok;
     UiService::install(&ok);
     const int pairs = PairsArgument(argc, argv, 3);
-    int rows = 10000;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--pairs") == 0) ++i;
-        else rows = QString::fromLocal8Bit(argv[i]).toInt();
-    }
+    const int rows = RowsArgument(argc, argv, 10000);
     Say(QStringLiteral("%1 rows added, a tenth duplicated and deleted, paged through; window %2 x %3, offscreen")
             .arg(rows)
             .arg(kWindow.width())
@@ -180,17 +178,17 @@ int main(int argc, char* argv[]) {
         ref.paint = plain.get();
     };
 
-    const PairedStats stats = PairedRuns(
-        pairs,
-        [&] {
-            newPlain();
-            return Workload(ref, rows);
-        },
-        [&] {
-            newForm();
-            return Workload(ours, rows);
-        });
-    Say(QStringLiteral("whole run  ") + PairedLine(stats, QStringLiteral("plain view"), 1.5));
+    const FirstAndWarm runs = Measure(pairs, {QStringLiteral("workload"),
+                                              [&] {
+                                                  newPlain();
+                                                  return Workload(ref, rows);
+                                              },
+                                              [&] {
+                                                  newForm();
+                                                  return Workload(ours, rows);
+                                              },
+                                              FirstReference::Apart});
+    SayPaired(QStringLiteral("whole run  "), runs, QStringLiteral("plain view"), 1.5);
 
     // One duplicate and one delete at row 10 and at the last row, in a full grid.
     newForm();

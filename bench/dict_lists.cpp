@@ -9,9 +9,13 @@
 // it, and filters on every column for the same strokes.
 // Then the list's own record commands: a duplicate of a middle row (a record added at the end) and
 // the deletion of a middle row, each with the list's refresh and repaint.
+// The openings with their keystrokes run in pairs: the first pairs each side in a fresh process of
+// its own (the table filled untimed), the warm ones repeated in this process; the record commands
+// follow in this process.
 // Aims: opening within 1.5 times the plain view; a keystroke under 50 ms; an addition at the end and
 // a deletion in the middle under 20 ms each.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/raw_row.h"
@@ -267,8 +271,8 @@ double Sum(const std::vector<double>& v) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString work = tmp.path();  // of this process alone: the database is held
+    UseOwnFolders(argc, argv, work);
     qputenv("XDG_DATA_HOME", QFile::encodeName(work + "/data"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -292,28 +296,24 @@ int main(int argc, char* argv[]) {
     Say(QStringLiteral("%1 list: %2 records of %3; strokes \"%4\"").arg(kind->name).arg(rows).arg(kind->table, kind->strokes));
 
     Run lastOurs, lastRef;
-    std::vector<double> ourStrokes, refStrokes;
-    const PairedStats opening = PairedRuns(
-        pairs,
-        [&] {
-            lastRef = Reference(*kind);
-            refStrokes.insert(refStrokes.end(), lastRef.strokes.begin(), lastRef.strokes.end());
-            return lastRef.openMs;
-        },
-        [&] {
-            lastOurs = Ours(*kind);
-            ourStrokes.insert(ourStrokes.end(), lastOurs.strokes.begin(), lastOurs.strokes.end());
-            return lastOurs.openMs;
-        });
+    // A run's keystrokes are noted beside its opening.
+    const auto noted = [](const Run& aRun) {
+        for (double ms : aRun.strokes) Note(QStringLiteral("stroke"), ms);
+        return aRun.openMs;
+    };
+    const FirstAndWarm opening = Measure(pairs, {QStringLiteral("opening"), [&] { return noted(lastRef = Reference(*kind)); },
+                                                 [&] { return noted(lastOurs = Ours(*kind)); }, FirstReference::Apart});
     if (lastOurs.rowsShown != rows || lastRef.rowsShown != rows)
         Fail(QStringLiteral("rows shown: ours %1, reference %2").arg(lastOurs.rowsShown).arg(lastRef.rowsShown));
-    Say(QStringLiteral("%1 %2   (aim: at most 1.5x)")
-            .arg(QStringLiteral("open and paint").leftJustified(18), PairedLine(opening, QStringLiteral("plain view"))));
-    const double ourWorst = *std::max_element(ourStrokes.begin(), ourStrokes.end());
-    const double refWorst = *std::max_element(refStrokes.begin(), refStrokes.end());
-    Say(QStringLiteral("%1 ours median %2, worst %3   plain view median %4, worst %5   ratio %6   (aim: under 50 ms)")
-            .arg(QStringLiteral("one keystroke").leftJustified(18), Ms(Median(ourStrokes)), Ms(ourWorst),
-                 Ms(Median(refStrokes)), Ms(refWorst), Ratio(Median(ourStrokes), Median(refStrokes))));
+    SayPaired(QStringLiteral("open and paint").leftJustified(19), opening, QStringLiteral("plain view"), 1.5);
+    ForEachKind(opening, [](const QString& aKind, const Runs& aRuns) {
+        const std::vector<double> ourStrokes = aRuns.Ours(QStringLiteral("stroke")), refStrokes = aRuns.Reference(QStringLiteral("stroke"));
+        const double ourWorst = *std::max_element(ourStrokes.begin(), ourStrokes.end());
+        const double refWorst = *std::max_element(refStrokes.begin(), refStrokes.end());
+        Say(QStringLiteral("%1 %2  ours median %3, worst %4   plain view median %5, worst %6   ratio %7   (aim: under 50 ms)")
+                .arg(QStringLiteral("one keystroke").leftJustified(18), aKind, Ms(Median(ourStrokes)), Ms(ourWorst),
+                     Ms(Median(refStrokes)), Ms(refWorst), Ratio(Median(ourStrokes), Median(refStrokes))));
+    });
     Say(QStringLiteral("%1 ours %2, plain view %3 (rows left: ours %4, plain view %5; the plain view searches every column)")
             .arg(QStringLiteral("ten keystrokes").leftJustified(18), Ms(Sum(lastOurs.strokes)), Ms(Sum(lastRef.strokes)))
             .arg(lastOurs.rowsLeft)

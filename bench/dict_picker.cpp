@@ -2,9 +2,11 @@
 // five-character filter is typed (each stroke refilters the whole list and repaints the grid).
 //
 //   bench_dict_picker [ZvDealDicts.mdb] [--pairs N=5]   (default: the program folder's database)
-// The picker's figures have no reference (the times of one form); the tests of codes as the data
-// check makes them run in pairs with the same tests through QString.
+// The picker's figures have no reference (the times of one form, its first opening that of a fresh
+// process); the tests of codes as the data check makes them run in pairs with the same tests through
+// QString (the first pairs each side in a fresh process of its own, the warm ones repeated here).
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "data/dicts/dicts.h"
 #include "data/dicts/ui/dict_select_form.h"
 
@@ -80,9 +82,10 @@ void checkCells(int aPairs) {
         bytes.push_back(codes.back().toStdString());
     }
     int found = 0, foundBytes = 0;
-    const benchtools::PairedStats s = benchtools::PairedRuns(
+    const benchtools::FirstAndWarm s = benchtools::Measure(
         aPairs,
-        [&] {
+        {QStringLiteral("checks"),
+         [&] {
             QElapsedTimer timer;
             timer.start();
             found = 0;
@@ -96,10 +99,11 @@ void checkCells(int aPairs) {
             foundBytes = 0;
             for (const std::string& code : bytes) foundBytes += mxDicts::IsDigitCodeListed(mxDicts::kTnved, code) ? 1 : 0;
             return msSince(timer);
-        });
-    std::printf("100,000 ТН ВЭД checks (10%% not listed), as the data check makes them: %s%s\n",
-                qUtf8Printable(benchtools::PairedLine(s, QStringLiteral("through QString"))),
-                found == foundBytes ? "" : " (MISMATCH)");
+        },
+         benchtools::FirstReference::Apart});
+    benchtools::Say(QStringLiteral("100,000 ТН ВЭД checks (10% not listed), as the data check makes them:"));
+    benchtools::SayPaired(QStringLiteral("  "), s, QStringLiteral("through QString"));
+    if (found != foundBytes) benchtools::Say(QStringLiteral("MISMATCH"));
 }
 
 } // namespace
@@ -114,17 +118,20 @@ int main(int argc, char* argv[]) {
                        .filePath(QStringLiteral("../bin/") + QLatin1String(mxDicts::kDictsFileName));
     try {
         mxDicts::ConnectToDictsDataBase(path);
-        std::unique_ptr<DictSelectForm> form;
-        const double first = openPicker(form);
-        const int rows = form->findChild<QTableView*>(QStringLiteral("theDict"))->model()->rowCount();
-        form.reset();
-        const double again = openPicker(form);
-        form.reset();
-        std::printf("ТН ВЭД entries: %d%s\n", rows,
-                    rows < 10000 ? " (not the full list: give VELMORA_DICTS_DIR)" : "");
-        std::printf("open: %.2f ms the first time (table read), %.2f ms afterwards\n", first, again);
-        for (const char* filter : {"84713", "прочи", "ЖИВОТ", "0101 "})
-            typeFilter(QString::fromUtf8(filter));
+        // A first-run child of the checks opens no picker.
+        if (!benchtools::IsFirstRunChild()) {
+            std::unique_ptr<DictSelectForm> form;
+            const double first = openPicker(form);
+            const int rows = form->findChild<QTableView*>(QStringLiteral("theDict"))->model()->rowCount();
+            form.reset();
+            const double again = openPicker(form);
+            form.reset();
+            std::printf("ТН ВЭД entries: %d%s\n", rows,
+                        rows < 10000 ? " (not the full list: give VELMORA_DICTS_DIR)" : "");
+            std::printf("open: %.2f ms the first time in this process (table read), %.2f ms afterwards\n", first, again);
+            for (const char* filter : {"84713", "прочи", "ЖИВОТ", "0101 "})
+                typeFilter(QString::fromUtf8(filter));
+        }
         checkCells(benchtools::PairsArgument(argc, argv));
         readTable(path);
         mxDicts::CloseDictsDataBase();

@@ -5,8 +5,10 @@
 // kopecks. Each pair loads it (the reference) and then runs ours: the rounding of all six fields in
 // every row (and once more over the rounded table, with nothing left to write); and, after another
 // load, 1,000 copies of an edited deal value to the rest of its deal
-// (whole document), spread over the table. Prints both paired ratios beside their aims.
+// (whole document), spread over the table. The first pairs each run in a fresh process, the warm ones
+// repeated in this process. Prints both paired ratios beside their aims.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/raw_table.h"
@@ -59,15 +61,14 @@ void MakeTable(const QString& aCsv, int aRows) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
 
     const QString csv = work + "/table.csv";
-    MakeTable(csv, rows);
+    if (!IsFirstRunChild()) MakeTable(csv, rows);
     for (const auto& f : amountRounding::kFields) SetOption(amountRounding::SettingName(f), 1);
     SetOption(programOptions::kAutoEdit1AOnlyNeighbor, 0);
     SetOption(programOptions::kAutoReCheckRow, 0);
@@ -101,20 +102,18 @@ int main(int argc, char* argv[]) {
     };
 
     ResetPeakMemory();
-    const PairedStats rounding = PairedRuns(pairs, load, roundAll);
-    if (!rounding.ok()) Fail("no complete pair");
-    // The same pass once more over the rounded table: all read, nothing to write.
+    const FirstAndWarm rounding = Measure(pairs, {QStringLiteral("rounding"), load, roundAll});
+    // The same pass once more over the rounded table (warm): all read, nothing to write.
     const double roundAgainMs = roundAll();
     int kopecksLeft = 0;
     for (int r = 1; r <= table.RowsCount(); ++r) kopecksLeft += table.GetCell(r, 57).contains(QLatin1Char(','));
-    const PairedStats copying = PairedRuns(pairs, load, copies);
-    if (!copying.ok()) Fail("no complete pair");
+    const FirstAndWarm copying = Measure(pairs, {QStringLiteral("copies"), load, copies});
     int copied = 0;
     for (int r = 1; r <= table.RowsCount(); ++r) copied += table.GetCell(r, 12) == QStringLiteral("1");
-    Say(QStringLiteral("round all six fields   %1").arg(PairedLine(rounding, QStringLiteral("CSV load"), 1.0)));
-    Say(QStringLiteral("round all six fields, nothing left to round: ours %1   CSV load %2 (median)")
-            .arg(Ms(roundAgainMs), Ms(Median(rounding.reference))));
-    Say(QStringLiteral("1000 copies (whole)    %1").arg(PairedLine(copying, QStringLiteral("CSV load"), 0.5)));
+    SayPaired(QStringLiteral("round all six fields   "), rounding, QStringLiteral("CSV load"), 1.0);
+    Say(QStringLiteral("round all six fields, nothing left to round (warm): ours %1   CSV load %2 (median)")
+            .arg(Ms(roundAgainMs), Ms(rounding.warm.stats.referenceMs)));
+    SayPaired(QStringLiteral("1000 copies (whole)    "), copying, QStringLiteral("CSV load"), 0.5);
     Say(QStringLiteral("rows with kopecks left after rounding: %1; rows holding a copied 1: %2   peak memory %3 KiB")
             .arg(kopecksLeft)
             .arg(copied)

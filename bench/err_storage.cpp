@@ -1,6 +1,7 @@
 // Error store: storing 10,000 errors in one transaction, then asking RowHasErrors for each of
-// 100,000 rows, and a full grid paint. Each runs in pairs with its reference (bench_tools):
-// the same stores without a transaction, and the answer by one index seek per row.
+// 100,000 rows, each in pairs with its reference (the same stores without a transaction, and the
+// answer by one index seek per row; the first pairs each side in a fresh process of its own, the warm
+// ones repeated in this process); and a full grid paint, once.
 //   bench_err_storage [--pairs N=5]
 #include "data/engine/db_engine_cursor.h"
 #include "data/document/err_storage.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "bench_tools.h"
+#include "first_and_warm.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,12 +61,13 @@ int main(int argc, char* argv[]) {
             return AddErrors(store, aOneTransaction ? &wdb : nullptr, 1) / 1e6;
         };
     };
-    const benchtools::PairedStats adds = benchtools::PairedRuns(pairs, storeErrors(false), storeErrors(true));
-    benchtools::Say(QStringLiteral("10,000 errors stored in one transaction      %1")
-                        .arg(benchtools::PairedLine(adds, QStringLiteral("each in a transaction of its own"))));
+    const benchtools::FirstAndWarm adds = benchtools::Measure(
+        pairs, {QStringLiteral("store"), storeErrors(false), storeErrors(true), benchtools::FirstReference::Apart});
+    benchtools::SayPaired(QStringLiteral("10,000 errors stored in one transaction      "), adds,
+                          QStringLiteral("each in a transaction of its own"));
 
     int marked = 0, seeked = 0;
-    auto rs = wdb.OpenRs_ErrStorage_ByErrPos();
+    decltype(wdb.OpenRs_ErrStorage_ByErrPos()) rs;
     const auto fromMemory = [&] {
         QElapsedTimer t;
         t.start();
@@ -73,6 +76,7 @@ int main(int argc, char* argv[]) {
         return t.nsecsElapsed() / 1e6;
     };
     const auto bySeeks = [&] {
+        if (!rs) rs = wdb.OpenRs_ErrStorage_ByErrPos();
         QElapsedTimer t;
         t.start();
         seeked = 0;
@@ -87,9 +91,11 @@ int main(int argc, char* argv[]) {
         }
         return t.nsecsElapsed() / 1e6;
     };
-    const benchtools::PairedStats asks = benchtools::PairedRuns(pairs, bySeeks, fromMemory);
-    benchtools::Say(QStringLiteral("RowHasErrors over 100,000 rows               %1")
-                        .arg(benchtools::PairedLine(asks, QStringLiteral("index seeks per row"))));
+    // Both ask a store that holds the errors.
+    const benchtools::FirstAndWarm asks = benchtools::Measure(
+        pairs, {QStringLiteral("ask"), bySeeks, fromMemory, benchtools::FirstReference::Apart, [&] { storeErrors(true)(); }});
+    benchtools::SayPaired(QStringLiteral("RowHasErrors over 100,000 rows               "), asks,
+                          QStringLiteral("index seeks per row"));
     if (marked != seeked) std::printf("MISMATCH: %d rows from memory, %d by seeks\n", marked, seeked);
     QElapsedTimer t;
 
@@ -100,7 +106,7 @@ int main(int argc, char* argv[]) {
         for (int col = 1; col <= kColumns; ++col)
             if (store.RowHasErrors(row)) cells += store.CellHasErrors(row, col);
     const qint64 paint = t.nsecsElapsed();
-    std::printf("%-52s %9.1f ms   (%d rows, %d cells with errors)\n", "paint pass: 100,000 rows x 96 cells", paint / 1e6,
+    std::printf("%-52s %9.1f ms   (%d rows, %d cells with errors)\n", "paint pass: 100,000 rows x 96 cells (warm, once)", paint / 1e6,
                 marked, cells);
     return marked == seeked ? 0 : 1;
 }

@@ -6,11 +6,13 @@
 //       the same cells in constant-memory mode from the table's UTF-8 CSV (a script in the work folder);
 // load: RawTable::LoadFromFile of that workbook (rows stored in the document) against xlsx2csv
 //       converting the same workbook to CSV.
-// Each run of ours is a fresh process of this program, as the references are (a save first loads the
-// CSV table, untimed). Prints the median times, the median ratio with min and max beside the aims
-// (save at most 1.0x, load at least 7 times faster), and our peak memory; the loaded document is saved
-// as CSV again and compared byte for byte with the generated table.
+// Our first runs are each a fresh process of this program, as the references are (a save first loads
+// the CSV table, untimed); our warm runs are repeated in this process. Prints the median times, the
+// median ratio with min and max beside the aims (save at most 1.0x, load at least 7 times faster), and
+// our peak memory in a fresh process; the loaded document is saved as CSV again and compared byte for
+// byte with the generated table.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/raw_table.h"
@@ -121,89 +123,81 @@ int main(int argc, char* argv[]) {
     RawTable table;
     table.Initialize();
     QString msg;
-    // The child runs: a save of the CSV table as a workbook, or a load of a workbook, timed alone.
-    const QString childSave = Argument(argc, argv, "--child-save"), childLoad = Argument(argc, argv, "--child-load");
-    if (!childSave.isEmpty() || !childLoad.isEmpty()) {
-        if (!childSave.isEmpty() && !table.LoadFromFile(csv, msg)) Fail("load of the CSV table: " + msg);
-        ResetPeakMemory();
-        QElapsedTimer timer;
-        timer.start();
-        const bool done = childSave.isEmpty() ? table.LoadFromFile(childLoad, msg) : table.SaveToFile(childSave, msg);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        if (!done) Fail(msg);
-        Say(QStringLiteral("peak %1").arg(PeakMemoryKiB()));
-        Say(QStringLiteral("rows %1").arg(table.RowsCount()));
-        ChildSays(ms);
-        return 0;
-    }
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
-    if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
-    QFile scriptFile(script);
-    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(kXlsxWriterScript) < 0) Fail("cannot write " + script);
-    scriptFile.close();
+    if (!IsFirstRunChild()) {
+        if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+        if (!benchgen::ConvertCsvToUtf8(csv, utf8, &error)) Fail(error);
+        QFile scriptFile(script);
+        if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(kXlsxWriterScript) < 0) Fail("cannot write " + script);
+    }
     const QString python = QStringLiteral("/usr/bin/python3");
     const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
     if (!QFileInfo(python).isExecutable()) Fail("no /usr/bin/python3 (Debian packages python3, python3-xlsxwriter)");
     if (xlsx2csv.isEmpty()) Fail("no xlsx2csv (Debian package xlsx2csv)");
     const QString types = mxFileAdapters::ExcelColumnTypes().join(QLatin1Char(','));
 
-    if (!table.LoadFromFile(csv, msg)) Fail("load of the CSV table: " + msg);
-    Say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each, each side a fresh process").arg(rows).arg(pairs));
-    const auto child = [&](const QStringList& aArgs, qint64& rPeak) {
-        QString report;
-        const double ms = RunChild(aArgs + QStringList{QStringLiteral("--keep"), work, QString::number(rows)}, &error,
-                                   nullptr, &report);
-        if (ms < 0) Fail(error);
-        rPeak = std::max(rPeak, qint64(ReportValue(report, QStringLiteral("peak"))));
-        if (int(ReportValue(report, QStringLiteral("rows"))) != rows) Fail("the child run gave other rows");
-        return ms;
+    // What a save needs first: the CSV table loaded.
+    const auto loadCsv = [&] {
+        if (!table.LoadFromFile(csv, msg)) Fail("load of the CSV table: " + msg);
     };
-
-    qint64 savePeak = 0, loadPeak = 0;
-    const auto timed = [](qint64& rPeak, const std::function<bool()>& run) {
+    // Our run: its time, the peak memory it added noted.
+    const auto timed = [&](const std::function<bool()>& run) {
         ResetPeakMemory();
         QElapsedTimer timer;
         timer.start();
-        if (!run()) return -1.0;
+        if (!run()) Fail(msg);
         const double ms = timer.nsecsElapsed() / 1e6;
-        rPeak = std::max(rPeak, PeakMemoryKiB());
+        Note(QStringLiteral("peak"), PeakMemoryKiB());
         return ms;
     };
     if (QCoreApplication::arguments().contains(QStringLiteral("--ours-only"))) {
+        loadCsv();
         for (int i = 0; i < pairs; ++i) {
-            const double saveMs = timed(savePeak, [&] { return table.SaveToFile(ours, msg); });
-            const double loadMs = timed(loadPeak, [&] { return table.LoadFromFile(ours, msg); });
-            if (saveMs < 0 || loadMs < 0) Fail(msg);
+            const double saveMs = timed([&] { return table.SaveToFile(ours, msg); });
+            const qint64 savePeak = PeakMemoryKiB();
+            const double loadMs = timed([&] { return table.LoadFromFile(ours, msg); });
             Say(QStringLiteral("save %1, load %2, peak memory %3 / %4 MiB")
                     .arg(Ms(saveMs), Ms(loadMs))
                     .arg(savePeak / 1024.0, 0, 'f', 1)
-                    .arg(loadPeak / 1024.0, 0, 'f', 1));
+                    .arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
         }
         return 0;
     }
+    Say(QStringLiteral("table: %1 rows x 96 columns, %2 pairs of runs each, ours first in a fresh process and warm")
+            .arg(rows)
+            .arg(pairs));
+    const auto peakMiB = [](const FirstAndWarm& aRuns) {
+        const std::vector<double> peaks = aRuns.first.Ours(QStringLiteral("peak"));
+        return (peaks.empty() ? 0 : *std::max_element(peaks.begin(), peaks.end())) / 1024.0;
+    };
 
-    const PairedStats save = PairedRuns(
-        pairs, [&] { return RunTool(python, {script, utf8, theirs, types}); },
-        [&] { return child({QStringLiteral("--child-save"), ours}, savePeak); });
-    if (!save.ok()) Fail("save: " + msg);
+    const FirstAndWarm save = Measure(pairs, {QStringLiteral("save"), [&] { return RunTool(python, {script, utf8, theirs, types}); },
+                                              [&] { return timed([&] { return table.SaveToFile(ours, msg); }); },
+                                              FirstReference::Outside, loadCsv});
     Say(QStringLiteral("workbooks: ours %1 KiB, xlsxwriter's %2 KiB")
             .arg(QFileInfo(ours).size() / 1024)
             .arg(QFileInfo(theirs).size() / 1024));
-    Say(QStringLiteral("save (.xlsx)   ") + PairedLine(save, QStringLiteral("python3-xlsxwriter"), 1.0) +
-        QStringLiteral("   our peak memory %1 MiB").arg(savePeak / 1024.0, 0, 'f', 1));
+    SayPaired(QStringLiteral("save (.xlsx)   "), save, QStringLiteral("python3-xlsxwriter"), 1.0);
+    Say(QStringLiteral("               our peak memory in a fresh process %1 MiB").arg(peakMiB(save), 0, 'f', 1));
 
-    const PairedStats load = PairedRuns(
-        pairs, [&] { return RunTool(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(";"), ours, work + "/xlsx2csv.csv"}); },
-        [&] { return child({QStringLiteral("--child-load"), ours}, loadPeak); });
-    if (!load.ok()) Fail("load: " + msg);
-    const double speedup = load.ratio > 0 ? 1 / load.ratio : 0;
-    Say(QStringLiteral("load (.xlsx)   ") + PairedLine(load, QStringLiteral("xlsx2csv")) +
-        QStringLiteral("   = %1x faster (aim at least 7x: %2)   our peak memory %3 MiB")
-            .arg(speedup, 0, 'f', 1)
-            .arg(speedup >= 7 ? QStringLiteral("met") : QStringLiteral("not met"))
-            .arg(loadPeak / 1024.0, 0, 'f', 1));
-    if (!table.LoadFromFile(ours, msg)) Fail("load: " + msg);
+    const FirstAndWarm load = Measure(
+        pairs, {QStringLiteral("load"),
+                [&] { return RunTool(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(";"), ours, work + "/xlsx2csv.csv"}); },
+                [&] {
+                    const double ms = timed([&] { return table.LoadFromFile(ours, msg); });
+                    if (table.RowsCount() != rows) Fail("the workbook gave other rows");
+                    return ms;
+                },
+                FirstReference::Outside});
+    SayPaired(QStringLiteral("load (.xlsx)   "), load, QStringLiteral("xlsx2csv"));
+    ForEachKind(load, [](const QString& aKind, const Runs& aRuns) {
+        const double speedup = aRuns.stats.ratio > 0 ? 1 / aRuns.stats.ratio : 0;
+        Say(QStringLiteral("               %1  %2x faster (aim at least 7x: %3)")
+                .arg(aKind)
+                .arg(speedup, 0, 'f', 1)
+                .arg(speedup >= 7 ? QStringLiteral("met") : QStringLiteral("not met")));
+    });
+    Say(QStringLiteral("               our peak memory in a fresh process %1 MiB").arg(peakMiB(load), 0, 'f', 1));
     Say(QStringLiteral("sheet SAX pass alone (no work per event): %1").arg(Ms(BareSheetPass(ours))));
 
     const QString back = work + "/back.csv";

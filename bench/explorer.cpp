@@ -4,8 +4,11 @@
 // top level painted) beside loading the same table from CSV; expanding "Deals", expanding every deal
 // under it at once (the tree's "*" key) and scrolling "Deals" to its end, each beside a plain
 // QTreeView over a QStandardItemModel holding the same nodes and captions (uniform row heights in
-// both). Runs offscreen; paired runs, ratios ours / reference.
+// both). Runs offscreen; paired runs, ratios ours / reference: the first pairs each in fresh
+// processes (the opening after the load in one; the tree and the plain tree each in its own, the
+// view opened untimed), the warm ones repeated in this process.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "explorer_table.h"
 
 #include "data/document/raw_table.h"
@@ -108,61 +111,52 @@ QTreeView* NewPlainTree(QStandardItemModel& model, const QSize& size) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int pairs = PairsArgument(argc, argv);
-    int rows = 100000;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--pairs") == 0) ++i;
-        else rows = QString::fromLocal8Bit(argv[i]).toInt();
-    }
+    const int rows = RowsArgument(argc, argv);
 
-    const QString csv = tmp.path() + "/table.csv";
+    const QString csv = work + "/table.csv";
     QString error;
-    if (!benchgen::WriteDealsTableCsv(csv, rows, 5, 5, 2019, &error)) Fail(error);
     RawTable table;
     table.Initialize();
-    if (!table.LoadFromFile(csv, error)) Fail("load: " + error);
-    int deals = 0;
-    {
+    // A first-run child opens nothing before its case.
+    if (!IsFirstRunChild()) {
+        if (!benchgen::WriteDealsTableCsv(csv, rows, 5, 5, 2019, &error)) Fail(error);
+        LoadCsvTable(table, csv, rows);
         auto form = OpenView(table);
-        deals = form->Sections()->DealsCount();
+        Say(QStringLiteral("table: %1 rows x 96 columns, %2 deals; window %3 x %4 pixels, offscreen")
+                .arg(rows)
+                .arg(form->Sections()->DealsCount())
+                .arg(kWindow.width())
+                .arg(kWindow.height()));
     }
-    Say(QStringLiteral("table: %1 rows x 96 columns, %2 deals; window %3 x %4 pixels, offscreen")
-            .arg(rows)
-            .arg(deals)
-            .arg(kWindow.width())
-            .arg(kWindow.height()));
 
     // Opening, beside the load of the same table.
-    std::vector<double> parseMs, viewMs;
-    const PairedStats opening = PairedRuns(
-        pairs,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            QString message;
-            if (!table.LoadFromFile(csv, message)) return -1.0;
-            return Elapsed(t);
-        },
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            double parse = 0;
-            auto form = OpenView(table, &parse);
-            const double ms = Elapsed(t);
-            parseMs.push_back(parse);
-            viewMs.push_back(ms - parse);
-            form.reset();
-            return ms;
-        });
-    Say(QStringLiteral("open the view (parse, fill, top level)  ") + PairedLine(opening, QStringLiteral("CSV load")) +
-        QStringLiteral("   aim: at most 1.5x"));
-    Say(QStringLiteral("  of which normalising the table %1, the view itself %2 (%3 of the load)")
-            .arg(Ms(Median(parseMs)), Ms(Median(viewMs)), Ratio(Median(viewMs), opening.referenceMs)));
+    const FirstAndWarm opening = Measure(pairs, {QStringLiteral("opening"),
+                                                 [&] { return TimedMs([&] { LoadCsvTable(table, csv, rows); }); },
+                                                 [&] {
+                                                     QElapsedTimer t;
+                                                     t.start();
+                                                     double parse = 0;
+                                                     auto form = OpenView(table, &parse);
+                                                     const double ms = Elapsed(t);
+                                                     Note(QStringLiteral("parse"), parse);
+                                                     Note(QStringLiteral("view"), ms - parse);
+                                                     form.reset();
+                                                     return ms;
+                                                 }});
+    SayPaired(QStringLiteral("open the view (parse, fill, top level)  "), opening, QStringLiteral("CSV load"), 1.5);
+    ForEachKind(opening, [](const QString& aKind, const Runs& aRuns) {
+        const double view = Median(aRuns.Ours(QStringLiteral("view")));
+        Say(QStringLiteral("  %1: of which normalising the table %2, the view itself %3 (%4 of the load)")
+                .arg(aKind, Ms(Median(aRuns.Ours(QStringLiteral("parse")))), Ms(view), Ratio(view, aRuns.stats.referenceMs)));
+    });
 
-    // Expanding "Deals", every deal under it and scrolling to its end, beside a plain tree of the same nodes.
+    // Expanding "Deals", every deal under it and scrolling to its end, beside a plain tree of the same
+    // nodes, the view open (a first-run child of these comes here with the table not loaded yet).
+    if (table.RowsCount() == 0) LoadCsvTable(table, csv, rows);
     auto form = OpenView(table);
     QTreeView& tree = *form->theTree;
     auto plainDeals = PlainCaptions(*form, false);
@@ -185,32 +179,32 @@ int main(int argc, char* argv[]) {
         if (step != Step::Expand) view.grab();
         return Elapsed(t);
     };
-    auto measure = [&](Step step) {
-        return PairedRuns(
+    auto measure = [&](Step step, const QString& aName) {
+        return Measure(
             pairs,
-            [&] {
-                QStandardItemModel& model = step == Step::ExpandEveryDeal ? *plainGroups : *plainDeals;
-                std::unique_ptr<QTreeView> plain(NewPlainTree(model, treeSize));
-                return act(*plain, model.index(0, 0), step);
-            },
-            [&] {
-                // As the view's fill leaves it: no deal's lists read yet.
-                form->Sections()->InitDeals();
-                form->Sections()->InitParts();
-                form->TreeModel()->Refresh();
-                tree.grab();
-                return act(tree, form->TreeModel()->index(0, 0), step);
-            });
+            {aName,
+             [&] {
+                 QStandardItemModel& model = step == Step::ExpandEveryDeal ? *plainGroups : *plainDeals;
+                 std::unique_ptr<QTreeView> plain(NewPlainTree(model, treeSize));
+                 return act(*plain, model.index(0, 0), step);
+             },
+             [&] {
+                 // As the view's fill leaves it: no deal's lists read yet.
+                 form->Sections()->InitDeals();
+                 form->Sections()->InitParts();
+                 form->TreeModel()->Refresh();
+                 tree.grab();
+                 return act(tree, form->TreeModel()->index(0, 0), step);
+             },
+             FirstReference::Apart});
     };
-    const PairedStats expand = measure(Step::Expand);
-    Say(QStringLiteral("expand \"Deals\"                          ") + PairedLine(expand, QStringLiteral("plain tree")) +
-        QStringLiteral("   aim: at most 1.5x and under 1 s"));
-    const PairedStats everyDeal = measure(Step::ExpandEveryDeal);
-    Say(QStringLiteral("expand every deal at once (\"*\")       ") + PairedLine(everyDeal, QStringLiteral("plain tree")) +
-        QStringLiteral("   (no aim: ours reads every deal's lists from the working tables here)"));
-    const PairedStats scroll = measure(Step::ScrollToEnd);
-    Say(QStringLiteral("scroll \"Deals\" to its end               ") + PairedLine(scroll, QStringLiteral("plain tree")) +
-        QStringLiteral("   aim: at most 1.5x"));
+    SayPaired(QStringLiteral("expand \"Deals\" (aim also under 1 s)     "), measure(Step::Expand, QStringLiteral("expand")),
+              QStringLiteral("plain tree"), 1.5);
+    SayPaired(QStringLiteral("expand every deal at once (\"*\")       "),
+              measure(Step::ExpandEveryDeal, QStringLiteral("expand-every-deal")), QStringLiteral("plain tree"));
+    Say(QStringLiteral("  (no aim for \"*\": ours reads every deal's lists from the working tables here)"));
+    SayPaired(QStringLiteral("scroll \"Deals\" to its end               "), measure(Step::ScrollToEnd, QStringLiteral("scroll")),
+              QStringLiteral("plain tree"), 1.5);
     form->TreeModel()->Refresh();
     act(tree, form->TreeModel()->index(0, 0), Step::ScrollToEnd);
     const SectionNode* dealsNode = form->Tree()->Root().children[0].get();

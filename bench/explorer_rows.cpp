@@ -3,8 +3,11 @@
 // serving the same cells from a vector in memory (the floor of what Qt's painting costs):
 //   bench_explorer_rows [ROWS=100000] [--pairs N]
 // For the "Deals" list and for the big deal's subjects: the time from a click on the node to the
-// first paint of the list, per page down and per jump to the last row. Runs offscreen.
+// first paint of the list, per page down and per jump to the last row. Runs offscreen; the first
+// pairs each side in a fresh process of its own (the view opened untimed), the warm ones repeated in
+// this process.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "vector_model.h"
 #include "explorer_table.h"
 
@@ -43,7 +46,8 @@ using ReferenceModel = benchtools::VectorModel<97>;
 
 double Elapsed(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-struct Case {
+struct ListCase {
+    QString key;      // names its cases to a child
     QString name;
     QList<int> path;  // of the tree node
 };
@@ -84,19 +88,16 @@ std::pair<double, double> PagesAndJumps(QWidget& paint, QTableView& view, const 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.path() + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int pairs = PairsArgument(argc, argv);
-    int rows = 100000;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--pairs") == 0) ++i;
-        else rows = QString::fromLocal8Bit(argv[i]).toInt();
-    }
+    const int rows = RowsArgument(argc, argv);
 
-    const QString csv = tmp.path() + "/table.csv";
+    const QString csv = work + "/table.csv";
     QString error;
-    if (!benchgen::WriteDealsTableCsv(csv, rows, std::min(kBigDeal, rows), 5, 2019, &error)) Fail(error);
+    if (!IsFirstRunChild() && !benchgen::WriteDealsTableCsv(csv, rows, std::min(kBigDeal, rows), 5, 2019, &error))
+        Fail(error);
     RawTable table;
     table.Initialize();
     if (!table.LoadFromFile(csv, error)) Fail("load: " + error);
@@ -120,23 +121,29 @@ int main(int argc, char* argv[]) {
             .arg(kWindow.width())
             .arg(kWindow.height()));
 
-    const QList<Case> cases = {{QStringLiteral("\"Deals\" list"), {0}}, {QStringLiteral("the big deal's subjects"), {0, 0, 0}}};
-    for (const Case& c : cases) {
+    const QList<ListCase> cases = {{QStringLiteral("deals"), QStringLiteral("\"Deals\" list"), {0}},
+                                   {QStringLiteral("big-deal"), QStringLiteral("the big deal's subjects"), {0, 0, 0}}};
+    for (const ListCase& c : cases) {
         const QModelIndex node = IndexAt(form, c.path);
-        form.SetCurrentNode(node);
-        const int listed = grid.Model()->RowsCount();
 
-        // The reference: the same cells of the same rows in memory, the same columns and geometry.
+        // The reference: the same cells of the same rows in memory, the same columns and geometry;
+        // filled before the reference's first run (the rows are those our list shows).
         ReferenceModel cells;
-        cells.rows.resize(size_t(listed));
-        RawRow raw;
-        for (int p = 1; p <= listed; ++p) {
-            table.GetRow(grid.Model()->TableRow(p), raw);
-            auto& row = cells.rows[size_t(p - 1)];
-            row[0] = QString::number(p);
-            for (int col = 1; col <= 96; ++col) row[size_t(col)] = raw.Cell(col);
-        }
+        const auto fillCells = [&] {
+            if (!cells.rows.empty()) return;
+            form.SetCurrentNode(node);
+            const int listed = grid.Model()->RowsCount();
+            cells.rows.resize(size_t(listed));
+            RawRow raw;
+            for (int p = 1; p <= listed; ++p) {
+                table.GetRow(grid.Model()->TableRow(p), raw);
+                auto& row = cells.rows[size_t(p - 1)];
+                row[0] = QString::number(p);
+                for (int col = 1; col <= 96; ++col) row[size_t(col)] = raw.Cell(col);
+            }
+        };
         auto plainView = [&] {
+            fillCells();
             auto view = std::make_unique<QTableView>();
             view->resize(grid.size());
             view->verticalHeader()->hide();
@@ -156,9 +163,10 @@ int main(int argc, char* argv[]) {
             }
         };
 
-        const PairedStats first = PairedRuns(
+        const FirstAndWarm first = Measure(
             pairs,
-            [&] {
+            {c.key + QStringLiteral("-first-paint"),
+             [&] {
                 auto view = plainView();
                 QElapsedTimer t;
                 t.start();
@@ -166,38 +174,43 @@ int main(int argc, char* argv[]) {
                 view->grab();
                 return Elapsed(t);
             },
-            [&] {
+             [&] {
                 QElapsedTimer t;
                 t.start();
                 form.SetCurrentNode(node);
                 grid.grab();
                 return Elapsed(t);
-            });
-        std::vector<double> ourPage, refPage, ourJump, refJump;
-        const PairedStats pages = PairedRuns(
+            },
+             FirstReference::Apart});
+        const FirstAndWarm pages = Measure(
             pairs,
-            [&] {
+            {c.key + QStringLiteral("-pages"),
+             [&] {
                 auto view = plainView();
                 bindPlain(*view);
                 view->grab();
                 const auto [page, jump] = PagesAndJumps(*view, *view, [&](int p) { view->verticalScrollBar()->setValue(p - 1); });
-                refJump.push_back(jump);
+                Note(QStringLiteral("jump"), jump);
                 return page;
             },
-            [&] {
+             [&] {
                 form.SetCurrentNode(node);
                 grid.grab();
                 const auto [page, jump] = PagesAndJumps(grid, grid, [&](int p) { grid.SetFirstShownRow(p); });
-                ourJump.push_back(jump);
+                Note(QStringLiteral("jump"), jump);
                 return page;
-            });
-        Say(QStringLiteral("%1, %2 rows:").arg(c.name).arg(listed));
-        Say(QStringLiteral("  first paint after the click  ") + PairedLine(first, QStringLiteral("in-memory view")) +
-            QStringLiteral("   aim: under 50 ms and at most 1.5x"));
-        Say(QStringLiteral("  page down                    ") + PairedLine(pages, QStringLiteral("in-memory view")) +
-            QStringLiteral("   aim: under 16 ms and at most 1.5x"));
-        Say(QStringLiteral("  jump to the last row         ours %1   in-memory view %2   ratio %3   aim: at most 1.5x")
-                .arg(Ms(Median(ourJump)), Ms(Median(refJump)), Ratio(Median(ourJump), Median(refJump))));
+            },
+             FirstReference::Apart});
+        Say(QStringLiteral("%1, %2 rows:").arg(c.name).arg(grid.Model()->RowsCount()));
+        SayPaired(QStringLiteral("  first paint after the click (aim: under 50 ms)  "), first, QStringLiteral("in-memory view"), 1.5);
+        SayPaired(QStringLiteral("  page down (aim: under 16 ms)                    "), pages, QStringLiteral("in-memory view"), 1.5);
+        ForEachKind(pages, [](const QString& aKind, const Runs& aRuns) {
+            const double ours = Median(aRuns.Ours(QStringLiteral("jump"))), plain = Median(aRuns.Reference(QStringLiteral("jump")));
+            const QString label = QStringLiteral("  jump to the last row (aim: at most 1.5x)");
+            Say(QStringLiteral("%1 %2  ours %3   in-memory view %4   ratio %5")
+                    .arg(aKind == QLatin1String("first") ? label.leftJustified(49) : QString(49, QLatin1Char(' ')), aKind, Ms(ours),
+                         Ms(plain), Ratio(ours, plain)));
+        });
     }
     Say(QStringLiteral("peak memory: %1 MiB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
     return 0;

@@ -2,9 +2,11 @@
 //   bench_hand_offs [ROWS=100000] [--pairs N]
 // the view's parse stage (the document into the export working tables) and a deal of 1,000 subject
 // rows entered through the deal entry (a scripted form) and appended to the ROWS-row document in
-// the main window (offscreen).
+// the main window (offscreen). The first pairs each run in a fresh process (the window opened
+// untimed), the warm ones repeated in this process.
 // Aims: the parse at most the load's time; the deal at most a tenth of it.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/raw_row.h"
@@ -76,8 +78,7 @@ DealEntry MakeDeal(int aRows) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -89,7 +90,7 @@ int main(int argc, char* argv[]) {
 
     const QString csv = work + "/table.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    if (!IsFirstRunChild() && !benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
 
     TableEditorFrm window;
     if (!window.Form_Load()) Fail("the main window did not load");
@@ -108,29 +109,26 @@ int main(int argc, char* argv[]) {
     };
 
     Say(QStringLiteral("table: %1 rows x 96 columns").arg(rows));
-    const PairedStats parse = PairedRuns(pairs, load, [&] {
-        return timed([&] {
-            DataProcessor p;
-            p.Table = &table;
-            p.ParseTableForViewExplorer();
-        });
-    });
-    Say(QStringLiteral("%1 %2   (aim: at most 1.0x)").arg(QStringLiteral("the view's parse stage").leftJustified(34),
-                                                          PairedLine(parse, QStringLiteral("CSV load"))));
+    const FirstAndWarm parse = Measure(pairs, {QStringLiteral("parse"), load, [&] {
+                                                   return timed([&] {
+                                                       DataProcessor p;
+                                                       p.Table = &table;
+                                                       p.ParseTableForViewExplorer();
+                                                   });
+                                               }});
+    SayPaired(QStringLiteral("the view's parse stage").leftJustified(35), parse, QStringLiteral("CSV load"), 1.0);
 
-    // The deal entry needs the reference-book database open.
-    QDir().mkpath(work + "/heap");
-    mxDictsHeap::Set_PathFolderDataBase(work + "/heap");
+    // The deal entry needs the reference-book database open (each process its own: it is held).
+    QDir().mkpath(tmp.path() + "/heap");
+    mxDictsHeap::Set_PathFolderDataBase(tmp.path() + "/heap");
     const DealEntry deal = MakeDeal(kDealRows);
     FormRegistry::Instance().dealEntry = [&deal] { return std::make_unique<ScriptedDealEntry>(deal); };
-    const PairedStats entry = PairedRuns(pairs, load, [&] {
-        const double ms = timed([&] { window.HandleActionCommand(QStringLiteral("add_master0")); });
-        if (table.RowsCount() != rows + kDealRows) Fail("the deal's rows were not appended");
-        return ms;
-    });
-    Say(QStringLiteral("%1 %2   (aim: at most 0.1x)")
-            .arg(QStringLiteral("a deal of %1 rows appended").arg(kDealRows).leftJustified(34),
-                 PairedLine(entry, QStringLiteral("CSV load"))));
+    const FirstAndWarm entry = Measure(pairs, {QStringLiteral("entry"), load, [&] {
+                                                   const double ms = timed([&] { window.HandleActionCommand(QStringLiteral("add_master0")); });
+                                                   if (table.RowsCount() != rows + kDealRows) Fail("the deal's rows were not appended");
+                                                   return ms;
+                                               }});
+    SayPaired(QStringLiteral("a deal of %1 rows appended").arg(kDealRows).leftJustified(35), entry, QStringLiteral("CSV load"), 0.1);
     Say(QStringLiteral("peak memory %1 MB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
     if (!ui.shown.isEmpty()) Fail("a message was shown: " + ui.shown.constFirst().text);
     mxDictsHeap::Release();

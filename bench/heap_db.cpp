@@ -2,9 +2,11 @@
 // same number of rows (paired runs):
 //   bench_heap_db [ROWS=100000] [--pairs N]
 // adds ROWS natural persons (taken from a generated table) through the recordset in one
-// transaction, reads them back in order, and times counting and moving by n against a walk.
+// transaction, reads them back in order (the first pairs each in a fresh process, the warm ones
+// repeated in this process), and times counting and moving by n against a walk.
 // Aim: adding and reading each at most the load's time; counting and moving never walk the table.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/raw_row.h"
@@ -58,8 +60,7 @@ std::vector<QStringList> MakePersons(int aCount, const std::vector<int>& aWidths
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = RowsArgument(argc, argv);
@@ -67,7 +68,7 @@ int main(int argc, char* argv[]) {
 
     const QString csv = work + "/table.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    if (!IsFirstRunChild() && !benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
     RawTable table;
     table.Initialize();
     auto load = [&] {
@@ -77,12 +78,12 @@ int main(int argc, char* argv[]) {
         });
     };
 
-    // A fresh database per run, in a folder of its own.
+    // A fresh database per run, in a folder of its own (of this process: a database is held).
     int run = 0;
     std::unique_ptr<HeapDataBase> db;
     auto freshDatabase = [&] {
         db.reset();
-        const QString folder = work + QStringLiteral("/heap%1").arg(++run);
+        const QString folder = tmp.path() + QStringLiteral("/heap%1").arg(++run);
         QDir().mkpath(folder);
         mxDictsHeap::Set_PathFolderDataBase(folder);
         db = std::make_unique<HeapDataBase>();
@@ -96,18 +97,19 @@ int main(int argc, char* argv[]) {
     }
     const std::vector<QStringList> persons = MakePersons(rows, widths);
 
+    auto addPersons = [&] {
+        auto rs = db->OpenRs(QStringLiteral("DHPartsNp"));
+        dbe::Transaction tx(*db->Database());
+        for (const QStringList& p : persons) {
+            rs->AddNew();
+            for (int i = 0; i < 25; ++i) rs->SetValue(i, p[i]);
+            rs->Update();
+        }
+        tx.Commit();
+    };
     auto add = [&] {
         freshDatabase();
-        return timed([&] {
-            auto rs = db->OpenRs(QStringLiteral("DHPartsNp"));
-            dbe::Transaction tx(*db->Database());
-            for (const QStringList& p : persons) {
-                rs->AddNew();
-                for (int i = 0; i < 25; ++i) rs->SetValue(i, p[i]);
-                rs->Update();
-            }
-            tx.Commit();
-        });
+        return timed(addPersons);
     };
     qint64 readCount = 0;
     auto read = [&] {
@@ -119,12 +121,14 @@ int main(int argc, char* argv[]) {
     };
 
     Say(QStringLiteral("table: %1 rows x 96 columns; %1 persons of 25 fields").arg(rows));
-    const PairedStats adding = PairedRuns(pairs, load, add);
-    Say(QStringLiteral("%1 %2   (aim: at most 1.0x)").arg(QStringLiteral("add persons, one transaction").leftJustified(36),
-                                                          PairedLine(adding, QStringLiteral("CSV load"))));
-    const PairedStats reading = PairedRuns(pairs, load, read);
-    Say(QStringLiteral("%1 %2   (aim: at most 1.0x)").arg(QStringLiteral("read them back in order").leftJustified(36),
-                                                          PairedLine(reading, QStringLiteral("CSV load"))));
+    const FirstAndWarm adding = Measure(pairs, {QStringLiteral("add"), load, add});
+    SayPaired(QStringLiteral("add persons, one transaction").leftJustified(37), adding, QStringLiteral("CSV load"), 1.0);
+    // A read needs the persons stored first.
+    const FirstAndWarm reading = Measure(pairs, {QStringLiteral("read"), load, read, FirstReference::Before, [&] {
+                                                     freshDatabase();
+                                                     addPersons();
+                                                 }});
+    SayPaired(QStringLiteral("read them back in order").leftJustified(37), reading, QStringLiteral("CSV load"), 1.0);
     if (readCount != rows) Fail(QStringLiteral("read %1 records of %2").arg(readCount).arg(rows));
 
     // Counting and moving by n against one walk over the table.

@@ -1,9 +1,10 @@
 // The row and column commands' document work at working scale against the CSV load of the same
-// table, in pairs (a load, then the command on what it loaded; both in this process, as the program
-// does them):
+// table, in pairs (a load, then the command on what it loaded, as the program does them; the first
+// pairs each in a fresh process, the warm ones repeated in this process):
 //   bench_row_commands [ROWS=100000] [--pairs N=5]
 // Finding a text is measured by bench_raw_table, against grep doing the same search.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/err_storage.h"
@@ -35,8 +36,7 @@ double timed(const std::function<void()>& fn) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const int rows = RowsArgument(argc, argv);
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
 
     const QString csv = work + "/table.csv";
     QString error, msg;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    if (!IsFirstRunChild() && !benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
 
     RawTable t;
     // The reference of every pair: the table loaded afresh, with error marks on every tenth row as a
@@ -58,26 +58,29 @@ int main(int argc, char* argv[]) {
             t.errStorage()->AddCellError(t.RowNumToRowID(r), 50, QStringLiteral("ошибка"));
         return ms;
     };
-    const auto line = [&](const QString& what, const std::function<void()>& aCommand) {
-        const PairedStats s = PairedRuns(pairs, load, [&] { return timed(aCommand); });
-        Say(QStringLiteral("%1 %2").arg(what.leftJustified(36), PairedLine(s, QStringLiteral("CSV load"))));
+    const auto line = [&](const QString& aName, const QString& what, const std::function<void()>& aCommand) {
+        SayPaired(what.leftJustified(37), Measure(pairs, {aName, load, [&] { return timed(aCommand); }}),
+                  QStringLiteral("CSV load"));
     };
-    Say(QStringLiteral("table: %1 rows x 96 columns; %2 pairs of a CSV load and the command").arg(rows).arg(pairs));
+    Say(QStringLiteral("table: %1 rows x 96 columns; %2 pairs of a CSV load and the command, first in a fresh process "
+                       "and warm")
+            .arg(rows)
+            .arg(pairs));
 
-    line(QStringLiteral("add 100,000 rows"), [&] { t.AddNewLines(100000); });
-    line(QStringLiteral("insert 1 row before the middle"), [&] { t.InsertNewLines(rows / 2, 1); });
-    line(QStringLiteral("insert column 40, marks moved"), [&] {
+    line(QStringLiteral("add"), QStringLiteral("add 100,000 rows"), [&] { t.AddNewLines(100000); });
+    line(QStringLiteral("insert-row"), QStringLiteral("insert 1 row before the middle"), [&] { t.InsertNewLines(rows / 2, 1); });
+    line(QStringLiteral("insert-column"), QStringLiteral("insert column 40, marks moved"), [&] {
         t.InsertColumn(40);
         ColumnErrorMarks::ShiftForInsert(t, 40);
     });
-    line(QStringLiteral("delete column 40, marks moved"), [&] {
+    line(QStringLiteral("delete-column"), QStringLiteral("delete column 40, marks moved"), [&] {
         t.DeleteColumn(40);
         ColumnErrorMarks::ShiftForDelete(t, 40);
     });
     // Half the rows selected as whole rows, every other one: 50,000 ranges.
     QByteArray flags(rows + 1, char(0));
     for (int r = 1; r <= rows; r += 2) flags[r] = 1;
-    line(QStringLiteral("delete %1 selected rows").arg(rows / 2), [&] {
+    line(QStringLiteral("delete-rows"), QStringLiteral("delete %1 selected rows").arg(rows / 2), [&] {
         TSelectionInfo sel;
         sel.SelectionType = TSelectionInfo::kRows;
         sel.TotalRowsCount = rows;
@@ -86,6 +89,6 @@ int main(int argc, char* argv[]) {
         if (sel.GetRangesTo(r, c)) t.DeleteRowRanges(r);
         if (t.RowsCount() != rows - rows / 2) Fail("delete left the wrong number of rows");
     });
-    line(QStringLiteral("add 499,999 rows"), [&] { t.AddNewLines(499999); });
+    line(QStringLiteral("add-many"), QStringLiteral("add 499,999 rows"), [&] { t.AddNewLines(499999); });
     return 0;
 }

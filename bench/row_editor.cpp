@@ -3,9 +3,12 @@
 //   bench_row_editor [ROWS=100000] [--pairs N] [--dicts FILE]
 // Each run reads the row from the document, builds and fills the dialog (the editor looks up its 14
 // classifier codes), shows it and renders it whole: the time until then is counted. Then Cancel
-// closes it. Offscreen.
+// closes it. Offscreen. The first pairs each side in a fresh process of its own (the table loaded
+// untimed: fonts and classifier tables are met for the first time there), the warm ones repeated in
+// this process.
 // Aim: within 2 times the plain dialog and under 150 ms.
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/dicts/dicts.h"
@@ -77,48 +80,37 @@ double RowEditor(RawTable& aTable, int aRow, int* rShownRed) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ScriptedUiService ui;  // nothing may wait for a user here
     UiService::install(&ui);
-    int rows = 100000;
-    QString dicts = QCoreApplication::applicationDirPath() + "/../bin/ZvDealDicts.mdb";
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--dicts") == 0 && i + 1 < argc) dicts = QString::fromLocal8Bit(argv[++i]);
-        else if (qstrcmp(argv[i], "--pairs") == 0) ++i;
-        else rows = QString::fromLocal8Bit(argv[i]).toInt();
-    }
+    const int rows = RowsArgument(argc, argv);
+    QString dicts = Argument(argc, argv, "--dicts");
+    if (dicts.isEmpty()) dicts = QCoreApplication::applicationDirPath() + "/../bin/ZvDealDicts.mdb";
     const int pairs = PairsArgument(argc, argv);
     mxDicts::ConnectToDictsDataBase(dicts);
 
     const QString csv = work + "/table.csv";
     QString error;
-    if (!benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
+    if (!IsFirstRunChild() && !benchgen::WriteTableCsv(csv, rows, 2019, &error)) Fail(error);
     RawTable table;
     table.Initialize();
     QString msg;
     if (!table.LoadFromFile(csv, msg)) Fail("load: " + msg);
     Say(QStringLiteral("table: %1 rows x 96 columns").arg(table.RowsCount()));
 
-    // One warm-up of each, so the first run's one-time costs (fonts, classifier tables) count for neither.
     int red = 0;
-    PlainDialog(table, 1);
-    RowEditor(table, 1, &red);
-
     int pair = 0;
-    const PairedStats stats = PairedRuns(
-        pairs, [&] { return PlainDialog(table, rows / 2 + pair); },
-        [&] {
-            const double ms = RowEditor(table, rows / 2 + pair, &red);
-            ++pair;
-            return ms;
-        });
-    Say(QStringLiteral("%1 %2   (aim: at most 2.0x and under 150 ms)")
-            .arg(QStringLiteral("the row editor opened").leftJustified(24), PairedLine(stats, QStringLiteral("plain dialog"))));
+    const FirstAndWarm runs = Measure(pairs, {QStringLiteral("editor"), [&] { return PlainDialog(table, rows / 2 + pair); },
+                                              [&] {
+                                                  const double ms = RowEditor(table, rows / 2 + pair, &red);
+                                                  ++pair;
+                                                  return ms;
+                                              },
+                                              FirstReference::Apart});
+    SayPaired(QStringLiteral("the row editor opened (aim: under 150 ms)  "), runs, QStringLiteral("plain dialog"), 2.0);
     Say(QStringLiteral("codes shown red on the last row: %1").arg(red));
     if (!ui.shown.isEmpty()) Fail("a message was shown: " + ui.shown.constFirst().text);
     UiService::install(nullptr);

@@ -1,13 +1,14 @@
-// The schema check of a notification file against `xmllint --noout --schema`, in pairs of fresh
-// processes:
+// The schema check of a notification file against `xmllint --noout --schema`, in pairs:
 //   bench_schema_check [SCHEMA FILE] [--rows N=100000] [--pairs N=5]
 // By default the schema is the program's own ("UT_UVKNRSD_1_531_00_05_01_04.xsd" of the program
 // folder) and the file is the export of a generated table of N rows that passes the data check (made
-// in a child run of this program). Each run of ours is a fresh process of this program running the
-// extended check (every message kept), as xmllint is one. Prints the medians, the median ratio with
-// min and max beside the aim (at most 1.1x), and what each side said of the file.
+// in a child run of this program). Ours is the extended check (every message kept): its first runs
+// are each a fresh process of this program, as xmllint is one, its warm runs repeated in this process.
+// Prints the medians, the median ratio with min and max beside the aim (at most 1.1x), and what each
+// side said of the file.
 #include "sample_taxpayer.h"
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/raw_table.h"
@@ -60,36 +61,28 @@ int MakeFile(const QString& aWork, const QString& aTarget, int aRows) {
     return 0;
 }
 
-// The child run that checks: the extended check of aFile against aSchema.
-int Check(const QString& aSchema, const QString& aFile) {
+// The extended check of aFile against aSchema: its time; what it said last in rSaid.
+double Check(const QString& aSchema, const QString& aFile, QString& rSaid) {
     CountingOutput out;
     QElapsedTimer t;
     t.start();
     mxSchemaCheck::DoXsdChecking({aFile}, mxSchemaCheck::kExtended, QString(), out, aSchema);
     const double ms = t.nsecsElapsed() / 1e6;
-    Say(QStringLiteral("lines %1").arg(out.lines));
-    Say(QStringLiteral("said %1").arg(out.last));
-    ChildSays(ms);
-    return 0;
+    rSaid = out.last;
+    return ms;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    QDir().mkpath(work + QStringLiteral("/config"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + QStringLiteral("/config")));
-    QDir().mkpath(work + QStringLiteral("/tmp"));
-    qputenv("TMPDIR", QFile::encodeName(work + QStringLiteral("/tmp")));
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const QString rowsText = Argument(argc, argv, "--rows");
     const int rows = rowsText.isEmpty() ? 100000 : rowsText.toInt();
     const QString make = Argument(argc, argv, "--make");
     if (!make.isEmpty()) return MakeFile(work, make, rows);
-    if (HasFlag(argc, argv, "--child-check"))
-        return Check(Argument(argc, argv, "--child-check"), Argument(argc, argv, "--file"));
     const int pairs = PairsArgument(argc, argv);
 
     QString schema = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/UT_UVKNRSD_1_531_00_05_01_04.xsd");
@@ -100,11 +93,11 @@ int main(int argc, char* argv[]) {
     } else {
         file = work + QStringLiteral("/notification.xml");
         QString error;
-        if (RunChild({QStringLiteral("--make"), file, QStringLiteral("--rows"), QString::number(rows)}, &error) < 0)
+        if (!IsFirstRunChild() && RunChild({QStringLiteral("--make"), file, QStringLiteral("--rows"), QString::number(rows)}, &error) < 0)
             Fail(QStringLiteral("making the file: ") + error);
     }
     Say(QStringLiteral("schema: %1").arg(QFileInfo(schema).fileName()));
-    Say(QStringLiteral("file: %1, %2 MiB; %3 pairs, each side a fresh process")
+    Say(QStringLiteral("file: %1, %2 MiB; %3 pairs, ours first in a fresh process and warm")
             .arg(QFileInfo(file).fileName())
             .arg(double(QFileInfo(file).size()) / 1048576.0, 0, 'f', 1)
             .arg(pairs));
@@ -116,17 +109,9 @@ int main(int argc, char* argv[]) {
         if (ms < 0) Fail(QStringLiteral("xmllint (Debian package libxml2-utils): ") + error);
         return ms;
     };
-    const auto ours = [&] {
-        QString report;
-        const double ms = RunChild({QStringLiteral("--child-check"), schema, QStringLiteral("--file"), file}, &error,
-                                   nullptr, &report);
-        if (ms < 0) Fail(QStringLiteral("check: ") + error);
-        for (const QString& line : report.split(QLatin1Char('\n')))
-            if (line.startsWith(QStringLiteral("said "))) oursSaid = line.mid(5).trimmed();
-        return ms;
-    };
-    const PairedStats stats = PairedRuns(pairs, xmllint, ours);
-    Say(QStringLiteral("schema check   %1").arg(PairedLine(stats, QStringLiteral("xmllint --noout --schema"), 1.1)));
+    const FirstAndWarm runs = Measure(pairs, {QStringLiteral("check"), xmllint, [&] { return Check(schema, file, oursSaid); },
+                                              FirstReference::Outside});
+    SayPaired(QStringLiteral("schema check   "), runs, QStringLiteral("xmllint --noout --schema"), 1.1);
     Say(QStringLiteral("ours said: %1").arg(oursSaid));
     QString said;
     RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, &said);

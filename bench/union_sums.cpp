@@ -2,10 +2,12 @@
 //   bench_union_sums [ROWS=100000] [--pairs N=5]
 // A generated table of deals of 1-10 rows in which about a third of the rows repeat an earlier row
 // of their deal in all but quantity, total and date (so they join). Each pair loads the table into
-// an empty document (the reference) and then runs the operation on it (ours), both in this process.
-// Prints the medians and ratios beside their aim (at most the load's time) and the peak memory of
-// the process during each operation (aim: under 120 MB).
+// an empty document (the reference) and then runs the operation on it (ours): the first pairs each in
+// a fresh process, the warm ones repeated in this process. Prints the medians and ratios beside their
+// aim (at most the load's time) and the peak memory of the process during each operation (aim: under
+// 120 MB).
 #include "bench_tools.h"
+#include "first_and_warm.h"
 #include "table_generator.h"
 
 #include "data/document/err_storage.h"
@@ -26,6 +28,7 @@
 
 #include <random>
 #include <vector>
+
 
 using namespace benchtools;
 
@@ -73,20 +76,23 @@ int WriteJoinableTable(const QString& aPath, int aRows) {
 }
 
 struct Figures {
-    PairedStats stats;
+    FirstAndWarm runs;
     qint64 peakKiB = 0;
     int rowsAfter = 0;
     int errors = 0;
     QString result;
 };
 
-Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<void(DataProcessor&)>& aOperation,
-                ScriptedUiService& rUi) {
+Figures MeasureOperation(const QString& aName, const QString& aCsv, int aRows, int aPairs,
+                         const std::function<void(DataProcessor&)>& aOperation, ScriptedUiService& rUi) {
     Figures f;
     RawTable table;
     const auto load = [&] {
         table.Initialize();
-        return TimedMs([&] { LoadCsvTable(table, aCsv, aRows); });
+        const double cpu = ProcessorMs();
+        const double ms = TimedMs([&] { LoadCsvTable(table, aCsv, aRows); });
+        Note(QStringLiteral("processor"), ProcessorMs() - cpu);
+        return ms;
     };
     bool first = true;
     const auto run = [&] {
@@ -94,7 +100,9 @@ Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<
         DataProcessor p;
         p.Table = &table;
         rUi.shown.clear();
+        const double cpu = ProcessorMs();
         const double ms = TimedMs([&] { aOperation(p); });
+        Note(QStringLiteral("processor"), ProcessorMs() - cpu);
         if (first) {
             f.peakKiB = PeakMemoryKiB();
             first = false;
@@ -104,12 +112,17 @@ Figures Measure(const QString& aCsv, int aRows, int aPairs, const std::function<
         f.result = rUi.shown.isEmpty() ? QStringLiteral("(no box)") : rUi.shown.last().text;
         return ms;
     };
-    f.stats = PairedRuns(aPairs, load, run);
+    f.runs = Measure(aPairs, {aName, load, run});
     return f;
 }
 
 void Report(const QString& aName, const Figures& f) {
-    Say(QStringLiteral("%1 %2").arg(aName, PairedLine(f.stats, QStringLiteral("CSV load"), kAimRatio)));
+    SayPaired(aName + QLatin1Char(' '), f.runs, QStringLiteral("CSV load"), kAimRatio);
+    ForEachKind(f.runs, [](const QString& aKind, const Runs& aRuns) {
+        const QString processor = QStringLiteral("processor");
+        Say(QStringLiteral("       processor time, %1 %2")
+                .arg(aKind, PairedLine(StatsOf(aRuns.Ours(processor), aRuns.Reference(processor)), QStringLiteral("CSV load"))));
+    });
     const double peakMiB = f.peakKiB / 1024.0;
     Say(QStringLiteral("       peak memory of the process during it %1 MiB   aim under %2 MB: %3")
             .arg(peakMiB, 0, 'f', 1)
@@ -125,10 +138,7 @@ void Report(const QString& aName, const Figures& f) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
-    const QString work = tmp.path();
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
-    ::setenv("TMPDIR", QFile::encodeName(work).constData(), 1);
+    const QString work = UseOwnFolders(argc, argv, tmp.path());
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ScriptedUiService ui;
@@ -140,14 +150,15 @@ int main(int argc, char* argv[]) {
     mxUtils::SaveOrgData(record);
 
     const QString csv = work + "/joinable.csv";
-    const int repeats = WriteJoinableTable(csv, rows);
+    const int repeats = IsFirstRunChild() ? 0 : WriteJoinableTable(csv, rows);
     Say(QStringLiteral("table: %1 rows x 96 columns in deals of 1-10 rows, %2 rows repeat an earlier row of their "
-                       "deal (generator's seed 2019); %3 pairs of a CSV load (reference) and the operation (ours)")
+                       "deal (generator's seed 2019); %3 pairs of a CSV load (reference) and the operation (ours), first in a "
+                       "fresh process and warm")
             .arg(rows)
             .arg(repeats)
             .arg(pairs));
-    const Figures u = Measure(csv, rows, pairs, [](DataProcessor& p) { p.UnionDeals(1); }, ui);
-    const Figures s = Measure(csv, rows, pairs, [](DataProcessor& p) { p.SummByDeal(1); }, ui);
+    const Figures u = MeasureOperation(QStringLiteral("union"), csv, rows, pairs, [](DataProcessor& p) { p.UnionDeals(1); }, ui);
+    const Figures s = MeasureOperation(QStringLiteral("sums"), csv, rows, pairs, [](DataProcessor& p) { p.SummByDeal(1); }, ui);
     Report(QStringLiteral("union of equal subjects"), u);
     Report(QStringLiteral("sums per deal          "), s);
     UiService::install(nullptr);

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 extern char** environ;
@@ -75,19 +76,6 @@ double Median(std::vector<double> aValues) {
     std::sort(aValues.begin(), aValues.end());
     const size_t n = aValues.size();
     return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
-PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs) {
-    std::vector<double> ours, reference;
-    for (int i = 0; i < aPairs; ++i) {
-        const double ref = aReference();
-        if (ref <= 0) break;
-        const double o = aOurs();
-        if (o < 0) break;
-        reference.push_back(ref);
-        ours.push_back(o);
-    }
-    return StatsOf(ours, reference);
 }
 
 PairedStats StatsOf(const std::vector<double>& aOurs, const std::vector<double>& aReference) {
@@ -197,9 +185,12 @@ double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB, QSt
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Its error output goes with the report: what it says when it fails, and no warnings of its
+    // start-up between the lines of the benchmark.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output.handle(), 1);
+    posix_spawn_file_actions_adddup2(&actions, output.handle(), 2);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -238,20 +229,27 @@ QString Argument(int argc, char* argv[], const char* aName) {
     return QString();
 }
 
-QString UseOwnFolders(int argc, char* argv[], const QString& aScratch) {
-    const QString keep = Argument(argc, argv, "--keep");
-    const QString work = keep.isEmpty() ? aScratch : keep;
-    QDir().mkpath(work + "/config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + "/config"));
-    QDir().mkpath(aScratch + "/tmp");
-    qputenv("TMPDIR", QFile::encodeName(aScratch + "/tmp"));
-    return work;
+namespace {
+QString gInputFolder;
 }
 
-bool HasFlag(int argc, char* argv[], const char* aName) {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], aName) == 0) return true;
-    return false;
+QString UseOwnFolders(int argc, char* argv[], const QString& aScratch) {
+    const QString given = Argument(argc, argv, "--data"), keep = Argument(argc, argv, "--keep");
+    gInputFolder = !given.isEmpty() ? given : !keep.isEmpty() ? keep : aScratch;
+    const QString settings = (given.isEmpty() ? gInputFolder : aScratch) + "/config";
+    QDir().mkpath(settings);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
+    QDir().mkpath(aScratch + "/tmp");
+    qputenv("TMPDIR", QFile::encodeName(aScratch + "/tmp"));
+    return gInputFolder;
+}
+
+QString InputFolder() { return gInputFolder; }
+
+double ProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 qint64 ChildrenPeakMemoryKiB() {

@@ -16,13 +16,15 @@ qint64 PeakMemoryKiB();
 qint64 ResidentMemoryKiB();
 // Starts a new peak measurement (Linux clear_refs); false where the system does not allow it.
 bool ResetPeakMemory();
+// Processor time of this process so far (every thread, user and system), in ms.
+double ProcessorMs();
 
 // Runs the sqlite3 command-line shell on aDatabase with aScript on its input; the wall time in ms,
 // or -1 with rError.
 double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString* rError);
 
 // Paired runs: the reference and ours in turn, so drifts of the machine (cache, clock, other load)
-// hit both alike. Each run returns its time in ms, or a negative value when it failed.
+// hit both alike (Measure of first_and_warm.h runs them).
 struct PairedStats {
     int pairs = 0;                 // pairs completed
     double oursMs = 0;             // median of our times
@@ -32,9 +34,7 @@ struct PairedStats {
     std::vector<double> ours, reference;
     bool ok() const { return pairs > 0; }
 };
-// Runs aReference then aOurs, aPairs times; stops at the first failed run (pairs then counts the complete ones).
-PairedStats PairedRuns(int aPairs, const std::function<double()>& aReference, const std::function<double()>& aOurs);
-// The same figures for times already taken in pairs (element i of both from pair i).
+// The figures of times taken in pairs (element i of both from pair i).
 PairedStats StatsOf(const std::vector<double>& aOurs, const std::vector<double>& aReference);
 // "ours 612.3 ms   <name> 1100.2 ms   ratio 0.56x (min 0.54x, max 0.60x, 5 pairs)"
 QString PairedLine(const PairedStats& aStats, const QString& aReferenceName);
@@ -56,7 +56,8 @@ double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rE
                   bool aExitOne = false);
 // Our side as a fresh process, as the reference is one: this benchmark program run again with
 // aArgs, which times its own work and prints it as a line "ms <time>" (ChildSays). Gives that time,
-// or -1 with rError; rPeakKiB, when given, receives the child's peak memory.
+// or -1 with rError; rPeakKiB, when given, receives the child's peak memory, rReport what it wrote
+// (its error output too).
 double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB = nullptr, QString* rReport = nullptr);
 // The number after "NAME " on a line of a child's report (0 when there is none).
 double ReportValue(const QString& aReport, const QString& aName);
@@ -64,12 +65,13 @@ double ReportValue(const QString& aReport, const QString& aName);
 void ChildSays(double aMs);
 // The value of "NAME VALUE" on the command line, else the empty text.
 QString Argument(int argc, char* argv[], const char* aName);
-// The folder a run keeps its settings in ("--keep DIR", else aScratch) and a private temporary folder
-// under aScratch for this process's working databases (a child run is another process); returns the
-// kept folder.
+// The folder of a run's input files ("--keep DIR", else aScratch; for a first-run child, "--data DIR":
+// the one of the run that started it), its settings (in that folder; a first-run child's under
+// aScratch) and a private temporary folder under aScratch for this process's working databases (a
+// child run is another process, and its scratch lies in this one's); returns the input folder.
 QString UseOwnFolders(int argc, char* argv[], const QString& aScratch);
-// Whether the bare word NAME is on the command line.
-bool HasFlag(int argc, char* argv[], const char* aName);
+// The input folder UseOwnFolders chose (empty before it ran).
+QString InputFolder();
 // Largest peak resident memory of the finished child processes so far, in KiB.
 qint64 ChildrenPeakMemoryKiB();
 

@@ -10,13 +10,11 @@ const QString kModule = QStringLiteral("ExplorerForm");
 constexpr int32_t kOrganisation = 2;
 constexpr int32_t kPerson = 1;
 
-// A deal's subjects by type, then by row; a deal's subjects with one participant by row. The
-// export's own index on (DealID, ObjTypeForIndexing) does not carry the row order.
-const QString kMakeTypeIndex = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS \"DObjs.ViewDealRows\" ON \"DObjs\" (\"DealID\", \"ObjTypeForIndexing\", \"ID\")");
+// A deal's subjects with one participant by row: one deal may have thousands of rows and of
+// participants, so these are found through an index of the view's own, made when first needed (an
+// index costs a pass over all subjects, which the opening of the view does not need to wait for).
 const QString kMakePartIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS \"DObjs.ViewDealPart\" ON \"DObjs\" (\"DealID\", \"PartID\", \"ID\")");
-const QString kDropTypeIndex = QStringLiteral("DROP INDEX IF EXISTS \"DObjs.ViewDealRows\"");
 const QString kDropPartIndex = QStringLiteral("DROP INDEX IF EXISTS \"DObjs.ViewDealPart\"");
 
 }  // namespace
@@ -29,7 +27,6 @@ SectionsModel::~SectionsModel() {
     m_rowsForDealAndPart.reset();
     if (!m_indexesMade) return;
     try {
-        Db().Execute(kDropTypeIndex);
         Db().Execute(kDropPartIndex);
     } catch (...) {
         // The working database goes at the end of the run anyway.
@@ -41,21 +38,14 @@ dbe::Database& SectionsModel::Db() { return m_db ? *m_db : mxUtils::WDB().Second
 void SectionsModel::PrepareStatements() {
     if (m_dealRows) return;
     VM_PROC_BEGIN
-    VM_STEP(100);
-    Db().Execute(kMakeTypeIndex);
-    VM_STEP(110);
-    Db().Execute(kMakePartIndex);
-    m_indexesMade = true;
+    // A deal's subjects by type, then by row, and its participants: through the export's index on
+    // (DealID, ObjTypeForIndexing), the deal's rows sorted once each (the lists are kept).
     VM_STEP(120);
-    m_dealRows = Db().Prepare(
-        QStringLiteral("SELECT ID FROM DObjs WHERE DealID = ?1 ORDER BY DealID, ObjTypeForIndexing, ID"));
+    m_dealRows = Db().Prepare(QStringLiteral("SELECT ID FROM DObjs WHERE DealID = ?1 ORDER BY ObjTypeForIndexing, ID"));
     VM_STEP(130);
     m_partsForDeal = Db().Prepare(QStringLiteral("SELECT DISTINCT o.PartID, p.FirstRowNum FROM DObjs o"
                                                  " JOIN Parts p ON p.ID = o.PartID"
                                                  " WHERE o.DealID = ?1 AND p.PersonType = ?2 ORDER BY o.PartID"));
-    VM_STEP(140);
-    m_rowsForDealAndPart = Db().Prepare(
-        QStringLiteral("SELECT ID FROM DObjs WHERE DealID = ?1 AND PartID = ?2 ORDER BY DealID, PartID, ID"));
     VM_PROC_END(kModule, QStringLiteral("PrepareStatements"))
 }
 
@@ -169,7 +159,12 @@ const RowList& SectionsModel::GetNpPartRows(int32_t k) {
 RowList SectionsModel::GetRowsByDealAndPart(int32_t aDealID, int32_t aPartID) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    PrepareStatements();
+    if (!m_rowsForDealAndPart) {
+        Db().Execute(kMakePartIndex);
+        m_indexesMade = true;
+        m_rowsForDealAndPart = Db().Prepare(
+            QStringLiteral("SELECT ID FROM DObjs WHERE DealID = ?1 AND PartID = ?2 ORDER BY DealID, PartID, ID"));
+    }
     RowList rows;
     VM_STEP(110);
     ReadAll(*m_rowsForDealAndPart, {aDealID, aPartID},

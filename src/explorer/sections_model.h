@@ -22,7 +22,7 @@ class SectionsModel {
 public:
     // Works on the working database that holds the export tables (mxUtils::WDB() when none is given).
     explicit SectionsModel(dbe::Database* aDataBase = nullptr);
-    // Drops the indexes made for the view, so the normaliser does not keep them up to date.
+    // Drops the index made for the view, so the normaliser does not keep it up to date.
     ~SectionsModel();
     SectionsModel(const SectionsModel&) = delete;
     SectionsModel& operator=(const SectionsModel&) = delete;
@@ -66,7 +66,7 @@ private:
     void ReadAll(dbe::HeldStatement& st, std::initializer_list<int64_t> params, Fn fn);
 
     dbe::Database* m_db;
-    bool m_indexesMade = false;
+    bool m_indexesMade = false;  // the index of a deal's subjects by participant
     std::unique_ptr<dbe::HeldStatement> m_dealRows;
     std::unique_ptr<dbe::HeldStatement> m_partsForDeal;
     std::unique_ptr<dbe::HeldStatement> m_rowsForDealAndPart;

@@ -4,7 +4,8 @@
 //
 // The rows are read in one ordered walk as UTF-8 cells, and the records go into the working tables
 // as UTF-8 texts (workrows), with the values the processor's readers would give (GetNextCell,
-// GetNextNumberCell, GetNextDateCell) and the records the IntCd* classes would write.
+// GetNextNumberCell, GetNextDateCell) and the records the IntCd* classes would write. The view by
+// sections' run stores the same deals and participants, and of the subjects only the keys it reads.
 #include "data/document/participant_columns.h"
 #include "data/document/raw_table.h"
 #include "data/document/row_block_reader.h"
@@ -24,16 +25,22 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 const QString kModule = QStringLiteral("DataProcessor");
 constexpr int kProgressEvery = 64;
 constexpr int kBlockRows = 16 * kProgressEvery;
+// Bytes of kept contents: the rows of a deal usually stand near each other, while a participant
+// comes back anywhere in the table.
+constexpr size_t kDealContentsBudget = size_t(1) << 20;
+constexpr size_t kPartContentsBudget = size_t(8) << 20;
 
 constexpr size_t kDealTexts = 34;    // Dependent .. Summ311: columns 2..35
 constexpr size_t kObjDetails = 21;   // Name .. DealDate
@@ -43,8 +50,20 @@ constexpr size_t kPersonTexts = partCols::kPersonLast - partCols::kPersonFirst +
 // Deal columns 2..35 read as numbers; the others are plain cells.
 bool IsDealNumberColumn(int col) { return col == 30 || (col >= 32 && col <= 35); }
 
-// Texts of one record in their table's column order, their content joined (each text behind its
-// length, so that equal joined texts mean equal texts) and its hash. Reused row after row.
+// A text of a record's content behind its length, seven bits a byte (most texts are short), so that
+// equal joined texts mean equal texts.
+void AppendJoined(std::string_view aText, std::string& rJoined) {
+    size_t n = aText.size();
+    while (n >= 0x80) {
+        rJoined.push_back(char(0x80 | (n & 0x7f)));
+        n >>= 7;
+    }
+    rJoined.push_back(char(n));
+    rJoined += aText;
+}
+
+// Texts of one record in their table's column order, their content joined and its hash. Reused row
+// after row.
 template <size_t N>
 struct Texts {
     std::array<std::string, N> values;
@@ -54,11 +73,7 @@ struct Texts {
 
     void Join() {
         joined.clear();
-        for (size_t i = 0; i < used; ++i) {
-            const uint32_t n = uint32_t(values[i].size());
-            joined.append(reinterpret_cast<const char*>(&n), sizeof n);
-            joined += values[i];
-        }
+        for (size_t i = 0; i < used; ++i) AppendJoined(values[i], joined);
         hash = std::hash<std::string_view>()(joined);
     }
 };
@@ -130,23 +145,44 @@ struct EntryMap {
     bool Add(const std::string& aKey, const Entry& aEntry) { return map.emplace(aKey, aEntry).second; }
 };
 
-// Contents of records stored in this run, by ID, so that equal hashes are confirmed without a read;
-// bounded, and a record not kept is read from its table.
+// Contents of the records that numbers point to, by ID, so that equal hashes are confirmed without a
+// read: every row that repeats a deal or a participant needs one. Kept in one buffer up to a budget
+// of bytes; when it is spent, all are forgotten and the buffer fills again with the records stored
+// or read back from then on.
 class StoredContents {
 public:
-    explicit StoredContents(size_t aLimit) : m_limit(aLimit) {}
-    const std::string* Find(int32_t aId) const {
-        const auto it = m_byId.find(aId);
-        return it == m_byId.end() ? nullptr : &it->second;
+    explicit StoredContents(size_t aBudget) : m_budget(aBudget) {}
+    bool Find(int32_t aId, std::string_view& rContent) const {
+        if (aId <= 0 || size_t(aId) >= m_at.size() || m_at[size_t(aId)].length == kNone) return false;
+        const Span at = m_at[size_t(aId)];
+        rContent = std::string_view(m_bytes).substr(at.offset, at.length);
+        return true;
     }
-    void Remember(int32_t aId, const std::string& aContent) {
-        if (m_byId.size() >= m_limit) m_byId.clear();
-        m_byId[aId] = aContent;
+    void Remember(int32_t aId, std::string_view aContent) {
+        if (aId <= 0 || aContent.size() > m_budget) return;
+        if (m_bytes.size() + aContent.size() > m_budget) Forget();
+        if (m_at.size() <= size_t(aId)) m_at.resize(std::max(size_t(aId) + 1, m_at.size() * 2), Span{0, kNone});
+        m_at[size_t(aId)] = Span{uint32_t(m_bytes.size()), uint32_t(aContent.size())};
+        m_kept.push_back(aId);
+        m_bytes += aContent;
     }
 
 private:
-    size_t m_limit;
-    std::unordered_map<int32_t, std::string> m_byId;
+    void Forget() {
+        for (const int32_t id : m_kept) m_at[size_t(id)].length = kNone;
+        m_kept.clear();
+        m_bytes.clear();
+    }
+
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Span {
+        uint32_t offset;
+        uint32_t length;
+    };
+    size_t m_budget;
+    std::vector<Span> m_at;  // by ID
+    std::vector<int32_t> m_kept;
+    std::string m_bytes;
 };
 
 template <class Record>
@@ -156,11 +192,16 @@ QStringList NamesOf(std::span<const TextColumn<Record>> aColumns) {
     return l;
 }
 
+// What a run stores of a subject: all of it for the export; for the view by sections, which reads
+// no more of DObjs than the deal, the participant and the type, only that.
+enum class Subjects { Whole, Keys };
+
 // One run: the walk of the rows, the three tables and the maps from numbers to the first record
 // stored under them.
 struct ParseRun {
-    explicit ParseRun(DataProcessor& aDp, dbe::Database& db)
+    explicit ParseRun(DataProcessor& aDp, dbe::Database& db, Subjects aSubjects)
         : dp(aDp),
+          subjects(aSubjects),
           dealInsert(db, QStringLiteral("Deals"),
                      QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("ExpNumber"),
                                  QStringLiteral("FirstRowNum")} +
@@ -168,7 +209,8 @@ struct ParseRun {
           objInsert(db, QStringLiteral("DObjs"),
                     QStringList{QStringLiteral("ID"), QStringLiteral("DealID"), QStringLiteral("PartID"),
                                 QStringLiteral("ObjType"), QStringLiteral("ObjTypeForIndexing")} +
-                        NamesOf<IntCdObject>(IntCdObject::DetailColumns())),
+                        (aSubjects == Subjects::Whole ? NamesOf<IntCdObject>(IntCdObject::DetailColumns())
+                                                      : QStringList())),
           partInsert(db, QStringLiteral("Parts"),
                      QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("FirstRowNum"),
                                  QStringLiteral("PersonType"), QStringLiteral("ExpNumber")} +
@@ -181,12 +223,12 @@ struct ParseRun {
                        NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {}
 
     DataProcessor& dp;
+    const Subjects subjects;
     workrows::Inserter dealInsert, objInsert, partInsert;
     workrows::ById dealById, partById;
     EntryMap dealMap, partMap;
-    // The rows of one deal usually stand together: the last deal stored is all it takes.
-    StoredContents dealContents{1};
-    StoredContents partContents{4096};
+    StoredContents dealContents{kDealContentsBudget};
+    StoredContents partContents{kPartContentsBudget};
 
     std::string key;
     std::string dealNumber;
@@ -223,6 +265,7 @@ void ParseObject(ParseRun& run) {
     DataProcessor& dp = run.dp;
     auto& v = run.obj.values;
     ReadCell(dp, 36, run.objType);
+    if (run.subjects == Subjects::Keys) return;
     for (int32_t col = 37; col <= 40; ++col) ReadCell(dp, col, v[size_t(col - 37)]);  // Name .. Okved
     // The participant's number (partCols::kNumber) keys the participant.
     ReadCell(dp, 42, v[4]);                           // ActNumber
@@ -283,28 +326,24 @@ const std::string& PartContent(const ParseRun& run, uint64_t& rHash) {
 // reads texts: a byte order mark at the start of a text dropped).
 void JoinStored(const workrows::ById& aRead, int aFirst, int aCount, std::string& rOut) {
     rOut.clear();
-    for (int i = aFirst; i < aFirst + aCount; ++i) {
-        const std::string_view v = cellView::AsRead(aRead.Text(i));
-        const uint32_t n = uint32_t(v.size());
-        rOut.append(reinterpret_cast<const char*>(&n), sizeof n);
-        rOut += v;
-    }
+    for (int i = aFirst; i < aFirst + aCount; ++i) AppendJoined(cellView::AsRead(aRead.Text(i)), rOut);
 }
 
 // The first record stored under aKey when its content equals aContent (rEntry then holds it).
 // Equal hashes are confirmed in full against the content kept or read back; unequal ones differ.
 bool MatchStored(EntryMap& aMap, const std::string& aKey, const std::string& aContent, uint64_t aHash,
-                 const StoredContents& aKept, const std::function<bool(int32_t, std::string&)>& aReadBack,
+                 StoredContents& aKept, const std::function<bool(int32_t, std::string&)>& aReadBack,
                  std::string& rScratch, Entry& rEntry) {
     if (aKey.empty()) return false;
     const Entry* found = aMap.Find(aKey);
     if (!found || found->hash != aHash) return false;
-    const std::string* stored = aKept.Find(found->id);
-    if (!stored) {
+    std::string_view stored;
+    if (!aKept.Find(found->id, stored)) {
         if (!aReadBack(found->id, rScratch)) return false;
-        stored = &rScratch;
+        aKept.Remember(found->id, rScratch);
+        stored = rScratch;
     }
-    if (*stored != aContent) return false;
+    if (stored != aContent) return false;
     rEntry = *found;
     return true;
 }
@@ -399,11 +438,22 @@ void StoreObject(ParseRun& run, int32_t aId, int32_t aDealId, int32_t aPartId) {
     ins.Text(4, run.objType);
     // The index key: the type's first 200 characters.
     ins.Text(5, Utf8LeftUnits(run.objType, IntCdObject::kTypeIndexLength, run.objTypeKey));
-    for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i]);
+    if (run.subjects == Subjects::Whole)
+        for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i]);
     ins.Run();
 }
 
-void ParseTable(DataProcessor& dp, double aRateScale) {
+// The cells a run reads (none given: all): without the subjects' details, their columns stay unread.
+std::vector<int> ColumnsRead(Subjects aSubjects) {
+    if (aSubjects == Subjects::Whole) return {};
+    std::vector<int> cols;
+    for (int col = 1; col <= 36; ++col) cols.push_back(col);  // the deal, the subject's type
+    cols.push_back(partCols::kNumber);
+    for (int col = partCols::kOrgFirst; col <= partCols::kPersonLast; ++col) cols.push_back(col);
+    return cols;
+}
+
+void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
     WorkingDataBase& wdb = mxUtils::WDB();
     wdb.ClearExportingTables();
     dp.fExportCounters = DataProcessor::ExportCounters();
@@ -411,13 +461,14 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
     {
         // One transaction for the whole run.
         dbe::Transaction tx(wdb.SecondDataBase());
-        ParseRun run(dp, wdb.SecondDataBase());
+        ParseRun run(dp, wdb.SecondDataBase(), aSubjects);
         run.dealMap.map.reserve(size_t(n));
         try {
             // Each row is read once, in order, the next rows while these are normalised; the readers
             // take views of the row. The blocks are long: each one costs the reader a wake-up, which
             // on a busy machine may take longer than reading the block.
-            RowBlockReader reader(*dp.Table, 1, n, kBlockRows, &DataProcessor::MakeRowValues);
+            RowBlockReader reader(*dp.Table, 1, n, kBlockRows, &DataProcessor::MakeRowValues,
+                                  ColumnsRead(aSubjects));
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
@@ -460,12 +511,12 @@ void ParseTable(DataProcessor& dp, double aRateScale) {
 
 void DataProcessor::ParseTableForExport() {
     VM_PROC_BEGIN
-    ParseTable(*this, 0.5);
+    ParseTable(*this, 0.5, Subjects::Whole);
     VM_PROC_END(kModule, "ParseTableForExport")
 }
 
 void DataProcessor::ParseTableForViewExplorer() {
     VM_PROC_BEGIN
-    ParseTable(*this, 1.0);
+    ParseTable(*this, 1.0, Subjects::Keys);
     VM_PROC_END(kModule, "ParseTableForViewExplorer")
 }

@@ -6,6 +6,8 @@
 
 #include <QChar>
 
+#include <cstring>
+
 namespace cellView {
 
 namespace {
@@ -241,6 +243,35 @@ bool IsCaselessSign(std::string_view s, size_t aAt, size_t& rBytes) {
     return next == 0x80 || (next == 0x81 && third <= 0xAF) || (next == 0x84 && third == 0x96);
 }
 
+// Eight ASCII bytes with the letters A-Z lowered: each byte's high bit in aAtLeastA tells
+// whether it is at least "A", in aAboveZ whether it is above "Z" (no byte carries into the next).
+uint64_t LoweredAscii(uint64_t aBytes) {
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    const uint64_t atLeastA = aBytes + 0x3f3f3f3f3f3f3f3fULL;
+    const uint64_t aboveZ = aBytes + 0x2525252525252525ULL;
+    return aBytes | ((atLeastA & ~aboveZ & kHigh) >> 2);
+}
+
+// A letter of the basic Cyrillic block (lead byte D0 with 80-BF, or D1 with 80-9F) folded into
+// aOut: U+0400-U+040F and U+0410-U+042F to their small letters, the others as they are. False for
+// any other pair of bytes.
+bool FoldCyrillicLetter(unsigned char aLead, unsigned char aNext, char* aOut) {
+    if (aLead == 0xD0) {
+        if (aNext < 0x80 || aNext > 0xBF) return false;
+        if (aNext < 0x90)
+            aLead = 0xD1, aNext += 0x10;
+        else if (aNext < 0xA0)
+            aNext += 0x20;
+        else if (aNext < 0xB0)
+            aLead = 0xD1, aNext -= 0x20;
+    } else if (aLead != 0xD1 || aNext < 0x80 || aNext > 0x9F) {
+        return false;
+    }
+    aOut[0] = char(aLead);
+    aOut[1] = char(aNext);
+    return true;
+}
+
 // Letters of ASCII and of the basic Cyrillic block (U+0400-U+045F) folded straight in the UTF-8
 // bytes, as QString::toCaseFolded folds them, and the caseless signs copied; false (rKey as it
 // was) for a text with any other character.
@@ -249,32 +280,32 @@ bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
     const size_t start = rKey.size();
     rKey.resize(start + aValue.size());
     char* out = rKey.data() + start;
+    const char* in = aValue.data();
     const size_t size = aValue.size();
-    for (size_t i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(aValue[i]);
+    for (size_t i = 0; i < size;) {
+        const auto c = static_cast<unsigned char>(in[i]);
         if (c < 0x80) {
-            out[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+            uint64_t eight = 0;
+            if (i + 8 <= size && (std::memcpy(&eight, in + i, 8), (eight & 0x8080808080808080ULL) == 0)) {
+                eight = LoweredAscii(eight);
+                std::memcpy(out + i, &eight, 8);
+                i += 8;
+            } else {
+                out[i++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+            }
+            continue;
+        }
+        if (i + 1 < size && FoldCyrillicLetter(c, static_cast<unsigned char>(in[i + 1]), out + i)) {
+            i += 2;
             continue;
         }
         size_t bytes = 0;
-        if (IsCaselessSign(aValue, i, bytes)) {
-            for (size_t k = 0; k < bytes; ++k) out[i + k] = aValue[i + k];
-            i += bytes - 1;
-            continue;
-        }
-        const auto next = i + 1 < size ? static_cast<unsigned char>(aValue[i + 1]) : 0;
-        if ((c != 0xD0 && c != 0xD1) || next < 0x80 || next > 0xBF || (c == 0xD1 && next > 0x9F)) {
+        if (!IsCaselessSign(aValue, i, bytes)) {
             rKey.resize(start);
             return false;
         }
-        int cp = ((c & 0x1F) << 6) | (next & 0x3F);
-        if (cp <= 0x40F)
-            cp += 0x50;
-        else if (cp <= 0x42F)
-            cp += 0x20;
-        out[i] = char(0xC0 | (cp >> 6));
-        out[i + 1] = char(0x80 | (cp & 0x3F));
-        ++i;
+        std::memcpy(out + i, in + i, bytes);
+        i += bytes;
     }
     return true;
 }

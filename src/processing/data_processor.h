@@ -126,7 +126,7 @@ private:
     struct UnionValues;
     struct UnionKept;
     // Whether the row's quantity, total and date read; their values into rValues. Records the findings.
-    bool CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues);
+    bool CheckRowForDealsUnion(int32_t aRowNum, const Utf8Row& aCells, UnionValues& rValues);
     // A source row's values added into its kept row's, the date by the run's rule.
     void MergeRowForDealsUnion(const UnionValues& aSource, UnionValues& rKept);
     bool CheckRowForSummByDeal(int32_t aRowNum);

@@ -1,94 +1,114 @@
 #include "processing/row_key_map.h"
 
-#include <algorithm>
+#include <QRandomGenerator>
+
+#include <bit>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kBlockSize = size_t(1) << 20;
+constexpr size_t kFirstSlots = 1024;
 
 uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
-uint64_t Mix(uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return k;
-}
-
+// Eight bytes as a little-endian number.
 uint64_t Load64(const unsigned char* p) {
-    uint64_t v;
+    uint64_t v = 0;
     std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     return v;
 }
 
+struct SipState {
+    uint64_t v0, v1, v2, v3;
+
+    void Round() {
+        v0 += v1, v1 = Rotl(v1, 13), v1 ^= v0, v0 = Rotl(v0, 32);
+        v2 += v3, v3 = Rotl(v3, 16), v3 ^= v2;
+        v0 += v3, v3 = Rotl(v3, 21), v3 ^= v0;
+        v2 += v1, v1 = Rotl(v1, 17), v1 ^= v2, v2 = Rotl(v2, 32);
+    }
+    void Absorb(uint64_t m) {
+        v3 ^= m;
+        Round();
+        Round();
+        v0 ^= m;
+    }
+    uint64_t Squeeze() {
+        for (int i = 0; i < 4; ++i) Round();
+        return v0 ^ v1 ^ v2 ^ v3;
+    }
+};
+
 }  // namespace
 
-// The 128-bit mix of MurmurHash3 (x64): sixteen bytes a round.
-RowKeyMap::Hash128 RowKeyMap::HashOf(std::string_view aKey) {
-    constexpr uint64_t c1 = 0x87c37b91114253d5ULL, c2 = 0x4cf5ad432745937fULL;
-    const auto* data = reinterpret_cast<const unsigned char*>(aKey.data());
-    const size_t len = aKey.size();
-    uint64_t h1 = 0x9e3779b97f4a7c15ULL, h2 = h1;
-    size_t i = 0;
-    for (; i + 16 <= len; i += 16) {
-        uint64_t k1 = Load64(data + i), k2 = Load64(data + i + 8);
-        k1 *= c1, k1 = Rotl(k1, 31), k1 *= c2, h1 ^= k1;
-        h1 = Rotl(h1, 27), h1 += h2, h1 = h1 * 5 + 0x52dce729;
-        k2 *= c2, k2 = Rotl(k2, 33), k2 *= c1, h2 ^= k2;
-        h2 = Rotl(h2, 31), h2 += h1, h2 = h2 * 5 + 0x38495ab5;
-    }
-    uint64_t k1 = 0, k2 = 0;
-    for (size_t t = len - i; t-- > 0;) {
-        if (t >= 8)
-            k2 = (k2 << 8) | data[i + t];
-        else
-            k1 = (k1 << 8) | data[i + t];
-    }
-    k2 *= c2, k2 = Rotl(k2, 33), k2 *= c1, h2 ^= k2;
-    k1 *= c1, k1 = Rotl(k1, 31), k1 *= c2, h1 ^= k1;
-    h1 ^= len, h2 ^= len;
-    h1 += h2, h2 += h1;
-    h1 = Mix(h1), h2 = Mix(h2);
-    h1 += h2, h2 += h1;
-    return {h1, h2};
+RowKeyMap::RowKeyMap() {
+    QRandomGenerator* random = QRandomGenerator::system();
+    m_secret = {random->generate64(), random->generate64()};
 }
 
-const char* RowKeyMap::Store(std::string_view aKey) {
-    if (m_blocks.empty() || m_blockSize - m_blockUsed < aKey.size()) {
-        m_blockSize = std::max(kBlockSize, aKey.size());
-        m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
-        m_blockUsed = 0;
-    }
-    char* at = m_blocks.back().get() + m_blockUsed;
-    if (!aKey.empty()) std::memcpy(at, aKey.data(), aKey.size());
-    m_blockUsed += aKey.size();
-    return at;
+RowKeyMap::RowKeyMap(Secret aSecret) : m_secret(aSecret) {}
+
+RowKeyMap::~RowKeyMap() = default;
+
+RowKeyMap::Hash128 RowKeyMap::HashOf(std::string_view aKey, Secret aSecret) {
+    SipState s{aSecret.k0 ^ 0x736f6d6570736575ULL, aSecret.k1 ^ 0x646f72616e646f6dULL ^ 0xee,
+               aSecret.k0 ^ 0x6c7967656e657261ULL, aSecret.k1 ^ 0x7465646279746573ULL};
+    const auto* data = reinterpret_cast<const unsigned char*>(aKey.data());
+    const size_t len = aKey.size();
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) s.Absorb(Load64(data + i));
+    uint64_t last = uint64_t(len) << 56;
+    for (size_t k = 0; i + k < len; ++k) last |= uint64_t(data[i + k]) << (8 * k);
+    s.Absorb(last);
+    s.v2 ^= 0xee;
+    Hash128 h;
+    h.lo = s.Squeeze();
+    s.v1 ^= 0xdd;
+    h.hi = s.Squeeze();
+    return h;
+}
+
+// The table is at most three quarters full: probes stay short.
+bool RowKeyMap::HasRoomFor(size_t aKeys) const { return aKeys * 4 <= (m_mask + 1) * 3; }
+
+void RowKeyMap::Reserve(size_t aKeys) {
+    while (!HasRoomFor(aKeys)) Grow();
 }
 
 int32_t RowKeyMap::FindOrAdd(std::string_view aKey, int32_t aValue) {
-    const auto [it, added] = m_map.try_emplace(HashOf(aKey), Entry{nullptr, 0, aValue, nullptr});
-    Entry* e = &it->second;
-    if (added) {
-        e->key = Store(aKey);
-        e->length = uint32_t(aKey.size());
-        return -1;
+    if (!HasRoomFor(m_count + 1)) Grow();
+    const Hash128 h = HashOf(aKey, m_secret);
+    for (size_t at = size_t(h.lo) & m_mask;; at = (at + 1) & m_mask) {
+        Slot& s = m_slots[at];
+        if (s.value < 0) {
+            s = Slot{h.lo, h.hi, aValue};
+            ++m_count;
+            return -1;
+        }
+        if (s.lo == h.lo && s.hi == h.hi) return s.value;
     }
-    for (;; e = e->next) {
-        if (std::string_view(e->key, e->length) == aKey) return e->value;
-        if (!e->next) break;
-    }
-    // Two keys of one hash: the new one waits behind the first.
-    m_collided.push_back(std::make_unique<Entry>(Entry{Store(aKey), uint32_t(aKey.size()), aValue, nullptr}));
-    e->next = m_collided.back().get();
-    return -1;
+}
+
+void RowKeyMap::Grow() {
+    const size_t size = m_mask ? (m_mask + 1) * 2 : kFirstSlots;
+    std::unique_ptr<Slot[]> slots(new Slot[size]);
+    for (size_t i = 0; i < size; ++i) slots[i].value = -1;
+    const size_t mask = size - 1;
+    if (m_mask)
+        for (size_t i = 0; i <= m_mask; ++i) {
+            const Slot& s = m_slots[i];
+            if (s.value < 0) continue;
+            size_t at = size_t(s.lo) & mask;
+            while (slots[at].value >= 0) at = (at + 1) & mask;
+            slots[at] = s;
+        }
+    m_slots = std::move(slots);
+    m_mask = mask;
 }
 
 void RowKeyMap::Clear() {
-    std::unordered_map<Hash128, Entry, HashOfHash>().swap(m_map);
-    m_collided.clear();
-    m_blocks.clear();
-    m_blockUsed = m_blockSize = 0;
+    m_slots.reset();
+    m_mask = 0;
+    m_count = 0;
 }

@@ -16,6 +16,7 @@
 #include "processing/cell_view.h"
 #include "processing/exact_decimal.h"
 #include "processing/row_key_map.h"
+#include "processing/running_sum.h"
 #include "processing/table_write_batch.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
@@ -23,6 +24,9 @@
 #include "shared/program_error.h"
 
 #include <QByteArray>
+
+#include <cstring>
+#include <deque>
 
 namespace {
 
@@ -71,14 +75,27 @@ bool ReadPlainDate(std::string_view v, double& rSerial) {
     return parts[2] >= 1900 && mZvCommonCalc::MakeDateSerial(parts[2], parts[1], parts[0], rSerial);
 }
 
-// The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind the
-// separator no cell text holds.
+// The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind its
+// length (7 bits a byte, the high bit telling that more follow), so that no text of one cell can
+// pass for a part of another's.
 void BuildKey(const Utf8Row& aRow, std::string& rKey) {
-    rKey.assign(1, '\x02');
+    rKey.clear();
     for (int c = 1; c <= kLastKeyCol; ++c) {
         if (c == kQuantityCol || c == kTotalCol || c == kDateCol) continue;
-        rKey.push_back('\x01');
-        cellView::AppendFoldedKey(cellView::AsRead(aRow.Cell(c)), rKey);
+        const std::string_view cell = aRow.Cell(c);
+        const size_t at = rKey.size();
+        rKey.push_back('\0');
+        if (cell.empty()) continue;
+        cellView::AppendFoldedKey(cellView::AsRead(cell), rKey);
+        size_t length = rKey.size() - at - 1;
+        if (length < 0x80) {
+            rKey[at] = char(length);
+            continue;
+        }
+        std::string lengthBytes;
+        for (; length >= 0x80; length >>= 7) lengthBytes.push_back(char(0x80 | (length & 0x7f)));
+        lengthBytes.push_back(char(length));
+        rKey.replace(at, 1, lengthBytes);
     }
 }
 
@@ -92,20 +109,28 @@ ExactDecimal ExactOf(std::string_view aText, double aParsed) {
     return n;
 }
 
+// A plain number text (IsPlainNumber) exactly.
+void ReadExact(std::string_view aPlain, RunningSum& rSum) {
+    if (rSum.ReadPlain(aPlain)) return;
+    ExactDecimal n;
+    ExactDecimal::Read(aPlain, n);
+    rSum.Set(n);
+}
+
 }  // namespace
 
 // What a kept row of the union holds while the pass runs.
 struct DataProcessor::UnionValues {
-    ExactDecimal Quantity;
-    ExactDecimal Total;
-    bool HasDate = false;
+    RunningSum Quantity;
+    RunningSum Total;
     double Date = 0;  // serial
+    bool HasDate = false;
 };
 
 struct DataProcessor::UnionKept {
-    int32_t Row = 0;
     UnionValues Values;
-    bool Merged = false;
+    int32_t Row = 0;
+    bool Merged = false;  // another row joined it
 };
 
 void DataProcessor::UnionDeals(int32_t aDateAlg) {
@@ -142,12 +167,13 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
     try {
         VM_STEP(140);
         QByteArray deleteFlags(n + 1, '\0');
-        std::vector<UnionKept> kept;
+        // A deque grows without moving what it holds: no second copy of the kept rows at a time.
+        std::deque<UnionKept> kept;
         RowKeyMap keys;
+        keys.Reserve(size_t(n));
         {
             // Long blocks: reading sets the pace of the pass, and every hand-over of a block costs a
             // wake-up. The pass writes no row until it ends, so two readers aside share the reading.
-            // The cells' values are made here, off the readers' threads.
             RowBlockReader reader(*Table, 1, n, kBlockRows, nullptr, {}, true);
             std::string key;
             int32_t processed = 0;
@@ -155,9 +181,8 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
                     const Utf8Row& row = block->Rows[size_t(i)];
-                    HoldRowCells(r, &row);
                     UnionValues values;
-                    if (!CheckRowForDealsUnion(r, values)) {
+                    if (!CheckRowForDealsUnion(r, row, values)) {
                         ++errors;
                     } else {
                         BuildKey(row, key);
@@ -168,7 +193,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                             deleteFlags[r] = 1;
                             ++joined;
                         } else {
-                            kept.push_back({r, std::move(values), false});
+                            kept.push_back({std::move(values), r, false});
                         }
                     }
                     if (++processed % kProgressStep == 0) {
@@ -196,6 +221,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                 cells.push_back(QString::fromStdString(k.Values.Total.ToText()));
                 cells.push_back(k.Values.HasDate ? mZvCommonCalc::DateToString(Value::date(k.Values.Date)) : QString());
             }
+            std::deque<UnionKept>().swap(kept);  // the writes below take their own room
             std::vector<int32_t> own(rows.size());
             for (size_t i = 0; i < own.size(); ++i) own[i] = int32_t(i);
             Table->SetCellsOfRows(rows.data(), own.data(), int(rows.size()), cols, cells.data(), 3);
@@ -225,21 +251,35 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
     VM_PROC_END(kModule, QStringLiteral("UnionDeals"))
 }
 
-bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues) {
+bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, const Utf8Row& aCells, UnionValues& rValues) {
     VM_PROC_BEGIN
     VM_STEP(100);
     fCurrRow = aRowNum;
+    {
+        // Nearly every row holds the three in forms read straight from its cells, without the
+        // parsers and without the values of the row's other cells.
+        const std::string_view quantity = cellView::ReadAsValue(aCells.Cell(kQuantityCol));
+        const std::string_view total = cellView::ReadAsValue(aCells.Cell(kTotalCol));
+        if (IsPlainNumber(quantity, false) && IsPlainNumber(total, true) &&
+            ReadPlainDate(cellView::ReadAsValue(aCells.Cell(kDateCol)), rValues.Date)) {
+            ReadExact(quantity, rValues.Quantity);
+            ReadExact(total, rValues.Total);
+            rValues.HasDate = true;
+            return true;
+        }
+    }
+    HoldRowCells(aRowNum, &aCells);
     bool ok = true, cellOk = false;
     QString message;
     double number = 0;
     fCurrCol = kQuantityCol;
     std::string_view v = ValueUtf8(fCurrCol);
     if (IsPlainNumber(v, false)) {
-        ExactDecimal::Read(v, rValues.Quantity);
+        ReadExact(v, rValues.Quantity);
     } else {
         ParseIntegerCell(cellOk, message, true, 0, number);
         if (cellOk)
-            rValues.Quantity = ExactOf(ValueUtf8(fCurrCol), number);
+            rValues.Quantity.Set(ExactOf(ValueUtf8(fCurrCol), number));
         else
             LogCellError(message);
         ok = ok && cellOk;
@@ -248,11 +288,11 @@ bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, UnionValues& rValues)
     fCurrCol = kTotalCol;
     v = ValueUtf8(fCurrCol);
     if (IsPlainNumber(v, true)) {
-        ExactDecimal::Read(v, rValues.Total);
+        ReadExact(v, rValues.Total);
     } else {
         ParseNumberCell(cellOk, message, true, 0, number);
         if (cellOk)
-            rValues.Total = ExactOf(ValueUtf8(fCurrCol), number);
+            rValues.Total.Set(ExactOf(ValueUtf8(fCurrCol), number));
         else
             LogCellError(message);
         ok = ok && cellOk;

@@ -188,7 +188,16 @@ bool IsEmptyDate(const Value& value) {
 QString DateToString(const Value& value) {
     double serial = 0;
     if (!ConvertToSerial(value, serial) || std::floor(serial) == 0) return QString();
-    return SerialToDate(serial).toString(QStringLiteral("dd.MM.yyyy"));
+    const QDate date = SerialToDate(serial);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) return date.toString(QStringLiteral("dd.MM.yyyy"));
+    // The digits as that format writes them, without reading the format for every date (bulk
+    // edits write tens of thousands).
+    const auto digit = [](int aValue) { return QChar(u'0' + aValue % 10); };
+    const QChar text[10] = {digit(day / 10),  digit(day),         QLatin1Char('.'),  digit(month / 10), digit(month),
+                            QLatin1Char('.'), digit(year / 1000), digit(year / 100), digit(year / 10),  digit(year)};
+    return QString(text, 10);
 }
 
 namespace {

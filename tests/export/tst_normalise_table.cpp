@@ -74,6 +74,21 @@ QStringList Column(const QString& table, const QString& column) {
     return out;
 }
 
+// Every record of a working table with the fields asked for (all of them when none), in ID order.
+QList<QStringList> Records(const QString& table, const QStringList& fields = {}) {
+    auto rs = mxUtils::WDB().SecondDataBase().OpenSelect(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+    QStringList names = fields;
+    if (names.isEmpty())
+        for (int f = 0; f < rs->FieldCount(); ++f) names << rs->Field(f).Name;
+    QList<QStringList> out;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList record;
+        for (const QString& name : names) record << rs->GetText(name);
+        out << record;
+    }
+    return out;
+}
+
 QStringList Normalise(const QList<Cells>& rows) {
     RawTable t;
     Fill(t, rows);
@@ -207,6 +222,38 @@ private slots:
         QTEST(Column(QStringLiteral("DObjs"), QStringLiteral("PartID")), "partIds");
         QTEST(Column(QStringLiteral("Parts"), QStringLiteral("PersonType")), "types");
         QCOMPARE(Column(QStringLiteral("Parts"), QStringLiteral("ExpNumber")), Column(QStringLiteral("Parts"), QStringLiteral("ID")));
+    }
+
+    // The view by sections reads of the subjects only their deal, participant and type: its run
+    // stores the same deals, participants and subject keys as the export's, and no more.
+    void viewRunStoresWhatTheViewReads() {
+        Cells a = BaseRow(), b = BaseRow(), other = BaseRow();
+        b[35] = QStringLiteral("5");  // the last deal column: same number, another deal
+        other[1] = QStringLiteral("8");
+        other[36] = QStringLiteral("2");
+        Cells org2 = BaseRow();
+        org2[66] = QStringLiteral("Лондон");  // the last organisation column
+        Cells p1 = PersonRow(QStringLiteral("2")), p2 = p1;
+        p2[91] = QStringLiteral("адрес");  // the last person column
+        const QList<Cells> rows{a, p1, other, b, org2, a, p2, other, p1};
+        RawTable t;
+        Fill(t, rows);
+        DataProcessor dp;
+        dp.Table = &t;
+        const QStringList keys{"ID", "DealID", "PartID", "ObjType", "ObjTypeForIndexing"};
+        const QStringList details{"Name", "ActNumber", "ActDate", "Okei", "Quantity", "DealDate"};
+        dp.ParseTableForExport();
+        const QList<QStringList> deals = Records(QStringLiteral("Deals")), parts = Records(QStringLiteral("Parts"));
+        const QList<QStringList> subjects = Records(QStringLiteral("DObjs"), keys);
+        QCOMPARE(deals.size(), 3);
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(Records(QStringLiteral("DObjs"), details).first(),
+                 (QStringList{"Товар", "Д-1", "15.01.2019", "796", "1", "20.02.2019"}));
+        dp.ParseTableForViewExplorer();
+        QCOMPARE(Records(QStringLiteral("Deals")), deals);
+        QCOMPARE(Records(QStringLiteral("Parts")), parts);
+        QCOMPARE(Records(QStringLiteral("DObjs"), keys), subjects);
+        QCOMPARE(Records(QStringLiteral("DObjs"), details), QList<QStringList>(rows.size(), QStringList(6, QString())));
     }
 
     // Progress handlers may read the document while rows further on are being read ahead: each

@@ -135,6 +135,7 @@ private slots:
         pair("trailing blank", "Ромашка", "ромашка ");
         pair("beyond the basic plane", "Знак \U0001F600", "ЗНАК \U0001F600");
         pair("deseret letters", "\U00010400", "\U00010428");
+        pair("long text", QString(300, QChar(0x416)) + "Ab", QString(300, QChar(0x436)) + "aB");
     }
     void letterCaseAsTheGeneralFold() {
         QFETCH(QString, first);
@@ -152,6 +153,10 @@ private slots:
         QTest::newRow("text moved to the next cell") << "61=Ромашка;62=" << "61=;62=Ромашка";
         QTest::newRow("two texts as one") << "61=Ром;62=ашка" << "61=Ромашка;62=";
         QTest::newRow("empty and blank") << "62=" << "62= ";
+        QTest::newRow("long text, a letter moved to the next cell")
+            << "61=" + QString(200, QChar(0x416)) + "а;62=б" << "61=" + QString(200, QChar(0x416)) + ";62=аб";
+        QTest::newRow("a control character moved to the next cell")
+            << QStringLiteral("61=Ром\u0001;62=ашка") << QStringLiteral("61=Ром;62=\u0001ашка");
     }
     void cellsStayApart() {
         QFETCH(QString, first);

@@ -75,6 +75,16 @@ private slots:
         QCOMPARE(DateToString(value), expected);
     }
 
+    // Every day of years at the edges of the digit counts and of the dates a value holds (years
+    // 100-9999), as QDate writes it in that format.
+    void everyDayAsQDateWritesIt() {
+        for (const int first : {100, 999, 1899, 2023, 9997})
+            for (QDate d(first, 1, 1); d.isValid() && d.year() < first + 3; d = d.addDays(1))
+                if (DateToSerial(d) != 0 &&  // serial 0, 30.12.1899, is no date
+                    DateToString(Value::date(DateToSerial(d))) != d.toString(QStringLiteral("dd.MM.yyyy")))
+                    QFAIL(qPrintable(d.toString(Qt::ISODate)));
+    }
+
     void emptyDateAndZero() {
         QVERIFY(IsEmptyDate(Value(45000)));  // a number is no date
         QVERIFY(!IsEmptyDate(Value("01.02.2024")));

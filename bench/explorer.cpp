@@ -137,6 +137,7 @@ int main(int argc, char* argv[]) {
     const FirstAndWarm opening = Measure(pairs, {QStringLiteral("opening"),
                                                  [&] { return TimedMs([&] { LoadCsvTable(table, csv, rows); }); },
                                                  [&] {
+                                                     ResetPeakMemory();
                                                      QElapsedTimer t;
                                                      t.start();
                                                      double parse = 0;
@@ -144,14 +145,17 @@ int main(int argc, char* argv[]) {
                                                      const double ms = Elapsed(t);
                                                      Note(QStringLiteral("parse"), parse);
                                                      Note(QStringLiteral("view"), ms - parse);
+                                                     Note(QStringLiteral("peak"), PeakMemoryKiB() / 1024.0);
                                                      form.reset();
                                                      return ms;
                                                  }});
     SayPaired(QStringLiteral("open the view (parse, fill, top level)  "), opening, QStringLiteral("CSV load"), 1.5);
     ForEachKind(opening, [](const QString& aKind, const Runs& aRuns) {
         const double view = Median(aRuns.Ours(QStringLiteral("view")));
-        Say(QStringLiteral("  %1: of which normalising the table %2, the view itself %3 (%4 of the load)")
-                .arg(aKind, Ms(Median(aRuns.Ours(QStringLiteral("parse")))), Ms(view), Ratio(view, aRuns.stats.referenceMs)));
+        Say(QStringLiteral("  %1: of which normalising the table %2, the view itself %3 (%4 of the load); peak memory of "
+                           "the process with the table loaded and the view open %5 MiB")
+                .arg(aKind, Ms(Median(aRuns.Ours(QStringLiteral("parse")))), Ms(view), Ratio(view, aRuns.stats.referenceMs))
+                .arg(Median(aRuns.Ours(QStringLiteral("peak"))), 0, 'f', 1));
     });
 
     // Expanding "Deals", every deal under it and scrolling to its end, beside a plain tree of the same
@@ -211,6 +215,6 @@ int main(int argc, char* argv[]) {
     int made = 0;
     for (const auto& c : dealsNode->children) made += c ? 1 : 0;
     Say(QStringLiteral("deal nodes made after the scroll: %1 of %2").arg(made).arg(dealsNode->children.size()));
-    Say(QStringLiteral("peak memory: %1 MiB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
+    Say(QStringLiteral("peak memory of the whole benchmark (both trees expanded): %1 MiB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
     return 0;
 }

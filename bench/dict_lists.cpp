@@ -102,10 +102,10 @@ const std::vector<ListKind>& Kinds() {
     static const std::vector<ListKind> kinds = {
         {QStringLiteral("territorial"), QStringLiteral("DH070100"), TerritorialRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().territorialList; },
-         QStringLiteral("нижний нов")},
+         QStringLiteral("нижний нов"), {}, {}, {}, {}},
         {QStringLiteral("subjects"), QStringLiteral("DHObjs"), SubjectRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().subjectList; },
-         QStringLiteral("услуги по ")},
+         QStringLiteral("услуги по "), {}, {}, {}, {}},
         {QStringLiteral("persons"), QStringLiteral("DHPartsNp"), PersonRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().participantsList; },
          QStringLiteral("александро"), QStringLiteral("Np"), QStringLiteral("DHPartsLp"), OrganisationRecord,

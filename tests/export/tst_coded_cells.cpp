@@ -10,6 +10,7 @@
 #include "export_test_support.h"
 #include "processing/data_processor.h"
 #include "shared/common_calc.h"
+#include "sample_taxpayer.h"
 #include "test_sandbox.h"
 
 #include <QFile>
@@ -104,9 +105,7 @@ class TestCodedCells : public QObject {
 private slots:
     void initTestCase() {
         mxDicts::ConnectToDictsDataBase();
-        OrgData record = mxUtils::LoadOrgData();
-        record.RepYear = 2019;
-        mxUtils::SaveOrgData(record);
+        QVERIFY(StoreReportingYear(2019));
         t.Initialize();
         QString message;
         QVERIFY2(t.LoadFromFile(QStringLiteral(VELMORA_TEST_DATA "/export_table.csv"), message), qPrintable(message));

@@ -7,6 +7,7 @@
 #include "data/taxpayer/org_data.h"
 #include "processing/data_processor.h"
 #include "reference_check.h"
+#include "sample_taxpayer.h"
 #include "test_sandbox.h"
 #include "tst_check_rows.h"
 
@@ -91,9 +92,7 @@ class TestCheckReference : public QObject {
 private slots:
     void initTestCase() {
         mxDicts::ConnectToDictsDataBase();
-        OrgData record = mxUtils::LoadOrgData();
-        record.RepYear = 2019;
-        mxUtils::SaveOrgData(record);
+        QVERIFY(StoreReportingYear(2019));
     }
     void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
     void init() { t.Initialize(); }

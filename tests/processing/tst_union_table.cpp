@@ -6,6 +6,7 @@
 #include "data/taxpayer/org_data.h"
 #include "processing/data_processor.h"
 #include "shared/mx_utils.h"
+#include "sample_taxpayer.h"
 #include "test_sandbox.h"
 #include "tst_bulk_edit_support.h"
 
@@ -29,9 +30,7 @@ private slots:
     void joinsAsSaved() {
         QFETCH(int, rule);
         QFETCH(QString, expected);
-        OrgData record = mxUtils::LoadOrgData();
-        record.RepYear = 2019;
-        QVERIFY(mxUtils::SaveOrgData(record));
+        QVERIFY(StoreReportingYear(2019));
         RawTable t;
         t.Initialize();
         QString message;

@@ -19,3 +19,11 @@ inline OrgData SampleTaxpayer(int32_t aRepYear, const QString& aOkved = QString(
     r.SigName = QStringLiteral("Мария");
     return r;
 }
+
+// Stores aYear as the stored title page's reporting year, the rest of it as it was; false when it
+// could not be stored.
+inline bool StoreReportingYear(int32_t aYear) {
+    OrgData record = mxUtils::LoadOrgData();
+    record.RepYear = aYear;
+    return mxUtils::SaveOrgData(record);
+}

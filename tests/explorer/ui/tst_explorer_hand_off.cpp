@@ -7,6 +7,7 @@
 #include "shared/forms/form_registry.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
+#include "main_window_shown.h"
 #include "test_sandbox.h"
 
 #include <QTableView>
@@ -66,13 +67,7 @@ private slots:
     void init() {
         FormRegistry::Instance() = FormRegistry();
         RegisterExplorerForms();
-        w = std::make_unique<TableEditorFrm>();
-        QVERIFY(w->Form_Load());
-        w->theStartingActionsTimer->stop();
-        w->resize(900, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->DataStorageNeed();
+        QVERIFY(testsupport::ShowMainWindow(w));
         Fill(*w->Table(), SampleRows());
         w->Table()->SetModified(false);
         w->SetCurrentRow(2);

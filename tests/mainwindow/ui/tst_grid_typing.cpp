@@ -9,6 +9,7 @@
 #include "processing/program_options.h"
 #include "shared/common_helper.h"
 #include "shared/settings_keys.h"
+#include "main_window_shown.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -78,13 +79,7 @@ class TestGridTyping : public QObject {
 private slots:
     void init() {
         testsupport::ClearUserSettings();
-        w = std::make_unique<TableEditorFrm>();
-        QVERIFY(w->Form_Load());
-        w->theStartingActionsTimer->stop();
-        w->resize(1000, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->DataStorageNeed();
+        QVERIFY(testsupport::ShowMainWindow(w, QSize(1000, 600)));
     }
     void cleanup() { w.reset(); }
 

@@ -13,6 +13,7 @@
 #include "mainwindow/ui/clear_selected_lines_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "read_only_settings.h"
+#include "main_window_shown.h"
 #include "test_sandbox.h"
 
 #include <QAction>
@@ -66,13 +67,7 @@ class TestTableEditorFrmCommands : public QObject {
 
 private slots:
     void init() {
-        w = std::make_unique<TableEditorFrm>();
-        QVERIFY(w->Form_Load());
-        w->theStartingActionsTimer->stop();
-        w->resize(900, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->DataStorageNeed();
+        QVERIFY(testsupport::ShowMainWindow(w));
         testsupport::Ui().shown.clear();
         testsupport::Ui().fileRequests.clear();
     }

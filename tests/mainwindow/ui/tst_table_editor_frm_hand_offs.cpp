@@ -10,6 +10,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
 #include "shared/forms/form_registry.h"
+#include "main_window_shown.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -99,13 +100,7 @@ private slots:
     void init() {
         FormRegistry::Instance() = FormRegistry();
         g_calls.clear();
-        w = std::make_unique<TableEditorFrm>();
-        QVERIFY(w->Form_Load());
-        w->theStartingActionsTimer->stop();
-        w->resize(900, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->DataStorageNeed();
+        QVERIFY(testsupport::ShowMainWindow(w));
         testsupport::Ui().shown.clear();
     }
     void cleanup() { w.reset(); }

@@ -4,6 +4,7 @@
 #include "data/document/raw_table.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "main_window_shown.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -29,13 +30,7 @@ class TestTableEditorFrmKeys : public QObject {
 
 private slots:
     void init() {
-        w = std::make_unique<TableEditorFrm>();
-        QVERIFY(w->Form_Load());
-        w->theStartingActionsTimer->stop();
-        w->resize(900, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->DataStorageNeed();
+        QVERIFY(testsupport::ShowMainWindow(w));
         testsupport::Ui().shown.clear();
     }
     void cleanup() { w.reset(); }

@@ -6,6 +6,7 @@
 #include "processing/program_options.h"
 #include "shared/common_helper.h"
 #include "shared/settings_keys.h"
+#include "main_window_shown.h"
 #include "test_sandbox.h"
 
 #include <QAbstractItemModel>
@@ -43,13 +44,7 @@ class TestEditFollowUps : public QObject {
 private slots:
     void init() {
         testsupport::ClearUserSettings();
-        w = std::make_unique<TableEditorFrm>();
-        QVERIFY(w->Form_Load());
-        w->theStartingActionsTimer->stop();
-        w->resize(900, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->DataStorageNeed();
+        QVERIFY(testsupport::ShowMainWindow(w));
         table().AddNewLines(5);
         for (int r = 1; r <= 5; ++r) table().SetCell(r, 1, r <= 3 ? QStringLiteral("12") : QStringLiteral("13"));
         w->RefreshVisibleCells();

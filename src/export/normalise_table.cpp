@@ -22,12 +22,10 @@
 #include "shared/memory_release.h"
 #include "shared/program_error.h"
 
-#include <QDate>
 #include <QHash>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -96,14 +94,15 @@ void ReadNumber(DataProcessor& dp, int32_t aCol, std::string& rOut) {
 
 void ReadDate(DataProcessor& dp, int32_t aCol, std::string& rOut, QString& rScratch) {
     const std::string_view v = dp.ValueUtf8(aCol);
-    double serial = 0;
-    if (v.empty() || !cellView::ReadDate(v, serial, rScratch)) {
+    int year = 0, month = 0, day = 0;
+    if (v.empty() || !cellView::ReadDateParts(v, year, month, day, rScratch)) {
         rOut.assign(v);
         return;
     }
-    // As mZvCommonCalc::DateToString writes it.
-    const QDate d = mZvCommonCalc::SerialToDate(serial);
-    if (std::floor(serial) == 0 || d.year() < 1000) {
+    // As mZvCommonCalc::DateToString writes it; the date of serial 0 and years before 1000 its own way.
+    if (year < 1000 || (year == 1899 && month == 12 && day == 30)) {
+        double serial = 0;
+        mZvCommonCalc::MakeDateSerial(year, month, day, serial);
         rOut = mZvCommonCalc::DateToString(Value::date(serial)).toStdString();
         return;
     }
@@ -112,12 +111,12 @@ void ReadDate(DataProcessor& dp, int32_t aCol, std::string& rOut, QString& rScra
         at[1] = char('0' + v % 10);
     };
     char text[10];
-    two(d.day(), text);
+    two(day, text);
     text[2] = '.';
-    two(d.month(), text + 3);
+    two(month, text + 3);
     text[5] = '.';
-    two(d.year() / 100, text + 6);
-    two(d.year() % 100, text + 8);
+    two(year / 100, text + 6);
+    two(year % 100, text + 8);
     rOut.assign(text, sizeof text);
 }
 

@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -127,21 +126,72 @@ struct Entry {
     int32_t firstRow;
     uint64_t hash;
 };
-// The entries by key, and the last key looked up: the rows of one deal usually stand together.
-struct EntryMap {
-    std::unordered_map<std::string, Entry> map;
-    std::string lastKey;
-    const Entry* last = nullptr;
-
+// The entries by key, in one open-addressed table: a lookup reads one slot, and the key's bytes
+// only when the hashes agree (nodes of a hash map, met in random order, cost a cache miss each).
+// The last key looked up is kept: the rows of one deal usually stand together.
+class EntryMap {
+public:
     const Entry* Find(const std::string& aKey) {
-        if (last && aKey == lastKey) return last;
-        const auto it = map.find(aKey);
-        if (it == map.end()) return nullptr;
-        lastKey = aKey;
-        last = &it->second;
-        return last;
+        if (m_last && aKey == m_lastKey) return m_last;
+        if (m_slots.empty()) return nullptr;
+        const uint64_t h = HashOf(aKey);
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.keyLength == kFree) return nullptr;
+            if (s.keyHash == h && KeyOf(s) == aKey) {
+                m_lastKey = aKey;
+                m_last = &s.entry;
+                return m_last;
+            }
+        }
     }
-    bool Add(const std::string& aKey, const Entry& aEntry) { return map.emplace(aKey, aEntry).second; }
+    // False when the key is there already: its first entry stays.
+    bool Add(const std::string& aKey, const Entry& aEntry) {
+        if ((m_count + 1) * 4 > m_slots.size() * 3) Grow();
+        const uint64_t h = HashOf(aKey);
+        size_t i = h & m_mask;
+        for (;; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.keyLength == kFree) break;
+            if (s.keyHash == h && KeyOf(s) == aKey) return false;
+        }
+        m_slots[i] = Slot{h, aEntry, m_keys.size(), uint32_t(aKey.size())};
+        m_keys += aKey;
+        ++m_count;
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kFree = UINT32_MAX;
+    struct Slot {
+        uint64_t keyHash;
+        Entry entry;
+        size_t keyAt;
+        uint32_t keyLength;
+    };
+    static uint64_t HashOf(std::string_view aKey) { return std::hash<std::string_view>()(aKey); }
+    std::string_view KeyOf(const Slot& aSlot) const {
+        return std::string_view(m_keys).substr(aSlot.keyAt, aSlot.keyLength);
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, Entry{}, 0, kFree});
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.keyLength == kFree) continue;
+            size_t i = s.keyHash & m_mask;
+            while (m_slots[i].keyLength != kFree) i = (i + 1) & m_mask;
+            m_slots[i] = s;
+        }
+        m_last = nullptr;  // the slots moved
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+    std::string m_keys;  // the keys' bytes, one after another
+    std::string m_lastKey;
+    const Entry* m_last = nullptr;
 };
 
 // Contents of the records that numbers point to, by ID, so that equal hashes are confirmed without a
@@ -461,7 +511,6 @@ void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
         // One transaction for the whole run.
         dbe::Transaction tx(wdb.SecondDataBase());
         ParseRun run(dp, wdb.SecondDataBase(), aSubjects);
-        run.dealMap.map.reserve(size_t(n));
         try {
             // Each row is read once, in order, the next rows while these are normalised; the readers
             // take views of the row. The blocks are long: each one costs the reader a wake-up, which

@@ -22,14 +22,11 @@
 #include "shared/memory_release.h"
 #include "shared/program_error.h"
 
-#include <QDate>
 #include <QHash>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -62,18 +59,27 @@ void AppendJoined(std::string_view aText, std::string& rJoined) {
     rJoined += aText;
 }
 
+// A value read from the held row: a view of the row's own bytes, or of room of its own where the
+// reading changes them. The row stays held until its records are stored.
+struct Reading {
+    std::string_view text;
+    std::string room;
+
+    void Keep() { text = room; }
+};
+
 // Texts of one record in their table's column order, their content joined and its hash. Reused row
 // after row.
 template <size_t N>
 struct Texts {
-    std::array<std::string, N> values;
+    std::array<Reading, N> values;
     size_t used = N;  // how many of them make the content
     std::string joined;
     uint64_t hash = 0;
 
     void Join() {
         joined.clear();
-        for (size_t i = 0; i < used; ++i) AppendJoined(values[i], joined);
+        for (size_t i = 0; i < used; ++i) AppendJoined(values[i].text, joined);
         hash = std::hash<std::string_view>()(joined);
     }
 };
@@ -81,30 +87,34 @@ struct Texts {
 // The readers of the processor, on the held row: a cell, a number, a date. A coded cell is read as
 // the check reads it ("2" for "02"): the file carries that reading, and the deals, participants and
 // subject groups that rows form agree with what the check found.
-void ReadCell(DataProcessor& dp, int32_t aCol, std::string& rOut) {
-    const std::string_view v = dp.ValueUtf8(aCol);
-    if (!codedCells::IsCoded(aCol) || !codedCells::NumberText(v, rOut)) rOut.assign(v);
+void ReadCell(DataProcessor& dp, int32_t aCol, Reading& rOut) {
+    rOut.text = dp.ValueUtf8(aCol);
+    if (codedCells::IsCoded(aCol) && codedCells::NumberText(rOut.text, rOut.room)) rOut.Keep();
 }
 
-void ReadNumber(DataProcessor& dp, int32_t aCol, std::string& rOut) {
-    rOut.clear();
-    for (const char c : dp.ValueUtf8(aCol)) {
+void ReadNumber(DataProcessor& dp, int32_t aCol, Reading& rOut) {
+    rOut.text = dp.ValueUtf8(aCol);
+    if (rOut.text.find_first_of(" ,") == std::string_view::npos) return;
+    std::string& out = rOut.room;
+    out.clear();
+    for (const char c : rOut.text) {
         if (c == ' ') continue;
-        rOut.push_back(c == ',' ? '.' : c);
+        out.push_back(c == ',' ? '.' : c);
     }
+    rOut.Keep();
 }
 
-void ReadDate(DataProcessor& dp, int32_t aCol, std::string& rOut, QString& rScratch) {
+void ReadDate(DataProcessor& dp, int32_t aCol, Reading& rOut, QString& rScratch) {
     const std::string_view v = dp.ValueUtf8(aCol);
-    double serial = 0;
-    if (v.empty() || !cellView::ReadDate(v, serial, rScratch)) {
-        rOut.assign(v);
-        return;
-    }
-    // As mZvCommonCalc::DateToString writes it.
-    const QDate d = mZvCommonCalc::SerialToDate(serial);
-    if (std::floor(serial) == 0 || d.year() < 1000) {
-        rOut = mZvCommonCalc::DateToString(Value::date(serial)).toStdString();
+    rOut.text = v;
+    int year = 0, month = 0, day = 0;
+    if (v.empty() || !cellView::ReadDateParts(v, year, month, day, rScratch)) return;
+    // As mZvCommonCalc::DateToString writes it; the date of serial 0 and years before 1000 its own way.
+    if (year < 1000 || (year == 1899 && month == 12 && day == 30)) {
+        double serial = 0;
+        mZvCommonCalc::MakeDateSerial(year, month, day, serial);
+        rOut.room = mZvCommonCalc::DateToString(Value::date(serial)).toStdString();
+        rOut.Keep();
         return;
     }
     const auto two = [](int v, char* at) {
@@ -112,13 +122,17 @@ void ReadDate(DataProcessor& dp, int32_t aCol, std::string& rOut, QString& rScra
         at[1] = char('0' + v % 10);
     };
     char text[10];
-    two(d.day(), text);
+    two(day, text);
     text[2] = '.';
-    two(d.month(), text + 3);
+    two(month, text + 3);
     text[5] = '.';
-    two(d.year() / 100, text + 6);
-    two(d.year() % 100, text + 8);
-    rOut.assign(text, sizeof text);
+    two(year / 100, text + 6);
+    two(year % 100, text + 8);
+    // Most dates are written so already.
+    if (v != std::string_view(text, sizeof text)) {
+        rOut.room.assign(text, sizeof text);
+        rOut.Keep();
+    }
 }
 
 // What a number (letters in any case) points to: the first record stored under it.
@@ -128,21 +142,72 @@ struct Entry {
     int32_t firstRow;
     uint64_t hash;
 };
-// The entries by key, and the last key looked up: the rows of one deal usually stand together.
-struct EntryMap {
-    std::unordered_map<std::string, Entry> map;
-    std::string lastKey;
-    const Entry* last = nullptr;
-
+// The entries by key, in one open-addressed table: a lookup reads one slot, and the key's bytes
+// only when the hashes agree (nodes of a hash map, met in random order, cost a cache miss each).
+// The last key looked up is kept: the rows of one deal usually stand together.
+class EntryMap {
+public:
     const Entry* Find(const std::string& aKey) {
-        if (last && aKey == lastKey) return last;
-        const auto it = map.find(aKey);
-        if (it == map.end()) return nullptr;
-        lastKey = aKey;
-        last = &it->second;
-        return last;
+        if (m_last && aKey == m_lastKey) return m_last;
+        if (m_slots.empty()) return nullptr;
+        const uint64_t h = HashOf(aKey);
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.keyLength == kFree) return nullptr;
+            if (s.keyHash == h && KeyOf(s) == aKey) {
+                m_lastKey = aKey;
+                m_last = &s.entry;
+                return m_last;
+            }
+        }
     }
-    bool Add(const std::string& aKey, const Entry& aEntry) { return map.emplace(aKey, aEntry).second; }
+    // False when the key is there already: its first entry stays.
+    bool Add(const std::string& aKey, const Entry& aEntry) {
+        if ((m_count + 1) * 4 > m_slots.size() * 3) Grow();
+        const uint64_t h = HashOf(aKey);
+        size_t i = h & m_mask;
+        for (;; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.keyLength == kFree) break;
+            if (s.keyHash == h && KeyOf(s) == aKey) return false;
+        }
+        m_slots[i] = Slot{h, aEntry, m_keys.size(), uint32_t(aKey.size())};
+        m_keys += aKey;
+        ++m_count;
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kFree = UINT32_MAX;
+    struct Slot {
+        uint64_t keyHash;
+        Entry entry;
+        size_t keyAt;
+        uint32_t keyLength;
+    };
+    static uint64_t HashOf(std::string_view aKey) { return std::hash<std::string_view>()(aKey); }
+    std::string_view KeyOf(const Slot& aSlot) const {
+        return std::string_view(m_keys).substr(aSlot.keyAt, aSlot.keyLength);
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, Entry{}, 0, kFree});
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.keyLength == kFree) continue;
+            size_t i = s.keyHash & m_mask;
+            while (m_slots[i].keyLength != kFree) i = (i + 1) & m_mask;
+            m_slots[i] = s;
+        }
+        m_last = nullptr;  // the slots moved
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+    std::string m_keys;  // the keys' bytes, one after another
+    std::string m_lastKey;
+    const Entry* m_last = nullptr;
 };
 
 // Contents of the records that numbers point to, by ID, so that equal hashes are confirmed without a
@@ -231,12 +296,12 @@ struct ParseRun {
     StoredContents partContents{kPartContentsBudget};
 
     std::string key;
-    std::string dealNumber;
+    Reading dealNumber;
     Texts<kDealTexts> deal;
-    std::string objType;
+    Reading objType;
     std::string objTypeKey;
     Texts<kObjDetails> obj;
-    std::string partNumber;
+    Reading partNumber;
     int32_t personType = 0;
     Texts<kOrgTexts> org;
     Texts<kPersonTexts> person;
@@ -250,7 +315,7 @@ void ParseDeal(ParseRun& run) {
     DataProcessor& dp = run.dp;
     ReadCell(dp, 1, run.dealNumber);
     for (int32_t col = 2; col <= 35; ++col) {
-        std::string& out = run.deal.values[size_t(col - 2)];
+        Reading& out = run.deal.values[size_t(col - 2)];
         if (IsDealNumberColumn(col))
             ReadNumber(dp, col, out);
         else
@@ -293,9 +358,9 @@ void ParsePart(ParseRun& run) {
         auto& p = run.person.values;
         for (int32_t col = partCols::kPersonFirst; col <= partCols::kPersonPatronymic; ++col)
             ReadCell(dp, col, p[size_t(col - partCols::kPersonFirst)]);
-        for (size_t i = 5; i < kPersonTexts; ++i) p[i].clear();
+        for (size_t i = 5; i < kPersonTexts; ++i) p[i].text = {};
         // A person with an INN is known by it: the rest is not read.
-        if (p[1].empty()) {
+        if (p[1].text.empty()) {
             ReadDate(dp, 72, p[5], run.dateScratch);
             for (int32_t col = 73; col <= 77; ++col) ReadCell(dp, col, p[size_t(col - partCols::kPersonFirst)]);
             ReadCell(dp, 78, p[12]);
@@ -349,7 +414,7 @@ bool MatchStored(EntryMap& aMap, const std::string& aKey, const std::string& aCo
 }
 
 // A number's key: letters in any case alike.
-void MakeKey(const std::string& aNumber, std::string& rKey) {
+void MakeKey(std::string_view aNumber, std::string& rKey) {
     rKey.clear();
     cellView::AppendFoldedKey(aNumber, rKey);
 }
@@ -360,7 +425,7 @@ Entry EnrichWithDeal(ParseRun& run, int32_t aRow) {
     Entry e{};
     VM_PROC_BEGIN
     run.key.clear();
-    if (!run.dealNumber.empty()) MakeKey(run.dealNumber, run.key);
+    if (!run.dealNumber.text.empty()) MakeKey(run.dealNumber.text, run.key);
     const auto readBack = [&run](int32_t aId, std::string& rOut) {
         if (!run.dealById.Find(aId)) return false;
         JoinStored(run.dealById, 0, int(kDealTexts), rOut);
@@ -373,10 +438,10 @@ Entry EnrichWithDeal(ParseRun& run, int32_t aRow) {
     e.expNumber = e.id;
     workrows::Inserter& ins = run.dealInsert;
     ins.Int(1, e.id);
-    ins.Text(2, run.dealNumber);
+    ins.Text(2, run.dealNumber.text);
     ins.Int(3, e.expNumber);
     ins.Int(4, e.firstRow);
-    for (size_t i = 0; i < kDealTexts; ++i) ins.Text(int(i) + 5, run.deal.values[i]);
+    for (size_t i = 0; i < kDealTexts; ++i) ins.Text(int(i) + 5, run.deal.values[i].text);
     ins.Run();
     if (!run.key.empty() && run.dealMap.Add(run.key, e)) run.dealContents.Remember(e.id, run.deal.joined);
     counters.DealNumber = counters.DealId;
@@ -390,8 +455,8 @@ Entry EnrichWithPart(ParseRun& run, int32_t aRow) {
     Entry e{};
     VM_PROC_BEGIN
     run.key.clear();
-    if (!run.partNumber.empty()) {
-        MakeKey(run.partNumber, run.key);
+    if (!run.partNumber.text.empty()) {
+        MakeKey(run.partNumber.text, run.key);
         run.key += '\x1f';
         run.key += std::to_string(run.personType);
     }
@@ -414,15 +479,15 @@ Entry EnrichWithPart(ParseRun& run, int32_t aRow) {
     e.expNumber = e.id;
     workrows::Inserter& ins = run.partInsert;
     ins.Int(1, e.id);
-    ins.Text(2, run.partNumber);
+    ins.Text(2, run.partNumber.text);
     ins.Int(3, e.firstRow);
     ins.Int(4, type);
     ins.Int(5, e.expNumber);
     // The other kind's columns, and both for a participant of neither kind, stay empty.
     const bool org = type == IntCdParticipant::kOrganisation, person = type == IntCdParticipant::kPerson;
-    for (size_t i = 0; i < kOrgTexts; ++i) ins.Text(int(i) + 6, org ? std::string_view(run.org.values[i]) : "");
+    for (size_t i = 0; i < kOrgTexts; ++i) ins.Text(int(i) + 6, org ? run.org.values[i].text : "");
     for (size_t i = 0; i < kPersonTexts; ++i)
-        ins.Text(int(i + kOrgTexts) + 6, person ? std::string_view(run.person.values[i]) : "");
+        ins.Text(int(i + kOrgTexts) + 6, person ? run.person.values[i].text : "");
     ins.Run();
     if (!run.key.empty() && run.partMap.Add(run.key, e)) run.partContents.Remember(e.id, content);
     counters.PartNumber = counters.PartId;
@@ -435,11 +500,11 @@ void StoreObject(ParseRun& run, int32_t aId, int32_t aDealId, int32_t aPartId) {
     ins.Int(1, aId);
     ins.Int(2, aDealId);
     ins.Int(3, aPartId);
-    ins.Text(4, run.objType);
+    ins.Text(4, run.objType.text);
     // The index key: the type's first 200 characters.
-    ins.Text(5, Utf8LeftUnits(run.objType, IntCdObject::kTypeIndexLength, run.objTypeKey));
+    ins.Text(5, Utf8LeftUnits(run.objType.text, IntCdObject::kTypeIndexLength, run.objTypeKey));
     if (run.subjects == Subjects::Whole)
-        for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i]);
+        for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i].text);
     ins.Run();
 }
 
@@ -462,7 +527,6 @@ void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
         // One transaction for the whole run.
         dbe::Transaction tx(wdb.SecondDataBase());
         ParseRun run(dp, wdb.SecondDataBase(), aSubjects);
-        run.dealMap.map.reserve(size_t(n));
         try {
             // Each row is read once, in order, the next rows while these are normalised; the readers
             // take views of the row. The blocks are long: each one costs the reader a wake-up, which

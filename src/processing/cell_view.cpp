@@ -199,19 +199,39 @@ QString ToQString(std::string_view aUtf8) {
     return text;
 }
 
+namespace {
+
+constexpr size_t kDateRoom = 64;
+
+// Dates are ASCII: read as Latin-1 in place of a QString. The cell with every "/" and "-" a point
+// into rText (kDateRoom bytes); false for a cell that is not short ASCII.
+bool DottedAscii(std::string_view aValue, char* rText) {
+    if (!IsAscii(aValue) || aValue.size() > kDateRoom) return false;
+    for (size_t i = 0; i < aValue.size(); ++i) rText[i] = aValue[i] == '/' || aValue[i] == '-' ? '.' : aValue[i];
+    return true;
+}
+
+}  // namespace
+
 bool ReadDate(std::string_view aValue, double& rSerial, QString& rScratch) {
-    // Dates are ASCII: read as Latin-1 in place of a QString.
-    if (IsAscii(aValue) && aValue.size() <= 64) {
-        char text[64];
-        for (size_t i = 0; i < aValue.size(); ++i) text[i] = aValue[i] == '/' || aValue[i] == '-' ? '.' : aValue[i];
-        return mZvCommonCalc::StringToDateSerial(std::string_view(text, aValue.size()), rSerial);
-    }
+    char text[kDateRoom];
+    if (DottedAscii(aValue, text)) return mZvCommonCalc::StringToDateSerial(std::string_view(text, aValue.size()), rSerial);
     AssignTo(rScratch, aValue);
     rScratch.replace(QLatin1Char('/'), QLatin1Char('.'));
     rScratch.replace(QLatin1Char('-'), QLatin1Char('.'));
     const Value date = mZvCommonCalc::StringToDate(rScratch, Value());
     if (date.kind() != Value::Kind::Date) return false;
     rSerial = date.number();
+    return true;
+}
+
+bool ReadDateParts(std::string_view aValue, int& rYear, int& rMonth, int& rDay, QString& rScratch) {
+    char text[kDateRoom];
+    if (DottedAscii(aValue, text))
+        return mZvCommonCalc::StringToDateParts(std::string_view(text, aValue.size()), rYear, rMonth, rDay);
+    double serial = 0;
+    if (!ReadDate(aValue, serial, rScratch)) return false;
+    mZvCommonCalc::SerialToDate(serial).getDate(&rYear, &rMonth, &rDay);
     return true;
 }
 

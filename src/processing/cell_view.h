@@ -43,6 +43,8 @@ QString ToQString(std::string_view aUtf8);
 // A date cell as the readers take it (every "/" and "-" a point, then day.month.year): its
 // serial, false when it is no date. rScratch is room the reading may use.
 bool ReadDate(std::string_view aValue, double& rSerial, QString& rScratch);
+// The same date as its year, month and day.
+bool ReadDateParts(std::string_view aValue, int& rYear, int& rMonth, int& rDay, QString& rScratch);
 
 // Equal letters regardless of case, as QString::toUpper makes keys of numbers: the key appended
 // to rKey.

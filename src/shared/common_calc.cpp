@@ -140,10 +140,13 @@ MsgAnswer ShowBox(MsgIcon icon, const QString& text, const QString& caption, Msg
     return UiService::instance().messageBox(icon, caption, text, buttons);
 }
 
+// A calendar date MakeDateSerial takes.
+bool IsSerialDate(int year, int month, int day) { return year >= 100 && year <= 9999 && QDate::isValid(year, month, day); }
+
 }  // namespace
 
 bool MakeDateSerial(int year, int month, int day, double& rSerial) {
-    if (year < 100 || year > 9999 || !QDate::isValid(year, month, day)) return false;
+    if (!IsSerialDate(year, month, day)) return false;
     rSerial = DateToSerial(QDate(year, month, day));
     return true;
 }
@@ -203,7 +206,7 @@ QString DateToString(const Value& value) {
 namespace {
 
 template <typename Char>
-bool DottedDateSerial(std::basic_string_view<Char> text, double& rSerial) {
+bool DottedDateParts(std::basic_string_view<Char> text, int& rYear, int& rMonth, int& rDay) {
     const std::basic_string_view<Char> t = TrimBlanks(text);
     const size_t first = t.find(Char('.'));
     if (first == t.npos) return false;
@@ -215,7 +218,18 @@ bool DottedDateSerial(std::basic_string_view<Char> text, double& rSerial) {
         !ReadDigits(t.substr(first + 1, second - first - 1), 32767, month) ||
         !ReadDigits(t.substr(second + 1), 32767, year))
         return false;
-    return MakeDateSerial(WindowYear(year), month, day, rSerial);
+    year = WindowYear(year);
+    if (!IsSerialDate(year, month, day)) return false;
+    rYear = year;
+    rMonth = month;
+    rDay = day;
+    return true;
+}
+
+template <typename Char>
+bool DottedDateSerial(std::basic_string_view<Char> text, double& rSerial) {
+    int year = 0, month = 0, day = 0;
+    return DottedDateParts(text, year, month, day) && MakeDateSerial(year, month, day, rSerial);
 }
 
 }  // namespace
@@ -228,6 +242,10 @@ Value StringToDate(const QString& text, const Value& defaultValue) {
 }
 
 bool StringToDateSerial(std::string_view latin1, double& rSerial) { return DottedDateSerial(latin1, rSerial); }
+
+bool StringToDateParts(std::string_view latin1, int& rYear, int& rMonth, int& rDay) {
+    return DottedDateParts(latin1, rYear, rMonth, rDay);
+}
 
 Value MinOfValues(const QList<Value>& values) { return PickValue(values, -1); }
 Value MaxOfValues(const QList<Value>& values) { return PickValue(values, 1); }

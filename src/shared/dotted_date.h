@@ -7,5 +7,7 @@ namespace mZvCommonCalc {
 // mZvCommonCalc::StringToDate of a Latin-1 text: the date's serial, false where StringToDate gives
 // its default.
 bool StringToDateSerial(std::string_view latin1, double& rSerial);
+// The same date as its year, month and day, with no serial made.
+bool StringToDateParts(std::string_view latin1, int& rYear, int& rMonth, int& rDay);
 
 }  // namespace mZvCommonCalc

@@ -317,6 +317,33 @@ private slots:
         QCOMPARE(Column(QStringLiteral("Parts"), QStringLiteral("ID")).last(), QStringLiteral("100"));
     }
 
+    // A date cell as stored: a date as DD.MM.YYYY (30.12.1899, the serial 0, as no date; a year
+    // before 1000 with its leading zero), anything else as it stands.
+    void datesAsStored_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("slashes, one-digit parts") << "5/3/19" << "05.03.2019";
+        QTest::newRow("two-digit year 49") << "1-1-49" << "01.01.2049";
+        QTest::newRow("two-digit year 50") << "1.1.50" << "01.01.1950";
+        QTest::newRow("leap day") << "29.02.2020" << "29.02.2020";
+        QTest::newRow("no such day") << "29.02.2019" << "29.02.2019";
+        QTest::newRow("the serial 0") << "30.12.1899" << "";
+        QTest::newRow("the day after it") << "31.12.1899" << "31.12.1899";
+        QTest::newRow("a year before 1000") << "7.8.999" << "07.08.0999";
+        QTest::newRow("two digits of the year written with four") << "1.1.0099" << "01.01.1999";
+        QTest::newRow("the last year") << "31.12.9999" << "31.12.9999";
+        QTest::newRow("beyond it") << "1.1.10000" << "1.1.10000";
+        QTest::newRow("not ASCII") << "05.03.2019г" << "05.03.2019г";
+        QTest::newRow("not a date") << "5.3" << "5.3";
+    }
+    void datesAsStored() {
+        QFETCH(QString, cell);
+        Cells row = BaseRow();
+        row[43] = cell;
+        Normalise({row});
+        QTEST(Column(QStringLiteral("DObjs"), QStringLiteral("ActDate")).value(0), "stored");
+    }
+
     // What a row gives: its subject under its row number, the dates as DD.MM.YYYY, a person
     // with an INN without the rest.
     void valuesAsStored() {

@@ -19,6 +19,7 @@
 #include "processing/coded_cells.h"
 #include "processing/data_processor.h"
 #include "shared/common_calc.h"
+#include "shared/dotted_date.h"
 #include "shared/memory_release.h"
 #include "shared/program_error.h"
 
@@ -117,17 +118,8 @@ void ReadDate(DataProcessor& dp, int32_t aCol, Reading& rOut, QString& rScratch)
         rOut.Keep();
         return;
     }
-    const auto two = [](int v, char* at) {
-        at[0] = char('0' + v / 10);
-        at[1] = char('0' + v % 10);
-    };
     char text[10];
-    two(day, text);
-    text[2] = '.';
-    two(month, text + 3);
-    text[5] = '.';
-    two(year / 100, text + 6);
-    two(year % 100, text + 8);
+    mZvCommonCalc::WriteDottedDate(year, month, day, text);
     // Most dates are written so already.
     if (v != std::string_view(text, sizeof text)) {
         rOut.room.assign(text, sizeof text);

@@ -7,6 +7,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <type_traits>
@@ -195,12 +196,18 @@ QString DateToString(const Value& value) {
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     if (year < 1 || year > 9999) return date.toString(QStringLiteral("dd.MM.yyyy"));
-    // The digits as that format writes them, without reading the format for every date (bulk
-    // edits write tens of thousands).
-    const auto digit = [](int aValue) { return QChar(u'0' + aValue % 10); };
-    const QChar text[10] = {digit(day / 10),  digit(day),         QLatin1Char('.'),  digit(month / 10), digit(month),
-                            QLatin1Char('.'), digit(year / 1000), digit(year / 100), digit(year / 10),  digit(year)};
-    return QString(text, 10);
+    char text[10];
+    WriteDottedDate(year, month, day, text);
+    return QString::fromLatin1(text, 10);
+}
+
+// The digits as the format "dd.MM.yyyy" writes them, without reading the format for every date
+// (bulk edits write tens of thousands).
+void WriteDottedDate(int aYear, int aMonth, int aDay, char* rText) {
+    const auto digit = [](int aValue) { return char('0' + aValue % 10); };
+    const char text[10] = {digit(aDay / 10), digit(aDay),         '.',                digit(aMonth / 10), digit(aMonth),
+                           '.',              digit(aYear / 1000), digit(aYear / 100), digit(aYear / 10),  digit(aYear)};
+    std::copy(text, text + 10, rText);
 }
 
 namespace {

@@ -51,6 +51,13 @@ int RawTable::RowNumToRowID(int aRow) const {
     return aRow >= 1 && aRow <= m_rowsCount ? m_ids[size_t(aRow - 1)] : 0;
 }
 
+int RawTable::RowIDToRowNum(int aRowID) const {
+    if (aRowID <= 0) return 0;
+    const auto end = m_ids.begin() + m_rowsCount;
+    const auto it = std::find(m_ids.begin(), end, aRowID);
+    return it == end ? 0 : int(it - m_ids.begin()) + 1;
+}
+
 bool RawTable::MoveToRow(int aRow) {
     VM_PROC_BEGIN
     VM_STEP(100);

@@ -54,6 +54,8 @@ public:
     };
     std::unique_ptr<AsideRows> OpenAsideRows();
     int RowNumToRowID(int aRow) const;
+    // The row number of a row identifier; 0 when no row has it.
+    int RowIDToRowNum(int aRowID) const;
     // All 96 cells of a row in one keyed write (raw_table_batch.cpp); out of range: nothing. Sets Modified.
     void SetRow(int aRow, const RawRow& aValues);
     // Cells aFirstCol .. aFirstCol + aCount - 1 of a row (those within 1..96) in one keyed write.

@@ -40,6 +40,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         return m_grid.EditInPane(index, trigger, event);
     }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_grid.EditorClosed();
+        QTableView::closeEditor(nullptr, hint);
+    }
     void keyPressEvent(QKeyEvent* event) override {
         const bool wasEditing = Editing();
         QTableView::keyPressEvent(event);
@@ -273,6 +278,15 @@ bool FrozenPaneGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
 bool FrozenPaneGrid::EditInPane(const QModelIndex& aIndex, EditTrigger aTrigger, QEvent* aEvent) {
     if (aIndex.isValid() && PaneShows(aIndex.column())) return m_pane->EditHere(aIndex, aTrigger, aEvent);
     return QTableView::edit(aIndex, aTrigger, aEvent);
+}
+
+// The editor goes first, then the grid hears of it, then the move the closing asked for runs (a null
+// editor leaves only that part to the view): what follows an edit is done before the next cell is
+// current or its editor takes a key.
+void FrozenPaneGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    EditorClosed();
+    QTableView::closeEditor(nullptr, hint);
 }
 
 void FrozenPaneGrid::keyPressEvent(QKeyEvent* event) {

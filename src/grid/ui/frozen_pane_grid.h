@@ -71,6 +71,9 @@ protected:
     }
     // The focus came to or left one of the panes.
     virtual void FocusMoved() {}
+    // An editor of either pane was closed, its text committed or not; the move that closing asked for
+    // (Tab to the next cell and its editor) comes after this returns.
+    virtual void EditorClosed() {}
 
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +82,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "data/taxpayer/org_data.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
+#include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
@@ -246,6 +247,8 @@ void TableEditorFrm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // What is being typed into a cell counts among the changes the close question asks about.
+    if (fGrid && !fUnloaded) fGrid->FinishEdits();
     if (!Form_QueryUnload()) {
         event->ignore();
         return;

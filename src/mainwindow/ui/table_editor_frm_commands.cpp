@@ -2,6 +2,7 @@
 // the tools and the keys the window handles before its controls.
 #include "mainwindow/command_enabling.h"
 #include "mainwindow/command_table.h"
+#include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "mainwindow/ui/tool_icons.h"
 #include "shared/common_helper.h"
@@ -245,6 +246,8 @@ void TableEditorFrm::Dispatch(const QString& aKey, bool aFocusGrid) {
     }
     fBusy = true;
     try {
+        // An edit in the grid is done, follow-ups and all, before the command acts on the rows.
+        if (fGrid) fGrid->FinishEdits();
         RunCommand(aKey);
     } catch (...) {
         fBusy = false;

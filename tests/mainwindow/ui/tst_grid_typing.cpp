@@ -2,6 +2,7 @@
 // cell stores exactly what was typed, in the fixed deal-number column as in the scrolling columns,
 // with any of the follow-ups of an edit switched on, and one editor at a time in the pane that
 // shows the column.
+#include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/ui/table_grid.h"
@@ -159,22 +160,24 @@ private slots:
         }
     }
 
-    // Tab from the deal number opens the next cell's editor in the scrolling pane at once; the
-    // re-check of the first edit waits until that editor is closed too.
-    void followUpsWaitForTheOpenEditor() {
+    // Tab from the deal number of a new row opens the next cell's editor in the scrolling pane at
+    // once; the row has been re-checked by then (a keyboard user tabbing along sees its errors), and
+    // the new editor takes the keys.
+    void tabReChecksTheRowBeforeTheNextCell() {
         SetOption(programOptions::kAutoReCheckRow, true);
-        table().AddNewLines(kLoadedRows);
-        clickCell(kEditedRow, 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+        grid().setFocus();
+        QTRY_VERIFY(w->GridHasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(table().RowsCount(), 1);
+        for (const char key : {'4', '3', '2', '1'}) QTest::keyClick(QApplication::focusWidget(), key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_COMPARE(openEditors(kEditedRow, 2), 1);
-        QCOMPARE(table().GetCell(kEditedRow, 1), QStringLiteral("4"));
-        QTest::qWait(50);
-        QCOMPARE(w->IsSplitting(), 0);
-        QCOMPARE(typeInto(kEditedRow, 2, QStringLiteral("1")), QStringList());
-        QTRY_COMPARE(w->IsSplitting(), 1);
-        QCOMPARE(table().GetCell(kEditedRow, 1), QStringLiteral("4"));
-        QCOMPARE(table().GetCell(kEditedRow, 2), QStringLiteral("1"));
+        QCOMPARE(openEditors(1, 2), 1);
+        QCOMPARE(table().GetCell(1, 1), QStringLiteral("4321"));
+        QVERIFY(table().errStorage()->RowHasErrors(table().RowNumToRowID(1)));
+        QCOMPARE(w->IsSplitting(), 1);
+        QCOMPARE(typeInto(1, 2, QStringLiteral("1")), QStringList());
+        QCOMPARE(table().GetCell(1, 1), QStringLiteral("4321"));
+        QCOMPARE(table().GetCell(1, 2), QStringLiteral("1"));
     }
 };
 

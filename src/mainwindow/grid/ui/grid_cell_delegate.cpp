@@ -72,8 +72,12 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     if (!line->isModified()) line->setText(index.data(Qt::EditRole).toString());
 }
 
+// Only what the user typed is an edit: an editor that Tab opened and a command or the next Tab closes
+// untouched writes nothing, so nothing follows it (a deal copy would spread the cell over its deal).
 void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    const auto* line = static_cast<QLineEdit*>(editor);
+    if (line->isModified() || line->text() != index.data(Qt::EditRole).toString())
+        model->setData(index, line->text(), Qt::EditRole);
 }
 
 void GridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -87,9 +87,8 @@ TableGrid::TableGrid(QWidget* parent)
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CacheWidths(); });
     connect(m_model, &GridModel::CellEdited, this, &TableGrid::NoteEdit);
-    for (QTableView* view : std::initializer_list<QTableView*>{this, Frozen()})
-        connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &TableGrid::AnnounceEdits,
-                Qt::QueuedConnection);
+    // Rows read afresh are another document's (or the same rows renumbered from scratch).
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TableGrid::DropEdits);
 
     for (QWidget* w : std::initializer_list<QWidget*>{viewport(), Frozen()->viewport(), horizontalHeader()->viewport(),
                        Frozen()->horizontalHeader()->viewport()})
@@ -182,21 +181,34 @@ void TableGrid::RepaintShownRows() {
 void TableGrid::RepaintTable() { mZvTrueDBGrid::TDBGridArrayed_RepaintVisible(*m_painted, RowsCount()); }
 
 void TableGrid::NoteEdit(int aRow, int aCol) {
-    m_editsDone.emplace_back(aRow, aCol);
+    const RawTable* table = m_model->Document();
+    if (!table) return;
+    m_editsDone.emplace_back(table->RowNumToRowID(aRow), aCol);
+    // Closing the editor runs them; a commit that no closing follows is caught up once it is over.
     QMetaObject::invokeMethod(this, &TableGrid::AnnounceEdits, Qt::QueuedConnection);
 }
 
-// The follow-ups of an edit repaint, resize the panes and let pending events run: they wait until
-// the commit is over and no editor is open (the next editor's close announces them), and never
-// start inside one another.
+void TableGrid::EditorClosed() { AnnounceEdits(); }
+
+void TableGrid::DropEdits() { m_editsDone.clear(); }
+
+// The follow-ups of an edit repaint, resize the panes and let pending events run: they run once the
+// commit is over and no editor is open, and never inside one another.
 void TableGrid::AnnounceEdits() {
     if (m_announcing) return;
     const QScopedValueRollback<bool> announcing(m_announcing, true);
     while (!m_editsDone.empty() && !CellEditorOpen()) {
-        const auto [row, col] = m_editsDone.front();
+        const auto [id, col] = m_editsDone.front();
         m_editsDone.erase(m_editsDone.begin());
-        emit CellEdited(row, col);
+        const RawTable* table = m_model->Document();
+        const int row = table ? table->RowIDToRowNum(id) : 0;
+        if (row > 0) emit CellEdited(row, col);
     }
+}
+
+void TableGrid::FinishEdits() {
+    if (CellEditorOpen()) CloseCellEditor();
+    AnnounceEdits();
 }
 
 bool TableGrid::GridHasFocus() const {

@@ -54,6 +54,9 @@ public:
     void Reopen(int32_t aFirstRow);
     void RepaintShownRows();
     bool GridHasFocus() const;
+    // An open editor's text is committed as an edit and the follow-ups of every committed edit run
+    // now: done before anything else acts on the rows.
+    void FinishEdits();
     // Scrolls row aRow into the middle of the grid and makes it the current row.
     void CentrumEnsureVisible(int32_t aRow);
     // The left-top pixel of a cell in this widget's frame (tests and gestures).
@@ -95,6 +98,7 @@ protected:
     QModelIndex MoveAcross(CursorAction aAction, Qt::KeyboardModifiers aModifiers) override;
     void CurrentCellMoved(const QModelIndex& aCurrent, const QModelIndex& aPrevious) override;
     void FocusMoved() override;
+    void EditorClosed() override;
 
 private:
     void CacheWidths();
@@ -104,6 +108,7 @@ private:
     bool OnHeaderHandle(QWidget* header, const QPoint& local) const;
     void NoteEdit(int aRow, int aCol);
     void AnnounceEdits();
+    void DropEdits();
 
     GridModel* m_model = nullptr;
     std::unique_ptr<GridSelection> m_selection;
@@ -113,6 +118,8 @@ private:
     QTimer m_watchdog;
     bool m_hadFocus = false;
     int32_t m_lastDataCol = 1;  // the column of the last current cell outside the row numbers
-    std::vector<std::pair<int, int>> m_editsDone;  // cells committed, their follow-ups not yet run
+    // Cells committed, their follow-ups not yet run: the row by its identifier, so a follow-up lands on
+    // the row that was edited wherever it has moved, or nowhere once it is gone.
+    std::vector<std::pair<int32_t, int>> m_editsDone;
     bool m_announcing = false;
 };

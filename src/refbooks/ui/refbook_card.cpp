@@ -96,7 +96,7 @@ void RefBookCard::FinishControls() {
     }
     connect(m_ok, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
-        if (m_store) m_store(ReadBack(m_given));
+        if (m_store && !m_store(ReadBack(m_given))) return;
         m_result = true;
         accept();
         VM_PROC_REPORT(m_formName, QStringLiteral("theOK_Click"))

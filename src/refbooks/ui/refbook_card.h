@@ -8,9 +8,10 @@
 // the others come back exactly as they came; the place is stored after every showing. A text box's
 // limit holds for what the user types. Nothing is validated and no message is shown.
 //
-// A list's add path hands a store to the card: OK stores the values read back before the card
-// closes, and a store that fails (a full disk) is reported while the card stays open with what was
-// typed, so the user can try again.
+// A list hands a store to the card when it adds or edits a record: OK stores the values read back
+// before the card closes, and a store that fails (a full disk, missing rights) is reported, or one
+// that is refused tells why, while the card stays open with what was typed, so the user can try again
+// or cancel.
 //
 // Keys: Page Down anywhere moves to OK (a code box left on the way is normalised); Enter presses a
 // focused button and nothing else; Esc does nothing (the close box still cancels).
@@ -38,11 +39,12 @@ class QxLabelBoxAndButton;
 class RefBookCard : public QDialog {
     Q_OBJECT
 public:
-    // Takes the values of OK; raises when they could not be stored.
-    using Store = std::function<void(const QStringList& aValues)>;
+    // Takes the values of OK: true once stored; false when refused (the user told why); raises when
+    // they could not be stored.
+    using Store = std::function<bool(const QStringList& aValues)>;
 
     // A new card of type Card for rArray under aTitle whose OK closes it only once aStore took the
-    // values; true after OK, rArray then holding them.
+    // values; true after such an OK, rArray then holding them.
     template <class Card>
     static bool ExecuteStoring(QStringList& rArray, const QString& aTitle, QWidget* aParent, const Store& aStore) {
         Card card(aParent);

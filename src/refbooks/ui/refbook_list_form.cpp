@@ -254,7 +254,10 @@ void RefBookListForm::AddData(std::optional<int> aItem) {
     } else {
         // Stored while the card still shows: a failure keeps it open with what was typed.
         QStringList values(page.spec.values);
-        const auto store = [&page](const QStringList& aValues) { page.ops->Add(aValues); };
+        const auto store = [&page](const QStringList& aValues) {
+            page.ops->Add(aValues);
+            return true;
+        };
         if (!page.spec.card(values, page.spec.addTitle, this, store)) return;
     }
     VM_STEP(120);
@@ -280,13 +283,15 @@ void RefBookListForm::EditData() {
     const int item = page.items.ShownItem(row);
     QStringList values = page.items.At(item).texts;
     VM_STEP(110);
-    if (!page.spec.card(values, page.spec.editTitle, this, RefBookCard::Store())) return;
-    VM_STEP(120);
-    if (page.ops->Edit(item, values) == RefBookRecordOps::Outcome::Mismatch) {
+    // Stored while the card still shows, as adding does: a record that fails the test or cannot be
+    // written keeps the card open with what was typed.
+    const auto store = [&page, item](const QStringList& aValues) {
+        if (page.ops->Edit(item, aValues) == RefBookRecordOps::Outcome::Done) return true;
         mZvCommonCalc::ShowInformation(refbookops::kEditMismatchText, page.spec.mismatchTitle);
-        return;
-    }
-    VM_STEP(130);
+        return false;
+    };
+    if (!page.spec.card(values, page.spec.editTitle, this, store)) return;
+    VM_STEP(120);
     page.model->RowChanged(row);
     VM_PROC_END(m_formName, QStringLiteral("EditData"))
 }

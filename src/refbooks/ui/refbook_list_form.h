@@ -45,7 +45,7 @@ struct RefBookPageSpec {
     QList<int> columnFields;
     QStringList columnCaptions;
     // The card (RefBookCard::ExecuteStoring<TheCard>): shows rArray under aTitle; true after OK with
-    // rArray changed. On adding, its OK stores the record through aStore before it closes.
+    // rArray changed. Its OK stores the added or edited record through aStore before it closes.
     std::function<bool(QStringList& rArray, const QString& aTitle, QWidget* aParent, const RefBookCard::Store& aStore)>
         card;
     int values = 0;            // texts per record

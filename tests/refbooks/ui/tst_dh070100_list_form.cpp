@@ -376,11 +376,18 @@ private slots:
         rs.SetValue(9, QStringLiteral("FOB"));
         rs.Update();
 
+        // The card stays open with what was typed (the driver then closes it).
+        bool stayedOpen = false;
+        QString kept;
         modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Казань"));
             QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
+            stayedOpen = card.isVisible();
+            kept = qobject_cast<QLineEdit*>(card.Control(3))->text();
         });
         QTest::mouseClick(Button(list.form, "theEdit"), Qt::LeftButton);
+        QVERIFY(stayedOpen);
+        QCOMPARE(kept, QStringLiteral("Казань"));
         testsupport::Ui().pushAnswer(MsgAnswer::Ok);
         list.form.HandleActionCommand(QStringLiteral("delete_line"));
         QCOMPARE(Shown(), QStringList({"ВЕНДР: Справочник территориальных параметров 070-100: Почему-то не удалось "

@@ -1,6 +1,7 @@
 // The popup menu of every reference-book list acts on the row the right click pointed at, not on the
 // row that was current before: editing opens that row's record in the card, duplicating copies it,
 // deleting removes it.
+#include "list_kinds.h"
 #include "list_test_support.h"
 #include "modal_driver.h"
 
@@ -23,55 +24,9 @@
 #include <functional>
 #include <memory>
 
+using listkinds::ListKind;
+
 namespace {
-
-// A list of the reference books: how its records look, where they are stored, how it opens, and
-// the element of the record that the test changes in the card (a text box of the card).
-struct ListKind {
-    std::function<HeapRecordset*()> recordset;
-    std::function<QStringList(int)> record;
-    std::function<std::unique_ptr<RefBookListForm>()> make;
-    int editedElement;
-};
-
-QStringList Territory(int n) {
-    const QString t = QStringLiteral("r%1").arg(n);
-    return {t, t, QString::number(n), t, t, t, QString::number(n), t, t, t};
-}
-
-QStringList Subject(int n) { return {QStringLiteral("s%1").arg(n), "1", "", "", "", "796"}; }
-
-QStringList Organisation(int n) {
-    return {"1", "643", QStringLiteral("ООО %1").arg(n), QStringLiteral("770000000%1").arg(n), "770101001", "", "", ""};
-}
-
-QStringList Person(int n) {
-    QStringList p(25);
-    p[1] = QStringLiteral("50000000000%1").arg(n);
-    p[2] = QStringLiteral("Иванов%1").arg(n);
-    p[3] = QStringLiteral("Иван");
-    return p;
-}
-
-template <class Form>
-std::function<std::unique_ptr<RefBookListForm>()> Maker(const QString& aPages = QString()) {
-    return [aPages] {
-        auto form = std::make_unique<Form>();
-        form->SetMode(aPages);
-        form->SetPick(false);
-        form->Form_Load();
-        return std::unique_ptr<RefBookListForm>(std::move(form));
-    };
-}
-
-ListKind Kind(const QString& aName) {
-    if (aName == QLatin1String("territorial parameters"))
-        return {&mxDictsHeap::DH070100RS, Territory, Maker<DH070100ListForm>(), 3};
-    if (aName == QLatin1String("subjects")) return {&mxDictsHeap::DHObjsRS, Subject, Maker<DHObjsListForm>(), 0};
-    if (aName == QLatin1String("organisations"))
-        return {&mxDictsHeap::DHPartsLpRS, Organisation, Maker<DHPartsListForm>(DHPartsListForm::kLp), 2};
-    return {&mxDictsHeap::DHPartsNpRS, Person, Maker<DHPartsListForm>(DHPartsListForm::kNp), 2};
-}
 
 // The next popup menu chooses the item of aKey, as the user does with the keyboard.
 void ChooseInPopup(const QString& aKey, int aTriesLeft = 200) {
@@ -113,7 +68,7 @@ private slots:
     void actsOnTheClickedRow_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("command");
-        for (const char* list : {"territorial parameters", "subjects", "organisations", "persons"})
+        for (const char* list : listkinds::kNames)
             for (const QString* command : {&ListCommands::kEdit, &ListCommands::kDuplicate, &ListCommands::kDelete})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(list), *command)))
                     << QString::fromLatin1(list) << *command;
@@ -121,7 +76,7 @@ private slots:
     void actsOnTheClickedRow() {
         QFETCH(QString, list);
         QFETCH(QString, command);
-        const ListKind kind = Kind(list);
+        const ListKind kind = listkinds::Kind(list);
         HeapRecordset& rs = *kind.recordset();
         for (int n = 1; n <= 3; ++n) listtest::Store(rs, kind.record(n));
         std::unique_ptr<RefBookListForm> form = kind.make();
@@ -132,15 +87,8 @@ private slots:
         QStringList shownInCard;
         if (command == ListCommands::kEdit) {
             modaldriver::WhenOpen<RefBookCard>([&](RefBookCard& card) {
-                QWidget* box = card.Control(kind.editedElement);
-                if (auto* line = qobject_cast<QLineEdit*>(box)) {
-                    shownInCard << line->text();
-                    line->setText(QStringLiteral("изменено"));
-                } else {
-                    auto* lines = qobject_cast<QxLabelBox*>(box);
-                    shownInCard << lines->Text();
-                    lines->SetText(QStringLiteral("изменено"));
-                }
+                shownInCard << listkinds::BoxText(card, kind.editedElement);
+                listkinds::SetBoxText(card, kind.editedElement, QStringLiteral("изменено"));
                 QTest::mouseClick(card.OkButton(), Qt::LeftButton);
             });
             expected[2][kind.editedElement] = QStringLiteral("изменено");

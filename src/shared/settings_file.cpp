@@ -162,11 +162,11 @@ QByteArray WithoutUnclosedSections(const QByteArray& aBytes) {
         if (aBytes[line.start] != '[') continue;
         const qsizetype close = aBytes.indexOf(']', line.start);
         if (close >= 0 && close < line.start + line.length) continue;
-        out += QByteArrayView(aBytes).mid(copied, line.start - copied);
+        out.append(aBytes.constData() + copied, line.start - copied);
         copied = line.start + line.length;
     }
     if (copied == 0) return aBytes;
-    out += QByteArrayView(aBytes).mid(copied);
+    out.append(aBytes.constData() + copied, aBytes.size() - copied);
     return out;
 }
 
@@ -410,13 +410,11 @@ const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
 } // namespace
 
 std::unique_ptr<QSettings> OpenForReading(const QString& aPath) {
-    auto settings = std::make_unique<QSettings>(aPath, QSettings::IniFormat);
-    if (settings->status() != QSettings::FormatError) return settings;
+    // The settings library tells of a line it cannot read only when it parses the file, and it
+    // parses a file once until the file changes: the file is looked at here by its own time.
     struct stat now {};
-    if (::stat(QFile::encodeName(aPath).constData(), &now) != 0) return settings;
-    const ReadCopy& copy = CopyForReading(aPath, now);
-    if (copy.path.isEmpty()) return settings;
-    return std::make_unique<QSettings>(copy.path, QSettings::IniFormat);
+    const QString copy = ::stat(QFile::encodeName(aPath).constData(), &now) == 0 ? CopyForReading(aPath, now).path : QString();
+    return std::make_unique<QSettings>(copy.isEmpty() ? aPath : copy, QSettings::IniFormat);
 }
 
 QSettings* PendingCopy() {

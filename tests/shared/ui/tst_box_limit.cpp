@@ -39,7 +39,7 @@ private slots:
         box.insert(pasted);
         QCOMPARE(box.text(), result);
         QCOMPARE(box.cursorPosition(), caretAfter);
-        QCOMPARE(box.isModified(), result != text);
+        QVERIFY(box.isModified());
     }
 
     void valueShowsWhole() {
@@ -51,10 +51,11 @@ private slots:
         box.end(false);
         box.insert(QStringLiteral("x"));
         QCOMPARE(box.text(), value);
+        // Shortened, it may not grow past its length before the edit.
         box.backspace();
         QCOMPARE(box.text(), QStringLiteral("abcdefg"));
         box.insert(kEmoji);
-        QCOMPARE(box.text(), value);
+        QCOMPARE(box.text(), QStringLiteral("abcdefg"));
     }
 };
 

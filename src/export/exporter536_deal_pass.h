@@ -72,5 +72,4 @@ private:
     std::vector<HeldPart> m_heldParts;  // by ID - 1
     bool m_objPending = false;  // the walk of DObjs stands on a subject not taken yet
     bool m_objsDone = false;
-    std::string m_scratch;
 };

@@ -149,7 +149,7 @@ bool Exporter536::DealPass::NextDeal() {
         Subject& s = Subjects[SubjectCount++];
         s.PartID = int32_t(Objs.Int(kObjPartId));
         s.ObjType.assign(Read(Objs.Text(kObjType)));
-        s.TypeKey.assign(Utf8LeftUnits(s.ObjType, IntCdObject::kTypeIndexLength, m_scratch));
+        s.TypeKey.assign(Utf8LeftUnits(s.ObjType, IntCdObject::kTypeIndexLength));
         for (size_t i = 0; i < kObjDetails; ++i) s.Details[i].assign(Read(Objs.Text(kObjFirstDetail + int(i))));
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // One deal subject (one table row), as the working table DObjs holds it.
 #include "export/record_fields.h"
+#include "shared/box_text.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ public:
     void WriteToRs(dbe::TableCursor& rs) const;
 
     // The key of a subject type in the index: its first 200 characters.
-    static QString TypeIndexKey(const QString& aObjType) { return aObjType.left(kTypeIndexLength); }
+    static QString TypeIndexKey(const QString& aObjType) { return boxtext::Left(aObjType, kTypeIndexLength); }
     // Name .. DealDate, the columns after ObjType and ObjTypeForIndexing.
     static std::span<const TextColumn<IntCdObject>> DetailColumns();
 };

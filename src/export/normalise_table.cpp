@@ -291,7 +291,6 @@ struct ParseRun {
     Reading dealNumber;
     Texts<kDealTexts> deal;
     Reading objType;
-    std::string objTypeKey;
     Texts<kObjDetails> obj;
     Reading partNumber;
     int32_t personType = 0;
@@ -494,7 +493,7 @@ void StoreObject(ParseRun& run, int32_t aId, int32_t aDealId, int32_t aPartId) {
     ins.Int(3, aPartId);
     ins.Text(4, run.objType.text);
     // The index key: the type's first 200 characters.
-    ins.Text(5, Utf8LeftUnits(run.objType.text, IntCdObject::kTypeIndexLength, run.objTypeKey));
+    ins.Text(5, Utf8LeftUnits(run.objType.text, IntCdObject::kTypeIndexLength));
     if (run.subjects == Subjects::Whole)
         for (size_t i = 0; i < kObjDetails; ++i) ins.Text(int(i) + 6, run.obj.values[i].text);
     ins.Run();

@@ -1,6 +1,7 @@
 #include "refbooks/code_box.h"
 
 #include "data/dicts/dicts.h"
+#include "shared/box_text.h"
 #include "shared/program_error.h"
 
 namespace codebox {
@@ -49,8 +50,8 @@ Shown Normalize(int aKind, const QString& aText, const QString& aCode) {
     VM_PROC_END(kModule, QStringLiteral("Normalize"))
 }
 
-QString ReadBack(const QString& aText, int aWidth) { return aText.trimmed().left(aWidth); }
+QString ReadBack(const QString& aText, int aWidth) { return boxtext::Left(aText.trimmed(), aWidth); }
 
-QString ReadBackWord(const QString& aText, int aWidth) { return FirstWord(aText).left(aWidth); }
+QString ReadBackWord(const QString& aText, int aWidth) { return boxtext::Left(FirstWord(aText), aWidth); }
 
 }  // namespace codebox

@@ -28,7 +28,26 @@ qsizetype WrittenLength(const QString& aText) {
     return n;
 }
 
+// The units of the character that ends just before aAt: two for a pair of surrogates.
+qsizetype UnitsBefore(const QString& aText, qsizetype aAt) {
+    return aAt >= 2 && aText.at(aAt - 1).isLowSurrogate() && aText.at(aAt - 2).isHighSurrogate() ? 2 : 1;
+}
+
+bool IsHalfPair(const QString& aText, qsizetype aAt) {
+    const QChar c = aText.at(aAt);
+    if (c.isHighSurrogate()) return aAt + 1 >= aText.size() || !aText.at(aAt + 1).isLowSurrogate();
+    if (c.isLowSurrogate()) return aAt == 0 || !aText.at(aAt - 1).isHighSurrogate();
+    return false;
+}
+
 }  // namespace
+
+QString Left(const QString& aText, qsizetype aUnits) {
+    if (aUnits < 0 || aUnits >= aText.size()) return aText;
+    if (aUnits == 0) return QString();
+    const bool splitsPair = aText.at(aUnits - 1).isHighSurrogate() && aText.at(aUnits).isLowSurrogate();
+    return aText.left(splitsPair ? aUnits - 1 : aUnits);
+}
 
 QString WithCrLf(const QString& aText) {
     QString out;
@@ -47,23 +66,29 @@ QString WithCrLf(const QString& aText) {
 
 Edit WithinLimit(const QString& aBefore, const QString& aAfter, int aCaret, int aLimit) {
     Edit edit{aAfter, std::clamp(aCaret, 0, int(aAfter.size()))};
+    // Half a character, cut off by the box at its own limit.
+    if (edit.caret > 0 && IsHalfPair(edit.text, edit.caret - 1)) edit.text.remove(--edit.caret, 1);
     if (aLimit <= 0) return edit;
     const qsizetype allowed = std::max<qsizetype>(aLimit, WrittenLength(aBefore));
-    qsizetype excess = WrittenLength(aAfter) - allowed;
+    qsizetype excess = WrittenLength(edit.text) - allowed;
     if (excess <= 0) return edit;
-    // What came in stands just before the caret.
+    // What came in stands just before the caret; whole characters of it go.
     qsizetype from = edit.caret;
-    while (excess > 0 && from > 0) excess -= Weight(edit.text, --from);
+    while (excess > 0 && from > 0)
+        for (qsizetype n = UnitsBefore(edit.text, from); n > 0; --n) excess -= Weight(edit.text, --from);
     edit.text.remove(from, edit.caret - from);
     edit.caret = int(from);
-    while (excess > 0 && edit.text.size() > edit.caret) {
-        excess -= Weight(edit.text, edit.text.size() - 1);
-        edit.text.chop(1);
-    }
+    qsizetype end = edit.text.size();
+    while (excess > 0 && end > edit.caret)
+        for (qsizetype n = std::min(UnitsBefore(edit.text, end), end - edit.caret); n > 0; --n)
+            excess -= Weight(edit.text, --end);
+    edit.text.truncate(end);
     // A CR left without its LF now counts as a whole break.
     while (WrittenLength(edit.text) > allowed && !edit.text.isEmpty()) {
-        if (edit.caret > 0) edit.text.remove(--edit.caret, 1);
-        else edit.text.chop(1);
+        const qsizetype at = edit.caret > 0 ? edit.caret : edit.text.size();
+        const qsizetype n = UnitsBefore(edit.text, at);
+        edit.text.remove(at - n, n);
+        if (edit.caret > 0) edit.caret -= int(n);
     }
     return edit;
 }

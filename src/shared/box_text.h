@@ -12,6 +12,14 @@ namespace boxtext {
 // itself, a lone CR or LF, and the paragraph and line separators a box of several lines holds.
 QString WithCrLf(const QString& aText);
 
+// A box's limit and a field's width count UTF-16 units, as the program's checks and stores count a
+// value's characters: a character beyond the basic plane (an emoji) takes two. Such a character is
+// never cut in half: it stays whole or goes whole.
+
+// The first aUnits units of aText (all of it when aUnits is negative), less the first half of a pair
+// that the cut would split: the cut of a text to a box's or a field's width.
+QString Left(const QString& aText, qsizetype aUnits);
+
 // A box's text after the user's edit, with its caret.
 struct Edit {
     QString text;
@@ -23,7 +31,8 @@ struct Edit {
 // aBefore into aAfter (caret at aCaret) and took it beyond the limit, or beyond its length before
 // when that was longer already, loses what does not fit where it came in: just before the caret
 // (from the end when the caret is at the start). A line break counts as the two characters (CR LF)
-// it is written as. aLimit 0: no limit.
+// it is written as. A pair of surrogates goes whole, and half a pair just before the caret (what a
+// text box keeps of a character that it cut at its own limit) goes. aLimit 0: no limit.
 Edit WithinLimit(const QString& aBefore, const QString& aAfter, int aCaret, int aLimit);
 
 }  // namespace boxtext

@@ -26,7 +26,7 @@ public:
         if (root == RegRoot::CurrentUser) m_settings = mSettingsFile::PendingCopy();
         if (m_settings) return;
         const QString path = root == RegRoot::CurrentUser ? UserStorePath() : MachineStorePath();
-        m_owned = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        m_owned = mSettingsFile::OpenForReading(path);
         m_settings = m_owned.get();
         if (root == RegRoot::ClassesRoot) m_settings->beginGroup(QStringLiteral("HKEY_CLASSES_ROOT"));
     }

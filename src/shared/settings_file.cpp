@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 
 #include <fcntl.h>
@@ -94,6 +95,78 @@ QString UnescapedIniText(QStringView raw) {
     }
     while (out.size() > keep && (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\t'))))
         out.chop(1);
+    return out;
+}
+
+// Where one line of an INI file begins and how long it is, as the settings library reads its lines:
+// quotes and a backslash at the end of a line carry the line on, and a ";" outside quotes ends it
+// (what follows is a comment).
+struct IniLine {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+bool IsIniBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool NextIniLine(const QByteArray& aBytes, qsizetype& rPos, IniLine& rLine) {
+    const qsizetype n = aBytes.size();
+    qsizetype start = rPos;
+    while (start < n && IsIniBlank(aBytes[start]))
+        ++start;
+    bool quoted = false;
+    qsizetype i = start;
+    while (i < n) {
+        const char c = aBytes[i++];
+        if (c == '\n' || c == '\r') {
+            if (i == start + 1) ++start;
+            else if (!quoted) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < n) {
+                const char next = aBytes[i++];
+                if (i < n && ((next == '\n' && aBytes[i] == '\r') || (next == '\r' && aBytes[i] == '\n'))) ++i;
+            }
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < n && aBytes[i] != '\n' && aBytes[i] != '\r')
+                    ++i;
+                while (i < n && IsIniBlank(aBytes[i]))
+                    ++i;
+                start = i;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        }
+    }
+    rPos = i;
+    rLine = {start, i - start};
+    return rLine.length > 0;
+}
+
+// The file without its lines "[name" that lack the "]": the settings library would open a section
+// "name" there, and the keys after it would leave the section they stand in (and be written back
+// under that name). Left out, they stay where they stand; the next write drops the line.
+QByteArray WithoutUnclosedSections(const QByteArray& aBytes) {
+    QByteArray out;
+    qsizetype copied = 0;
+    qsizetype pos = 0;
+    IniLine line;
+    while (NextIniLine(aBytes, pos, line)) {
+        if (aBytes[line.start] != '[') continue;
+        const qsizetype close = aBytes.indexOf(']', line.start);
+        if (close >= 0 && close < line.start + line.length) continue;
+        out.append(aBytes.constData() + copied, line.start - copied);
+        copied = line.start + line.length;
+    }
+    if (copied == 0) return aBytes;
+    out.append(aBytes.constData() + copied, aBytes.size() - copied);
     return out;
 }
 
@@ -195,7 +268,7 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
         }
         bytes = current.readAll();
     }
-    std::unique_ptr<Copy> copy = NewCopy(folder, bytes, rError);
+    std::unique_ptr<Copy> copy = NewCopy(folder, WithoutUnclosedSections(bytes), rError);
     if (!copy) return nullptr;
     KeepTypedTexts(*copy->settings);
     if (copy->settings->status() != QSettings::FormatError) return copy;
@@ -297,6 +370,51 @@ bool Edit(const std::function<bool(QSettings&)>& aChange) {
     Discard(copy);
     if (!ok) g.error = error;
     return ok;
+}
+
+namespace {
+
+// A file that the settings library would misread, as it is read: the file's size and time when
+// its copy was made, and the copy (empty text: the file is read as it stands).
+struct ReadCopy {
+    qint64 size = -1;
+    qint64 time = 0;
+    QString path;
+};
+QHash<QString, ReadCopy> gReadCopies;
+
+qint64 Nanos(const timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The copy for the file as it now stands: made again only when the file changed.
+const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
+    ReadCopy& r = gReadCopies[aPath];
+    if (r.size == qint64(aNow.st_size) && r.time == Nanos(aNow.st_mtim) && (r.path.isEmpty() || QFile::exists(r.path)))
+        return r;
+    if (!r.path.isEmpty()) QFile::remove(r.path);
+    r = {qint64(aNow.st_size), Nanos(aNow.st_mtim), QString()};
+    QFile file(aPath);
+    const QString folder = mxRunFolder::Path();
+    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly)) return r;
+    const QByteArray bytes = file.readAll();
+    const QByteArray readable = WithoutUnclosedSections(bytes);
+    if (readable.size() == bytes.size()) return r;
+    // A name of its own each time: the settings library keeps what it read of a file by its name.
+    const QString path = folder + QStringLiteral("settings-read-%1.ini").arg(++g.copies);
+    QString cause;
+    if (WriteFileChecked(path, readable, cause)) r.path = path;
+    return r;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> OpenForReading(const QString& aPath) {
+    // The settings library tells of a line it cannot read only when it parses the file, and it
+    // parses a file once until the file changes: the file is looked at here by its own time.
+    struct stat now {};
+    const QString copy = ::stat(QFile::encodeName(aPath).constData(), &now) == 0 ? CopyForReading(aPath, now).path : QString();
+    return std::make_unique<QSettings>(copy.isEmpty() ? aPath : copy, QSettings::IniFormat);
 }
 
 QSettings* PendingCopy() {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QSettings;
 
@@ -20,6 +21,11 @@ namespace mSettingsFile {
 // change waits for the batch; otherwise it is written at once. False when the change could not be
 // stored, with the cause in LastWriteError().
 bool Edit(const std::function<bool(QSettings&)>& aChange);
+
+// The settings library reading the INI file at aPath as the program reads it. A line "[name" that
+// lacks its "]" is passed over: the keys after it stay in the section before it (the library would
+// put them into a section "name"), and the next write of the store drops the line.
+std::unique_ptr<QSettings> OpenForReading(const QString& aPath);
 
 // The copy being edited by the open batch, at its top level, for reads that must see the waiting
 // changes; nullptr when no batch is open.

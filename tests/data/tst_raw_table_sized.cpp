@@ -49,16 +49,19 @@ private slots:
     // Rows stored from UTF-8 bytes are cut to their fields as rows stored from texts are.
     void bytesAreCutAsTextsAre_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("digits") << QStringLiteral("1234567890");
-        QTest::newRow("russian") << QStringLiteral("Ёлка-палка");
-        QTest::newRow("fits") << QStringLiteral("Жук");
-        QTest::newRow("pair fits") << QString::fromUtf8("abcd\xF0\x9F\x98\x80zz");
-        QTest::newRow("pair split") << QString::fromUtf8("abcde\xF0\x9F\x98\x80");
-        QTest::newRow("three bytes") << QStringLiteral("€€€€€€€€");
-        QTest::newRow("empty") << QString();
+        QTest::addColumn<QString>("cut");  // in column 1, of 6 characters
+        QTest::newRow("digits") << QStringLiteral("1234567890") << QStringLiteral("123456");
+        QTest::newRow("russian") << QStringLiteral("Ёлка-палка") << QStringLiteral("Ёлка-п");
+        QTest::newRow("fits") << QStringLiteral("Жук") << QStringLiteral("Жук");
+        QTest::newRow("pair fits") << QString::fromUtf8("abcd\xF0\x9F\x98\x80zz") << QString::fromUtf8("abcd\xF0\x9F\x98\x80");
+        // A character beyond the basic plane is never cut in half: it goes whole.
+        QTest::newRow("pair split") << QString::fromUtf8("abcde\xF0\x9F\x98\x80") << QStringLiteral("abcde");
+        QTest::newRow("three bytes") << QStringLiteral("€€€€€€€€") << QStringLiteral("€€€€€€");
+        QTest::newRow("empty") << QString() << QString();
     }
     void bytesAreCutAsTextsAre() {
         QFETCH(QString, text);
+        QFETCH(QString, cut);
         RawTable t;  // the working database of sized fields
         t.Initialize();
         RawRowsStore store;
@@ -73,9 +76,7 @@ private slots:
         QVERIFY(store.ReadRow(2, two));
         for (int c : {1, 2, 37})
             QCOMPARE(two.Cell(c), one.Cell(c));
-        QCOMPARE(two.Cell(1), text.left(6).isEmpty() || !text.left(6).back().isHighSurrogate()
-                                  ? text.left(6)
-                                  : text.left(5) + QChar(0xFFFD));
+        QCOMPARE(two.Cell(1), cut);
     }
 };
 

@@ -1,6 +1,7 @@
-// Cutting UTF-8 cells to a field's size: the same characters QString::left keeps.
+// Cutting UTF-8 cells to a field's size: the same characters boxtext::Left keeps.
 #include "data/document/raw_row.h"
 #include "data/document/utf8_row.h"
+#include "shared/box_text.h"
 #include "test_sandbox.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 class TestUtf8Row : public QObject {
     Q_OBJECT
 private slots:
-    void leftUnitsKeepsWhatQStringLeftKeeps_data() {
+    void leftUnitsKeepsWhatTextsKeep_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("units");
         const QString mixed = QString::fromUtf8("aЖ€\xF0\x9F\x98\x80z日本");
@@ -23,19 +24,12 @@ private slots:
         QTest::newRow("short enough") << QStringLiteral("abc") << 255;
         QTest::newRow("empty") << QString() << 3;
     }
-    void leftUnitsKeepsWhatQStringLeftKeeps() {
+    void leftUnitsKeepsWhatTextsKeep() {
         QFETCH(QString, text);
         QFETCH(int, units);
         const QByteArray utf8 = text.toUtf8();
-        std::string scratch;
-        const std::string_view cut =
-            Utf8LeftUnits(std::string_view(utf8.constData(), size_t(utf8.size())), units, scratch);
-        const QString left = text.left(units);
-        QByteArray expected = left.toUtf8();
-        // Half a pair is stored as the replacement character.
-        if (!left.isEmpty() && left.back().isHighSurrogate())
-            expected = left.chopped(1).toUtf8() + "\xEF\xBF\xBD";
-        QCOMPARE(QByteArray(cut.data(), qsizetype(cut.size())), expected);
+        const std::string_view cut = Utf8LeftUnits(std::string_view(utf8.constData(), size_t(utf8.size())), units);
+        QCOMPARE(QByteArray(cut.data(), qsizetype(cut.size())), boxtext::Left(text, units).toUtf8());
     }
 
     void rowOfTextsBecomesTheBytesTheStoreKeeps() {

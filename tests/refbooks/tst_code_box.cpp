@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("code and words") << "01.11 что-то" << "01.11";
         QTest::newRow("longer than the field") << "01.11.111111 x" << "01.11.11";
         QTest::newRow("blank") << "   " << "";
+        // A character beyond the basic plane at the width goes whole.
+        QTest::newRow("emoji at the width") << QString::fromUtf8("01.11.1\xF0\x9F\x98\x80") << "01.11.1";
     }
     void readBackWord() {
         QFETCH(QString, text);

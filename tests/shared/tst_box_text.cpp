@@ -48,7 +48,46 @@ private slots:
         QTest::newRow("CR LF before, a break typed") << "a\r\nb" << QStringLiteral("a\u2029b\u2029") << 4 << 4
                                                      << QStringLiteral("a\u2029b") << 3;
         QTest::newRow("caret at the start") << "abc" << "abcd" << 0 << 3 << "abc" << 0;
+
+        // A character beyond the basic plane counts two units and is never cut in half.
+        const QString e = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString half = e.left(1);
+        QTest::newRow("emoji at the limit") << "abc" << "abc" + e << 5 << 5 << "abc" + e << 5;
+        QTest::newRow("emoji one unit past the limit") << "abcd" << "abcd" + e << 6 << 5 << "abcd" << 4;
+        QTest::newRow("half an emoji the box kept at its limit") << "abcd" << "abcd" + half << 5 << 5 << "abcd" << 4;
+        QTest::newRow("half an emoji in a box with no limit") << "ab" << "ab" + half << 3 << 0 << "ab" << 2;
+        QTest::newRow("emoji just before the limit") << "abcd" << "abc" + e + "d" << 5 << 5 << "abcd" << 3;
+        QTest::newRow("emoji at the start of a full box") << "abcde" << e + "abcde" << 2 << 5 << "abcde" << 0;
+        QTest::newRow("emoji into a box of one") << "" << e << 2 << 1 << "" << 0;
+        QTest::newRow("emoji last of a longer paste") << "" << "ab" + e + e + "cd" << 8 << 5 << "ab" + e << 4;
+        QTest::newRow("emoji at the cut of a longer paste") << "" << "abcd" + e + "xyz" << 9 << 5 << "abcd" << 4;
+        QTest::newRow("emoji cut from the end") << "abc" << "abc" + e << 0 << 4 << "abc" << 0;
+        QTest::newRow("emoji kept in a longer value") << "abc" + e + "de" << "abc" + e + "d" << 6 << 3
+                                                      << "abc" + e + "d" << 6;
+        QTest::newRow("Cyrillic typed past the limit") << "Ёлка" << "ЁлкаЖ" << 5 << 4 << "Ёлка" << 4;
+        QTest::newRow("Cyrillic pasted past the limit") << "Ёл" << "Ёлочка" << 6 << 4 << "Ёлоч" << 4;
     }
+    void left_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("cut");
+        const QString e = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("emoji fits") << "abc" + e << 5 << "abc" + e;
+        QTest::newRow("emoji split") << "abc" + e << 4 << "abc";
+        QTest::newRow("emoji first, one unit") << e + "a" << 1 << "";
+        QTest::newRow("emoji before the cut") << e + "ab" << 3 << e + "a";
+        QTest::newRow("Cyrillic") << "Ёлка-палка" << 4 << "Ёлка";
+        QTest::newRow("short enough") << "abc" << 10 << "abc";
+        QTest::newRow("nothing") << "abc" << 0 << "";
+        QTest::newRow("negative: all") << "abc" + e << -1 << "abc" + e;
+    }
+    void left() {
+        QFETCH(QString, text);
+        QFETCH(int, units);
+        QFETCH(QString, cut);
+        QCOMPARE(boxtext::Left(text, units), cut);
+    }
+
     void withinLimit() {
         QFETCH(QString, before);
         QFETCH(QString, after);

@@ -27,6 +27,16 @@ class TestRegistryTools : public QObject {
         if (!child.waitForFinished(60000)) return -1;
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
     }
+    static bool putUserStore(const QByteArray& content) {
+        QDir().mkpath(QFileInfo(UserStorePath()).path());
+        QFile store(UserStorePath());
+        return store.open(QIODevice::WriteOnly | QIODevice::Truncate) && store.write(content) == content.size() &&
+               store.flush();
+    }
+    static QByteArray userStore() {
+        QFile store(UserStorePath());
+        return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
+    }
 private slots:
     void storesLieInTheSandbox() {
         QVERIFY(UserStorePath().startsWith(testsupport::SandboxDir()));
@@ -205,11 +215,7 @@ private slots:
         QByteArray content = fixture.readAll();
         QVERIFY(content.contains("this line has no equals sign\n"));
         content.replace("this line has no equals sign", line);
-        QDir().mkpath(QFileInfo(UserStorePath()).path());
-        QFile store(UserStorePath());
-        QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        store.write(content);
-        store.close();
+        QVERIFY(putUserStore(content));
 
         const QString orgData = QStringLiteral("Software\\Quorixa\\Tessaly\\OrgData");
         const QString velmora = QStringLiteral("Software\\Quorixa\\Velmora");
@@ -232,11 +238,56 @@ private slots:
         QCOMPARE(text(orgData, "SigSurname"), QStringLiteral("Иванова"));
         QCOMPARE(text(orgData, "AgentDoc"), QString());
         QCOMPARE(text(velmora, "DataBasePath"), QStringLiteral("base/heap"));
-        QVERIFY(store.open(QIODevice::ReadOnly));
-        const QByteArray written = store.readAll();
-        store.close();
+        const QByteArray written = userStore();
         QVERIFY2(!written.contains(line + "\n"), written.constData());
         QCOMPARE(written.count("Quorixa\\Tessaly\\OrgData\\"), 25);
+        testsupport::ClearUserSettings();
+    }
+
+    // A line "[name" without its "]" among the keys of a section: the keys after it are read as
+    // keys of that section still, and the next write keeps them there and drops the line.
+    void unclosedSectionLineHidesNoKey_data() {
+        QTest::addColumn<QByteArray>("content");
+        QFile fixture(QStringLiteral(VELMORA_TEST_DATA "/settings-unclosed-section.ini"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray found = fixture.readAll();
+        QVERIFY(found.contains("\n[Broken section\n"));
+        QByteArray clean = found;
+        clean.replace("[Broken section\n", "");
+        QTest::newRow("as found") << found;
+        QTest::newRow("first line") << "[Broken section\n" + clean;
+        QTest::newRow("two lines") << QByteArray(found).replace("Quorixa\\Velmora\\Left=", "[Sub\\Key\nQuorixa\\Velmora\\Left=");
+        QTest::newRow("ends at a comment") << QByteArray(found).replace("[Broken section", "[Broken ; section");
+    }
+    void unclosedSectionLineHidesNoKey() {
+        QFETCH(QByteArray, content);
+        QVERIFY(putUserStore(content));
+        // Every key of the file as the section [Software] holds it.
+        QList<std::pair<QString, QString>> keys;
+        for (const QByteArray& line : content.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0) keys.append({QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1))});
+        }
+        QCOMPARE(keys.size(), 26);
+        const auto checkAll = [&keys](const char* when) {
+            for (const auto& [key, value] : keys) {
+                const qsizetype slash = key.lastIndexOf(QLatin1Char('\\'));
+                const QString read = GetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\") + key.left(slash),
+                                                             key.mid(slash + 1), QStringLiteral("?"));
+                if (read != value) return QStringLiteral("%1: %2 reads \"%3\"").arg(QLatin1String(when), key, read);
+            }
+            return QString();
+        };
+        QCOMPARE(checkAll("before a write"), QString());
+
+        const QString velmora = QStringLiteral("Software\\Quorixa\\Velmora");
+        QVERIFY2(SetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("Top"), QStringLiteral("120")),
+                 qPrintable(mSettingsFile::LastWriteError()));
+        QCOMPARE(checkAll("after a write"), QString());
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("Top"), QString()), QStringLiteral("120"));
+        const QByteArray written = userStore();
+        QVERIFY2(written.startsWith("[Software]\n") && written.count('[') == 1, written.constData());
+        QCOMPARE(written.count('\n'), 1 + 26 + 1);
         testsupport::ClearUserSettings();
     }
 

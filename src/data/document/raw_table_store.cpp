@@ -3,6 +3,7 @@
 #include "data/document/utf8_row.h"
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
+#include "shared/box_text.h"
 #include "shared/program_error.h"
 
 #include <QStringList>
@@ -119,10 +120,9 @@ struct RawRowsStore::Impl {
     std::vector<int> updateOneCols;
     std::unique_ptr<dbe::HeldStatement> updateOne;
     std::vector<std::string> oneTexts;
-    // The bulk insert, held from the first row of a load on, and its cut cells. A parameter keeps
+    // The bulk insert, held from the first row of a load on. A parameter keeps
     // its binding from row to row: one bound to the empty text (a constant) is not bound again.
     std::unique_ptr<dbe::HeldStatement> bulkInsert;
-    std::array<std::string, RawRow::kColsCount> cutCells;
     std::array<bool, RawRow::kColsCount> boundEmpty{};
     // The walk in identifier order over every field, and the one over some fields only.
     Walk walk, partWalk;
@@ -161,7 +161,7 @@ void RawRowsStore::Clear() {
 
 QString RawRowsStore::Fit(int aCol, const QString& aValue) const {
     const int size = d->sizes[size_t(aCol - 1)];
-    return size > 0 && aValue.size() > size ? aValue.left(size) : aValue;
+    return size > 0 && aValue.size() > size ? boxtext::Left(aValue, size) : aValue;
 }
 
 bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
@@ -246,7 +246,7 @@ bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
             if (cell.empty() && empty) continue;
             const int size = d->sizes[size_t(c - 1)];
             empty = false;
-            st.BindText(c + 1, size > 0 ? Utf8LeftUnits(cell, size, d->cutCells[size_t(c - 1)]) : cell);
+            st.BindText(c + 1, size > 0 ? Utf8LeftUnits(cell, size) : cell);
             empty = cell.empty();
         }
         st.Run();

@@ -71,7 +71,7 @@ void Utf8Row::FromRawRow(const RawRow& aRow) {
     }
 }
 
-std::string_view Utf8LeftUnits(std::string_view aUtf8, int aUnits, std::string& rScratch) {
+std::string_view Utf8LeftUnits(std::string_view aUtf8, int aUnits) {
     // Every unit takes at least one byte: a text of no more bytes than units is whole.
     if (aUnits < 0) aUnits = 0;
     if (aUtf8.size() <= size_t(aUnits)) return aUtf8;
@@ -83,11 +83,7 @@ std::string_view Utf8LeftUnits(std::string_view aUtf8, int aUnits, std::string& 
         const unsigned char b = p[i];
         size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         if (len == 4) {
-            if (units + 2 > aUnits) {
-                rScratch.assign(aUtf8.data(), i);
-                rScratch.append("\xEF\xBF\xBD");
-                return rScratch;
-            }
+            if (units + 2 > aUnits) break;
             units += 2;
         } else {
             ++units;

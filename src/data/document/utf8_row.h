@@ -69,8 +69,6 @@ private:
     size_t m_openAt = std::string::npos;
 };
 
-// The first aUnits UTF-16 units of a UTF-8 text, as QString::left takes them, without cutting a
-// UTF-8 sequence: a character beyond U+FFFF that the cut would split (its first unit kept, as
-// QString::left keeps half a pair) ends the text as U+FFFD, the UTF-8 of a lone surrogate. The
-// result views aUtf8, or rScratch in that one case.
-std::string_view Utf8LeftUnits(std::string_view aUtf8, int aUnits, std::string& rScratch);
+// The first aUnits UTF-16 units of a UTF-8 text, as boxtext::Left takes them: no UTF-8 sequence is
+// cut, and a character beyond U+FFFF (two units) that the cut would split is left out whole.
+std::string_view Utf8LeftUnits(std::string_view aUtf8, int aUnits);

@@ -3,6 +3,7 @@
 #include "entry/deal_rows_model.h"
 #include "grid/ui/for_draw_cells.h"
 #include "shared/program_error.h"
+#include "shared/ui/box_limit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -44,7 +45,8 @@ public:
         editor->setFont(mForDrawCells::GetCellsFont());
         const dealrows::GridColumn& c = dealrows::Column(index.column());
         if (c.date) editor->setInputMask(QStringLiteral("99.99.9999;_"));
-        else editor->setMaxLength(c.maxLength);
+        else if (c.maxLength > 0) boxlimit::LimitTyping(*editor, c.maxLength);
+        else editor->setMaxLength(0);
         return editor;
     }
 

@@ -11,6 +11,7 @@
 #include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
+#include "shared/ui/box_limit.h"
 #include "shared/ui/screen_units.h"
 #include "shared/ui_service.h"
 
@@ -197,7 +198,7 @@ void Master0Frm::BuildTabs() {
     // The deal number on the strip, over the blanks of tab "1A".
     theText1A_010 = new QLineEdit(this);
     theText1A_010->setObjectName(QStringLiteral("theText1A_010"));
-    theText1A_010->setMaxLength(mxBigData::GetColumnProps(1)->DataWidth);
+    boxlimit::LimitTyping(*theText1A_010, mxBigData::GetColumnProps(1)->DataWidth);
     QFont bold(QStringLiteral("Arial"));
     bold.setStyleHint(QFont::SansSerif);
     bold.setPointSizeF(9.75);
@@ -224,7 +225,7 @@ QWidget* Master0Frm::NewControl(int aColumn, QWidget* aParent) {
         w = new CodeListBox(binding->list, aParent);
     } else {
         auto* box = new QLineEdit(aParent);
-        box->setMaxLength(mxBigData::GetColumnProps(aColumn)->DataWidth);
+        boxlimit::LimitTyping(*box, mxBigData::GetColumnProps(aColumn)->DataWidth);
         if (binding->rightAligned) box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         w = box;
     }

@@ -3,6 +3,7 @@
 #include "shared/box_text.h"
 #include "shared/common_helper.h"
 #include "shared/program_error.h"
+#include "shared/ui/box_limit.h"
 #include "shared/ui/focus_crossing.h"
 #include "shared/ui/screen_units.h"
 
@@ -36,8 +37,7 @@ QString MultiLineText(const QPlainTextEdit* aBox) { return boxtext::WithCrLf(aBo
 // change notification (only the user's edits reach the caption).
 void PutInto(QLineEdit* aBox, const QString& aValue, int aLimit) {
     const QSignalBlocker block(aBox);
-    aBox->setMaxLength(std::max<int>(aLimit > 0 ? aLimit : INT_MAX, int(aValue.size())));
-    aBox->setText(aValue);
+    boxlimit::ShowWhole(*aBox, aValue, aLimit);
 }
 void PutInto(QPlainTextEdit* aBox, const QString& aValue) {
     if (MultiLineText(aBox) == boxtext::WithCrLf(aValue)) return;
@@ -112,7 +112,7 @@ void QxLabelBox::SetMaxLength(int aValue) {
     if (aValue == m_maxLength) return;
     m_maxLength = qMax(0, aValue);
     // The limit holds for typing; the value shown stays whole.
-    TextBox->setMaxLength(std::max<int>(m_maxLength > 0 ? m_maxLength : INT_MAX, int(Label->text().size())));
+    boxlimit::Cap(*TextBox, m_maxLength, Label->text());
 }
 
 QString QxLabelBox::Caption() const { return Label->text(); }

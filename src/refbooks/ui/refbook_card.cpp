@@ -4,7 +4,7 @@
 #include "refbooks/code_box.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
-#include "shared/box_text.h"
+#include "shared/ui/box_limit.h"
 #include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
@@ -48,19 +48,10 @@ QxLabelBoxAndButton* RefBookCard::AddCodeBox(int aIndex, int aKind, int aWidth, 
 QLineEdit* RefBookCard::AddTextBox(int aIndex, int aMaxLength, const char* aName) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(aName));
-    edit->setMaxLength(aMaxLength);
     m_elements.append({aIndex, Kind::Text, 0, 0, dealcodes::CodeList::None, edit, false, aMaxLength});
-    // A value longer than the limit shows whole (its length is the box's cap); typing never takes
-    // the text past the limit or, when it is longer, past its length before the edit. The box tells
-    // of an edit before it tells of the change, so `before` still holds the text before the edit.
-    auto before = std::make_shared<QString>();
-    connect(edit, &QLineEdit::textChanged, this, [edit, before] { *before = edit->text(); });
-    connect(edit, &QLineEdit::textEdited, this, [edit, before, aMaxLength](const QString& aText) {
-        const boxtext::Edit typed = boxtext::WithinLimit(*before, aText, edit->cursorPosition(), aMaxLength);
-        if (typed.text == aText) return;
-        edit->setText(typed.text);
-        edit->setCursorPosition(typed.caret);
-    });
+    // A value longer than the limit shows whole; typing never takes the text past the limit or,
+    // when it is longer, past its length before the edit.
+    boxlimit::LimitTyping(*edit, aMaxLength);
     return edit;
 }
 
@@ -232,8 +223,7 @@ void RefBookCard::SetValue(const QStringList& aArray, const Element& aElement) {
     case Kind::Text: {
         VM_PROC_BEGIN
         auto* edit = static_cast<QLineEdit*>(aElement.control);
-        edit->setMaxLength(std::max<int>(aElement.limit, int(value.size())));
-        edit->setText(value);
+        boxlimit::ShowWhole(*edit, value, aElement.limit);
         edit->setCursorPosition(0);
         VM_PROC_REPORT(m_formName, QStringLiteral("SetValueToTextBox"))
         return;

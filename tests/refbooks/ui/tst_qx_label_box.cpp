@@ -106,6 +106,30 @@ private slots:
         QCOMPARE(box.Text(), QStringLiteral("abcdefg"));
     }
 
+    // An emoji (two UTF-16 units) pasted at the limit goes in whole or not at all.
+    void emojiPastedAtTheLimit_data() { changeEvents_data(); }
+    void emojiPastedAtTheLimit() {
+        QFETCH(bool, wordWrap);
+        QxLabelBox box;
+        box.SetWordWrap(wordWrap);
+        box.SetMaxLength(5);
+        QWidget* view = wordWrap ? static_cast<QWidget*>(box.TextBoxML) : static_cast<QWidget*>(box.TextBox);
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const auto paste = [&] {
+            if (wordWrap) box.TextBoxML->insertPlainText(emoji);
+            else box.TextBox->insert(emoji);
+        };
+        QTest::keyClicks(view, QStringLiteral("abcd"));
+        paste();
+        QCOMPARE(box.Text(), QStringLiteral("abcd"));
+        QCOMPARE(box.TextBox->text(), QStringLiteral("abcd"));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        paste();
+        QCOMPARE(box.Text(), "abc" + emoji);
+        QCOMPARE(box.TextBox->text(), "abc" + emoji);
+        QCOMPARE(box.TextBoxML->toPlainText(), "abc" + emoji);
+    }
+
     // A value the host sets is shown and read back whole, line ends and all, however long; typing
     // never makes it longer, and shortening it is typing like any other.
     void valueSetStaysWhole_data() { changeEvents_data(); }

@@ -6,6 +6,7 @@
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/program_error.h"
+#include "shared/ui/box_limit.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -62,7 +63,7 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     editor->setFrame(false);
     editor->setFont(mForDrawCells::GetCellsFont());
     const int limit = m_grid.Model()->Column(index.column()).maxLength;
-    if (limit > 0) editor->setMaxLength(limit);
+    if (limit > 0) boxlimit::LimitTyping(*editor, limit);
     return editor;
 }
 

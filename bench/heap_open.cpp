@@ -1,5 +1,5 @@
 // Opening the reference-book database as a list's first use does (the folder stored, the file
-// there): a database of ROWS natural persons against one of 20 records in each list, paired runs:
+// there): a database of ROWS records in each list against one of 20 records in each, paired runs:
 //   bench_heap_open [ROWS=100000] [--pairs N]
 // The first pairs each open in a fresh process of its own with the system's file cache dropped
 // before (when this user may drop it: root), as after a start of the computer; the warm ones are
@@ -28,8 +28,8 @@ namespace {
 
 const QString kFileName = QStringLiteral("Velmora.heap.mdb");
 
-// Every list table of the database in aFolder gets aRows records, the persons table aPersons.
-void MakeDatabase(const QString& aFolder, int aRows, int aPersons) {
+// Every list table of the database in aFolder gets aRows records.
+void MakeDatabase(const QString& aFolder, int aRows) {
     QDir().mkpath(aFolder);
     mxDictsHeap::Set_PathFolderDataBase(aFolder);
     HeapDataBase db;
@@ -37,7 +37,7 @@ void MakeDatabase(const QString& aFolder, int aRows, int aPersons) {
     benchgen::FillHeapTable(db, QStringLiteral("DHObjs"), benchgen::SubjectRecord, aRows);
     benchgen::FillHeapTable(db, QStringLiteral("DH070100"), benchgen::TerritorialRecord, aRows);
     benchgen::FillHeapTable(db, QStringLiteral("DHPartsLp"), benchgen::OrganisationRecord, aRows);
-    benchgen::FillHeapTable(db, QStringLiteral("DHPartsNp"), benchgen::PersonRecord, aPersons);
+    benchgen::FillHeapTable(db, QStringLiteral("DHPartsNp"), benchgen::PersonRecord, aRows);
 }
 
 // The system's file cache dropped, where this user may (written back first); false where not.
@@ -74,10 +74,9 @@ int main(int argc, char* argv[]) {
     const QString small = work + QStringLiteral("/small");
     const QString big = work + QStringLiteral("/big");
     if (!IsFirstRunChild()) {
-        MakeDatabase(small, 20, 20);
-        MakeDatabase(big, 20, rows);
-        Say(QStringLiteral("databases: 20 records in each list (%1 KB) and %2 persons beside 20 records in each other "
-                           "list (%3 MB)")
+        MakeDatabase(small, 20);
+        MakeDatabase(big, rows);
+        Say(QStringLiteral("databases: 20 records in each list (%1 KB) and %2 in each (%3 MB)")
                 .arg(QFileInfo(small + "/" + kFileName).size() / 1024)
                 .arg(rows)
                 .arg(QFileInfo(big + "/" + kFileName).size() / 1048576.0, 0, 'f', 1));
@@ -89,7 +88,7 @@ int main(int argc, char* argv[]) {
 
     const FirstAndWarm opening = Measure(pairs, {QStringLiteral("open"), [&] { return Open(small); },
                                                  [&] { return Open(big); }, FirstReference::Apart, cold});
-    const QString label = QStringLiteral("open %1 persons").arg(rows).leftJustified(34);
+    const QString label = QStringLiteral("open %1 records in each list").arg(rows).leftJustified(38);
     SayPaired(label, opening, QStringLiteral("20 records"), 3.0);
 
     // A log left behind beside the file, as by a run that ended without closing: every page is read.
@@ -104,14 +103,11 @@ int main(int argc, char* argv[]) {
                                                         return Open(big);
                                                     },
                                                     FirstReference::Apart, cold});
-    SayPaired(QStringLiteral("the same after an ended run").leftJustified(34), afterEnded, QStringLiteral("20 records"));
+    SayPaired(QStringLiteral("the same after an ended run").leftJustified(38), afterEnded, QStringLiteral("20 records"));
 
-    ForEachKind(opening, [&](const QString& aKind, const Runs& aRuns) {
-        Say(QStringLiteral("%1: peak memory an opening adds: %2 persons %3 MiB, 20 records %4 MiB")
-                .arg(aKind)
-                .arg(rows)
-                .arg(Median(aRuns.Ours(QStringLiteral("peak"))), 0, 'f', 1)
-                .arg(Median(aRuns.Reference(QStringLiteral("peak"))), 0, 'f', 1));
-    });
+    Say(QStringLiteral("peak memory a first opening adds: %1 records %2 MiB, 20 records %3 MiB")
+            .arg(rows)
+            .arg(Median(opening.first.Ours(QStringLiteral("peak"))), 0, 'f', 1)
+            .arg(Median(opening.first.Reference(QStringLiteral("peak"))), 0, 'f', 1));
     return 0;
 }

@@ -16,10 +16,8 @@
 // a deletion in the middle under 20 ms each.
 #include "bench_tools.h"
 #include "first_and_warm.h"
-#include "table_generator.h"
+#include "heap_records.h"
 
-#include "data/document/raw_row.h"
-#include "data/engine/db_engine.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/refbook_forms_ui.h"
@@ -57,83 +55,29 @@ double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 struct ListKind {
     QString name;
     QString table;
-    std::function<bool(const RawRow&, QStringList&)> record;
+    benchgen::HeapRecord record;
     std::function<const FormRegistry::Factory<IListForm>&()> slot;
     QString strokes;
     QString mode;         // the participants list's pages
     QString otherTable;   // filled as well, and must stay unread (its grid empty)
-    std::function<bool(const RawRow&, QStringList&)> otherRecord;
+    benchgen::HeapRecord otherRecord;
     QString otherGrid;
 };
 
-// Subject rows carry lines 070 to 100 in columns 44 to 53.
-bool TerritorialRecord(const RawRow& aRow, QStringList& rRecord) {
-    rRecord.clear();
-    bool any = false;
-    for (int c = 44; c <= 53; ++c) {
-        rRecord << aRow.Cell(c);
-        any = any || !aRow.Cell(c).isEmpty();
-    }
-    return any;
-}
-
-// Subject rows carry the type in column 36, the name in 37, ТН ВЭД, ОКПД2 and ОКВЭД2 in 38 to 40 and
-// ОКЕИ in 54.
-bool SubjectRecord(const RawRow& aRow, QStringList& rRecord) {
-    rRecord = QStringList{aRow.Cell(37), aRow.Cell(36), aRow.Cell(38), aRow.Cell(39), aRow.Cell(40), aRow.Cell(54)};
-    return !rRecord[0].isEmpty();
-}
-
-// Person rows carry lines 3_020 to 3_260 in columns 67 to 91.
-bool PersonRecord(const RawRow& aRow, QStringList& rRecord) {
-    rRecord.clear();
-    for (int c = 67; c <= 91; ++c) rRecord << aRow.Cell(c);
-    return !aRow.Cell(69).isEmpty();
-}
-
-// Organisation rows carry lines 2_020 to 2_090 in columns 59 to 66.
-bool OrganisationRecord(const RawRow& aRow, QStringList& rRecord) {
-    rRecord.clear();
-    for (int c = 59; c <= 66; ++c) rRecord << aRow.Cell(c);
-    return !aRow.Cell(61).isEmpty();
-}
-
 const std::vector<ListKind>& Kinds() {
     static const std::vector<ListKind> kinds = {
-        {QStringLiteral("territorial"), QStringLiteral("DH070100"), TerritorialRecord,
+        {QStringLiteral("territorial"), QStringLiteral("DH070100"), benchgen::TerritorialRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().territorialList; },
          QStringLiteral("нижний нов"), {}, {}, {}, {}},
-        {QStringLiteral("subjects"), QStringLiteral("DHObjs"), SubjectRecord,
+        {QStringLiteral("subjects"), QStringLiteral("DHObjs"), benchgen::SubjectRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().subjectList; },
          QStringLiteral("услуги по "), {}, {}, {}, {}},
-        {QStringLiteral("persons"), QStringLiteral("DHPartsNp"), PersonRecord,
+        {QStringLiteral("persons"), QStringLiteral("DHPartsNp"), benchgen::PersonRecord,
          []() -> const FormRegistry::Factory<IListForm>& { return FormRegistry::Instance().participantsList; },
-         QStringLiteral("александро"), QStringLiteral("Np"), QStringLiteral("DHPartsLp"), OrganisationRecord,
+         QStringLiteral("александро"), QStringLiteral("Np"), QStringLiteral("DHPartsLp"), benchgen::OrganisationRecord,
          QStringLiteral("theDictLp")},
     };
     return kinds;
-}
-
-// Fills a table with ROWS records, each cut to its fields' widths as a card would.
-void FillTable(const QString& aTable, const std::function<bool(const RawRow&, QStringList&)>& aRecord, int aRows) {
-    std::unique_ptr<HeapRecordset> rs = mxDictsHeap::HDB().OpenRs(aTable);
-    if (!rs) Fail("no table " + aTable);
-    benchgen::TableGenerator gen(2019, 2019);
-    RawRow row;
-    QStringList record;
-    dbe::Transaction tx(*mxDictsHeap::HDB().Database());
-    for (int n = 0; n < aRows;) {
-        gen.NextRow(row);
-        if (!aRecord(row, record)) continue;
-        rs->AddNew();
-        for (int i = 0; i < rs->FieldCount(); ++i) {
-            const int width = rs->FieldSize(i);
-            rs->SetValue(i, width > 0 ? record.value(i).left(width) : record.value(i));
-        }
-        rs->Update();
-        ++n;
-    }
-    tx.Commit();
 }
 
 QTableView* ShownGrid(QWidget* aForm) {
@@ -291,8 +235,8 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(work + "/heap");
     mxDictsHeap::Set_PathFolderDataBase(work + "/heap");
     if (!mxDictsHeap::HDB().IsOpen()) Fail("the reference-book database did not open");
-    FillTable(kind->table, kind->record, rows);
-    if (!kind->otherTable.isEmpty()) FillTable(kind->otherTable, kind->otherRecord, rows / 10);
+    benchgen::FillHeapTable(mxDictsHeap::HDB(), kind->table, kind->record, rows);
+    if (!kind->otherTable.isEmpty()) benchgen::FillHeapTable(mxDictsHeap::HDB(), kind->otherTable, kind->otherRecord, rows / 10);
     Say(QStringLiteral("%1 list: %2 records of %3; strokes \"%4\"").arg(kind->name).arg(rows).arg(kind->table, kind->strokes));
 
     Run lastOurs, lastRef;

@@ -23,6 +23,8 @@ State& S() {
 }
 
 HeapRecordset* Cached(std::unique_ptr<HeapRecordset>& rCache, const char* aTable) {
+    // A database found damaged is let go at the next try; what it held goes with it.
+    if (rCache && rCache->IsClosed()) rCache.reset();
     if (!rCache) rCache = HDB().OpenRs(QString::fromLatin1(aTable));
     return rCache.get();
 }

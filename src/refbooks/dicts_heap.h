@@ -16,12 +16,13 @@ inline const QString kDataBasePathValue = QStringLiteral("DataBasePath");
 // calls never try again. HDB().Initialize() tries again.
 HeapDataBase& HDB();
 // HDB() for a list about to open: while an earlier use left no database (the folder question
-// declined, the file held elsewhere), it tries again and so asks for the folder again, as the deal
-// entry does; the first use of a run asks once.
+// declined, the file held elsewhere or damaged), it tries again, as the deal entry does; the first
+// use of a run asks once.
 HeapDataBase& HDBTryingAgain();
 
 // The cached recordsets of DHObjs, DH070100, DHPartsLp and DHPartsNp, opened on first use and kept
-// for the run; nullptr while no database is open (the next call tries again).
+// for the run, or until the database they read is let go (found damaged); nullptr while no database
+// is open (the next call tries again).
 HeapRecordset* DHObjsRS();
 HeapRecordset* DH070100RS();
 HeapRecordset* DHPartsLpRS();

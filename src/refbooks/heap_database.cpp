@@ -27,10 +27,9 @@ void RemoveQuietly(const QString& aPath) {
     QFile::remove(aPath + QStringLiteral("-journal"));
 }
 
-// SQLite's quick check of every page: "ok", or what is damaged.
-bool PagesAreSound(dbe::Database& aDb) {
-    auto check = aDb.OpenSelect(QStringLiteral("PRAGMA quick_check(1)"));
-    return !check->Eof() && check->GetValue(0).text() == QLatin1String("ok");
+// A log or journal beside the file: the last run ended before it folded its changes in.
+bool LogLeftBehind(const QString& aPath) {
+    return QFileInfo::exists(aPath + QStringLiteral("-wal")) || QFileInfo::exists(aPath + QStringLiteral("-journal"));
 }
 
 }  // namespace
@@ -48,11 +47,20 @@ HeapDataBase::~HeapDataBase() {
 
 bool HeapDataBase::Initialize() {
     VM_PROC_BEGIN
-    if (m_db) return true;
+    if (IsOpen()) return true;
     VM_STEP(100);
+    if (m_db) {
+        // Found damaged since it opened: the file goes, and the user is asked where the database is to be.
+        m_foundDamaged = m_db->Name();
+        Close();
+        m_askFolder = true;
+    }
+    VM_STEP(110);
     return CreateHeapDataBase();
     VM_PROC_END(kModule, QStringLiteral("Initialize"))
 }
+
+bool HeapDataBase::IsOpen() const { return m_db && !m_db->DamageReported(); }
 
 QString HeapDataBase::FileName() const { return m_db ? m_db->Name() : QString(); }
 
@@ -66,12 +74,13 @@ void HeapDataBase::Close() {
 }
 
 // The stored folder, else the one the user gives; "" when the question was declined. A stored
-// folder that is not a full path counts as none.
+// folder that is not a full path counts as none; so does one whose file could not serve last time.
 QString HeapDataBase::RequestPathFolderDataBase() {
     VM_PROC_BEGIN
     VM_STEP(100);
     QString folder = CommonHelper::instance().ReadSettingString(SettingsKeys::Product(), mxDictsHeap::kDataBasePathValue, QString());
-    if (CommonHelper::IsBlank(folder) || !QDir::isAbsolutePath(folder) || !mZvFilesOld::IsFolderExists(folder)) {
+    if (m_askFolder || CommonHelper::IsBlank(folder) || !QDir::isAbsolutePath(folder) ||
+        !mZvFilesOld::IsFolderExists(folder)) {
         VM_STEP(110);
         std::unique_ptr<IFolderForm> form = FormRegistry::Create(FormRegistry::Instance().databaseFolder);
         folder = form ? form->Execute() : QString();
@@ -94,42 +103,55 @@ bool HeapDataBase::CreateHeapDataBase() {
     }
     VM_STEP(120);
     const QString path = mZvCommonCalc::ConcatenatePaths(folder, heapschema::kFileName);
-    heapfaults::CheckRights(path);
-    VM_STEP(130);
-    TakeLock(path);
     try {
-        VM_STEP(140);
-        // An empty file holds no database (a creation cut short): a whole new one takes its place.
-        const bool holdsData = mZvFilesOld::IsFileExists(path) && QFileInfo(path).size() > 0;
-        m_db = holdsData ? OpenExisting(path) : CreateWhole(path);
+        OpenOrCreate(path);
     } catch (...) {
-        m_lock.reset();
-        heapfaults::RethrowForUser(path);
+        m_askFolder = heapfaults::CallsForAnotherFolder(mErrorHandling::CurrentError().number());
+        throw;
     }
+    m_askFolder = false;
     return true;
     VM_PROC_END(kModule, QStringLiteral("CreateHeapDataBase"))
 }
 
+void HeapDataBase::OpenOrCreate(const QString& aPath) {
+    heapfaults::CheckRights(aPath);
+    // Looked for before SQLite makes its own log.
+    const bool everyPage = TakeLock(aPath) || LogLeftBehind(aPath) || aPath == m_foundDamaged;
+    try {
+        // An empty file holds no database (a creation cut short): a whole new one takes its place.
+        const bool holdsData = mZvFilesOld::IsFileExists(aPath) && QFileInfo(aPath).size() > 0;
+        m_db = holdsData ? OpenExisting(aPath, everyPage) : CreateWhole(aPath);
+    } catch (...) {
+        m_lock.reset();
+        heapfaults::RethrowForUser(aPath);
+    }
+}
+
 // The lock file beside the database keeps other copies of the program out and names the holder.
-// A folder where no lock file can be made leaves the guard to the database's own locking.
-void HeapDataBase::TakeLock(const QString& aPath) {
-    auto lock = std::make_unique<QLockFile>(aPath + QStringLiteral(".lock"));
+// Without it no other copy would learn who holds the file: the database is not opened then.
+bool HeapDataBase::TakeLock(const QString& aPath) {
+    const QString name = aPath + QStringLiteral(".lock");
+    const bool wasThere = QFileInfo::exists(name);
+    auto lock = std::make_unique<QLockFile>(name);
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         m_lock = std::move(lock);
-        return;
+        return wasThere;
     }
-    if (lock->error() != QLockFile::LockFailedError) return;
+    if (lock->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
     qint64 pid = 0;
     QString host, program;
     if (!lock->getLockInfo(&pid, &host, &program)) host.clear();
     heapfaults::RaiseHeldElsewhere(aPath, program, pid, host);
 }
 
-// Damaged pages are refused before anything is written to the file.
-std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath) {
+// A damaged file is refused before anything is written to it. The look at its header and the first
+// page of each table costs the same for any size of file; every page is read after a run that may
+// have ended while writing.
+std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath, bool aEveryPage) {
     std::unique_ptr<dbe::Database> db = dbe::Database::OpenDatabase(aPath, true, false);
-    if (!PagesAreSound(*db)) {
+    if (aEveryPage ? !db->PagesAreSound() : !db->FileLooksSound()) {
         db.reset();
         heapfaults::RaiseDamaged(aPath);
     }
@@ -162,7 +184,7 @@ std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
         RemoveQuietly(temporary);
         throw;
     }
-    return OpenExisting(aPath);
+    return OpenExisting(aPath, false);
 }
 
 void HeapDataBase::CreateTables(dbe::Database& aDb) {
@@ -183,7 +205,7 @@ std::shared_ptr<heapdetail::HeapTable> HeapDataBase::Table(const QString& aTable
             table = std::make_shared<heapdetail::HeapTable>(*m_db, aTable, m_sync);
         } catch (...) {
             m_tables.remove(aTable.toLower());
-            throw;
+            heapfaults::RethrowForUser(m_db->Name());
         }
     }
     return table;
@@ -191,14 +213,14 @@ std::shared_ptr<heapdetail::HeapTable> HeapDataBase::Table(const QString& aTable
 
 std::unique_ptr<HeapRecordset> HeapDataBase::OpenRs(const QString& aTable) {
     VM_PROC_BEGIN
-    if (!m_db) return nullptr;
+    if (!IsOpen()) return nullptr;
     return std::make_unique<HeapRecordset>(Table(aTable));
     VM_PROC_END(kModule, QStringLiteral("OpenRs"))
 }
 
 std::unique_ptr<dbe::TableCursor> HeapDataBase::OpenRs(const QString& aTable, const QString& aIndex) {
     VM_PROC_BEGIN
-    if (!m_db) return nullptr;
+    if (!IsOpen()) return nullptr;
     return m_db->OpenTable(aTable, aIndex);
     VM_PROC_END(kModule, QStringLiteral("OpenRs"))
 }

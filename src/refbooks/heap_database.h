@@ -8,8 +8,16 @@
 // and SQLite's exclusive locking keep every other process out. A new file (also in place of an
 // empty one) is built under a temporary name with all its tables in one transaction and renamed into
 // place only when complete, so a failed creation leaves no file. A file held elsewhere, a file or
-// folder the user may not write, a file with damaged pages (checked before anything is written) and
-// a full disk are refused with a message for the user (refbooks/heap_faults.h).
+// folder the user may not write, a full disk (also one with no room for the lock file) and a damaged
+// file are refused with a message for the user (refbooks/heap_faults.h).
+//
+// Damage is looked for at a cost that does not grow with the file: the opening reads the header and
+// the first page of every table before anything is written; every page is read only when the last
+// run left its lock file or log behind (it may have ended while writing). Damage deeper in the file
+// is refused when SQLite meets it: from then on nothing is read from or written to the file, the
+// database counts as not open, and the next Initialize lets the file go (and reads it whole, should
+// it be chosen again). After a file or folder that could not serve (damaged, full, without rights)
+// the next Initialize asks for the folder again.
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_recordset.h"
@@ -38,7 +46,8 @@ public:
     // message "Работа программы без базы данных не возможна." when the folder could not be had;
     // failures of the file itself are raised with the call trace.
     bool Initialize();
-    bool IsOpen() const { return m_db != nullptr; }
+    // False also once SQLite has found the open file damaged.
+    bool IsOpen() const;
 
     // A recordset of the table in rowid order; nullptr when no database is open.
     std::unique_ptr<HeapRecordset> OpenRs(const QString& aTable);
@@ -46,7 +55,7 @@ public:
     std::unique_ptr<dbe::TableCursor> OpenRs(const QString& aTable, const QString& aIndex);
 
     // The open database, for a transaction around bulk work; nullptr when none is open.
-    dbe::Database* Database() const { return m_db.get(); }
+    dbe::Database* Database() const { return IsOpen() ? m_db.get() : nullptr; }
     // The database file's path; empty when none is open.
     QString FileName() const;
     // Closes the database and lets the file go; recordsets still held fail from then on.
@@ -58,8 +67,10 @@ public:
 private:
     QString RequestPathFolderDataBase();
     bool CreateHeapDataBase();
-    void TakeLock(const QString& aPath);
-    std::unique_ptr<dbe::Database> OpenExisting(const QString& aPath);
+    void OpenOrCreate(const QString& aPath);
+    // True when a lock file was there before, left by a run that ended without letting it go.
+    bool TakeLock(const QString& aPath);
+    std::unique_ptr<dbe::Database> OpenExisting(const QString& aPath, bool aEveryPage);
     std::unique_ptr<dbe::Database> CreateWhole(const QString& aPath);
     void CreateTables(dbe::Database& aDb);
     std::shared_ptr<heapdetail::HeapTable> Table(const QString& aTable);
@@ -68,4 +79,8 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QHash<QString, std::shared_ptr<heapdetail::HeapTable>> m_tables;  // by lower-case name
     std::shared_ptr<heapdetail::HeapSync> m_sync;
+    // The last opening found the file or its folder unable to serve: ask for the folder first.
+    bool m_askFolder = false;
+    // A file SQLite found damaged in this run: read whole when it is opened again.
+    QString m_foundDamaged;
 };

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QSysInfo>
 
 #include <sqlite3.h>
@@ -14,6 +15,7 @@
 namespace heapfaults {
 
 std::function<bool(const QString&)> TestMayWrite;
+std::function<qint64(const QString&)> TestRoomOnDisk;
 
 namespace {
 
@@ -43,6 +45,13 @@ QString FileAndFolder(const QString& aPath) {
                                        "Разрешите чтение и запись этого файла (или попросите об этом администратора) "
                                        "и повторите действие.")
                             .arg(FileAndFolder(aPath)));
+}
+
+// aWhat: "записать данные в", "открыть".
+[[noreturn]] void RaiseDiskFull(const QString& aPath, const QString& aWhat) {
+    Raise(kErrDiskFull, QStringLiteral("Не удалось %1 базу данных справочников %2: на диске недостаточно места.\r\n"
+                                       "Освободите место на диске и повторите действие.")
+                            .arg(aWhat, FileAndFolder(aPath)));
 }
 
 }  // namespace
@@ -76,6 +85,28 @@ void RaiseDamaged(const QString& aPath) {
                            .arg(FileAndFolder(aPath)));
 }
 
+void RaiseLockNotMade(const QString& aPath) {
+    // Less room than a lock file takes up on any disk: the write failed for want of it.
+    constexpr qint64 kLockRoom = 64 * 1024;
+    const qint64 room = RoomOnDisk(Folder(aPath));
+    if (room >= 0 && room < kLockRoom) RaiseDiskFull(aPath, QStringLiteral("открыть"));
+    Raise(kErrNoLock,
+          QStringLiteral("Не удалось создать в папке %1 файл блокировки %2, по которому другие копии программы узнают, "
+                         "что база данных справочников %3 занята, поэтому она не открыта.\r\n"
+                         "Проверьте, что в эту папку можно записывать файлы, и повторите действие.")
+              .arg(Quoted(Folder(aPath)), Quoted(QFileInfo(aPath).fileName() + QStringLiteral(".lock")),
+                   Quoted(QFileInfo(aPath).fileName())));
+}
+
+bool CallsForAnotherFolder(int aNumber) {
+    return aNumber == kErrDamaged || aNumber == kErrDiskFull || aNumber == kErrNoRights || aNumber == kErrNoLock;
+}
+
+qint64 RoomOnDisk(const QString& aFolder) {
+    if (TestRoomOnDisk) return TestRoomOnDisk(aFolder);
+    return QStorageInfo(aFolder).bytesAvailable();
+}
+
 bool MayWrite(const QString& aPath) {
     if (TestMayWrite) return TestMayWrite(aPath);
     return ::access(QFile::encodeName(aPath).constData(), R_OK | W_OK) == 0;
@@ -89,10 +120,7 @@ void RethrowForUser(const QString& aPath) {
     const ProgramError e = mErrorHandling::CurrentError();
     if (e.userText().isEmpty()) {
         switch (e.number() - dbe::kErrSqliteBase) {
-        case SQLITE_FULL:
-            Raise(kErrDiskFull, QStringLiteral("Не удалось записать данные в базу данных справочников %1: на диске "
-                                               "недостаточно места.\r\nОсвободите место на диске и повторите действие.")
-                                    .arg(FileAndFolder(aPath)));
+        case SQLITE_FULL: RaiseDiskFull(aPath, QStringLiteral("записать данные в"));
         case SQLITE_PERM:
         case SQLITE_READONLY: RaiseNoRights(aPath);
         case SQLITE_CORRUPT:

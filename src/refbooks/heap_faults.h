@@ -22,6 +22,7 @@ enum ErrorNumber : int {
     kErrDamaged = 3049,
     kErrNoRights = 3051,
     kErrHeldElsewhere = 3045,
+    kErrNoLock = 3050,
 };
 
 // No database is open (the folder question was declined): how to get one.
@@ -33,6 +34,19 @@ enum ErrorNumber : int {
 
 // The file's pages are damaged: refused before anything is written to it.
 [[noreturn]] void RaiseDamaged(const QString& aPath);
+
+// No lock file could be made beside the database at aPath, so other copies of the program could not
+// learn who holds it: refused, for a full disk with the full-disk message, else naming the lock file.
+[[noreturn]] void RaiseLockNotMade(const QString& aPath);
+
+// Whether a failure numbered aNumber lies in the file or its folder as they stand (a damaged file, a
+// full disk, missing rights), so that the way out may be another folder.
+bool CallsForAnotherFolder(int aNumber);
+
+// Bytes this user may still write on the disk of aFolder, as the system answers (-1 when it cannot
+// tell). Tests put their own answer in TestRoomOnDisk.
+qint64 RoomOnDisk(const QString& aFolder);
+extern std::function<qint64(const QString& aFolder)> TestRoomOnDisk;
 
 // Whether this user may read and write aPath (a file or a folder), as the system answers (for root
 // always yes). Tests put their own answer in TestMayWrite.

@@ -37,6 +37,7 @@ HeapRecordset::HeapRecordset(std::shared_ptr<heapdetail::HeapTable> table) : m_t
 HeapRecordset::~HeapRecordset() = default;
 
 const QString& HeapRecordset::Name() const { return m_table->Name(); }
+bool HeapRecordset::IsClosed() const { return m_table->IsDetached(); }
 int HeapRecordset::FieldCount() const { return m_table->FieldCount(); }
 QString HeapRecordset::FieldName(int ordinal) const { return m_table->Field(ordinal).Name; }
 

@@ -46,6 +46,8 @@ public:
     HeapRecordset& operator=(const HeapRecordset&) = delete;
 
     const QString& Name() const;
+    // The database it reads was closed since: every use raises 3420.
+    bool IsClosed() const;
     int FieldCount() const;
     QString FieldName(int ordinal) const;
     // The width of a text field; 0 for a memo field.

@@ -48,7 +48,14 @@ dbe::Database& HeapTable::Db() const {
     if (!m_db)
         RaiseEngine(dbe::kErrObjectClosed, QStringLiteral("Recordset"),
                     QStringLiteral("База данных справочников закрыта."));
+    // Once SQLite has met damage anywhere in the file, nothing more is read from it or written to it.
+    if (m_db->DamageReported()) heapfaults::RaiseDamaged(m_db->Name());
     return *m_db;
+}
+
+void HeapTable::RethrowRead(dbe::HeldStatement& st) {
+    st.Reset();
+    heapfaults::RethrowForUser(m_db->Name());
 }
 
 void HeapTable::Detach() {
@@ -61,6 +68,8 @@ void HeapTable::Detach() {
     m_updates.clear();
     m_db = nullptr;
 }
+
+bool HeapTable::IsDetached() const { return m_db == nullptr; }
 
 const dbe::FieldDef& HeapTable::Field(int ordinal) const {
     if (ordinal < 0 || ordinal >= FieldCount())
@@ -100,7 +109,7 @@ void HeapTable::RunWrite(dbe::HeldStatement& st) {
     try {
         st.Run();
     } catch (...) {
-        heapfaults::RethrowForUser(Db().Name());
+        heapfaults::RethrowForUser(m_db->Name());
     }
 }
 
@@ -116,8 +125,7 @@ const std::vector<int64_t>& HeapTable::Rowids() {
     try {
         while (st.Step()) ids.push_back(st.ColumnInt(0));
     } catch (...) {
-        st.Reset();
-        throw;
+        RethrowRead(st);
     }
     st.Reset();
     m_rowids.swap(ids);
@@ -127,6 +135,7 @@ const std::vector<int64_t>& HeapTable::Rowids() {
 }
 
 bool HeapTable::Read(int64_t rowid, QStringList& rValues) {
+    Db();
     if (!m_read) {
         QStringList cols;
         for (const dbe::FieldDef& f : m_fields) cols << Quote(f.Name);
@@ -143,14 +152,14 @@ bool HeapTable::Read(int64_t rowid, QStringList& rValues) {
             for (int i = 0; i < FieldCount(); ++i) rValues << Text(st.ColumnText(i));
         }
     } catch (...) {
-        st.Reset();
-        throw;
+        RethrowRead(st);
     }
     st.Reset();
     return found;
 }
 
 int64_t HeapTable::Insert(const QStringList& values) {
+    Db();
     if (!m_insert) {
         QStringList cols;
         for (const dbe::FieldDef& f : m_fields) cols << Quote(f.Name);
@@ -169,6 +178,7 @@ int64_t HeapTable::Insert(const QStringList& values) {
 }
 
 void HeapTable::Update(int64_t rowid, const std::vector<std::optional<QString>>& values) {
+    Db();
     QByteArray mask(qsizetype(m_fields.size()), '0');
     QStringList texts;
     for (size_t i = 0; i < m_fields.size() && i < values.size(); ++i)
@@ -195,6 +205,7 @@ void HeapTable::Update(int64_t rowid, const std::vector<std::optional<QString>>&
 }
 
 void HeapTable::Delete(int64_t rowid) {
+    Db();
     dbe::HeldStatement& st = Statement(m_delete, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_quoted));
     st.BindInt(1, rowid);
     const bool inSync = InSync();

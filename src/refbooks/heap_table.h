@@ -3,7 +3,8 @@
 // prepared statements and the list of its rowids in ascending order, read once and then kept in step
 // by the recordsets' adds and deletes, so counting and moving by n never walk the table. A write that
 // did not come through a recordset (a statement run on the database, a rollback) makes every list
-// stale; each is read again at its next use.
+// stale; each is read again at its next use. Once SQLite has found the file damaged, every use is
+// refused with the damaged-file message.
 #include "data/engine/db_engine.h"
 
 #include <QHash>
@@ -48,6 +49,7 @@ public:
     void Delete(int64_t rowid);
     // The database is closing: every later use raises 3420.
     void Detach();
+    bool IsDetached() const;
 
 private:
     dbe::Database& Db() const;
@@ -55,6 +57,8 @@ private:
     bool InSync();
     // A write of this table; a failure the user can mend (a full disk, missing rights) is said so.
     void RunWrite(dbe::HeldStatement& st);
+    // Only from inside a catch block: a read that failed is reset and its failure said as RunWrite says it.
+    [[noreturn]] void RethrowRead(dbe::HeldStatement& st);
     // After a write of this table: true when the list was good before it (and is to be kept).
     void NoteOwnWrite(bool aWasInSync);
     dbe::HeldStatement& Statement(std::unique_ptr<dbe::HeldStatement>& slot, const QString& sql);

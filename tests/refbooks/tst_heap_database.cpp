@@ -16,9 +16,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace heaptest;
 
@@ -64,16 +69,77 @@ QByteArray Bytes(const QString& path) {
 
 QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-// The database of the stored folder aFolder opened as the first use does; the failure, if any.
-std::optional<ProgramError> FirstUseFails(const QString& aFolder) {
-    mxDictsHeap::Set_PathFolderDataBase(aFolder);
+// The failure of aWork, if any.
+std::optional<ProgramError> Fails(const std::function<void()>& aWork) {
     try {
-        mxDictsHeap::HDB();
+        aWork();
     } catch (const ProgramError& e) {
         return e;
     }
     return std::nullopt;
 }
+
+// The database of the stored folder aFolder opened as the first use does; the failure, if any.
+std::optional<ProgramError> FirstUseFails(const QString& aFolder) {
+    mxDictsHeap::Set_PathFolderDataBase(aFolder);
+    return Fails([] { mxDictsHeap::HDB(); });
+}
+
+QString DamagedText(const QString& aFolder) {
+    return QStringLiteral("Файл базы данных справочников \"Velmora.heap.mdb\" в папке \"%1\" поврежден. Программа не "
+                          "будет с ним работать, чтобы не записать в него новые данные.\r\nВосстановите файл из "
+                          "резервной копии или перенесите его из этой папки (тогда программа создаст новую, пустую "
+                          "базу данных) и повторите действие.")
+        .arg(aFolder);
+}
+
+// A database in aFolder whose subjects fill many pages, one of them in the middle overwritten: the
+// header and the first page of every table stay sound. Its path.
+QString DamagedDeepInside(const QString& aFolder) {
+    if (!OpenIn(aFolder)) return QString();
+    HeapRecordset* rs = mxDictsHeap::DHObjsRS();
+    for (int i = 0; i < 300; ++i) {
+        rs->AddNew();
+        rs->SetValue(0, QStringLiteral("Предмет %1 ").arg(i) + QString(500, QChar(u'ж')));
+        rs->Update();
+    }
+    mxDictsHeap::Release();
+    const QString file = aFolder + QLatin1Char('/') + kFile;
+    qint64 page = 0, pageSize = 0;
+    {
+        auto db = dbe::Database::OpenDatabase(file, true, false);
+        auto leaves = db->OpenSelect(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'DHObjs' AND pagetype = 'leaf' "
+                                                    "ORDER BY pageno"));
+        QList<qint64> pages;
+        for (; !leaves->Eof(); leaves->MoveNext()) pages << qint64(leaves->GetValue(0).number());
+        leaves.reset();
+        if (pages.size() < 10) return QString();
+        page = pages[pages.size() / 2];
+        auto size = db->OpenSelect(QStringLiteral("PRAGMA page_size"));
+        pageSize = qint64(size->GetValue(0).number());
+    }
+    QFile f(file);
+    QByteArray garbage(pageSize, '\0');
+    for (int i = 0; i < garbage.size(); ++i) garbage[i] = char(i * 37);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize) || f.write(garbage) != pageSize) return QString();
+    return file;
+}
+
+// Every file write of this process fails while it lives (as on a full disk): the lock file's too.
+class NoFileWrites {
+public:
+    NoFileWrites() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileWrites() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
 
 }  // namespace
 
@@ -262,15 +328,124 @@ private slots:
         QVERIFY(e);
         QCOMPARE(e->number(), int(heapfaults::kErrDamaged));
         QCOMPARE(e->userTitle(), QStringLiteral("Корван-2: ВЕнДР"));
-        QCOMPARE(e->userText(),
-                 QStringLiteral("Файл базы данных справочников \"Velmora.heap.mdb\" в папке \"%1\" поврежден. Программа "
-                                "не будет с ним работать, чтобы не записать в него новые данные.\r\nВосстановите файл из "
-                                "резервной копии или перенесите его из этой папки (тогда программа создаст новую, пустую "
-                                "базу данных) и повторите действие.")
-                     .arg(f));
+        QCOMPARE(e->userText(), DamagedText(f));
         QVERIFY(!mxDictsHeap::HDB().IsOpen());
         QVERIFY(!mxDictsHeap::DHObjsRS());
         QCOMPARE(Bytes(file), before);
+        QCOMPARE(FilesIn(f), QStringList({kFile}));
+    }
+
+    // Damage the opening does not look at is refused as soon as SQLite meets it: nothing more is
+    // written to the file, and the next try lets it go and asks for the folder.
+    void damageMetLaterIsRefusedWithoutAWrite() {
+        const QString f = folder(QStringLiteral("deep"));
+        const QString file = DamagedDeepInside(f);
+        QVERIFY(!file.isEmpty());
+        const QByteArray before = Bytes(file);
+        FreshStart();
+        QVERIFY(!FirstUseFails(f));
+        HeapRecordset* places = mxDictsHeap::DH070100RS();
+        QVERIFY(places);
+        // The subjects' list reads its table.
+        const std::optional<ProgramError> e = Fails([] { mxDictsHeap::DHObjsRS()->RecordCount(); });
+        QVERIFY(e);
+        QCOMPARE(e->number(), int(heapfaults::kErrDamaged));
+        QCOMPARE(e->userText(), DamagedText(f));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QVERIFY(!mxDictsHeap::HDB().Database());
+        QVERIFY(!mxDictsHeap::HDB().OpenRs(QStringLiteral("Surname"), QStringLiteral("ID")));
+        // A record of another list is refused too.
+        const std::optional<ProgramError> write = Fails([places] {
+            places->AddNew();
+            places->SetValue(0, QStringLiteral("643"));
+            places->Update();
+        });
+        QVERIFY(write);
+        QCOMPARE(write->number(), int(heapfaults::kErrDamaged));
+        QVERIFY(!mxDictsHeap::HDB().Initialize());
+        QCOMPARE(Script().asked, 1);
+        QVERIFY(!mxDictsHeap::DH070100RS());
+        // The same folder once more: refused at the opening now.
+        Script().answers << f;
+        const std::optional<ProgramError> again = Fails([] { mxDictsHeap::HDB().Initialize(); });
+        QCOMPARE(Script().asked, 2);
+        QVERIFY(again);
+        QCOMPARE(again->number(), int(heapfaults::kErrDamaged));
+        QCOMPARE(Bytes(file), before);
+        QCOMPARE(FilesIn(f), QStringList({kFile}));
+    }
+
+    // A run that ended without letting the database go (its lock file, its log or both left behind)
+    // may have ended while writing: the next opening reads every page before it writes anything.
+    void leftBehindByAnEndedRun_data() {
+        QTest::addColumn<bool>("lockLeft");
+        QTest::addColumn<bool>("logLeft");
+        QTest::newRow("lock file and log") << true << true;
+        QTest::newRow("lock file") << true << false;
+        QTest::newRow("log") << false << true;
+    }
+    void leftBehindByAnEndedRun() {
+        QFETCH(bool, lockLeft);
+        QFETCH(bool, logLeft);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("ended%1").arg(++n));
+        const QString file = DamagedDeepInside(f);
+        QVERIFY(!file.isEmpty());
+        FreshStart();
+        mxDictsHeap::Set_PathFolderDataBase(f);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-heap-and-end")});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("open"));
+        const QString lock = file + QStringLiteral(".lock"), log = file + QStringLiteral("-wal");
+        QVERIFY(QFileInfo::exists(lock) && QFileInfo::exists(log));
+        if (!lockLeft) QVERIFY(QFile::remove(lock));
+        if (!logLeft) QVERIFY(QFile::remove(log));
+        const QByteArray before = Bytes(file);
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        QVERIFY(e);
+        QCOMPARE(e->number(), int(heapfaults::kErrDamaged));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(Bytes(file), before);
+    }
+
+    // No lock file can be written beside the database: it is not opened, so no other copy can open
+    // it unknowing; a full disk is named as such.
+    void lockFileNotWritten_data() {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");  // %1 the folder
+        QTest::newRow("full disk") << qint64(0) << int(heapfaults::kErrDiskFull)
+                                   << QStringLiteral("Не удалось открыть базу данных справочников \"Velmora.heap.mdb\" в "
+                                                     "папке \"%1\": на диске недостаточно места.\r\nОсвободите место на "
+                                                     "диске и повторите действие.");
+        QTest::newRow("room on the disk") << qint64(1024) * 1024 * 1024 << int(heapfaults::kErrNoLock)
+                                          << QStringLiteral("Не удалось создать в папке \"%1\" файл блокировки "
+                                                            "\"Velmora.heap.mdb.lock\", по которому другие копии программы "
+                                                            "узнают, что база данных справочников \"Velmora.heap.mdb\" "
+                                                            "занята, поэтому она не открыта.\r\nПроверьте, что в эту папку "
+                                                            "можно записывать файлы, и повторите действие.");
+    }
+    void lockFileNotWritten() {
+        QFETCH(qint64, room);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("nolock%1").arg(++n));
+        QVERIFY(OpenIn(f));
+        FreshStart();
+        mxDictsHeap::Set_PathFolderDataBase(f);
+        heapfaults::TestRoomOnDisk = [room](const QString&) { return room; };
+        std::optional<ProgramError> e;
+        {
+            const NoFileWrites full;
+            e = Fails([] { mxDictsHeap::HDB(); });
+        }
+        heapfaults::TestRoomOnDisk = nullptr;
+        QVERIFY(e);
+        QCOMPARE(e->number(), number);
+        QCOMPARE(e->userText(), text.arg(f));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
         QCOMPARE(FilesIn(f), QStringList({kFile}));
     }
 
@@ -427,6 +602,19 @@ private slots:
 // "--open-heap": the second process of secondProcessRefused, in the first one's sandbox: opens the
 // database of the stored folder and tells how it went.
 int main(int argc, char* argv[]) {
+    // "--open-heap-and-end": a run that opens the database of the stored folder, reads a list and
+    // ends without letting the database go.
+    if (argc == 2 && std::strcmp(argv[1], "--open-heap-and-end") == 0) {
+        QCoreApplication app(argc, argv);
+        testsupport::PrepareApplication();
+        try {
+            std::printf("%s\n", mxDictsHeap::DH070100RS() && mxDictsHeap::DH070100RS()->RecordCount() >= 0 ? "open" : "closed");
+        } catch (const ProgramError& e) {
+            std::printf("%d %s\n", e.number(), qUtf8Printable(e.description()));
+        }
+        std::fflush(stdout);
+        _exit(0);
+    }
     if (argc == 2 && std::strcmp(argv[1], "--open-heap") == 0) {
         QCoreApplication app(argc, argv);
         testsupport::PrepareApplication();

@@ -2,11 +2,13 @@
 // form registry.
 #include "heap_test_support.h"
 
+#include "refbooks/heap_faults.h"
 #include "refbooks/refbook_launchers.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace heaptest;
@@ -55,6 +57,7 @@ private slots:
         FreshStart();
         g_calls.clear();
         UiService::instance().setBusyCursor(false);
+        heapfaults::TestMayWrite = nullptr;
     }
     void cleanupTestCase() { mxDictsHeap::Release(); }
 
@@ -110,6 +113,66 @@ private slots:
         mxDictsHeap::DoFormDH070100(true);
         QCOMPARE(Script().asked, 3);
         QCOMPARE(g_calls.count(QStringLiteral("ShowModal")), 4);
+    }
+
+    // A file or folder that could not serve sends the next try to the folder question, where another
+    // folder opens; a file held by another program is simply tried again.
+    void nextTryAfterAFault_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("damaged file, list") << "damaged" << "list" << true;
+        QTest::newRow("damaged file, deal entry") << "damaged" << "deal entry" << true;
+        QTest::newRow("no rights, list") << "rights" << "list" << true;
+        QTest::newRow("held on another computer, list") << "held" << "list" << false;
+    }
+    void nextTryAfterAFault() {
+        QFETCH(QString, fault);
+        QFETCH(QString, launcher);
+        QFETCH(bool, asks);
+        static int n = 0;
+        const QString f = dir.filePath(QStringLiteral("fault%1").arg(++n));
+        const QString file = f + QStringLiteral("/Velmora.heap.mdb");
+        if (fault == QLatin1String("damaged")) {
+            QDir().mkpath(f);
+            QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/heap-damaged-pages.mdb"), file));
+        } else {
+            QVERIFY(OpenIn(f));
+            FreshStart();
+        }
+        if (fault == QLatin1String("held"))
+            QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/heap-lock-other-computer.lock"), file + ".lock"));
+        if (fault == QLatin1String("rights")) heapfaults::TestMayWrite = [f](const QString& aPath) { return aPath != f; };
+        mxDictsHeap::Set_PathFolderDataBase(f);
+        FormRegistry::Instance().territorialList = [] { return std::make_unique<FakeList>(std::nullopt); };
+        FormRegistry::Instance().dealEntry = [] { return std::make_unique<FakeDealEntry>(std::nullopt); };
+        const auto launch = [&] {
+            try {
+                if (launcher == QLatin1String("list")) mxDictsHeap::DoFormDH070100(false);
+                else mxDictsHeap::DoMaster0();
+            } catch (const ProgramError& e) {
+                return e.userText();
+            }
+            return QString();
+        };
+        // The first try says what is wrong and shows nothing.
+        QVERIFY(!launch().isEmpty());
+        QCOMPARE(Script().asked, 0);
+        QVERIFY(g_calls.isEmpty());
+        heapfaults::TestMayWrite = nullptr;
+        const QString other = dir.filePath(QStringLiteral("other%1").arg(n));
+        QDir().mkpath(other);
+        Script().answers << other;
+        const QString second = launch();
+        QCOMPARE(Script().asked, asks ? 1 : 0);
+        if (asks) {
+            QCOMPARE(second, QString());
+            QCOMPARE(mxDictsHeap::HDB().FileName(), other + QStringLiteral("/Velmora.heap.mdb"));
+            QCOMPARE(g_calls.size(), launcher == QLatin1String("list") ? 2 : 1);
+        } else {
+            QVERIFY(second.contains(QStringLiteral("открыт другой программой")));
+            QVERIFY(g_calls.isEmpty());
+        }
     }
 
     // The deal entry as the first use in a run, the folder declined twice: no form.

@@ -217,6 +217,8 @@ const QString& Database::Name() const { return m_conn->path(); }
 
 bool Database::IsOpen() const { return m_conn->isOpen(); }
 
+bool Database::DamageReported() const { return m_conn->damageReported(); }
+
 void Database::Close() { m_conn->close(); }
 
 void Database::AppendTableDef(const TableDef& def) {

@@ -150,6 +150,17 @@ public:
 
     const QString& Name() const;  // the file path
     bool IsOpen() const;
+    // Whether SQLite has said since the opening that the file is damaged (or is no database); the
+    // owner decides what that means for further writes.
+    bool DamageReported() const;
+    // A look at the file whose cost does not grow with it: the header as SQLite writes it, and the
+    // first page of every table and index, read from the file through SQLite's own handle (no lock
+    // of it is disturbed). Meant for the opening, before anything is written: pages waiting in a
+    // write-ahead log are not seen. False when one of them is not what SQLite writes; damage deeper
+    // in the file shows only when it is read, or to PagesAreSound.
+    bool FileLooksSound() const;
+    // SQLite's check of every page (PRAGMA quick_check): reads the whole file.
+    bool PagesAreSound();
     // Closes the file; cursors still open fail from then on.
     void Close();
 

@@ -191,6 +191,7 @@ void Connection::raise(int rc) {
     // other fault than SQLITE_FULL, a refused right is one of rights.
     const int system = m_db ? sqlite3_system_errno(m_db) : 0;
     const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) m_damageReported = true;
     if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT))
         code = SQLITE_FULL;
     else if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == EACCES || system == EPERM))

@@ -49,8 +49,10 @@ public:
     void holdRead(sqlite3_stmt* st) { m_heldReads.push_back(st); }
     void dropRead(sqlite3_stmt* st);
 
-    // Raises the handle's last failure; notices when SQLite rolled the transaction back itself.
+    // Raises the handle's last failure; notices when SQLite rolled the transaction back itself, and
+    // when it said the file is damaged.
     [[noreturn]] void raise(int rc);
+    bool damageReported() const { return m_damageReported; }
     void exec(const QString& sql);
 
     void begin();
@@ -81,6 +83,7 @@ private:
     uint64_t m_generation = 0;
     std::vector<sqlite3_stmt*> m_heldReads;
     int m_depth = 0;
+    bool m_damageReported = false;
     std::vector<std::weak_ptr<std::function<void()>>> m_rollbackListeners;
     QHash<QString, std::vector<FieldDef>> m_fieldCache;
 };

@@ -8,7 +8,9 @@
 #include "entry/ui/row_editor_frm.h"
 #include "mainwindow/ui/table_editor_frm.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace heaptest;
@@ -57,6 +59,26 @@ private slots:
             QCOMPARE(testsupport::Ui().shown.value(0).icon, MsgIcon::Warning);
             QCOMPARE(listtest::Shown(), QStringList({kNoDatabase}));
         }
+    }
+
+    // A damaged file: the command says so; the next one asks for the folder instead of saying it again.
+    void damagedFileThenTheFolder() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/heap-damaged-pages.mdb"),
+                            dir.filePath(QStringLiteral("Velmora.heap.mdb"))));
+        mxDictsHeap::Set_PathFolderDataBase(dir.path());
+        TableEditorFrm w;
+        QVERIFY(w.Form_Load());
+        w.theStartingActionsTimer->stop();
+        listtest::Shown();
+        w.HandleActionCommand(QStringLiteral("dh_070100"));
+        QCOMPARE(Script().asked, 0);
+        const QStringList first = listtest::Shown();
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first[0].contains(QStringLiteral("поврежден")), qPrintable(first[0]));
+        w.HandleActionCommand(QStringLiteral("dh_070100"));
+        QCOMPARE(Script().asked, 1);
+        QCOMPARE(listtest::Shown(), QStringList({kNoDatabase}));
     }
 
     void rowEditorButtons_data() {

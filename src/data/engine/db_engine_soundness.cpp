@@ -1,0 +1,106 @@
+// Whether a database file is sound: a look at its header and the first page of each b-tree, and
+// SQLite's check of every page.
+#include "data/engine/db_engine.h"
+#include "data/engine/db_engine_connection.h"
+
+#include <cstring>
+#include <vector>
+
+namespace dbe {
+
+namespace {
+
+uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t Be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The main file as SQLite's own handle reads it: no second descriptor, whose closing would drop
+// the locks the connection holds on the file.
+class MainFile {
+public:
+    explicit MainFile(sqlite3* aHandle) {
+        if (sqlite3_file_control(aHandle, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file ||
+            !m_file->pMethods || m_file->pMethods->xFileSize(m_file, &m_size) != SQLITE_OK)
+            m_file = nullptr;
+    }
+    sqlite3_int64 Size() const { return m_size; }
+    // False unless all aCount bytes at aOffset lie in the file and were read.
+    bool Read(sqlite3_int64 aOffset, int aCount, unsigned char* rBytes) const {
+        if (!m_file || aOffset < 0 || aOffset + aCount > m_size) return false;
+        return m_file->pMethods->xRead(m_file, rBytes, aCount, aOffset) == SQLITE_OK;
+    }
+
+private:
+    sqlite3_file* m_file = nullptr;
+    sqlite3_int64 m_size = 0;
+};
+
+struct Header {
+    uint32_t pageSize = 0;
+    uint32_t usable = 0;  // bytes of a page that SQLite uses
+    uint32_t pages = 0;
+};
+
+// The first 100 bytes as SQLite writes them, and a file at least as long as they say.
+bool ReadHeader(const MainFile& aFile, Header& rHeader) {
+    unsigned char b[100];
+    if (!aFile.Read(0, 100, b) || std::memcmp(b, "SQLite format 3", 16) != 0) return false;
+    const uint32_t pageSize = Be16(b + 16) == 1 ? 65536 : Be16(b + 16);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return false;
+    if (b[18] < 1 || b[18] > 2 || b[19] < 1 || b[19] > 2) return false;
+    if (b[21] != 64 || b[22] != 32 || b[23] != 32) return false;
+    rHeader.pageSize = pageSize;
+    rHeader.usable = pageSize - b[20];
+    if (rHeader.usable < 480) return false;
+    const auto inFile = uint32_t(aFile.Size() / pageSize);
+    // The page count of the header holds when it was written by the last change.
+    const uint32_t stated = Be32(b + 28);
+    const bool statedHolds = stated != 0 && Be32(b + 24) == Be32(b + 92);
+    if (statedHolds && stated > inFile) return false;  // cut short
+    rHeader.pages = statedHolds ? stated : inFile;
+    if (rHeader.pages == 0) return false;
+    // The free-page list, the schema format and the text encoding.
+    return Be32(b + 32) <= rHeader.pages && Be32(b + 36) < rHeader.pages && Be32(b + 44) <= 4 && Be32(b + 56) <= 3;
+}
+
+// The first page of a b-tree: one of the four kinds of b-tree page, its cells inside the page, an
+// interior page's last child inside the file.
+bool RootLooksSound(const MainFile& aFile, const Header& aHeader, int64_t aPage) {
+    if (aPage < 1 || aPage > int64_t(aHeader.pages)) return false;
+    std::vector<unsigned char> page(aHeader.pageSize);
+    if (!aFile.Read((aPage - 1) * aHeader.pageSize, int(aHeader.pageSize), page.data())) return false;
+    const uint32_t at = aPage == 1 ? 100 : 0;  // page 1 begins with the file's header
+    const unsigned char* p = page.data() + at;
+    const bool leaf = p[0] == 0x0A || p[0] == 0x0D;
+    if (!leaf && p[0] != 0x02 && p[0] != 0x05) return false;
+    const uint32_t pointers = at + (leaf ? 8 : 12);
+    const uint32_t cells = Be16(p + 3);
+    const uint32_t content = Be16(p + 5) == 0 ? 65536 : Be16(p + 5);
+    if (pointers + 2 * cells > content || content > aHeader.usable || p[7] > 60) return false;
+    const uint32_t firstFree = Be16(p + 1);
+    if (firstFree != 0 && (firstFree < content || firstFree + 4 > aHeader.usable)) return false;
+    for (uint32_t i = 0; i < cells; ++i) {
+        const uint32_t cell = Be16(page.data() + pointers + 2 * i);
+        if (cell < content || cell + 4 > aHeader.usable) return false;
+    }
+    return leaf || (Be32(p + 8) >= 2 && Be32(p + 8) <= aHeader.pages);
+}
+
+}  // namespace
+
+bool Database::FileLooksSound() const {
+    m_conn->requireOpen();
+    const MainFile file(m_conn->handle());
+    Header header;
+    if (!ReadHeader(file, header) || !RootLooksSound(file, header, 1)) return false;
+    detail::Stmt roots(m_conn, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"));
+    while (roots.step())
+        if (!RootLooksSound(file, header, roots.columnInt(0))) return false;
+    return true;
+}
+
+bool Database::PagesAreSound() {
+    detail::Stmt check(m_conn, QStringLiteral("PRAGMA quick_check(1)"));
+    return check.step() && check.columnText(0) == QLatin1String("ok");
+}
+
+}  // namespace dbe

@@ -26,6 +26,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstring>
 #include <deque>
 
@@ -76,24 +77,37 @@ bool ReadPlainDate(std::string_view v, double& rSerial) {
     return parts[2] >= 1900 && mZvCommonCalc::MakeDateSerial(parts[2], parts[1], parts[0], rSerial);
 }
 
+// The key's columns in order, each with whether it is coded: asked once, not for every cell.
+struct KeyCol {
+    int col;
+    bool coded;
+};
+constexpr size_t kKeyColsCount = kLastKeyCol - 3;
+const std::array<KeyCol, kKeyColsCount> kKeyCols = [] {
+    std::array<KeyCol, kKeyColsCount> a{};
+    size_t n = 0;
+    for (int c = 1; c <= kLastKeyCol; ++c)
+        if (c != kQuantityCol && c != kTotalCol && c != kDateCol) a[n++] = {c, codedCells::IsCoded(c)};
+    return a;
+}();
+
 // The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind its
 // length (7 bits a byte, the high bit telling that more follow), so that no text of one cell can
 // pass for a part of another's. A coded cell goes in as the check reads it ("1" for "01"), since
 // the check and the export take such rows for one subject; rDigits is room for that reading.
 void BuildKey(const Utf8Row& aRow, std::string& rKey, std::string& rDigits) {
     rKey.clear();
-    for (int c = 1; c <= kLastKeyCol; ++c) {
-        if (c == kQuantityCol || c == kTotalCol || c == kDateCol) continue;
-        std::string_view cell = aRow.Cell(c);
+    for (const KeyCol& k : kKeyCols) {
+        std::string_view cell = aRow.Cell(k.col);
         const size_t at = rKey.size();
         rKey.push_back('\0');
-        if (codedCells::IsCoded(c)) {
+        if (cell.empty()) continue;
+        if (k.coded) {
             cell = cellView::ReadAsValue(cell);
             if (codedCells::NumberText(cell, rDigits)) cell = rDigits;
         } else {
             cell = cellView::AsRead(cell);
         }
-        if (cell.empty()) continue;
         cellView::AppendFoldedKey(cell, rKey);
         size_t length = rKey.size() - at - 1;
         if (length < 0x80) {

@@ -14,6 +14,7 @@
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "processing/cell_view.h"
+#include "processing/coded_cells.h"
 #include "processing/exact_decimal.h"
 #include "processing/row_key_map.h"
 #include "processing/running_sum.h"
@@ -25,6 +26,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstring>
 #include <deque>
 
@@ -75,18 +77,38 @@ bool ReadPlainDate(std::string_view v, double& rSerial) {
     return parts[2] >= 1900 && mZvCommonCalc::MakeDateSerial(parts[2], parts[1], parts[0], rSerial);
 }
 
+// The key's columns in order, each with whether it is coded: asked once, not for every cell.
+struct KeyCol {
+    int col;
+    bool coded;
+};
+constexpr size_t kKeyColsCount = kLastKeyCol - 3;
+const std::array<KeyCol, kKeyColsCount> kKeyCols = [] {
+    std::array<KeyCol, kKeyColsCount> a{};
+    size_t n = 0;
+    for (int c = 1; c <= kLastKeyCol; ++c)
+        if (c != kQuantityCol && c != kTotalCol && c != kDateCol) a[n++] = {c, codedCells::IsCoded(c)};
+    return a;
+}();
+
 // The comparison key: every cell of 1-54, 56 and 59-91 as stored, letters folded, each behind its
 // length (7 bits a byte, the high bit telling that more follow), so that no text of one cell can
-// pass for a part of another's.
-void BuildKey(const Utf8Row& aRow, std::string& rKey) {
+// pass for a part of another's. A coded cell goes in as the check reads it ("1" for "01"), since
+// the check and the export take such rows for one subject; rDigits is room for that reading.
+void BuildKey(const Utf8Row& aRow, std::string& rKey, std::string& rDigits) {
     rKey.clear();
-    for (int c = 1; c <= kLastKeyCol; ++c) {
-        if (c == kQuantityCol || c == kTotalCol || c == kDateCol) continue;
-        const std::string_view cell = aRow.Cell(c);
+    for (const KeyCol& k : kKeyCols) {
+        std::string_view cell = aRow.Cell(k.col);
         const size_t at = rKey.size();
         rKey.push_back('\0');
         if (cell.empty()) continue;
-        cellView::AppendFoldedKey(cellView::AsRead(cell), rKey);
+        if (k.coded) {
+            cell = cellView::ReadAsValue(cell);
+            if (codedCells::NumberText(cell, rDigits)) cell = rDigits;
+        } else {
+            cell = cellView::AsRead(cell);
+        }
+        cellView::AppendFoldedKey(cell, rKey);
         size_t length = rKey.size() - at - 1;
         if (length < 0x80) {
             rKey[at] = char(length);
@@ -175,7 +197,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
             // Long blocks: reading sets the pace of the pass, and every hand-over of a block costs a
             // wake-up. The pass writes no row until it ends, so two readers aside share the reading.
             RowBlockReader reader(*Table, 1, n, kBlockRows, nullptr, {}, true);
-            std::string key;
+            std::string key, digits;
             int32_t processed = 0;
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
@@ -185,7 +207,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                     if (!CheckRowForDealsUnion(r, row, values)) {
                         ++errors;
                     } else {
-                        BuildKey(row, key);
+                        BuildKey(row, key, digits);
                         const int32_t at = keys.FindOrAdd(key, int32_t(kept.size()));
                         if (at >= 0) {
                             MergeRowForDealsUnion(values, kept[size_t(at)].Values);

@@ -96,6 +96,8 @@ private slots:
         QTest::newRow("deal column") << 2 << "x" << false;
         QTest::newRow("last participant column") << 91 << "x" << false;
         QTest::newRow("lone minus is a text") << 40 << "-" << false;
+        QTest::newRow("padded number in a text column") << 41 << "01" << false;
+        QTest::newRow("coded cell, another number") << 59 << "2" << false;
         QTest::newRow("column 92") << 92 << "примечание" << true;
         QTest::newRow("column 96") << 96 << "x" << true;
     }
@@ -108,6 +110,47 @@ private slots:
         QCOMPARE(t.RowsCount(), joined ? 1 : 2);
         if (joined) QCOMPARE(t.GetCell(1, 92), "первая");
         QCOMPARE(t.GetCell(1, 55), joined ? "2" : "1");
+    }
+
+    // A coded cell is one value however padded, as the check and the export read it: a table whose
+    // flags are padded in some rows joins as the same table unpadded does, and the kept row keeps
+    // its own text.
+    void paddedCodesJoinAsUnpadded_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("padded");
+        const QString person = checkrows::PersonWithoutInn() + ";";
+        QTest::newRow("interdependence") << "" << 2 << "2" << "02";
+        QTest::newRow("subject type") << "" << 36 << "1" << "01";
+        QTest::newRow("residence") << "" << 59 << "1" << "01";
+        QTest::newRow("person's activity") << person << 67 << "1" << "01";
+        QTest::newRow("citizenship") << person << 74 << "1" << "001";
+        QTest::newRow("address flag") << person << 80 << "1" << "01";
+        QTest::newRow("blanks around and inside") << "" << 36 << "1" << " 0 1 ";
+        QTest::newRow("lone minus reads as empty") << "" << 2 << "" << "-";
+    }
+    void paddedCodesJoinAsUnpadded() {
+        QFETCH(QString, base);
+        QFETCH(int, col);
+        QFETCH(QString, plain);
+        QFETCH(QString, padded);
+        // Rows 1, 3 and 4 one subject, row 2 another deal.
+        const auto table = [&](const QString& a, const QString& b) {
+            const QString c = base + QString::number(col) + "=";
+            rows({c + a + ";55=2;57=100;58=15.02.2024", c + plain + ";1=2", c + plain + ";55=3;57=50;58=01.03.2024",
+                  c + b + ";55=4;57=7,5;58=20.02.2024"});
+        };
+        table(plain, plain);
+        p.UnionDeals(1);
+        const QStringList expected = sums();
+        QCOMPARE(expected, QStringList({"9/157,5/01.03.2024", "1/100/15.03.2019"}));
+        table(padded, padded);
+        p.UnionDeals(1);
+        QCOMPARE(sums(), expected);
+        QCOMPARE(t.GetCell(1, col), padded);
+        QCOMPARE(t.GetCell(2, col), plain);
+        QCOMPARE(t.errStorage()->ErrorsCount(), 0);
     }
 
     // Texts that differ in letter case only, or in a little more, join exactly when the general

@@ -5,19 +5,14 @@
 #include <QFileInfo>
 
 namespace mxFileAdapters {
-namespace {
 
-enum class Kind { Unknown, Csv, Excel };
-
-Kind kindOf(const QString& aFileName) {
+TableFileKind KindOf(const QString& aFileName) {
     const QString ext = QFileInfo(aFileName).suffix().toLower();
-    if (ext == QLatin1String("csv") || ext == QLatin1String("txt")) return Kind::Csv;
+    if (ext == QLatin1String("csv") || ext == QLatin1String("txt")) return TableFileKind::Csv;
     if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx") || ext == QLatin1String("xlsm"))
-        return Kind::Excel;
-    return Kind::Unknown;
+        return TableFileKind::Excel;
+    return TableFileKind::Unknown;
 }
-
-}  // namespace
 
 QString UnknownFormatForLoading(const QString& aFileName) {
     return QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" имеет формат, не известный программе загрузки.");
@@ -28,30 +23,30 @@ QString UnknownExtensionForSaving(const QString& aFileName) {
 }
 
 std::unique_ptr<IFileAdapter> OpenReader(const QString& aFileName, int aColsCount, QString& rErrorMessage) {
-    switch (kindOf(aFileName)) {
-    case Kind::Csv: {
+    switch (KindOf(aFileName)) {
+    case TableFileKind::Csv: {
         auto csv = std::make_unique<AdapterForCsv>();
         if (csv->OpenFileForReading(aFileName, aColsCount)) return csv;
         rErrorMessage = mxGlobals::LastAdapterError();
         return nullptr;
     }
-    case Kind::Excel: return OpenExcelReader(aFileName, aColsCount, rErrorMessage);
-    case Kind::Unknown: break;
+    case TableFileKind::Excel: return OpenExcelReader(aFileName, aColsCount, rErrorMessage);
+    case TableFileKind::Unknown: break;
     }
     rErrorMessage = UnknownFormatForLoading(aFileName);
     return nullptr;
 }
 
 std::unique_ptr<IFileAdapter> OpenWriter(const QString& aFileName, int aColsCount, QString& rErrorMessage) {
-    switch (kindOf(aFileName)) {
-    case Kind::Csv: {
+    switch (KindOf(aFileName)) {
+    case TableFileKind::Csv: {
         auto csv = std::make_unique<AdapterForCsv>();
         if (csv->OpenFileForWriting(aFileName, aColsCount)) return csv;
         rErrorMessage = mxGlobals::LastAdapterError();
         return nullptr;
     }
-    case Kind::Excel: return OpenExcelWriter(aFileName, aColsCount, ExcelColumnTypes(), rErrorMessage);
-    case Kind::Unknown: break;
+    case TableFileKind::Excel: return OpenExcelWriter(aFileName, aColsCount, ExcelColumnTypes(), rErrorMessage);
+    case TableFileKind::Unknown: break;
     }
     rErrorMessage = UnknownExtensionForSaving(aFileName);
     return nullptr;

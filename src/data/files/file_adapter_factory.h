@@ -10,6 +10,10 @@
 
 namespace mxFileAdapters {
 
+enum class TableFileKind { Unknown, Csv, Excel };
+// The kind of table file aFileName names, which chooses its adapter.
+TableFileKind KindOf(const QString& aFileName);
+
 // An adapter opened for reading, or nullptr with the message in rErrorMessage.
 std::unique_ptr<IFileAdapter> OpenReader(const QString& aFileName, int aColsCount, QString& rErrorMessage);
 // An adapter opened for writing (Excel workbooks get the column type codes), or nullptr with the message.

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/care_overwrite_form.h"
 
+#include "mainwindow/table_save_filter.h"
 #include "shared/file_dialogs.h"
 #include "shared/program_error.h"
 #include "shared/ui/screen_units.h"
@@ -47,10 +48,10 @@ CareOverwriteForm::CareOverwriteForm(QWidget* parent) : QDialog(parent) {
     });
 }
 
-QString CareOverwriteForm::AskSaveName(const QString& aStartName, QWidget*) {
+QString CareOverwriteForm::AskSaveName(const QString& aStartName, QWidget*, const QString& aFilter) {
     return mFileOpenSaveDialog::AskFileNameForSaving(
-        QStringLiteral("Сохранить файл"), QStringLiteral("Документ Excel|*.xls;*.xlsx|Файл CSV|*.csv|Все файлы|*"),
-        aStartName, 0, OFN_OVERWRITEPROMPT | OFN_LONGNAMES | OFN_ENABLESIZING, QString());
+        QStringLiteral("Сохранить файл"), aFilter.isEmpty() ? tablesavefilter::ForSaving() : aFilter, aStartName, 0,
+        OFN_OVERWRITEPROMPT | OFN_LONGNAMES | OFN_ENABLESIZING, QString());
 }
 
 void CareOverwriteForm::theNewName_Click() {

@@ -4,6 +4,7 @@
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
 #include "mainwindow/backup_copy.h"
+#include "mainwindow/table_save_filter.h"
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/command_processor.h"
 #include "processing/ui/summ_by_deal_form.h"
@@ -92,10 +93,12 @@ bool TableEditorFrm::SaveBackupCopy() {
     VM_STEP(100);
     const QString document = fTable->FileName;
     const QString proposed = backupcopy::ProposedName(document);
+    // The document's own kind first: the copy is offered as what the document is.
+    const QString filter = tablesavefilter::ForCopyOf(document);
     QString target;
     // A copy over the document itself would be no copy: the next save puts the sums there.
     for (;;) {
-        target = CareOverwriteForm::AskSaveName(proposed, this);
+        target = CareOverwriteForm::AskSaveName(proposed, this, filter);
         if (target.isEmpty()) return false;
         if (!backupcopy::IsDocumentFile(target, document)) break;
         mZvCommonCalc::ShowWarning(QStringLiteral("Резервная копия не может быть сохранена в исходный файл \"") +

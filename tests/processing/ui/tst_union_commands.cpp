@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -282,6 +283,37 @@ private slots:
         QCOMPARE(CsvColumn(backup, 32), QStringList({"10", "20"}));
         QCOMPARE(t.GetCell(1, 32), "30");
         QCOMPARE(t.FileName, original);
+    }
+
+    // The backup's dialog offers the document's own kind first, its files shown, with the copy's
+    // name beside the document.
+    void backupOffersTheDocumentsKind_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("filters");
+        const QString csv = QStringLiteral("Файл CSV (*.csv)"), excel = QStringLiteral("Документ Excel (*.xls *.xlsx)"),
+                      all = QStringLiteral("Все файлы (*)");
+        QTest::newRow("CSV") << "original.csv" << QStringList({csv, excel, all});
+        QTest::newRow("workbook") << "original.xlsx" << QStringList({excel, csv, all});
+        QTest::newRow("CSV under .txt") << "original.txt" << QStringList({"Файл CSV (*.csv *.txt)", excel, all});
+        QTest::newRow("macro workbook") << "original.xlsm"
+                                        << QStringList({"Документ Excel (*.xls *.xlsx *.xlsm)", csv, all});
+    }
+    void backupOffersTheDocumentsKind() {
+        QFETCH(QString, document);
+        QFETCH(QStringList, filters);
+        StoreOptions(1, 1, 1);
+        twoRows();
+        QTemporaryDir dir;
+        table().FileName = dir.filePath(document);
+        SummByDealForm::TestAnswer = [](SummByDealForm&) { return true; };
+        w->DoSummByDeal();  // cancelled
+        const auto& asked = testsupport::Ui().fileRequests;
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].save);
+        QCOMPARE(asked[0].nameFilters, filters);
+        QCOMPARE(asked[0].filterIndex, 0);
+        QCOMPARE(asked[0].fileName, dir.filePath(QFileInfo(document).completeBaseName() + "_копия." +
+                                                 QFileInfo(document).suffix()));
     }
 
     // Refused, then cancelled: nothing is summed. The copy's name goes before the last extension.

@@ -70,18 +70,14 @@ void RaiseShortage(int number, const QString& source, const QString& description
 QString ShortageText(const ProgramError& e, const QString& operation) {
     QString folder = QDir::toNativeSeparators(e.shortageFolder());
     while (folder.size() > 1 && folder.endsWith(QDir::separator())) folder.chop(1);
-    const QString quotedFolder = QLatin1Char('"') + folder + QLatin1Char('"');
     const bool room = e.shortage() == ProgramError::Shortage::Room;
     QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
                                        : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
-    if (room)
-        text += QStringLiteral("на диске недостаточно места для рабочих данных программы в папке ") + quotedFolder +
-                QStringLiteral(".");
-    else
-        text += QStringLiteral("нет прав на запись рабочих данных программы в папку ") + quotedFolder +
-                QStringLiteral(" (или диск доступен только для чтения).");
-    text += QStringLiteral("\r\n") + (e.outcome().isEmpty() ? QStringLiteral("Таблица не изменена.") : e.outcome());
-    text += QStringLiteral("\r\n");
+    text += room ? QStringLiteral("на диске недостаточно места для рабочих данных программы.")
+                 : QStringLiteral("нет прав на запись рабочих данных программы (или диск доступен только для чтения).");
+    // The folder on a line of its own: a long path is not broken in the middle of the sentence.
+    text += QStringLiteral("\r\nПапка рабочих данных: \"") + folder + QStringLiteral("\"\r\n");
+    text += (e.outcome().isEmpty() ? QStringLiteral("Таблица не изменена.") : e.outcome()) + QStringLiteral("\r\n");
     text += room ? QStringLiteral("Освободите место на этом диске и повторите действие.")
                  : QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите "
                                   "действие.");

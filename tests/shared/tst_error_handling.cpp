@@ -157,8 +157,8 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        const QString room = QStringLiteral(
-            "на диске недостаточно места для рабочих данных программы в папке \"/tmp/x/velmora-0/run-7\".\r\n");
+        const QString room = QStringLiteral("на диске недостаточно места для рабочих данных программы.\r\n"
+                                            "Папка рабочих данных: \"/tmp/x/velmora-0/run-7\"\r\n");
         const QString freeRoom = QStringLiteral("\r\nОсвободите место на этом диске и повторите действие.");
         QTest::newRow("no room, named where it failed")
             << int(ProgramError::Shortage::Room) << "Вставить" << "Проверка редактируемой строки" << QString()
@@ -169,9 +169,9 @@ private slots:
             << int(ProgramError::Shortage::Rights) << QString() << "Проверка редактируемой строки" << QString()
             << "Проверка редактируемой строки"
             << QStringLiteral("Действие \"Проверка редактируемой строки\" не выполнено: нет прав на запись рабочих "
-                              "данных программы в папку \"/tmp/x/velmora-0/run-7\" (или диск доступен только для "
-                              "чтения).\r\nТаблица не изменена.\r\nРазрешите запись в эту папку (или попросите об "
-                              "этом администратора) и повторите действие.");
+                              "данных программы (или диск доступен только для чтения).\r\nПапка рабочих данных: "
+                              "\"/tmp/x/velmora-0/run-7\"\r\nТаблица не изменена.\r\nРазрешите запись в эту папку "
+                              "(или попросите об этом администратора) и повторите действие.");
         QTest::newRow("a step kept") << int(ProgramError::Shortage::Room) << "Сформировать файл XML" << QString()
                                      << "Данные таблицы не изменены; ошибки отмечены." << "Сформировать файл XML"
                                      << QStringLiteral("Действие \"Сформировать файл XML\" не выполнено: ") + room +

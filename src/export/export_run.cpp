@@ -22,6 +22,8 @@ void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::Exclu
 }  // namespace
 
 void DataProcessor::ExportToXml(const ExportOptions& aOptions) {
+    // Once the check before the export is done, its findings stay marked whatever comes after.
+    bool checked = false;
     VM_PROC_BEGIN
     VM_STEP(100);
     fExportOptions = std::make_shared<ExportOptions>(aOptions);
@@ -31,6 +33,7 @@ void DataProcessor::ExportToXml(const ExportOptions& aOptions) {
     VM_STEP(110);
     if (options.CheckBeforeExport != 0) {
         CheckData();
+        checked = true;
         VM_STEP(120);
         if (Table->errStorage()->HasAnyErrors()) {
             QString outcome;
@@ -90,5 +93,14 @@ void DataProcessor::ExportToXml(const ExportOptions& aOptions) {
     VM_STEP(180);
     emit OnProgressStop();
     fSuppressLog = false;
-    VM_PROC_END("DataProcessor", "ExportToXml")
+    }
+    catch (ProgramError& e) {
+        if (checked && e.shortage() != ProgramError::Shortage::None)
+            e.setOutcome(QStringLiteral("Данные таблицы не изменены; ошибки в ней отмечены по результатам проверки, "
+                                        "выполненной перед формированием файла."));
+        mErrorHandling::ReRaiseWithTrace("DataProcessor", "ExportToXml", vmStatement_);
+    }
+    catch (...) {
+        mErrorHandling::ReRaiseWithTrace("DataProcessor", "ExportToXml", vmStatement_);
+    }
 }

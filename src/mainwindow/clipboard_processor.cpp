@@ -135,8 +135,11 @@ void ClipboardProcessor::PasteFromClipboard(RawTable& aData, const TSelectionInf
             p->m_dest = nullptr;
         }
     } release{this};
+    // A paste lasts whole or not at all: the rows it adds and every cell it writes.
     if (aData.RowsCount() <= 0) {
+        TableWriteBatch batch(aData);
         Paste_ToEmptyTable();
+        batch.Commit();
         return;
     }
     if (!aDestSel) return;
@@ -156,6 +159,7 @@ void ClipboardProcessor::PasteFromClipboard(RawTable& aData, const TSelectionInf
     m_fitsCols = m_C + m_leftmost - 1 <= aData.ColsCount();
     m_fitsRows = m_R + m_topmost - 1 <= aData.RowsCount();
     VM_STEP(140);
+    TableWriteBatch batch(aData);
     switch (ChooseStrategy(sel)) {
     case Strategy::OneCell: Paste_OneCell(); break;
     case Strategy::EqualRegions: Paste_EqualRegions(); break;
@@ -165,6 +169,7 @@ void ClipboardProcessor::PasteFromClipboard(RawTable& aData, const TSelectionInf
     case Strategy::DuplicateCol: Paste_DuplicateCol(); break;
     case Strategy::ResizeWithAsking: Paste_ResizeWithAsking(); break;
     }
+    batch.Commit();
     VM_PROC_END("ClipboardProcessor", "PasteFromClipboard")
 }
 
@@ -438,7 +443,8 @@ void ClipboardProcessor::ClearSelectedCells(RawTable& aData, const TSelectionInf
     if (!aSel.GetRangesTo(rows, cols)) return;
     VM_STEP(110);
     {
-        TableBatch batch(aData);
+        // Every selected cell is cleared, or none.
+        TableWriteBatch batch(aData);
         const std::vector<QString> empty(size_t(RangesLength(cols)));
         bool done = false;
         for (const SelRange& rr : rows) {

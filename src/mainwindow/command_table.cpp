@@ -89,6 +89,14 @@ const CommandDef* FindTool(const QString& key) {
 
 QString Caption(const CommandDef& def) { return QString::fromUtf8(def.caption); }
 
+QString OperationName(const QString& key) {
+    const CommandDef* def = FindTool(key.startsWith(QLatin1String(kHistoryPrefix)) ? Key(Cmd::FileOpen) : key);
+    if (!def || def->cmd >= Cmd::OpenHistoryFile) return QString();
+    QString name = Caption(*def);
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+}
+
 QString Key(Cmd cmd) {
     static const std::vector<QString> keys = [] {
         std::vector<QString> k(static_cast<size_t>(Cmd::Count));

@@ -41,6 +41,10 @@ const std::vector<CommandDef>& ExtraTools();
 const CommandDef* FindTool(const QString& key);
 
 QString Caption(const CommandDef& def);
+// The command of a key as the user knows it, for messages about it: its caption without the
+// trailing dots ("Объединить одинаковые предметы сделок"); a recent file opens as "Открыть". Empty
+// for a key that runs no command.
+QString OperationName(const QString& key);
 // The key of a command or tool ("historyfile01" for OpenHistoryFile).
 QString Key(Cmd cmd);
 

@@ -3,6 +3,7 @@
 #include "data/document/participant_columns.h"
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
+#include "data/document/table_batch.h"
 #include "processing/exact_decimal.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
@@ -79,27 +80,11 @@ int AppendDeal(RawTable& rTable, const DealEntry& aDeal) {
     if (rows.empty()) return 0;
     const int first = rTable.RowsCount() + 1;
     const int count = int(rows.size());
-    const int level = rTable.BeginBatch();
-    int written = 0;
-    try {
-        rTable.AddNewLines(count);
-        for (const RawRow& row : rows) {
-            rTable.SetRow(first + written, row);
-            ++written;
-        }
-    } catch (...) {
-        // The rows written stay; those not yet written go again.
-        try {
-            if (rTable.RowsCount() >= first + written) rTable.DeleteRows(first + written, rTable.RowsCount() - first - written + 1);
-        } catch (...) {
-        }
-        try {
-            rTable.EndBatch(level);
-        } catch (...) {
-        }
-        throw;
-    }
-    rTable.EndBatch(level);
+    // The deal comes whole or not at all: a failure leaves the table as it was.
+    TableWriteBatch batch(rTable);
+    rTable.AddNewLines(count);
+    for (int i = 0; i < count; ++i) rTable.SetRow(first + i, rows[size_t(i)]);
+    batch.Commit();
     return count;
 }
 

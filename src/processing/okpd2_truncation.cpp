@@ -1,7 +1,7 @@
 #include "processing/okpd2_truncation.h"
 
 #include "data/document/raw_table.h"
-#include "data/engine/working_database.h"
+#include "data/document/table_batch.h"
 
 namespace okpd2 {
 
@@ -15,7 +15,7 @@ QString TruncatedCode(const QString& aStored) {
 
 void TruncateColumn(RawTable& aTable, const std::function<void(double)>& aProgress) {
     const int rows = aTable.RowsCount();
-    dbe::Transaction transaction(mxUtils::WDB().RowsDataBase());
+    TableWriteBatch batch(aTable);
     for (int r = 1; r <= rows; ++r) {
         const QString stored = aTable.GetCell(r, kColumn);
         if (!stored.isEmpty()) {
@@ -24,7 +24,7 @@ void TruncateColumn(RawTable& aTable, const std::function<void(double)>& aProgre
         }
         if (aProgress && (r % 128 == 0 || r == rows)) aProgress(double(r) / rows);
     }
-    transaction.Commit();
+    batch.Commit();
 }
 
 }  // namespace okpd2

@@ -45,7 +45,8 @@ void DataProcessor::RoundSumAll() {
     if (columns.empty() || rowsCount <= 0) return;
     const int count = int(columns.size());
     // The chosen cells are read ahead on the reader's thread; the changed rows are written a few
-    // thousand at a time, each lot in one statement (those cells that keep their text as they are).
+    // thousand at a time, each lot in one statement (those cells that keep their text as they are),
+    // and the lots last together or not at all.
     constexpr int32_t kBlockRows = 1024;
     constexpr size_t kWriteRows = 4096;
     std::vector<int> changedRows;
@@ -62,7 +63,7 @@ void DataProcessor::RoundSumAll() {
         valueOf.clear();
         changedCells.clear();
     };
-    TableBatch batch(*Table);
+    TableWriteBatch batch(*Table);
     RowWalkEnd walkEnd(*Table);
     {
         RowBlockReader reader(*Table, 1, rowsCount, kBlockRows, nullptr, columns);

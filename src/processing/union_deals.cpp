@@ -8,6 +8,7 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/table_batch.h"
 #include "data/document/row_block_reader.h"
 #include "data/document/utf8_row.h"
 #include "data/engine/db_engine.h"
@@ -18,7 +19,6 @@
 #include "processing/exact_decimal.h"
 #include "processing/row_key_map.h"
 #include "processing/running_sum.h"
-#include "processing/table_write_batch.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/mx_utils.h"

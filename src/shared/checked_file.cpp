@@ -17,6 +17,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -199,6 +200,25 @@ QString CheckedFileCause(int aErrno, const QString& aFolder) {
     default:
         return mApiErrors::GetApiErrorText(aErrno);
     }
+}
+
+ProgramError::Shortage FolderShortage(const QString& aFolder) {
+    QString folder = QFileInfo(aFolder).absoluteFilePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    const QByteArray native = QFile::encodeName(folder);
+    struct statvfs fs {};
+    if (::statvfs(native.constData(), &fs) != 0) return ProgramError::Shortage::None;
+    if (fs.f_flag & ST_RDONLY) return ProgramError::Shortage::Rights;
+    // Less than a few pages left is no room for any file; so is no file entry left (a file system
+    // that counts none has no limit).
+    if (fs.f_bavail * fs.f_frsize < 16 * 1024 || (fs.f_files > 0 && fs.f_favail == 0))
+        return ProgramError::Shortage::Room;
+    if (::access(native.constData(), W_OK | X_OK) != 0) return ProgramError::Shortage::Rights;
+    return ProgramError::Shortage::None;
 }
 
 void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {

@@ -8,6 +8,8 @@
 // The temporary file is ".<name>.XXXXXX" beside the target and stays locked while it is written; an
 // unlocked one left by a killed run goes the next time the same name is written. The new file keeps
 // the old one's permission bits (and, for root, its owner); a new file gets the usual ones.
+#include "shared/program_error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -58,6 +60,11 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
 // for a full disk or quota, "Нет прав на запись в папку "...". " for a refused right, otherwise the
 // system's text.
 QString CheckedFileCause(int aErrno, const QString& aFolder);
+
+// What the disk of aFolder (or of its nearest existing parent folder) lacks now: room (no free
+// space left to this user) or rights (a read-only disk, a folder this user may not write);
+// Shortage::None when neither shows.
+ProgramError::Shortage FolderShortage(const QString& aFolder);
 
 // Removes the temporaries ".<name>.XXXXXX" in aFolder that no running writer holds, for every name
 // that aAccept accepts. XXXXXX are six letters and digits, not all of them small letters.

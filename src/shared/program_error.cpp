@@ -1,8 +1,12 @@
 #include "shared/program_error.h"
 
+#include "shared/mx_globals.h"
 #include "shared/ui_service.h"
 
+#include <QDir>
+
 #include <new>
+#include <vector>
 
 ProgramError::ProgramError(int number, QString source, QString description)
     : m_number(number), m_source(std::move(source)), m_description(std::move(description)),
@@ -11,6 +15,20 @@ ProgramError::ProgramError(int number, QString source, QString description)
 void ProgramError::setUserMessage(const QString& title, const QString& text) {
     m_userTitle = title;
     m_userText = text;
+}
+
+void ProgramError::setShortage(Shortage kind, const QString& folder, const QString& operation) {
+    m_shortage = kind;
+    m_shortageFolder = folder;
+    m_operation = operation;
+}
+
+ProgramError ProgramError::retraced(const QString& source, const QString& description) const {
+    ProgramError e = *this;
+    e.m_source = source;
+    e.m_description = description;
+    e.m_what = description.toStdString();
+    return e;
 }
 
 namespace mErrorHandling {
@@ -29,6 +47,41 @@ void RaiseForUser(int number, const QString& source, const QString& title, const
     ProgramError e(number, source, text);
     e.setUserMessage(title, text);
     throw e;
+}
+
+namespace {
+// The operations running on this thread, outermost first.
+thread_local std::vector<QString> t_operations;
+}  // namespace
+
+OperationScope::OperationScope(const QString& title) { t_operations.push_back(title); }
+
+OperationScope::~OperationScope() { t_operations.pop_back(); }
+
+QString CurrentOperation() { return t_operations.empty() ? QString() : t_operations.back(); }
+
+void RaiseShortage(int number, const QString& source, const QString& description, ProgramError::Shortage kind,
+                   const QString& folder) {
+    ProgramError e(number, source, description);
+    e.setShortage(kind, folder, CurrentOperation());
+    throw e;
+}
+
+QString ShortageText(const ProgramError& e, const QString& operation) {
+    QString folder = QDir::toNativeSeparators(e.shortageFolder());
+    while (folder.size() > 1 && folder.endsWith(QDir::separator())) folder.chop(1);
+    const bool room = e.shortage() == ProgramError::Shortage::Room;
+    QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
+                                       : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
+    text += room ? QStringLiteral("на диске недостаточно места для рабочих данных программы.")
+                 : QStringLiteral("нет прав на запись рабочих данных программы (или диск доступен только для чтения).");
+    // The folder on a line of its own: a long path is not broken in the middle of the sentence.
+    text += QStringLiteral("\r\nПапка рабочих данных: \"") + folder + QStringLiteral("\"\r\n");
+    text += (e.outcome().isEmpty() ? QStringLiteral("Таблица не изменена.") : e.outcome()) + QStringLiteral("\r\n");
+    text += room ? QStringLiteral("Освободите место на этом диске и повторите действие.")
+                 : QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите "
+                                  "действие.");
+    return text;
 }
 
 QString ProgramName() { return QStringLiteral("Velmora"); }
@@ -63,11 +116,12 @@ ProgramError CurrentError() {
 }
 
 void ReRaiseWithTrace(const QString& module, const QString& procedure, int statement, const QString& extra) {
-    const ProgramError e = CurrentError();
-    ProgramError traced(e.number(), QString(),
-                        BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description()));
-    traced.setUserMessage(e.userTitle(), e.userText());
-    throw traced;
+    ProgramError e = CurrentError();
+    // Raised where no operation was named (a reader thread): the one running here.
+    if (e.shortage() != ProgramError::Shortage::None && e.operation().isEmpty())
+        e.setShortage(e.shortage(), e.shortageFolder(), CurrentOperation());
+    throw e.retraced(QString(),
+                     BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description()));
 }
 
 void ReportError(const QString& module, const QString& procedure, int statement, const QString& extra) {
@@ -78,8 +132,16 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         UiService& ui = UiService::instance();
         ui.restoreDefaultCursor();
         ui.closeSplash();
-        if (!e.userText().isEmpty()) ui.messageBox(MsgIcon::Warning, e.userTitle(), e.userText(), MsgButtons::Ok);
-        else ui.showProgramError(text, e.source(), e.number());
+        if (!e.userText().isEmpty()) {
+            ui.messageBox(MsgIcon::Warning, e.userTitle(), e.userText(), MsgButtons::Ok);
+        } else if (e.shortage() != ProgramError::Shortage::None) {
+            // Not a fault of the program: the user frees room or grants rights and tries again.
+            const QString operation = e.operation().isEmpty() ? CurrentOperation() : e.operation();
+            ui.messageBox(MsgIcon::Warning, operation.isEmpty() ? mxGlobals::kProgramName : operation,
+                          ShortageText(e, operation), MsgButtons::Ok);
+        } else {
+            ui.showProgramError(text, e.source(), e.number());
+        }
     } catch (...) {
         // Reporting never fails.
     }

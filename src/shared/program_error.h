@@ -15,6 +15,12 @@
 //
 // A failure the user can mend (a file without rights, a full disk) is raised with RaiseForUser: it
 // passes up and gathers its trace like any other, but is shown as its own message in a warning box.
+//
+// The working data (the working databases and the files of this run's folder) failing for want of
+// room on the disk or of rights to write it is marked as such where it fails (RaiseShortage; the
+// database engine does it for the working databases). The reporter tells it in a plain warning
+// under the name of the operation that ran (OperationScope): what was not done, what became of the
+// table, and which folder lacks room or rights.
 #include <QString>
 #include <exception>
 #include <string>
@@ -33,6 +39,20 @@ public:
     const QString& userTitle() const { return m_userTitle; }
     void setUserMessage(const QString& title, const QString& text);
 
+    // The working data lacked room on the disk or rights to write in shortageFolder(); operation()
+    // is the operation that ran when it failed (empty when none was named).
+    enum class Shortage { None, Room, Rights };
+    Shortage shortage() const { return m_shortage; }
+    const QString& shortageFolder() const { return m_shortageFolder; }
+    const QString& operation() const { return m_operation; }
+    void setShortage(Shortage kind, const QString& folder, const QString& operation);
+    // What the failed operation left of the table when that is more than "nothing changed".
+    const QString& outcome() const { return m_outcome; }
+    void setOutcome(const QString& text) { m_outcome = text; }
+
+    // The same error with another source and description (a frame line more).
+    ProgramError retraced(const QString& source, const QString& description) const;
+
 private:
     int m_number;
     QString m_source;
@@ -40,6 +60,10 @@ private:
     std::string m_what;
     QString m_userTitle;
     QString m_userText;
+    Shortage m_shortage = Shortage::None;
+    QString m_shortageFolder;
+    QString m_operation;
+    QString m_outcome;
 };
 
 namespace mErrorHandling {
@@ -48,6 +72,25 @@ namespace mErrorHandling {
 [[noreturn]] void Raise(int number, const QString& source, const QString& description);
 // Raises a failure the user can mend: reported as aText in a warning box titled aTitle, no trace.
 [[noreturn]] void RaiseForUser(int number, const QString& source, const QString& title, const QString& text);
+// Raises a failure of the working data for want of room or rights in aFolder, during the current
+// operation.
+[[noreturn]] void RaiseShortage(int number, const QString& source, const QString& description,
+                                ProgramError::Shortage kind, const QString& folder);
+
+// While it lives, the operation the user started runs under this name (a command's caption, a
+// follow-up's title); scopes nest, the innermost names the operation. Per thread.
+class OperationScope {
+public:
+    explicit OperationScope(const QString& title);
+    ~OperationScope();
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+};
+// The innermost operation's name; empty outside any.
+QString CurrentOperation();
+// The warning that tells a failure of the working data: aOperation's name (or none), the folder,
+// what became of the table, what to do.
+QString ShortageText(const ProgramError& e, const QString& operation);
 
 // The frame line pieces 1..9 put in front of oldDescription.
 QString BuildTraceDescription(const QString& module, const QString& procedure, int statement,

@@ -4,6 +4,7 @@
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -369,6 +370,50 @@ private slots:
         QCOMPARE(ErrorNumberOf([&] { Database::OpenDatabase(junk.fileName(), true, false); }), kErrSqliteBase + SQLITE_NOTADB);
         QCOMPARE(ErrorNumberOf([&] { Database::OpenDatabase(m_dir.filePath(QStringLiteral("missing.mdb")), true, false); }),
                  kErrSqliteBase + SQLITE_CANTOPEN);
+    }
+
+    // A working database (Scratch) that fails for want of room or rights marks the failure with its
+    // folder and the operation that ran; other failures and other databases are not marked.
+    void shortageMarked_data() {
+        QTest::addColumn<bool>("working");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("shortage");
+        const int room = int(ProgramError::Shortage::Room), rights = int(ProgramError::Shortage::Rights),
+                  none = int(ProgramError::Shortage::None);
+        QTest::newRow("working data, the file may not grow") << true << "room" << room;
+        QTest::newRow("working data, writes refused") << true << "rights" << rights;
+        QTest::newRow("working data, a repeated key") << true << "key" << none;
+        QTest::newRow("other database, the file may not grow") << false << "room" << none;
+        QTest::newRow("other database, writes refused") << false << "rights" << none;
+    }
+    void shortageMarked() {
+        QFETCH(bool, working);
+        QFETCH(QString, failure);
+        QFETCH(int, shortage);
+        m_db.reset();
+        const QString path = newPath();
+        auto db = Database::CreateDatabase(path, kLocaleRussian, working ? OpenMode::Scratch : OpenMode::Normal);
+        TableDef td(QStringLiteral("Items"));
+        td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+        td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
+        td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+        db->AppendTableDef(td);
+        db->Execute(QStringLiteral("insert into Items (ID, Note) values (1, '')"));
+        if (failure == QLatin1String("room")) db->Execute(QStringLiteral("PRAGMA max_page_count = 1"));
+        if (failure == QLatin1String("rights")) db->Execute(QStringLiteral("PRAGMA query_only = 1"));
+        const mErrorHandling::OperationScope operation(QStringLiteral("Объединить одинаковые предметы сделок"));
+        try {
+            if (failure == QLatin1String("key"))
+                db->Execute(QStringLiteral("insert into Items (ID, Note) values (1, '')"));
+            else
+                db->Execute(QStringLiteral("insert into Items (ID, Note) values (2, ?1)"), {QString(100000, QLatin1Char('x'))});
+            QFAIL("the write went through");
+        } catch (const ProgramError& e) {
+            QCOMPARE(int(e.shortage()), shortage);
+            if (shortage == int(ProgramError::Shortage::None)) return;
+            QCOMPARE(e.shortageFolder(), QFileInfo(path).absolutePath());
+            QCOMPARE(e.operation(), QStringLiteral("Объединить одинаковые предметы сделок"));
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "data/dicts/dicts.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "export/export_options.h"
 #include "export/schema_check.h"
@@ -315,6 +316,30 @@ private slots:
         QCOMPARE(heading->second, QStringLiteral("Расширенная проверка по xsd-схеме файла ") + p.ExportedFiles[0] +
                               QStringLiteral(":\r\n"));
         QCOMPARE(log.lines.last(), qMakePair(int32_t(0), kCrLf));
+    }
+
+    // The working data refused after the check before the export has marked its findings: the
+    // failure tells that the table's data did not change and that its errors are the check's.
+    void refusedAfterTheCheckSaysWhatStayed() {
+        DataProcessor p;
+        p.Table = &t;
+        dbe::Database& second = mxUtils::WDB().SecondDataBase();
+        // The folder is announced right before the table is normalised into the working tables.
+        QObject::connect(&p, &DataProcessor::OnSetExportFolder, this,
+                         [&second] { second.Execute(QStringLiteral("PRAGMA query_only = 1")); });
+        ProgramError::Shortage shortage = ProgramError::Shortage::None;
+        QString outcome;
+        try {
+            p.ExportToXml(Options(1));
+        } catch (const ProgramError& e) {
+            shortage = e.shortage();
+            outcome = e.outcome();
+        }
+        second.Execute(QStringLiteral("PRAGMA query_only = 0"));
+        QCOMPARE(int(shortage), int(ProgramError::Shortage::Rights));
+        QCOMPARE(outcome, QStringLiteral("Данные таблицы не изменены; ошибки в ней отмечены по результатам проверки, "
+                                         "выполненной перед формированием файла."));
+        QVERIFY(t.errStorage()->HasAnyErrors());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "mainwindow/hand_off_rows.h"
+#include "shared/program_error.h"
 #include "test_sandbox.h"
 
 namespace {
@@ -126,6 +127,35 @@ private slots:
         deal.rows.clear();
         QCOMPARE(handoffrows::AppendDeal(t, deal), 0);
         QCOMPARE(t.RowsCount(), 4);
+        QVERIFY(!t.Modified());
+    }
+
+    // A deal whose rows do not all fit (the rows' file may not grow past its second row) adds none:
+    // the failure says the disk is full, and the table stays as it was.
+    void appendDealWholeOrNothing() {
+        RawTable t;
+        t.Initialize();
+        t.AddNewLines(2);
+        t.SetCell(1, 1, QStringLiteral("keep"));
+        t.SetModified(false);
+        DealEntry deal = Deal();
+        for (int i = 1; i <= 2; ++i) {
+            DealEntryRow it;
+            it.texts[0] = i == 1 ? QStringLiteral("row1") : QString(20000, QLatin1Char('x'));
+            deal.rows << it;
+        }
+        dbe::Database& rows = mxUtils::WDB().RowsDataBase();
+        rows.Execute(QStringLiteral("PRAGMA max_page_count = 1"));
+        ProgramError::Shortage shortage = ProgramError::Shortage::None;
+        try {
+            handoffrows::AppendDeal(t, deal);
+        } catch (const ProgramError& e) {
+            shortage = e.shortage();
+        }
+        rows.Execute(QStringLiteral("PRAGMA max_page_count = 4294967294"));
+        QCOMPARE(int(shortage), int(ProgramError::Shortage::Room));
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(t.GetCell(1, 1), QStringLiteral("keep"));
         QVERIFY(!t.Modified());
     }
 

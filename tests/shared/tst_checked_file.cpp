@@ -263,6 +263,35 @@ private slots:
         QVERIFY(WriteFileChecked(target, QByteArray(30000, 'n'), error));
         QCOMPARE(ReadAll(target), QByteArray(30000, 'n'));
     }
+
+    // What a folder's disk lacks, as the system tells it: room on a full disk (also for a folder not
+    // made yet), rights on a read-only one, nothing on a disk with room.
+    void folderShortage_data() {
+        QTest::addColumn<QString>("disk");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("shortage");
+        QTest::newRow("room left") << "room" << "" << int(ProgramError::Shortage::None);
+        QTest::newRow("full") << "full" << "" << int(ProgramError::Shortage::Room);
+        QTest::newRow("full, a folder not made yet") << "full" << "/velmora-0/run-1" << int(ProgramError::Shortage::Room);
+        QTest::newRow("read-only") << "read-only" << "" << int(ProgramError::Shortage::Rights);
+    }
+    void folderShortage() {
+        QFETCH(QString, disk);
+        QFETCH(QString, folder);
+        QFETCH(int, shortage);
+        SmallDisk small(64 * 1024);
+        if (!small.IsMounted()) QSKIP("no tmpfs can be mounted here");
+        const QByteArray mounted = QFile::encodeName(small.Path());
+        if (disk == QLatin1String("full")) {
+            QFile filler(small.Path() + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+            }
+        } else if (disk == QLatin1String("read-only")) {
+            QCOMPARE(::mount(nullptr, mounted.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+        QCOMPARE(int(FolderShortage(small.Path() + folder)), shortage);
+    }
 };
 
 VELMORA_TEST_MAIN(TestCheckedFile)

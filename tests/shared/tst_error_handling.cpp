@@ -3,6 +3,7 @@
 #include "test_sandbox.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // Three nested procedures as the program writes them.
@@ -144,6 +145,88 @@ private slots:
         QCOMPARE(ui.shown[0].text, QStringLiteral("На диске недостаточно места."));
         QCOMPARE(ui.shown[0].buttons, MsgButtons::Ok);
         QVERIFY(!ui.busyCursor());
+    }
+
+    // The working data failing for want of room or rights: one plain warning under the operation's
+    // name (where it failed, else where it is reported), with the folder, what became of the table and
+    // what to do; other failures keep the failure box.
+    void workingDataShortageIsAPlainWarning_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("failedIn");
+        QTest::addColumn<QString>("reportedIn");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString room = QStringLiteral("на диске недостаточно места для рабочих данных программы.\r\n"
+                                            "Папка рабочих данных: \"/tmp/x/velmora-0/run-7\"\r\n");
+        const QString freeRoom = QStringLiteral("\r\nОсвободите место на этом диске и повторите действие.");
+        QTest::newRow("no room, named where it failed")
+            << int(ProgramError::Shortage::Room) << "Вставить" << "Проверка редактируемой строки" << QString()
+            << "Вставить"
+            << QStringLiteral("Действие \"Вставить\" не выполнено: ") + room + QStringLiteral("Таблица не изменена.") +
+                   freeRoom;
+        QTest::newRow("no rights, named where reported")
+            << int(ProgramError::Shortage::Rights) << QString() << "Проверка редактируемой строки" << QString()
+            << "Проверка редактируемой строки"
+            << QStringLiteral("Действие \"Проверка редактируемой строки\" не выполнено: нет прав на запись рабочих "
+                              "данных программы (или диск доступен только для чтения).\r\nПапка рабочих данных: "
+                              "\"/tmp/x/velmora-0/run-7\"\r\nТаблица не изменена.\r\nРазрешите запись в эту папку "
+                              "(или попросите об этом администратора) и повторите действие.");
+        QTest::newRow("a step kept") << int(ProgramError::Shortage::Room) << "Сформировать файл XML" << QString()
+                                     << "Данные таблицы не изменены; ошибки отмечены." << "Сформировать файл XML"
+                                     << QStringLiteral("Действие \"Сформировать файл XML\" не выполнено: ") + room +
+                                            QStringLiteral("Данные таблицы не изменены; ошибки отмечены.") + freeRoom;
+        QTest::newRow("no operation named")
+            << int(ProgramError::Shortage::Room) << QString() << QString() << QString() << "Корван-2: ВЕнДР"
+            << QStringLiteral("Действие не выполнено: ") + room + QStringLiteral("Таблица не изменена.") + freeRoom;
+        QTest::newRow("a fault of the program") << int(ProgramError::Shortage::None) << "Вставить" << QString()
+                                                << QString() << "Сбой программы" << QString();
+    }
+    void workingDataShortageIsAPlainWarning() {
+        QFETCH(int, kind);
+        QFETCH(QString, failedIn);
+        QFETCH(QString, reportedIn);
+        QFETCH(QString, outcome);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        const auto fails = [&] {
+            std::optional<mErrorHandling::OperationScope> operation;
+            if (!failedIn.isEmpty()) operation.emplace(failedIn);
+            VM_PROC_BEGIN
+            VM_STEP(110);
+            try {
+                if (kind == int(ProgramError::Shortage::None))
+                    mErrorHandling::Raise(30019, QStringLiteral("SQLite"), QStringLiteral("constraint failed"));
+                mErrorHandling::RaiseShortage(30013, QStringLiteral("SQLite"),
+                                              QStringLiteral("Недостаточно места на диске \"Velmora.tmp.mdb\"."),
+                                              ProgramError::Shortage(kind), QStringLiteral("/tmp/x/velmora-0/run-7/"));
+            } catch (ProgramError& e) {
+                if (!outcome.isEmpty()) e.setOutcome(outcome);
+                throw;
+            }
+            VM_PROC_END("RawTable", "SetCellsOfRows")
+        };
+        auto& ui = testsupport::Ui();
+        ui.shown.clear();
+        {
+            std::optional<mErrorHandling::OperationScope> operation;
+            if (!reportedIn.isEmpty()) operation.emplace(reportedIn);
+            VM_PROC_BEGIN
+            VM_STEP(130);
+            fails();
+            VM_PROC_REPORT("TableEditorFrm", "DoUnionDeals")
+        }
+        QCOMPARE(ui.shown.size(), 1);
+        QCOMPARE(ui.shown[0].title, title);
+        if (text.isEmpty()) {
+            QCOMPARE(ui.shown[0].icon, MsgIcon::Critical);
+            QVERIFY(ui.shown[0].text.startsWith(QStringLiteral("[Velmora::TableEditorFrm.DoUnionDeals (130)]")));
+            return;
+        }
+        QCOMPARE(ui.shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(ui.shown[0].text, text);
+        QCOMPARE(ui.shown[0].buttons, MsgButtons::Ok);
+        QCOMPARE(mErrorHandling::CurrentOperation(), QString());
     }
 
     void foreignExceptionsBecomeProgramErrors() {

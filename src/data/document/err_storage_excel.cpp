@@ -3,13 +3,16 @@
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/files/excel_sheet_reader.h"
 #include "data/files/excel_xlsx_writer.h"
+#include "shared/checked_file.h"
 #include "shared/common_calc.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
 
 #include <QHash>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace errstorage {
@@ -69,6 +72,12 @@ void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf) {
     QString message;
     const QString path = WriteErrorsWorkbook(aErrors, aRowNumberOf, message);
     if (path.isEmpty()) {
+        // The workbook is working data of this run: a full or read-only disk there is told as such.
+        QString folder = mxRunFolder::Path();
+        if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const ProgramError::Shortage shortage = FolderShortage(folder);
+        if (shortage != ProgramError::Shortage::None)
+            mErrorHandling::RaiseShortage(excel::kWorkbookErrorNumber, QString(), message, shortage, folder);
         mZvCommonCalc::ShowWarning(QStringLiteral("Невозможно сохранить список ошибок в файл Excel.\r\n") + message,
                                    QStringLiteral("Ошибка"));
         return;

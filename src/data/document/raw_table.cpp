@@ -2,6 +2,9 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table_store.h"
+#include "data/document/table_batch.h"
+#include "data/engine/db_engine.h"
+#include "data/engine/working_database.h"
 #include "shared/program_error.h"
 
 #include <algorithm>
@@ -127,14 +130,23 @@ std::vector<int32_t> RawTable::CreateRecordForRow(int aCount) {
     VM_STEP(100);
     std::vector<int32_t> ids;
     ids.reserve(size_t(aCount));
-    RawRowsStore::Batch batch(*m_store);
-    for (int i = 0; i < aCount; ++i) {
-        VM_STEP(110);
-        m_store->InsertEmptyRow(++m_lastRowId);
-        ids.push_back(m_lastRowId);
+    const int level = m_store->Begin();
+    try {
+        for (int i = 0; i < aCount; ++i) {
+            VM_STEP(110);
+            m_store->InsertEmptyRow(++m_lastRowId);
+            ids.push_back(m_lastRowId);
+        }
+        VM_STEP(120);
+        m_store->Commit(level);
+    } catch (...) {
+        // Records that no row will count are not kept.
+        try {
+            m_store->Rollback(level);
+        } catch (...) {
+        }
+        throw;
     }
-    VM_STEP(120);
-    batch.Commit();
     return ids;
     VM_PROC_END("RawTable", "CreateRecordForRow")
 }
@@ -205,6 +217,9 @@ void RawTable::DeleteRows(int aRowNum, int aCount, bool aDontNotify) {
     if (aRowNum <= 0 || aRowNum > m_rowsCount || aCount <= 0) return;
     aCount = std::min(aCount, m_rowsCount - aRowNum + 1);
     VM_STEP(110);
+    // The rows, their records and their errors go together or not at all.
+    dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
+    TableWriteBatch batch(*this);
     int32_t* a = m_ids.data();
     const std::vector<int32_t> removed(a + aRowNum - 1, a + aRowNum - 1 + aCount);
     DestroyRecords(removed);
@@ -217,6 +232,8 @@ void RawTable::DeleteRows(int aRowNum, int aCount, bool aDontNotify) {
     ClearErrorsOfRows(removed);
     VM_STEP(130);
     SetModified(true);
+    batch.Commit();
+    marks.Commit();
     if (!aDontNotify) emit OnRowsCountChanged();
     VM_PROC_END("RawTable", "DeleteRows")
 }
@@ -227,6 +244,9 @@ void RawTable::CompactRows(int aFrom, const std::vector<uint8_t>& aDelete) {
     std::vector<int32_t> removed;
     for (int r = aFrom; r <= m_rowsCount; ++r)
         if (aDelete[size_t(r)]) removed.push_back(m_ids[size_t(r - 1)]);
+    // The rows, their records and their errors go together or not at all.
+    dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
+    TableWriteBatch batch(*this);
     DestroyRecords(removed);
     VM_STEP(110);
     int kept = aFrom - 1;
@@ -238,6 +258,8 @@ void RawTable::CompactRows(int aFrom, const std::vector<uint8_t>& aDelete) {
     ClearErrorsOfRows(removed);
     VM_STEP(120);
     SetModified(true);
+    batch.Commit();
+    marks.Commit();
     emit OnRowsCountChanged();
     VM_PROC_END("RawTable", "CompactRows")
 }
@@ -285,15 +307,29 @@ void RawTable::ClearRows() {
     VM_PROC_BEGIN
     VM_STEP(100);
     DropCurrentRow();
+    // The records first: a deletion the database refuses leaves every row in place.
+    m_store->Clear();
     m_rowsCount = 0;
     m_ids = std::vector<int32_t>();
     TouchDealNumbers();
-    m_store->Clear();
     VM_PROC_END("RawTable", "ClearRows")
 }
 
 void RawTable::ClearErrors() {
     if (m_errStorage) m_errStorage->ClearAllArrors();
+}
+
+void RawTable::ClearRowsAndErrors(bool aRows) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
+    TableWriteBatch batch(*this);
+    if (aRows) ClearRows();
+    VM_STEP(110);
+    ClearErrors();
+    batch.Commit();
+    marks.Commit();
+    VM_PROC_END("RawTable", "ClearRowsAndErrors")
 }
 
 // Columns ---------------------------------------------------------------------------------------
@@ -304,8 +340,8 @@ void RawTable::ShiftColumns(int aColNum, bool aInsert) {
     emit OnProgressStart(aInsert ? QStringLiteral("Вставка столбца...") : QStringLiteral("Удаление столбца..."));
     {
         // Every record belongs to a row: the shift runs over the records by identifier, a slice per
-        // progress step, inside the database.
-        RawRowsStore::Batch batch(*m_store);
+        // progress step, inside the database; the slices last together or not at all.
+        TableWriteBatch batch(*this);
         DropCurrentRow();
         const int32_t last = m_lastRowId;
         for (int32_t from = 1; from <= last; from += kColumnProgressEvery) {
@@ -313,6 +349,7 @@ void RawTable::ShiftColumns(int aColNum, bool aInsert) {
             m_store->ShiftFields(aColNum, aInsert, from, to);
             if (to % kColumnProgressEvery == 0) emit OnProgressChange(double(to) / last);
         }
+        batch.Commit();
     }
     DropCurrentRow();
     emit OnProgressStop();

@@ -145,6 +145,8 @@ private:
     void ErrStorage_OnErrorsCountChanged();
     void ClearRows();
     void ClearErrors();
+    // The errors, and with aRows the rows, go before a load: together or not at all.
+    void ClearRowsAndErrors(bool aRows);
     // The start every load shares: false with the message when the file is missing, else progress begins.
     bool BeginLoad(const QString& aFileName, QString& rErrorMessage);
     void Grow();

@@ -47,11 +47,8 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
     }
     VM_STEP(120);
     // An appended file becomes part of this document, which keeps its own name.
-    if (!aOnlyAppendRows) {
-        FileName = aFileName;
-        ClearRows();
-    }
-    ClearErrors();
+    ClearRowsAndErrors(!aOnlyAppendRows);
+    if (!aOnlyAppendRows) FileName = aFileName;
     emit OnClearErrors();
     emit OnRebind();
 

@@ -23,10 +23,10 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
     bool started = false;
     bool storeFailed = false;
     handler.fOnNotificationStart = [&] {
-        started = true;
         batch.emplace(*m_store);
-        ClearRows();
-        ClearErrors();
+        // A clearing that fails leaves the document as it was.
+        ClearRowsAndErrors(true);
+        started = true;
         emit OnClearErrors();
         emit OnRebind();
     };

@@ -2,9 +2,11 @@
 // Guards of one pass over the document. TableBatch: the pass's writes as one transaction
 // (RawTable::BeginBatch/EndBatch), committed also when the pass is left by an error, so the rows
 // written so far keep their values; Commit ends it where the caller must learn that the writes did
-// not last (it raises then). RowWalkEnd: the table's row walk (GetRowUtf8) let go however the pass
-// ends.
+// not last (it raises then). TableWriteBatch: the writes of a step that lasts whole or not at all.
+// RowWalkEnd: the table's row walk (GetRowUtf8) let go however the pass ends.
 #include "data/document/raw_table.h"
+
+#include <utility>
 
 class TableBatch {
 public:
@@ -25,6 +27,42 @@ public:
 
 private:
     RawTable& m_t;
+    int m_level;
+};
+
+// Commit raises when the writes did not last, and a scope left without it (an error on the way) rolls
+// them back. Either way a failed step leaves the document's records, rows and modified flag as they
+// were before it. A step that also changes the error marks keeps them in a transaction of the second
+// working database opened before this batch and committed after it.
+class TableWriteBatch {
+public:
+    explicit TableWriteBatch(RawTable& t) : m_t(t), m_before(t.KeepRowsState()), m_level(t.BeginBatch()) {}
+    ~TableWriteBatch() {
+        if (m_level) Cancel(m_level);
+    }
+    TableWriteBatch(const TableWriteBatch&) = delete;
+    TableWriteBatch& operator=(const TableWriteBatch&) = delete;
+    void Commit() {
+        const int level = std::exchange(m_level, 0);
+        try {
+            m_t.EndBatch(level);
+        } catch (...) {
+            Cancel(level);
+            throw;
+        }
+    }
+
+private:
+    // The error that ended the step is the one to tell; a failing cancel adds nothing to it.
+    void Cancel(int aLevel) noexcept {
+        try {
+            m_t.CancelBatch(aLevel, m_before);
+        } catch (...) {
+        }
+    }
+
+    RawTable& m_t;
+    RawTable::RowsState m_before;
     int m_level;
 };
 

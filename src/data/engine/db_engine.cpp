@@ -96,13 +96,13 @@ void Validate(const TableDef& def) {
     if (primaries > 1) RaiseDefinition(QStringLiteral("У таблицы \"%1\" больше одного первичного индекса.").arg(def.Name()));
 }
 
-std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, const char* vfs = nullptr) {
+std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, bool working, const char* vfs = nullptr) {
     // Before SQLite starts up: no allocation statistics (a global lock on every allocation).
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, vfs);
-    auto conn = std::make_shared<detail::Connection>(h, path);
+    auto conn = std::make_shared<detail::Connection>(h, path, working);
     if (rc != SQLITE_OK) conn->raise(rc);  // the connection closes the handle when it goes
     return conn;
 }
@@ -177,7 +177,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const QString& path, const QS
     if (QFileInfo::exists(path))
         RaiseEngine(kErrDatabaseExists, QStringLiteral("Database"),
                     QStringLiteral("База данных \"%1\" уже существует.").arg(path));
-    auto conn = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto conn = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, mode == OpenMode::Scratch);
     ApplyMode(*conn, mode, false);
     const int langId = LangIdOf(locale);
     // Writing the locale into the header also puts the file on disk.
@@ -188,7 +188,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const QString& path, const QS
 }
 
 std::unique_ptr<Database> Database::OpenDatabase(const QString& path, bool exclusive, bool readOnly, OpenMode mode) {
-    auto conn = OpenHandle(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    auto conn = OpenHandle(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, mode == OpenMode::Scratch);
     ApplyMode(*conn, mode, readOnly);
     if (exclusive) TakeExclusiveLock(*conn, readOnly);
     conn->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // not a database: fails here
@@ -204,7 +204,7 @@ std::unique_ptr<Database> Database::OpenUnlockedReader() const {
     const char* file = sqlite3_db_filename(m_conn->handle(), "main");
     if (!file || !*file) return nullptr;
     // "unix-none": this connection's exclusive lock would keep out an ordinary second one.
-    auto conn = OpenHandle(QFile::decodeName(file), SQLITE_OPEN_READONLY, "unix-none");
+    auto conn = OpenHandle(QFile::decodeName(file), SQLITE_OPEN_READONLY, m_conn->isWorking(), "unix-none");
     conn->exec(QStringLiteral("PRAGMA query_only = 1"));
     // It streams through the rows once: a small cache of its own.
     conn->exec(QStringLiteral("PRAGMA cache_size = -2048"));

@@ -127,7 +127,8 @@ struct MemoryRows {
 
 enum class OpenMode {
     Normal,   // rollback journal on disk, full sync
-    Scratch,  // a throw-away database: journal on disk but never synced, no sync to disk, a larger cache
+    Scratch,  // the working data: journal on disk but never synced, no sync to disk, a larger cache; a
+              // failure for want of room or rights is marked as one (ProgramError::shortage)
 };
 
 class Database {

@@ -50,6 +50,18 @@ QString DescriptionOf(int extendedCode, const QString& fileName, const QString& 
     return what + QStringLiteral(" \"") + fileName + QStringLiteral("\" (") + sqliteText + QStringLiteral(").");
 }
 
+// What a failure says of the disk: no room (a full disk or quota), or no right to write (refused
+// rights, a read-only file or disk). A file moved away or an error of the disk itself is neither.
+ProgramError::Shortage ShortageOf(int extendedCode) {
+    switch (extendedCode & 0xff) {
+    case SQLITE_FULL: return ProgramError::Shortage::Room;
+    case SQLITE_PERM: return ProgramError::Shortage::Rights;
+    case SQLITE_READONLY:
+        return extendedCode == SQLITE_READONLY_DBMOVED ? ProgramError::Shortage::None : ProgramError::Shortage::Rights;
+    default: return ProgramError::Shortage::None;
+    }
+}
+
 // Text comparison of the Russian locale: letter case ignored, Ё right after Е.
 int WeightOf(char16_t c) {
     const char16_t folded = QChar(c).toCaseFolded().unicode();
@@ -115,7 +127,8 @@ QString Quote(const QString& identifier) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-Connection::Connection(sqlite3* handle, QString path) : m_db(handle), m_path(std::move(path)) {
+Connection::Connection(sqlite3* handle, QString path, bool aWorking)
+    : m_db(handle), m_path(std::move(path)), m_working(aWorking) {
     sqlite3_extended_result_codes(m_db, 1);
     // A double-quoted word is a name, never a text value.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -188,13 +201,14 @@ void Connection::raise(int rc) {
         text = QString::fromUtf8(sqlite3_errstr(rc));
     }
     // A failed read or write of the file says what the system said: a full disk or quota is no
-    // other fault than SQLITE_FULL, a refused right is one of rights.
+    // other fault than SQLITE_FULL, a refused right or a read-only disk is one of rights.
     const int system = m_db ? sqlite3_system_errno(m_db) : 0;
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) m_damageReported = true;
     if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT))
         code = SQLITE_FULL;
-    else if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == EACCES || system == EPERM))
+    else if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) &&
+             (system == EACCES || system == EPERM || system == EROFS))
         code = SQLITE_PERM;
     // A read left open would keep a failed write's file in its error state: held reads start anew.
     if (!m_heldReads.empty()) changed();
@@ -204,7 +218,12 @@ void Connection::raise(int rc) {
         changed();
         notifyRollback();
     }
-    RaiseEngine(ErrorNumberOf(code), kSource, DescriptionOf(code, QFileInfo(m_path).fileName(), text));
+    const QFileInfo file(m_path);
+    const ProgramError::Shortage shortage = m_working ? ShortageOf(code) : ProgramError::Shortage::None;
+    if (shortage != ProgramError::Shortage::None)
+        mErrorHandling::RaiseShortage(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text), shortage,
+                                      file.absolutePath());
+    RaiseEngine(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
 }
 
 void Connection::exec(const QString& sql) {

@@ -21,13 +21,16 @@ QString Quote(const QString& identifier);
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(sqlite3* handle, QString path);
+    // aWorking: the file holds the program's working data, whose failures for want of room or rights
+    // are marked as such with the file's folder (ProgramError::shortage).
+    Connection(sqlite3* handle, QString path, bool aWorking = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
+    bool isWorking() const { return m_working; }
     bool isOpen() const { return m_db != nullptr; }
     void requireOpen() const;
     // Finalizes every statement and closes the handle; failures are ignored.
@@ -77,6 +80,7 @@ private:
 
     sqlite3* m_db;
     QString m_path;
+    bool m_working;
     QHash<QString, std::vector<sqlite3_stmt*>> m_idle;
     std::vector<sqlite3_stmt*> m_all;
     QHash<sqlite3_stmt*, QString> m_sqlOf;

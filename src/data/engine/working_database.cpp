@@ -1,12 +1,15 @@
 #include "data/engine/working_database.h"
 
 #include "data/document/column_catalog.h"
+#include "shared/checked_file.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
 #include "shared/settings_keys.h"
+
+#include <QStandardPaths>
 
 #include <vector>
 
@@ -167,8 +170,14 @@ void WorkingDataBase::Initialize() {
     // wherever the program was started, maybe a folder that others can read, and another process of
     // the same user (a second program, a benchmark) has databases of its own.
     const QString folder = mxRunFolder::Path();
-    if (folder.isEmpty())
-        mErrorHandling::Raise(76, QString(), QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных."));
+    if (folder.isEmpty()) {
+        const QString text = QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных.");
+        // A temporary folder on a full or read-only disk is no fault of the program.
+        const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const ProgramError::Shortage shortage = FolderShortage(temp);
+        if (shortage != ProgramError::Shortage::None) mErrorHandling::RaiseShortage(76, QString(), text, shortage, temp);
+        mErrorHandling::Raise(76, QString(), text);
+    }
     VM_STEP(120);
     m_rowsDb = CreateTempDataBase(folder, kRowsFileName, m_rowsPath);
     VM_STEP(130);

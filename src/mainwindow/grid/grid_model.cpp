@@ -99,6 +99,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || index.column() == gridcols::kRowNumberColumn) return false;
     const int row = index.row() + 1;
+    const mErrorHandling::OperationScope operation(QStringLiteral("Изменение ячейки"));
     VM_PROC_BEGIN
     VM_STEP(100);
     if (!WriteCell(row, index.column(), Value::fromVariant(value))) return false;

@@ -68,6 +68,7 @@ void TableEditorFrm::DoCheckData() {
 
 // Checks one row again after the user edited it.
 void TableEditorFrm::DoReCheckRow(int aRowNum) {
+    const mErrorHandling::OperationScope operation(QStringLiteral("Проверка редактируемой строки"));
     VM_PROC_BEGIN
     VM_STEP(100);
     if (!fTable) return;

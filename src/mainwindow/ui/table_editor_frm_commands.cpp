@@ -260,6 +260,8 @@ void TableEditorFrm::Dispatch(const QString& aKey, bool aFocusGrid) {
 
 void TableEditorFrm::RunCommand(const QString& aKey) {
     if (fCommandProbe && !fCommandProbe(aKey)) return;
+    // What fails for want of room or rights is told under the command's name.
+    const mErrorHandling::OperationScope operation(commandtable::OperationName(aKey));
     const auto& procedures = Procedures();
     const auto it = procedures.constFind(aKey);
     if (it != procedures.constEnd()) {

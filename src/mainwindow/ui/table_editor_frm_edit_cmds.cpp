@@ -47,6 +47,7 @@ void TableEditorFrm::DoRoundSumAll() {
 
 // The edited amount rounded; the grid shows the row again at once.
 void TableEditorFrm::DoRoundSum(int aCol, int aRow) {
+    const mErrorHandling::OperationScope operation(QStringLiteral("Округление суммы до полных рублей"));
     VM_PROC_BEGIN
     VM_STEP(100);
     {
@@ -63,6 +64,8 @@ void TableEditorFrm::DoRoundSum(int aCol, int aRow) {
 
 // Copies an edited deal value to the deal's other rows.
 void TableEditorFrm::DoGroupEdit1A(int aCol, int aRow) {
+    const mErrorHandling::OperationScope operation(
+        QStringLiteral("Изменение данных других строк с одинаковым номером сделки"));
     VM_PROC_BEGIN
     VM_STEP(100);
     {

@@ -1,5 +1,8 @@
 // Row and column commands.
 #include "data/document/raw_table.h"
+#include "data/document/table_batch.h"
+#include "data/engine/db_engine.h"
+#include "data/engine/working_database.h"
 #include "mainwindow/column_error_marks.h"
 #include "mainwindow/selection_info.h"
 #include "mainwindow/ui/ask_lines_count_form.h"
@@ -73,8 +76,13 @@ void TableEditorFrm::DoDublicateLine() {
     RawRow copy;
     if (!fTable->GetRow(r, copy)) return;
     VM_STEP(110);
-    fTable->InsertNewLines(r, 1);
-    fTable->SetRow(r, copy);
+    {
+        // The copy comes whole or no row comes.
+        TableWriteBatch batch(*fTable);
+        fTable->InsertNewLines(r, 1);
+        fTable->SetRow(r, copy);
+        batch.Commit();
+    }
     RefreshVisibleCells();
     SetCurrentRow(r + 1);
     FocusGrid();
@@ -191,12 +199,19 @@ void ShiftColumn(TableEditorFrm& w, bool aInsert) {
         // The window repaints before the long pass.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         VM_STEP(110);
-        if (aInsert) {
-            w.fTable->InsertColumn(c);
-            ColumnErrorMarks::ShiftForInsert(*w.fTable, c);
-        } else {
-            w.fTable->DeleteColumn(c);
-            ColumnErrorMarks::ShiftForDelete(*w.fTable, c);
+        {
+            // The cells and their error marks move together or not at all.
+            dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
+            TableWriteBatch batch(*w.fTable);
+            if (aInsert) {
+                w.fTable->InsertColumn(c);
+                ColumnErrorMarks::ShiftForInsert(*w.fTable, c);
+            } else {
+                w.fTable->DeleteColumn(c);
+                ColumnErrorMarks::ShiftForDelete(*w.fTable, c);
+            }
+            batch.Commit();
+            marks.Commit();
         }
         w.ShowDocumentErrorsCount();
         w.RefreshVisibleCells();

@@ -32,13 +32,14 @@ void DataProcessor::CheckData() {
     fProgressDone = 0;
     VM_STEP(120);
     ErrStorage& store = *Table->errStorage();
+    // Every finding of the run is written in one transaction, with the clearing of the old ones: a
+    // run that fails leaves the errors as they were.
+    dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
     store.ClearAllArrors();
     store.LockNotifications = true;
     try {
         VM_STEP(130);
         fErrorLimitReached = false;
-        // Every finding of the run is written in one transaction.
-        dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
         VM_STEP(140);
         // One ordered walk over the rows, each read once as UTF-8 cells that the rules read views
         // of; the links are gathered while each row is at hand and checked after the row pass.
@@ -91,9 +92,10 @@ void DataProcessor::CheckData() {
 void DataProcessor::RecheckRow(int32_t aRowNum) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    // The row's old errors go with the new findings, or stay.
+    dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
     Table->errStorage()->ClearErrorsInRow(Table->RowNumToRowID(aRowNum));
     VM_STEP(110);
-    dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
     Utf8Row row;
     try {
         HoldRow(aRowNum, row);

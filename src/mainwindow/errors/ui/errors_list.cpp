@@ -189,6 +189,7 @@ ErrorsList::ErrorsList(QWidget* parent) : QWidget(parent) {
         VM_PROC_REPORT(kModule, QStringLiteral("theOpenExportFolder_Click"))
     });
     connect(theErrorsToExcel, &QPushButton::clicked, this, [this] {
+        const mErrorHandling::OperationScope operation(QStringLiteral("Выгрузить список ошибок"));
         VM_PROC_BEGIN
         theErrorsToExcel_Click();
         VM_PROC_REPORT(kModule, QStringLiteral("theErrorsToExcel_Click"))

@@ -1,0 +1,379 @@
+// The working data failing for want of room or rights under every command that writes or reads it:
+// a full disk (a small tmpfs over the temporary folder, filled up), working databases that refuse
+// every write, only the error store refusing writes, or the rows' file that may not grow (its first
+// writes go through, a later one finds no room). Each command says so in one plain warning
+// under its own name, with the folder, and the table stays as it was: rows, cells, error marks and
+// the modified flag.
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
+#include "data/taxpayer/org_data.h"
+#include "export/ui/export_frm.h"
+#include "mainwindow/errors/ui/errors_list.h"
+#include "mainwindow/grid/grid_selection.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "mainwindow/ui/table_editor_frm.h"
+#include "processing/program_options.h"
+#include "processing/ui/col_oper_item.h"
+#include "processing/ui/col_oper_list.h"
+#include "processing/ui/date_value_box.h"
+#include "processing/ui/group_sr_from.h"
+#include "processing/ui/round_sum_frm.h"
+#include "processing/ui/summ_by_deal_form.h"
+#include "processing/ui/union_options_form.h"
+#include "shared/common_helper.h"
+#include "shared/checked_file.h"
+#include "shared/processes.h"
+#include "shared/registry_tools.h"
+#include "shared/run_folder.h"
+#include "shared/settings_keys.h"
+#include "main_window_shown.h"
+#include "sample_taxpayer.h"
+#include "test_sandbox.h"
+#include "when_open.h"
+#include "../../processing/tst_bulk_edit_support.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+enum Failure { kFullDisk, kWritesRefused, kMarksRefused, kRowsFileFull };
+
+QString TempFolder() { return testsupport::SandboxDir() + QStringLiteral("/tmp"); }
+
+// Fills the tmpfs over the temporary folder to its last byte while it lives.
+class DiskFilled {
+public:
+    DiskFilled() : m_path(QFile::encodeName(TempFolder() + QStringLiteral("/filler"))) {
+        const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const QByteArray chunk(1 << 16, 'x');
+        for (qsizetype size = chunk.size(); size > 0; size /= 2)
+            while (::write(fd, chunk.constData(), size_t(size)) == size) {
+            }
+        ::close(fd);
+    }
+    ~DiskFilled() { ::unlink(m_path.constData()); }
+
+private:
+    QByteArray m_path;
+};
+
+// The disk fills up once the command's dialog has stored its options (the settings pass through a
+// copy in the temporary folder): the command goes on to the working data on a full disk.
+class DiskFilledAfterSettings : public CheckedFileDevice {
+public:
+    DiskFilledAfterSettings() { SetCheckedFileDevice(this); }
+    ~DiskFilledAfterSettings() override { SetCheckedFileDevice(nullptr); }
+    int Rename(const char* aFrom, const char* aTo) override {
+        const int rc = CheckedFileDevice::Rename(aFrom, aTo);
+        if (rc == 0 && !m_full && QFile::decodeName(aTo) == mRegistryTools::UserStorePath())
+            m_full = std::make_unique<DiskFilled>();
+        return rc;
+    }
+
+private:
+    std::unique_ptr<DiskFilled> m_full;
+};
+
+// The working databases refuse every write (the rows' one too, or the error store's alone).
+class WritesRefused {
+public:
+    explicit WritesRefused(bool aRows) : m_rows(aRows) { Set(1); }
+    ~WritesRefused() { Set(0); }
+
+private:
+    void Set(int aOn) {
+        const QString pragma = QStringLiteral("PRAGMA query_only = %1").arg(aOn);
+        if (m_rows) mxUtils::WDB().RowsDataBase().Execute(pragma);
+        mxUtils::WDB().SecondDataBase().Execute(pragma);
+    }
+    bool m_rows;
+};
+
+// The rows' database may not take more pages than it has.
+class RowsFileFull {
+public:
+    RowsFileFull() { Set(1); }
+    ~RowsFileFull() { Set(4294967294LL); }
+
+private:
+    static void Set(qint64 aPages) {
+        mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(aPages));
+    }
+};
+
+// A cell text that takes pages of its own.
+QString Long(const QString& aText) { return aText.repeated(20000); }
+
+void SetOption(const QString& aName, int aValue) {
+    CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), aName, Value(int32_t(aValue)));
+}
+
+class OpensNothing : public DesktopOpener {
+public:
+    bool openUrl(const QUrl&) override { return true; }
+};
+
+}  // namespace
+
+class TestWorkingDataShortage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TableEditorFrm> w;
+    OpensNothing opener;
+    bool m_mounted = false;
+
+    RawTable& table() { return *w->Table(); }
+    GridSelection& selection() { return w->Grid()->Selection(); }
+
+    // Four rows: 1 and 2 join and sum (deal 1) and have a long name, 3 and 4 form deal 2 and differ
+    // in columns 3 and 33; errors on rows 1 and 3.
+    void fillTable() {
+        RawTable& t = table();
+        t.AddNewLines(4);
+        for (int r = 1; r <= 4; ++r) {
+            t.SetCell(r, 1, r <= 2 ? QStringLiteral("1") : QStringLiteral("2"));
+            t.SetCell(r, 32, QStringLiteral("10"));
+            t.SetCell(r, 39, QStringLiteral("12.34.56"));
+            t.SetCell(r, 55, QStringLiteral("1"));
+            t.SetCell(r, 57, QStringLiteral("5"));
+            t.SetCell(r, 58, QStringLiteral("01.02.2024"));
+            t.SetCell(r, 59, QStringLiteral("1"));
+            t.SetCell(r, 60, QStringLiteral("643"));
+        }
+        t.SetCell(3, 3, QStringLiteral("1"));
+        for (int r = 1; r <= 2; ++r) t.SetCell(r, 37, Long(QStringLiteral("Н")));
+        t.SetCell(3, 33, QStringLiteral("7,6"));
+        t.errStorage()->AddCellError(t.RowNumToRowID(1), 5, QStringLiteral("Ошибка в колонке."));
+        t.errStorage()->AddRowError(t.RowNumToRowID(3), QStringLiteral("Ошибка в строке."));
+        t.SetModified(false);
+        w->RefreshVisibleCells();
+        w->ShowDocumentErrorsCount();
+    }
+
+    // What the command needs before it runs: options, answers, the selection, the clipboard.
+    void prepare(const QString& aAction) {
+        OrgData record = SampleTaxpayer(2024, QStringLiteral("46.90"));
+        record.UnionDateAlg = 1;
+        record.ChkSummByDeal = 0;
+        QVERIFY(mxUtils::SaveOrgData(record));
+        UnionOptionsForm::TestAnswer = [](UnionOptionsForm&) { return true; };
+        SummByDealForm::TestAnswer = [](SummByDealForm&) { return true; };
+        RoundSumFrm::TestAnswer = [] { return true; };
+        SetOption(QStringLiteral("RoundSum301"), 1);
+        if (aAction == QLatin1String("round")) SetOption(programOptions::kAutoRoundSum, 1);
+        if (aAction == QLatin1String("copy")) SetOption(programOptions::kAutoEdit1A, 1);
+        if (aAction == QLatin1String("copy") || aAction == QLatin1String("recheck"))
+            SetOption(programOptions::kAutoReCheckRow, 1);
+        w->Grid()->setFocus();
+        w->SetCurrentRow(aAction == QLatin1String("cb_paste") ? 4 : 1);
+        w->SetCurrentCol(aAction == QLatin1String("cb_paste") ? 60 : 1);
+        if (aAction == QLatin1String("clear_selected")) selection().SetSelectedBlock(1, 59, 2, 60);
+        if (aAction == QLatin1String("delete_sel_lines")) selection().SetRowSelectionRange(1, 2, true);
+        if (aAction == QLatin1String("insert_col") || aAction == QLatin1String("delete_col"))
+            selection().SetColSelectionRange(5, 5, true);
+        // Two rows of two long cells from row 4 on: the paste adds a row.
+        QGuiApplication::clipboard()->setText(Long(QStringLiteral("a")) + QStringLiteral("\t") + Long(QStringLiteral("b")) +
+                                              QStringLiteral("\r\n") + Long(QStringLiteral("c")) + QStringLiteral("\t") +
+                                              Long(QStringLiteral("d")) + QStringLiteral("\r\n"));
+    }
+
+    void run(const QString& aAction) {
+        if (aAction == QLatin1String("round")) {
+            emit w->Grid()->CellEdited(3, 33);
+        } else if (aAction == QLatin1String("copy")) {
+            emit w->Grid()->CellEdited(3, 3);
+        } else if (aAction == QLatin1String("recheck")) {
+            emit w->Grid()->CellEdited(1, 5);
+        } else if (aAction == QLatin1String("cell")) {
+            QAbstractItemModel* model = w->Grid()->model();
+            model->setData(model->index(0, 3), QStringLiteral("2"), Qt::EditRole);
+        } else if (aAction == QLatin1String("workbook")) {
+            w->theErrors->findChild<QPushButton*>(QStringLiteral("theErrorsToExcel"))->click();
+        } else {
+            if (aAction == QLatin1String("group_sr")) {
+                // Column 12 takes "1" in the rows dated after 01.01.2021.
+                testsupport::WhenOpen<GroupSRFrom>([](GroupSRFrom* f) {
+                    ColOperItem* cond = f->theConds->Item(0);
+                    cond->SetColumn(58);
+                    cond->SetCondition(7);
+                    cond->findChild<DateValueBox*>(QStringLiteral("theDateValue"))
+                        ->Editor()
+                        ->setText(QStringLiteral("01.01.2021"));
+                    ColOperItem* oper = f->theOpers->Item(0);
+                    oper->SetColumn(12);
+                    oper->findChild<QLineEdit*>(QStringLiteral("theValue"))->setText(QStringLiteral("1"));
+                    f->findChild<QPushButton*>(QStringLiteral("theOK"))->click();
+                });
+            } else if (aAction == QLatin1String("export_xml")) {
+                const QString folder = testsupport::SandboxDir() + QStringLiteral("/export");
+                QDir().mkpath(folder);
+                testsupport::WhenOpen<ExportFrm>([folder](ExportFrm* f) {
+                    f->findChild<QLineEdit*>(QStringLiteral("theOutFolder"))->setText(folder);
+                    f->findChild<QCheckBox*>(QStringLiteral("theCheckBeforeExport"))->setChecked(false);
+                    f->findChild<QCheckBox*>(QStringLiteral("theCheckXsd"))->setChecked(false);
+                    f->findChild<QPushButton*>(QStringLiteral("theOK"))->click();
+                });
+            } else if (aAction == QLatin1String("truncate_okpd2")) {
+                testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+            } else if (aAction == QLatin1String("file_open")) {
+                // A table file that replaces the rows.
+                const QString path = testsupport::SandboxDir() + QStringLiteral("/open.csv");
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("7;8;9\r\n");
+                file.close();
+                testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+                testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+            }
+            w->HandleActionCommand(aAction);
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        // Before the working databases are made: they go into the temporary folder's own disk.
+        m_mounted = ::mount("tmpfs", QFile::encodeName(TempFolder()).constData(), "tmpfs", 0, "size=16m") == 0;
+        DesktopOpener::install(&opener);
+    }
+    void cleanupTestCase() {
+        DesktopOpener::install(nullptr);
+        if (m_mounted) ::umount2(QFile::encodeName(TempFolder()).constData(), MNT_DETACH);
+    }
+
+    void init() {
+        testsupport::ClearUserSettings();
+        QVERIFY(testsupport::ShowMainWindow(w));
+        fillTable();
+        testsupport::Ui().shown.clear();
+    }
+    void cleanup() {
+        UnionOptionsForm::TestAnswer = nullptr;
+        SummByDealForm::TestAnswer = nullptr;
+        RoundSumFrm::TestAnswer = nullptr;
+        w.reset();
+    }
+
+    void commandSaysWhatFailed_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("title");
+        const struct {
+            const char* action;
+            const char* title;
+            bool marks;  // the command writes error marks: the error store alone may refuse
+            bool grows;  // the command adds a row, then fills it: the rows' file fills up half-way
+        } kCommands[] = {
+            {"union_deals", "Объединить одинаковые предметы сделок", true, false},
+            {"summ_by_deal", "Суммирование по графам 300, 301, 310, 311 по сделкам с одинаковым порядковым номером", true, false},
+            {"group_sr", "Групповое заполнение колонок", true, false},
+            {"roundsumall", "Округление сумм в колонках", false, false},
+            {"round", "Округление суммы до полных рублей", false, false},
+            {"copy", "Изменение данных других строк с одинаковым номером сделки", true, false},
+            {"recheck", "Проверка редактируемой строки", true, false},
+            {"cell", "Изменение ячейки", false, false},
+            {"cb_paste", "Вставить", false, true},
+            {"clear_selected", "Очистить выделенные ячейки", false, false},
+            {"add_line", "Добавить пустую строку в конец", false, false},
+            {"insert_line", "Вставить пустую строку", false, false},
+            {"dublicate_line", "Дублировать строку", false, true},
+            {"delete_line", "Удалить строку", true, false},
+            {"delete_sel_lines", "Удалить выделенные строки", true, false},
+            {"insert_col", "Вставить столбец перед выделенным", true, false},
+            {"delete_col", "Удалить выделенный столбец", true, false},
+            {"check_data", "Проверить данные", true, false},
+            {"truncate_okpd2", "Преобразовать код ОКПД2 в 6-значный", false, false},
+            {"export_xml", "Сформировать файл XML", false, false},
+            {"view_explorer", "Просмотр по разделам", false, false},
+            {"file_open", "Открыть", true, false},
+        };
+        for (const auto& c : kCommands) {
+            const QString title = QString::fromUtf8(c.title);
+            QTest::addRow("%s, full disk", c.action) << QString::fromLatin1(c.action) << int(kFullDisk) << title;
+            QTest::addRow("%s, writes refused", c.action) << QString::fromLatin1(c.action) << int(kWritesRefused) << title;
+            if (c.marks)
+                QTest::addRow("%s, error store refuses", c.action)
+                    << QString::fromLatin1(c.action) << int(kMarksRefused) << title;
+            if (c.grows)
+                QTest::addRow("%s, rows' file full half-way", c.action)
+                    << QString::fromLatin1(c.action) << int(kRowsFileFull) << title;
+        }
+        QTest::newRow("error list workbook, full disk") << "workbook" << int(kFullDisk) << "Выгрузить список ошибок";
+    }
+    void commandSaysWhatFailed() {
+        QFETCH(QString, action);
+        QFETCH(int, failure);
+        QFETCH(QString, title);
+        if (failure == kFullDisk && !m_mounted) QSKIP("no tmpfs can be mounted here");
+        prepare(action);
+        const QStringList before = bulkedit::DocumentState(table());
+        QString folder = mxRunFolder::Path();
+        folder.chop(1);
+        QVERIFY(folder.startsWith(TempFolder()));
+        auto& shown = testsupport::Ui().shown;
+        shown.clear();
+        {
+            std::unique_ptr<DiskFilled> full;
+            std::unique_ptr<DiskFilledAfterSettings> fullLater;
+            std::unique_ptr<WritesRefused> refused;
+            std::unique_ptr<RowsFileFull> fileFull;
+            const bool storesOptions = action == QLatin1String("union_deals") ||
+                                       action == QLatin1String("summ_by_deal") || action == QLatin1String("export_xml");
+            if (failure == kFullDisk && storesOptions) fullLater = std::make_unique<DiskFilledAfterSettings>();
+            else if (failure == kFullDisk) full = std::make_unique<DiskFilled>();
+            else if (failure == kRowsFileFull) fileFull = std::make_unique<RowsFileFull>();
+            else refused = std::make_unique<WritesRefused>(failure == kWritesRefused);
+            run(action);
+        }
+        // The command's own question aside, one box.
+        QList<ScriptedUiService::Shown> told;
+        QStringList boxes;
+        for (const auto& box : shown) {
+            if (box.icon == MsgIcon::Question) continue;
+            told << box;
+            boxes << box.title + QStringLiteral(": ") + box.text;
+        }
+        QVERIFY2(told.size() == 1, qPrintable(boxes.join(QStringLiteral("\n"))));
+        QCOMPARE(told[0].icon, MsgIcon::Warning);
+        QVERIFY2(told[0].title == title, qPrintable(told[0].title + QStringLiteral(": ") + told[0].text));
+        QVERIFY2(told[0].text.startsWith(QStringLiteral("Действие \"%1\" не выполнено: ").arg(title)),
+                 qPrintable(told[0].text));
+        QVERIFY2(told[0].text.contains(QStringLiteral("\"%1\"").arg(folder)), qPrintable(told[0].text));
+        QVERIFY2(told[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(told[0].text));
+        QCOMPARE(bulkedit::DocumentState(table()), before);
+        QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
+        QVERIFY(w->fProcessor == nullptr);
+    }
+
+    // With room again, the same command goes through: nothing of the failure stays behind.
+    void roomAgainRunsTheCommand() {
+        if (!m_mounted) QSKIP("no tmpfs can be mounted here");
+        prepare(QStringLiteral("union_deals"));
+        {
+            const DiskFilledAfterSettings full;
+            run(QStringLiteral("union_deals"));
+        }
+        testsupport::Ui().shown.clear();
+        run(QStringLiteral("union_deals"));
+        QCOMPARE(table().RowsCount(), 3);
+        QCOMPARE(table().GetCell(1, 55), QStringLiteral("2"));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].icon, MsgIcon::Information);
+    }
+};
+
+VELMORA_TEST_MAIN(TestWorkingDataShortage)
+#include "tst_working_data_shortage.moc"

@@ -245,7 +245,9 @@ std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QS
     copy->path = folder + QStringLiteral("settings-%1.ini").arg(++g.copies);
     QString cause;
     if (!WriteFileChecked(copy->path, bytes, cause)) {
-        rError = QStringLiteral("Не удалось подготовить копию файла настроек: ") + cause;
+        // The copy lies beside the working data, not beside the settings file: say which disk is short.
+        rError = QStringLiteral("Не удалось подготовить копию файла настроек в папке рабочих данных \"") +
+                 QDir::toNativeSeparators(QDir::cleanPath(folder)) + QStringLiteral("\": ") + cause;
         return nullptr;
     }
     copy->settings = std::make_unique<QSettings>(copy->path, QSettings::IniFormat);

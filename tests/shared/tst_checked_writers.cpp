@@ -207,6 +207,27 @@ private slots:
         QCOMPARE(entries, QStringList{"registry.ini"});
     }
 
+    // The settings are changed on a copy in this run's folder: when that disk is full the message
+    // names the folder, since it is not where the settings file lies.
+    void settingsCopyOnAFullDisk() {
+        const QString run = QDir::cleanPath(mxRunFolder::Path());
+        QVERIFY(!run.isEmpty());
+        if (::mount("tmpfs", QFile::encodeName(run).constData(), "tmpfs", 0, "size=16k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        {
+            QFile filler(run + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            filler.write(QByteArray(64 * 1024, 'f'));  // as much as the disk takes
+        }
+        const bool ok = mRegistryTools::SetRegistryValue_String(
+            HKEY_CURRENT_USER, QStringLiteral("Software\\Test"), QStringLiteral("Copy"), QString(20000, QLatin1Char('c')));
+        const QString cause = mSettingsFile::LastWriteError();
+        ::umount2(QFile::encodeName(run).constData(), MNT_DETACH);
+        QVERIFY(!ok);
+        QCOMPARE(cause, QStringLiteral("Не удалось подготовить копию файла настроек в папке рабочих данных \"") + run +
+                            QStringLiteral("\": На диске недостаточно места."));
+    }
+
     // A disk filled to a few free pages: each save either completes or fails naming the full disk,
     // and then the old file is kept byte for byte with no temporary file beside it.
     void saveOnAFilledDisk_data() {

@@ -42,8 +42,7 @@ protected:
     }
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        m_grid.EditorClosed();
-        QTableView::closeEditor(nullptr, hint);
+        if (m_grid.EditorClosed()) QTableView::closeEditor(nullptr, hint);
     }
     void keyPressEvent(QKeyEvent* event) override {
         const bool wasEditing = Editing();
@@ -282,11 +281,10 @@ bool FrozenPaneGrid::EditInPane(const QModelIndex& aIndex, EditTrigger aTrigger,
 
 // The editor goes first, then the grid hears of it, then the move the closing asked for runs (a null
 // editor leaves only that part to the view): what follows an edit is done before the next cell is
-// current or its editor takes a key.
+// current or its editor takes a key, and a refused edit keeps its cell.
 void FrozenPaneGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    EditorClosed();
-    QTableView::closeEditor(nullptr, hint);
+    if (EditorClosed()) QTableView::closeEditor(nullptr, hint);
 }
 
 void FrozenPaneGrid::keyPressEvent(QKeyEvent* event) {

@@ -71,9 +71,9 @@ protected:
     }
     // The focus came to or left one of the panes.
     virtual void FocusMoved() {}
-    // An editor of either pane was closed, its text committed or not; the move that closing asked for
-    // (Tab to the next cell and its editor) comes after this returns.
-    virtual void EditorClosed() {}
+    // An editor of either pane was closed, its text committed or not. The move that closing asked for
+    // (Tab to the next cell and its editor) comes after this returns true; false keeps the cell.
+    virtual bool EditorClosed() { return true; }
 
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;

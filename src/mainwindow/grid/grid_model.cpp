@@ -96,19 +96,35 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     return CellText(index.row() + 1, index.column());
 }
 
-bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || index.column() == gridcols::kRowNumberColumn) return false;
+bool GridModel::WriteEdit(const QModelIndex& index, const QString& aText, std::exception_ptr& rRefusal) {
+    if (!index.isValid() || index.column() == gridcols::kRowNumberColumn) return false;
     const int row = index.row() + 1;
     const mErrorHandling::OperationScope operation(QStringLiteral("Изменение ячейки"));
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    if (!WriteCell(row, index.column(), Value::fromVariant(value))) return false;
-    VM_STEP(110);
+    try {
+        if (!WriteCell(row, index.column(), Value(aText))) return false;
+    } catch (...) {
+        rRefusal = std::current_exception();
+        return false;
+    }
     emit dataChanged(index, index);
     emit CellEdited(row, index.column());
     return true;
-    VM_PROC_REPORT("TableEditorFrm", "theTable_ClassicWrite")
-    return false;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole) return false;
+    std::exception_ptr refusal;
+    const bool written = WriteEdit(index, ValueToString(Value::fromVariant(value)), refusal);
+    if (refusal) ReportRefusal(refusal);
+    return written;
+}
+
+void GridModel::ReportRefusal(const std::exception_ptr& aRefusal) {
+    try {
+        std::rethrow_exception(aRefusal);
+    } catch (...) {
+        mErrorHandling::ReportError(QStringLiteral("TableEditorFrm"), QStringLiteral("theTable_ClassicWrite"), 100);
+    }
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <exception>
 #include <vector>
 
 class RawTable;
@@ -45,7 +46,13 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // An editor's text into its cell: true when written (CellEdited raised). A write the document
+    // refuses comes back in rRefusal, for the caller to tell once its editor is gone.
+    bool WriteEdit(const QModelIndex& index, const QString& aText, std::exception_ptr& rRefusal);
+    // The same, a refused write told at once.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Tells a refused write in the user's words (a full disk) or as a program fault.
+    static void ReportRefusal(const std::exception_ptr& aRefusal);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -246,6 +246,7 @@ private:
     bool FindBoxKeyDown(QKeyEvent* aEvent);
     // The focus is in a text editor (a cell being edited, the find box), which keeps its clipboard keys.
     bool FocusIsTextEditor() const;
+    void KeepStateToolMark(const QString& aKey);
     void FocusGrid();
 
     // ---- table_editor_frm_grid.cpp ----

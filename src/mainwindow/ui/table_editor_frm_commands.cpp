@@ -236,26 +236,35 @@ void TableEditorFrm::HandleActionCommand(const QString& aKey) { Dispatch(aKey, t
 
 void TableEditorFrm::Dispatch(const QString& aKey, bool aFocusGrid) {
     if (fBusy) {
-        // A state button has changed its mark already; a dropped click must not leave it wrong.
-        if (aKey == Key(Cmd::SplitScreen)) {
-            fSplitToolLock = true;
-            fTools.value(aKey)->setChecked(fSplitting == 1);
-            fSplitToolLock = false;
-        }
+        KeepStateToolMark(aKey);
         return;
     }
     fBusy = true;
+    bool run = true;
     try {
-        // An edit in the grid is done, follow-ups and all, before the command acts on the rows.
-        if (fGrid) fGrid->FinishEdits();
-        RunCommand(aKey);
+        // An edit in the grid is done, follow-ups and all, before the command acts on the rows; an
+        // edit the document refused keeps its editor open, and nothing else runs meanwhile.
+        if (fGrid) {
+            fGrid->FinishEdits();
+            run = !fGrid->CellEditorOpen();
+        }
+        if (run) RunCommand(aKey);
     } catch (...) {
         fBusy = false;
         mErrorHandling::ReportError(kModule, QStringLiteral("HandleActionCommand"), 0);
         return;
     }
     fBusy = false;
-    if (aFocusGrid && isVisible()) FocusGrid();
+    if (!run) KeepStateToolMark(aKey);
+    else if (aFocusGrid && isVisible()) FocusGrid();
+}
+
+// A state button has changed its mark already; a dropped click must not leave it wrong.
+void TableEditorFrm::KeepStateToolMark(const QString& aKey) {
+    if (aKey != Key(Cmd::SplitScreen)) return;
+    fSplitToolLock = true;
+    fTools.value(aKey)->setChecked(fSplitting == 1);
+    fSplitToolLock = false;
 }
 
 void TableEditorFrm::RunCommand(const QString& aKey) {

@@ -6,6 +6,7 @@
 // both must end in the same table.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -289,6 +290,38 @@ private slots:
         QCOMPARE(table().GetCell(2, 2), QStringLiteral("B"));
         QVERIFY(!table().Modified());
         QCOMPARE(table().errStorage()->ErrorsCount(), 0);
+    }
+
+    // A cell the working data refuses to store (a full disk) keeps its editor and what was typed
+    // in it; no command acts on the rows until it is stored or given up.
+    void refusedEditKeepsItsEditor() {
+        SetOptions(kRound);
+        load(fixture(QString()));
+        const QStringList before = cells();
+        grid().SetLeftmostShownColumn(kAmountCol - 1);
+        clickCell(kEditedRow, kAmountCol);
+        type(kTyped);
+        testsupport::Ui().shown.clear();
+        mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("PRAGMA query_only = 1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Изменение ячейки"));
+        QCOMPARE(w->CurrentRow(), kEditedRow);
+        QCOMPARE(w->CurrentCol(), kAmountCol);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && grid().CellEditorOpen());
+        QCOMPARE(editor->text(), kTyped);
+        QCOMPARE(cells(), before);
+
+        // Ctrl+L would insert a row under the waiting edit.
+        trigger(QStringLiteral("insert_line"), Via::Shortcut);
+        QCOMPARE(table().RowsCount(), kRows);
+        QVERIFY(grid().CellEditorOpen());
+
+        mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("PRAGMA query_only = 0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!grid().CellEditorOpen());
+        QCOMPARE(table().GetCell(kEditedRow, kAmountCol), QStringLiteral("2"));
     }
 
     // Closing the window with a cell still being typed into: the typed value and what follows it

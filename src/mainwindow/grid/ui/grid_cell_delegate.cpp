@@ -75,10 +75,14 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 
 // Only what the user typed is an edit: an editor that Tab opened and a command or the next Tab closes
 // untouched writes nothing, so nothing follows it (a deal copy would spread the cell over its deal).
-void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+// A write the document refuses (a full disk) is told once the editor has closed, and the editor comes
+// back with what was typed.
+void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
     const auto* line = static_cast<QLineEdit*>(editor);
-    if (line->isModified() || line->text() != index.data(Qt::EditRole).toString())
-        model->setData(index, line->text(), Qt::EditRole);
+    if (!line->isModified() && line->text() == index.data(Qt::EditRole).toString()) return;
+    std::exception_ptr refusal;
+    if (!m_grid.Model()->WriteEdit(index, line->text(), refusal) && refusal)
+        m_grid.EditRefused(index, line->text(), refusal);
 }
 
 void GridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -188,9 +190,32 @@ void TableGrid::NoteEdit(int aRow, int aCol) {
     QMetaObject::invokeMethod(this, &TableGrid::AnnounceEdits, Qt::QueuedConnection);
 }
 
-void TableGrid::EditorClosed() { AnnounceEdits(); }
+bool TableGrid::EditorClosed() {
+    if (!m_refused.index.isValid()) {
+        AnnounceEdits();
+        return true;
+    }
+    const Refused refused = std::exchange(m_refused, Refused());
+    GridModel::ReportRefusal(refused.refusal);
+    const QModelIndex cell = refused.index;
+    if (!cell.isValid() || !MakeCurrent(cell.row() + 1, cell.column())) return false;
+    QAbstractItemView::edit(cell);
+    QTableView* pane = PaneShows(cell.column()) ? Frozen() : static_cast<QTableView*>(this);
+    if (auto* editor = qobject_cast<QLineEdit*>(pane->indexWidget(cell))) {
+        editor->setText(refused.text);
+        editor->setModified(true);
+    }
+    return false;
+}
 
-void TableGrid::DropEdits() { m_editsDone.clear(); }
+void TableGrid::EditRefused(const QModelIndex& aIndex, const QString& aText, const std::exception_ptr& aRefusal) {
+    m_refused = Refused{QPersistentModelIndex(aIndex), aText, aRefusal};
+}
+
+void TableGrid::DropEdits() {
+    m_editsDone.clear();
+    m_refused = Refused();
+}
 
 // The follow-ups of an edit repaint, resize the panes and let pending events run: they run once the
 // commit is over and no editor is open, and never inside one another.

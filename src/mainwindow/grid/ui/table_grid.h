@@ -6,8 +6,10 @@
 #include "mainwindow/grid/grid_selection.h"
 #include "shared/grid_scroll.h"
 
+#include <QPersistentModelIndex>
 #include <QTimer>
 
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -57,6 +59,9 @@ public:
     // An open editor's text is committed as an edit and the follow-ups of every committed edit run
     // now: done before anything else acts on the rows.
     void FinishEdits();
+    // The document refused an editor's text: once the editor has closed the refusal is told and the
+    // editor opens again on its cell with the text, so nothing typed is lost.
+    void EditRefused(const QModelIndex& aIndex, const QString& aText, const std::exception_ptr& aRefusal);
     // Scrolls row aRow into the middle of the grid and makes it the current row.
     void CentrumEnsureVisible(int32_t aRow);
     // The left-top pixel of a cell in this widget's frame (tests and gestures).
@@ -98,7 +103,7 @@ protected:
     QModelIndex MoveAcross(CursorAction aAction, Qt::KeyboardModifiers aModifiers) override;
     void CurrentCellMoved(const QModelIndex& aCurrent, const QModelIndex& aPrevious) override;
     void FocusMoved() override;
-    void EditorClosed() override;
+    bool EditorClosed() override;
 
 private:
     void CacheWidths();
@@ -122,4 +127,10 @@ private:
     // the row that was edited wherever it has moved, or nowhere once it is gone.
     std::vector<std::pair<int32_t, int>> m_editsDone;
     bool m_announcing = false;
+    struct Refused {
+        QPersistentModelIndex index;
+        QString text;
+        std::exception_ptr refusal;
+    };
+    Refused m_refused;  // the edit the document refused, until its editor is back
 };

@@ -9,8 +9,6 @@
 #include "data/document/row_block_reader.h"
 #include "data/document/table_batch.h"
 #include "data/document/utf8_row.h"
-#include "data/engine/db_engine.h"
-#include "data/engine/working_database.h"
 #include "processing/cell_view.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
@@ -106,11 +104,10 @@ void DataProcessor::GroupSearchAndReplace(TColOperItems& aConds, const TColOperI
     VM_STEP(120);
     // The errors no longer describe the rows; no check follows. They go with the writes, or stay
     // with the cells when the writes do not last.
-    dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
+    TableAndMarksBatch batch(*Table);
     Table->errStorage()->ClearAllArrors();
     VM_STEP(130);
     const int32_t n = Table->RowsCount();
-    TableWriteBatch batch(*Table);
     // Every row is matched first, then the matches are written in one statement. A row's match
     // reads only its own cells and the writes touch only the matched rows' cells, so this is the
     // row-by-row result.
@@ -143,7 +140,6 @@ void DataProcessor::GroupSearchAndReplace(TColOperItems& aConds, const TColOperI
     PerformGroupSRInRow(matched, aOpers);
     VM_STEP(140);
     batch.Commit();
-    findings.Commit();
     VM_STEP(150);
     emit OnProgressStop();
     VM_PROC_END(kModule, QStringLiteral("GroupSearchAndReplace"))

@@ -3,8 +3,6 @@
 
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
-#include "data/engine/db_engine.h"
-#include "data/engine/working_database.h"
 #include "processing/deal_rows_index.h"
 #include "processing/program_options.h"
 #include "shared/program_error.h"
@@ -40,14 +38,12 @@ void DataProcessor::GroupEdit1A(int32_t aCol, int32_t aRowNum) {
     if (rows.empty()) return;
     VM_STEP(130);
     // The copy and the re-checks of its rows last together or not at all.
-    dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
-    TableWriteBatch batch(*Table);
+    TableAndMarksBatch batch(*Table);
     Table->SetCellsInRows(rows.data(), int(rows.size()), &aCol, &value, 1);
     VM_STEP(140);
     if (recheck)
         for (const int32_t r : rows) RecheckRow(r);
     VM_STEP(150);
     batch.Commit();
-    findings.Commit();
     VM_PROC_END(kModule, QStringLiteral("GroupEdit1A"))
 }

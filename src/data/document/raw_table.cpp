@@ -3,8 +3,6 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table_store.h"
 #include "data/document/table_batch.h"
-#include "data/engine/db_engine.h"
-#include "data/engine/working_database.h"
 #include "shared/program_error.h"
 
 #include <algorithm>
@@ -218,8 +216,7 @@ void RawTable::DeleteRows(int aRowNum, int aCount, bool aDontNotify) {
     aCount = std::min(aCount, m_rowsCount - aRowNum + 1);
     VM_STEP(110);
     // The rows, their records and their errors go together or not at all.
-    dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
-    TableWriteBatch batch(*this);
+    TableAndMarksBatch batch(*this);
     int32_t* a = m_ids.data();
     const std::vector<int32_t> removed(a + aRowNum - 1, a + aRowNum - 1 + aCount);
     DestroyRecords(removed);
@@ -233,7 +230,6 @@ void RawTable::DeleteRows(int aRowNum, int aCount, bool aDontNotify) {
     VM_STEP(130);
     SetModified(true);
     batch.Commit();
-    marks.Commit();
     if (!aDontNotify) emit OnRowsCountChanged();
     VM_PROC_END("RawTable", "DeleteRows")
 }
@@ -245,8 +241,7 @@ void RawTable::CompactRows(int aFrom, const std::vector<uint8_t>& aDelete) {
     for (int r = aFrom; r <= m_rowsCount; ++r)
         if (aDelete[size_t(r)]) removed.push_back(m_ids[size_t(r - 1)]);
     // The rows, their records and their errors go together or not at all.
-    dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
-    TableWriteBatch batch(*this);
+    TableAndMarksBatch batch(*this);
     DestroyRecords(removed);
     VM_STEP(110);
     int kept = aFrom - 1;
@@ -259,7 +254,6 @@ void RawTable::CompactRows(int aFrom, const std::vector<uint8_t>& aDelete) {
     VM_STEP(120);
     SetModified(true);
     batch.Commit();
-    marks.Commit();
     emit OnRowsCountChanged();
     VM_PROC_END("RawTable", "CompactRows")
 }
@@ -322,13 +316,11 @@ void RawTable::ClearErrors() {
 void RawTable::ClearRowsAndErrors(bool aRows) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
-    TableWriteBatch batch(*this);
+    TableAndMarksBatch batch(*this);
     if (aRows) ClearRows();
     VM_STEP(110);
     ClearErrors();
     batch.Commit();
-    marks.Commit();
     VM_PROC_END("RawTable", "ClearRowsAndErrors")
 }
 

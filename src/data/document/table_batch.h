@@ -2,9 +2,11 @@
 // Guards of one pass over the document. TableBatch: the pass's writes as one transaction
 // (RawTable::BeginBatch/EndBatch), committed also when the pass is left by an error, so the rows
 // written so far keep their values; Commit ends it where the caller must learn that the writes did
-// not last (it raises then). TableWriteBatch: the writes of a step that lasts whole or not at all.
-// RowWalkEnd: the table's row walk (GetRowUtf8) let go however the pass ends.
+// not last (it raises then). TableWriteBatch: the writes of a step that lasts whole or not at all;
+// TableAndMarksBatch: the same for a step that changes the error marks too. RowWalkEnd: the table's row walk (GetRowUtf8) let go however the pass ends.
 #include "data/document/raw_table.h"
+#include "data/engine/db_engine.h"
+#include "data/engine/working_database.h"
 
 #include <utility>
 
@@ -32,8 +34,7 @@ private:
 
 // Commit raises when the writes did not last, and a scope left without it (an error on the way) rolls
 // them back. Either way a failed step leaves the document's records, rows and modified flag as they
-// were before it. A step that also changes the error marks keeps them in a transaction of the second
-// working database opened before this batch and committed after it.
+// were before it.
 class TableWriteBatch {
 public:
     explicit TableWriteBatch(RawTable& t) : m_t(t), m_before(t.KeepRowsState()), m_level(t.BeginBatch()) {}
@@ -64,6 +65,21 @@ private:
     RawTable& m_t;
     RawTable::RowsState m_before;
     int m_level;
+};
+
+// A step that changes rows or cells and their error marks: the marks' transaction (the second working
+// database) opens before the rows' batch and commits after it, so the step lasts whole or not at all.
+class TableAndMarksBatch {
+public:
+    explicit TableAndMarksBatch(RawTable& t) : m_marks(mxUtils::WDB().SecondDataBase()), m_rows(t) {}
+    void Commit() {
+        m_rows.Commit();
+        m_marks.Commit();
+    }
+
+private:
+    dbe::Transaction m_marks;
+    TableWriteBatch m_rows;
 };
 
 class RowWalkEnd {

@@ -1,8 +1,6 @@
 // Row and column commands.
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
-#include "data/engine/db_engine.h"
-#include "data/engine/working_database.h"
 #include "mainwindow/column_error_marks.h"
 #include "mainwindow/selection_info.h"
 #include "mainwindow/ui/ask_lines_count_form.h"
@@ -201,8 +199,7 @@ void ShiftColumn(TableEditorFrm& w, bool aInsert) {
         VM_STEP(110);
         {
             // The cells and their error marks move together or not at all.
-            dbe::Transaction marks(mxUtils::WDB().SecondDataBase());
-            TableWriteBatch batch(*w.fTable);
+            TableAndMarksBatch batch(*w.fTable);
             if (aInsert) {
                 w.fTable->InsertColumn(c);
                 ColumnErrorMarks::ShiftForInsert(*w.fTable, c);
@@ -211,7 +208,6 @@ void ShiftColumn(TableEditorFrm& w, bool aInsert) {
                 ColumnErrorMarks::ShiftForDelete(*w.fTable, c);
             }
             batch.Commit();
-            marks.Commit();
         }
         w.ShowDocumentErrorsCount();
         w.RefreshVisibleCells();

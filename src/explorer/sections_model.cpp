@@ -13,8 +13,7 @@ constexpr int32_t kPerson = 1;
 // A deal's subjects with one participant by row: one deal may have thousands of rows and of
 // participants, so these are found through an index of the view's own, made when first needed (an
 // index costs a pass over all subjects, which the opening of the view does not need to wait for).
-const QString kMakePartIndex =
-    QStringLiteral("CREATE INDEX IF NOT EXISTS \"DObjs.ViewDealPart\" ON \"DObjs\" (\"DealID\", \"PartID\", \"ID\")");
+const QString kPartIndex = QStringLiteral("DObjs.ViewDealPart");
 const QString kDropPartIndex = QStringLiteral("DROP INDEX IF EXISTS \"DObjs.ViewDealPart\"");
 
 }  // namespace
@@ -160,7 +159,9 @@ RowList SectionsModel::GetRowsByDealAndPart(int32_t aDealID, int32_t aPartID) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (!m_rowsForDealAndPart) {
-        Db().Execute(kMakePartIndex);
+        // In the file that holds the table.
+        Db().Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"DObjs\" (\"DealID\", \"PartID\", \"ID\")")
+                         .arg(Db().Qualified(kPartIndex)));
         m_indexesMade = true;
         m_rowsForDealAndPart = Db().Prepare(
             QStringLiteral("SELECT ID FROM DObjs WHERE DealID = ?1 AND PartID = ?2 ORDER BY DealID, PartID, ID"));

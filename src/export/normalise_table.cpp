@@ -522,8 +522,9 @@ void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
             // Each row is read once, in order, the next rows while these are normalised; the readers
             // take views of the row. The blocks are long: each one costs the reader a wake-up, which
             // on a busy machine may take longer than reading the block.
+            // Readers aside: the working tables are written through the rows' connection meanwhile.
             RowBlockReader reader(*dp.Table, 1, n, kBlockRows, &DataProcessor::MakeRowValues,
-                                  ColumnsRead(aSubjects));
+                                  ColumnsRead(aSubjects), true);
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;

@@ -7,6 +7,7 @@
 #include "shared/program_error.h"
 
 #include <algorithm>
+#include <utility>
 
 using mZvCommonCalc::MinLong;
 
@@ -131,15 +132,21 @@ void ClipboardProcessor::PasteFromClipboard(RawTable& aData, const TSelectionInf
     struct Release {
         ClipboardProcessor* p;
         ~Release() {
+            // A paste that did not last leaves the selection as it was before its preview.
+            if (p->m_previewShown) emit p->OnRestoreSelection();
             p->m_table = nullptr;
             p->m_dest = nullptr;
+            p->m_pasted.reset();
+            p->m_previewShown = false;
         }
     } release{this};
-    // A paste lasts whole or not at all: the rows it adds and every cell it writes.
+    // A paste lasts whole or not at all: the rows it adds and every cell it writes; the pasted block
+    // is selected once it has lasted.
     if (aData.RowsCount() <= 0) {
         TableWriteBatch batch(aData);
         Paste_ToEmptyTable();
         batch.Commit();
+        SelectPasted();
         return;
     }
     if (!aDestSel) return;
@@ -170,6 +177,7 @@ void ClipboardProcessor::PasteFromClipboard(RawTable& aData, const TSelectionInf
     case Strategy::ResizeWithAsking: Paste_ResizeWithAsking(); break;
     }
     batch.Commit();
+    SelectPasted();
     VM_PROC_END("ClipboardProcessor", "PasteFromClipboard")
 }
 
@@ -196,7 +204,7 @@ void ClipboardProcessor::Paste_ToEmptyTable() {
     const int32_t cols = MinLong(m_C, m_table->ColsCount());
     int32_t written = 0, writtenCols = 0;
     IntPasteToPreparedTable(1, 1, rows, cols, written, writtenCols);
-    SelectBlock(1, 1, written, cols);
+    m_pasted = BlockSelection(1, 1, written, cols);
     emit OnRefreshVisible();
     VM_PROC_END("ClipboardProcessor", "Paste_ToEmptyTable")
 }
@@ -360,8 +368,10 @@ void ClipboardProcessor::Paste_ResizeWithAsking() {
 
     VM_STEP(110);
     emit OnStoreSelection();
-    SelectBlock(top, left, previewRows, cols);
+    m_previewShown = true;
+    emit OnSetSelection(BlockSelection(top, left, previewRows, cols));
     if (!mZvCommonCalc::AskYesNo(text, kPasteCaption, 0)) {
+        m_previewShown = false;
         emit OnRestoreSelection();
         return;
     }
@@ -402,21 +412,23 @@ bool ClipboardProcessor::IntPasteToPreparedTable(int32_t aTop, int32_t aLeft, in
 
 void ClipboardProcessor::WrittenBlock(bool aOk, int32_t aTop, int32_t aLeft, int32_t aRows, int32_t aCols) {
     if (aOk)
-        SelectBlock(aTop, aLeft, aRows, aCols);
+        m_pasted = BlockSelection(aTop, aLeft, aRows, aCols);
     else
         PasteError();
 }
 
-void ClipboardProcessor::SelectBlock(int32_t aTop, int32_t aLeft, int32_t aRows, int32_t aCols) {
+TSelectionInfo ClipboardProcessor::BlockSelection(int32_t aTop, int32_t aLeft, int32_t aRows, int32_t aCols) {
+    if (aRows != 1 || aCols != 1) return TSelectionInfo::Block(aTop, aLeft, aTop + aRows - 1, aLeft + aCols - 1);
     TSelectionInfo sel;
-    if (aRows == 1 && aCols == 1) {
-        sel.SelectionType = TSelectionInfo::kNone;
-        sel.Left = sel.Right = aLeft;
-        sel.Top = sel.Bottom = aTop;
-    } else {
-        sel = TSelectionInfo::Block(aTop, aLeft, aTop + aRows - 1, aLeft + aCols - 1);
-    }
-    emit OnSetSelection(sel);
+    sel.SelectionType = TSelectionInfo::kNone;
+    sel.Left = sel.Right = aLeft;
+    sel.Top = sel.Bottom = aTop;
+    return sel;
+}
+
+void ClipboardProcessor::SelectPasted() {
+    m_previewShown = false;
+    if (m_pasted) emit OnSetSelection(*std::exchange(m_pasted, std::nullopt));
 }
 
 void ClipboardProcessor::PasteError() { mZvCommonCalc::ShowWarning(QStringLiteral("Ошибка вставки."), kPasteCaption); }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class ClipboardText;
@@ -57,7 +58,9 @@ private:
     bool IntPasteToPreparedTable(int32_t aTop, int32_t aLeft, int32_t aRows, int32_t aCols, int32_t& rRows,
                                  int32_t& rCols);
     void WrittenBlock(bool aOk, int32_t aTop, int32_t aLeft, int32_t aRows, int32_t aCols);
-    void SelectBlock(int32_t aTop, int32_t aLeft, int32_t aRows, int32_t aCols);
+    static TSelectionInfo BlockSelection(int32_t aTop, int32_t aLeft, int32_t aRows, int32_t aCols);
+    // The pasted block becomes the selection (after the paste's writes have lasted).
+    void SelectPasted();
     static void PasteError();
     static void MismatchMessage(bool aRows);
 
@@ -72,4 +75,6 @@ private:
     bool m_singleRange = false;
     bool m_fitsRows = false, m_fitsCols = false;
     int32_t m_leftmost = 0, m_topmost = 0;
+    std::optional<TSelectionInfo> m_pasted;  // the block to select once the paste has lasted
+    bool m_previewShown = false;            // the selection was changed to show the block asked about
 };

@@ -104,7 +104,7 @@ void DataProcessor::GroupSearchAndReplace(TColOperItems& aConds, const TColOperI
     VM_STEP(120);
     // The errors no longer describe the rows; no check follows. They go with the writes, or stay
     // with the cells when the writes do not last.
-    TableAndMarksBatch batch(*Table);
+    TableWriteBatch batch(*Table);
     Table->errStorage()->ClearAllArrors();
     VM_STEP(130);
     const int32_t n = Table->RowsCount();

@@ -38,7 +38,7 @@ void DataProcessor::GroupEdit1A(int32_t aCol, int32_t aRowNum) {
     if (rows.empty()) return;
     VM_STEP(130);
     // The copy and the re-checks of its rows last together or not at all.
-    TableAndMarksBatch batch(*Table);
+    TableWriteBatch batch(*Table);
     Table->SetCellsInRows(rows.data(), int(rows.size()), &aCol, &value, 1);
     VM_STEP(140);
     if (recheck)

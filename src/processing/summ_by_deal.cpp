@@ -9,8 +9,6 @@
 #include "data/document/table_batch.h"
 #include "data/document/row_block_reader.h"
 #include "data/document/utf8_row.h"
-#include "data/engine/db_engine.h"
-#include "data/engine/working_database.h"
 #include "processing/cell_view.h"
 #include "processing/exact_decimal.h"
 #include "shared/common_calc.h"
@@ -75,9 +73,8 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
     emit OnProgressStart(kTitle + QStringLiteral("..."));
     emit OnProgressChange(0);
     ErrStorage& store = *Table->errStorage();
-    // Every finding of the run (the errors cleared, the rows refused) is written in one transaction,
-    // which lasts only when the sums did.
-    dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
+    // The run is one step: the errors cleared, the rows refused and the sums last together or not at all.
+    TableWriteBatch step(*Table);
     store.ClearAllArrors();
     store.LockNotifications = true;
     int32_t errors = 0;
@@ -97,9 +94,11 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
             std::unordered_map<std::string, int32_t> groupOf;
             std::string key;
             // The row test and the totals read the deal number and the amounts alone.
+            // Readers aside: the rows refused are marked meanwhile.
             RowBlockReader reader(*Table, 1, n, kBlockRows, &MakeSumsValues,
                                   {kDealCol, kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2,
-                                   kFirstAmountCol + 3});
+                                   kFirstAmountCol + 3},
+                                  true);
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
                     const int32_t r = block->FirstRow + i;
@@ -158,12 +157,8 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
         }
         std::vector<Totals>().swap(plainAmounts);
         const int cols[kAmountCols] = {kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2, kFirstAmountCol + 3};
-        {
-            TableWriteBatch batch(*Table);
-            Table->SetCellsOfRows(rows.data(), groupOfWritten.data(), int(rows.size()), cols, texts.data(), kAmountCols);
-            batch.Commit();
-        }
-        findings.Commit();
+        Table->SetCellsOfRows(rows.data(), groupOfWritten.data(), int(rows.size()), cols, texts.data(), kAmountCols);
+        step.Commit();
         // As when every row was written: a run that summed rows counts as an edit.
         if (summed > 0) Table->SetModified(true);
         for (size_t k = 0; k < summed; ++k) StepIsDone();

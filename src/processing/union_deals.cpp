@@ -11,8 +11,6 @@
 #include "data/document/table_batch.h"
 #include "data/document/row_block_reader.h"
 #include "data/document/utf8_row.h"
-#include "data/engine/db_engine.h"
-#include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "processing/cell_view.h"
 #include "processing/coded_cells.h"
@@ -180,9 +178,9 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
     emit OnProgressChange(0);
     VM_STEP(130);
     ErrStorage& store = *Table->errStorage();
-    // Every finding of the run (the errors cleared, the rows refused) is written in one transaction,
-    // which lasts only when the writes of the run did.
-    dbe::Transaction findings(mxUtils::WDB().SecondDataBase());
+    // The run is one step: the errors cleared, the rows refused, the joined rows and the deletions
+    // last together or not at all. The deletion joins this step, so no page is kept twice.
+    TableWriteBatch step(*Table);
     store.ClearAllArrors();
     store.LockNotifications = true;
     int32_t joined = 0, errors = 0;
@@ -232,7 +230,6 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         VM_STEP(150);
         emit OnProgressChange(kPassShare);
         if (joined > 0) {
-            TableWriteBatch batch(*Table);
             const int cols[3] = {kQuantityCol, kTotalCol, kDateCol};
             std::vector<int> rows;
             std::vector<QString> cells;
@@ -249,10 +246,9 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
             Table->SetCellsOfRows(rows.data(), own.data(), int(rows.size()), cols, cells.data(), 3);
             VM_STEP(160);
             Table->DeleteRowsByFlags(deleteFlags);
-            VM_STEP(165);
-            batch.Commit();
         }
-        findings.Commit();
+        VM_STEP(165);
+        step.Commit();
     } catch (...) {
         LeaveRowPass();
         throw;

@@ -2,6 +2,7 @@
 #include "data/engine/db_engine_cursor.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
+#include "refused_writes.h"
 #include "test_sandbox.h"
 
 #include <QFileInfo>
@@ -74,6 +75,8 @@ class TestDbEngine : public QObject {
     QString newPath() { return m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_files)); }
 
 private slots:
+    // Before any database opens: they open on the refusing file layer.
+    void initTestCase() { testsupport::RefusedWrites::Install(); }
     void init() { m_db = MakeFixture(newPath()); }
     void cleanup() { m_db.reset(); }
 
@@ -330,6 +333,57 @@ private slots:
         m_db->Rollback();
         QCOMPARE(rollbacks, 2);
         QCOMPARE(ErrorNumberOf([&] { m_db->CommitTrans(); }), int(kErrNoTransaction));
+    }
+
+    // A file attached to the connection shares its transactions: a commit whose writes to either file
+    // are refused leaves both files as they were, and a walk left open meanwhile reads on once the
+    // disk takes writes again (SQLite puts a file back only after every read of it has ended).
+    void attachedFileCommitsWithItsHost_data() {
+        QTest::addColumn<int>("refused");  // 0 none, 1 the host's file, 2 the attached one
+        QTest::newRow("both written") << 0;
+        QTest::newRow("host file refused") << 1;
+        QTest::newRow("attached file refused") << 2;
+    }
+    void attachedFileCommitsWithItsHost() {
+        QFETCH(int, refused);
+        const QString path = newPath();
+        std::unique_ptr<Database> marks = m_db->AttachNewDatabase(path, QStringLiteral("second"), kLocaleRussian,
+                                                                  OpenMode::Scratch);
+        QCOMPARE(marks->Name(), path);
+        TableDef td(QStringLiteral("Marks"));
+        td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+        td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+        marks->AppendTableDef(td);
+        QVERIFY(marks->TableExists(QStringLiteral("Marks")));
+        QVERIFY(!m_db->TableExists(QStringLiteral("Marks")));
+        // A walk of a table the transaction leaves alone stays open across the commit.
+        TableDef other(QStringLiteral("Other"));
+        other.AppendField(FieldDef::Long(QStringLiteral("ID")));
+        other.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+        m_db->AppendTableDef(other);
+        m_db->Execute(QStringLiteral("insert into Other (ID) values (1), (2)"));
+        auto walker = m_db->OpenTable(QStringLiteral("Other"), QStringLiteral("ID"));
+        int raised = 0;
+        {
+            Transaction tx(*marks);
+            m_db->Execute(QStringLiteral("delete from Items where ID = ?1"), {1});
+            // A reader aside of a file the transaction wrote would see half of it; the other file
+            // is as last committed.
+            QVERIFY(!m_db->OpenUnlockedReader());
+            QVERIFY(marks->OpenUnlockedReader());
+            marks->Execute(QStringLiteral("insert into Marks (ID) values (7)"));
+            std::unique_ptr<testsupport::RefusedWrites> refusal;
+            if (refused > 0)
+                refusal = std::make_unique<testsupport::RefusedWrites>(
+                    QFileInfo(refused == 1 ? m_db->Name() : path).fileName(),
+                    testsupport::RefusedWrites::Files::FileOnly, 0, -1);
+            raised = ErrorNumberOf([&] { tx.Commit(); });
+        }
+        QCOMPARE(raised != 0, refused > 0);
+        const int items = refused > 0 ? 6 : 5, marked = refused > 0 ? 0 : 1;
+        QCOMPARE(m_db->OpenSelect(QStringLiteral("select count(*) from Items"))->GetValue(0).number(), double(items));
+        QCOMPARE(marks->OpenSelect(QStringLiteral("select count(*) from Marks"))->GetValue(0).number(), double(marked));
+        QCOMPARE(WalkToEnd(*walker), (QList<int>{1, 2}));
     }
 
     // Text comparison of the Russian locale: letter case does not count, Ё follows Е.

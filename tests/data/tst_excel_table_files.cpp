@@ -74,7 +74,7 @@ private slots:
         log.clear();
         QVERIFY2(t.LoadFromFile(path(name), msg), qPrintable(msg));
         QCOMPARE(log.withoutCounts(),
-                 (QStringList{"5:Загрузка файла ...", "8", "2", "6", "6", "6", "7", "1", "2"}));
+                 (QStringList{"5:Загрузка файла ...", "6", "6", "6", "8", "7", "1", "2"}));
         QCOMPARE(log.rates.last(), 1.0);
         QCOMPARE(t.RowsCount(), 150);
         QCOMPARE(t.FileName, path(name));

@@ -1,5 +1,6 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/table_batch.h"
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
 #include "shared/program_error.h"
@@ -321,6 +322,44 @@ private slots:
         QCOMPARE(recordCount(), 1500);
         QCOMPARE(t.GetCell(1500, 1), QStringLiteral("r2999"));
         QCOMPARE(t.errStorage()->ErrorsCount(), 0);
+    }
+
+    // A step inside another joins it: the inner one's deletion and marks last only with the outer
+    // commit, and an inner step that failed (its error passed over on the way) fails the whole step.
+    void innerStepJoinsTheOuterOne_data() {
+        QTest::addColumn<bool>("innerFails");
+        QTest::newRow("inner step done") << false;
+        QTest::newRow("inner step failed") << true;
+    }
+    void innerStepJoinsTheOuterOne() {
+        QFETCH(bool, innerFails);
+        fillRows(t, 4);
+        t.errStorage()->AddRowError(t.RowNumToRowID(2), QStringLiteral("ошибка"));
+        t.SetModified(false);
+        const int depth = mxUtils::WDB().RowsDataBase().TransactionDepth();
+        bool raised = false;
+        try {
+            TableWriteBatch outer(t);
+            t.SetCell(1, 1, QStringLiteral("changed"));
+            try {
+                TableWriteBatch inner(t);
+                // No level of its own: it takes no copy of the pages the outer step changed.
+                QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), depth + 1);
+                t.DeleteRows(2, 1);
+                if (innerFails) throw std::runtime_error("the inner step failed");
+                inner.Commit();
+            } catch (const std::runtime_error&) {
+            }
+            outer.Commit();
+        } catch (const ProgramError&) {
+            raised = true;
+        }
+        QCOMPARE(raised, innerFails);
+        QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), depth);
+        QCOMPARE(firstCells(t), innerFails ? QStringLiteral("r1,r2,r3,r4") : QStringLiteral("changed,r3,r4"));
+        QCOMPARE(recordCount(), innerFails ? 4 : 3);
+        QCOMPARE(t.errStorage()->ErrorsCount(), innerFails ? 1 : 0);
+        QCOMPARE(t.Modified(), !innerFails);
     }
 
     void deletedRowsLoseTheirErrors() {

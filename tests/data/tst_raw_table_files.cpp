@@ -50,8 +50,9 @@ private slots:
         EventLog log(t);
         QString msg;
         QVERIFY(t.LoadFromFile(path("130.csv"), msg));
+        // The grid keeps the old rows until the file is in.
         QCOMPARE(log.withoutCounts(),
-                 (QStringList{"5:Загрузка файла ...", "8", "2", "6", "6", "6", "7", "1", "2"}));
+                 (QStringList{"5:Загрузка файла ...", "6", "6", "6", "8", "7", "1", "2"}));
         QCOMPARE(log.rates.size(), 3);
         QVERIFY(log.rates[0] > 0.45 && log.rates[0] < 0.5);
         QCOMPARE(log.rates[2], 1.0);
@@ -76,7 +77,7 @@ private slots:
         QCOMPARE(t.FileName, path("main.csv"));
         QVERIFY(t.Modified());
         QCOMPARE(t.errStorage()->ErrorsCount(), 0);
-        QCOMPARE(log.withoutCounts(), (QStringList{"5:Загрузка файла ...", "8", "2", "6", "7", "1", "2"}));
+        QCOMPARE(log.withoutCounts(), (QStringList{"5:Загрузка файла ...", "6", "8", "7", "1", "2"}));
     }
 
     void extensions_data() {
@@ -326,19 +327,31 @@ private slots:
     }
 
     // A working database that runs out of room says so, not that shorter fields would help.
+    // A working database without room is said as such, and the document stays as it was.
     void fullWorkingDatabaseNamesTheCause() {
         QByteArray csv;
         for (int i = 0; i < 4000; ++i)
             csv += "Прокат плоский горячекатаный, строка " + QByteArray::number(i) + ";x\r\n";
         WriteFile(path("big.csv"), csv);
+        WriteFile(path("small.csv"), "a;b\r\nc;d\r\n");
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("small.csv"), msg));
+        t.errStorage()->AddCellError(t.RowNumToRowID(2), 1, QStringLiteral("old"));
         dbe::Database& db = mxUtils::WDB().RowsDataBase();
         db.Execute(QStringLiteral("PRAGMA max_page_count = 40"));
-        QString msg;
-        const bool ok = t.LoadFromFile(path("big.csv"), msg);
+        ProgramError::Shortage shortage = ProgramError::Shortage::None;
+        try {
+            t.LoadFromFile(path("big.csv"), msg);
+        } catch (const ProgramError& e) {
+            shortage = e.shortage();
+        }
         db.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
-        QVERIFY(!ok);
-        QVERIFY2(msg.contains(QStringLiteral("Причина: На диске недостаточно места.")), qPrintable(msg));
-        QVERIFY(!msg.contains(QStringLiteral("короткие")));
+        QCOMPARE(shortage, ProgramError::Shortage::Room);
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(RowText(t, 2, 2), QStringLiteral("c|d"));
+        QCOMPARE(t.FileName, path("small.csv"));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 1);
+        QVERIFY(!t.Modified());
     }
 };
 

@@ -99,7 +99,8 @@ private slots:
         QCOMPARE(t.errStorage()->ErrorsCount(), 0);
         QVERIFY(!t.Modified());
         QCOMPARE(t.FileName, QStringLiteral("/home/buh/2014.csv"));
-        QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "8", "2", "6", "7", "1", "2"}));
+        // The grid keeps the old rows until the file is in.
+        QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "6", "8", "7", "1", "2"}));
         QCOMPARE(log.rates.last(), 1.0);
 
         const OrgData stored = mxUtils::LoadOrgData();
@@ -217,42 +218,35 @@ private slots:
         QCOMPARE(t.errStorage()->ErrorsCount(), 0);
         QVERIFY(t.Modified());
         QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
-        QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "8", "2", "6", "7", "1", "2"}));
+        QCOMPARE(log.withoutCounts(), (QStringList{kLoadStart, "6", "8", "7", "1", "2"}));
     }
 
-    void rowThatCannotBeStoredStopsTheLoad() {
+    // A row or a commit the working data refuses stops the load, and the document stays as it was.
+    void refusedStoreKeepsTheEarlierDocument_data() {
+        QTest::addColumn<int>("deals");
+        QTest::addColumn<int>("room");
         // Thousands of deals with long subject names: the working database meets a full disk.
-        const QString path = testsupport::SandboxDir() + QStringLiteral("/big.xml");
-        QVERIFY(WriteLongDeals(path, 3000));
-        prepareEarlierDocument();
-        QString msg;
-        {
-            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + (1 << 20));
-            QVERIFY(limit.isSet());
-            QVERIFY(!t.LoadFromXMLFile(path, msg));
-        }
-        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
-        QVERIFY(t.RowsCount() < 30000);
-        // The rows the table counts are the rows it holds.
-        for (int r = 1; r <= t.RowsCount(); r += 97) QCOMPARE(t.GetCell(r, 1), QString::number((r - 1) / 10 + 1));
-        QVERIFY(t.Modified());
-        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
-    }
-    void loadWhoseCommitFailsKeepsNoPhantomRows() {
+        QTest::newRow("a row refused") << 3000 << (1 << 20);
         // Few enough rows to stay in the page cache: the full disk shows only when they are committed.
-        const QString path = testsupport::SandboxDir() + QStringLiteral("/mid.xml");
-        QVERIFY(WriteLongDeals(path, 500));
+        QTest::newRow("the commit refused") << 500 << 64 * 1024;
+    }
+    void refusedStoreKeepsTheEarlierDocument() {
+        QFETCH(int, deals);
+        QFETCH(int, room);
+        const QString path = testsupport::SandboxDir() + QStringLiteral("/long.xml");
+        QVERIFY(WriteLongDeals(path, deals));
         prepareEarlierDocument();
         QString msg;
         {
-            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + 64 * 1024);
+            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + room);
             QVERIFY(limit.isSet());
             QVERIFY(!t.LoadFromXMLFile(path, msg));
         }
         QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
         QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
-        for (int r = 1; r <= t.RowsCount(); ++r) QCOMPARE(t.GetCell(r, 1), QString::number((r - 1) / 10 + 1));
-        QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО Прежнее"));
+        verifyEarlierDocumentKept();
+        QVERIFY(!t.Modified());
+        QCOMPARE(t.FileName, QStringLiteral("/home/buh/2014.csv"));
     }
 };
 

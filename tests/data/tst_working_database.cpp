@@ -22,8 +22,11 @@ void SetMode(int mode) {
                                               WorkingDataBase::kMemoModeValue, mode);
 }
 
-// The schema as the database files hold it, in the order it was created.
-QString Dump(dbe::Database& db) {
+// The schema as the database files hold it, in the order it was created: read from the file itself,
+// beside the connection that holds it.
+QString Dump(dbe::Database& aDb) {
+    const std::unique_ptr<dbe::Database> file = aDb.OpenUnlockedReader();
+    dbe::Database& db = *file;
     QString out = QStringLiteral("== ") + QFileInfo(db.Name()).fileName() + QLatin1Char('\n');
     auto version = db.OpenSelect(QStringLiteral("PRAGMA user_version"));
     out += QStringLiteral("user_version ") + version->GetText(QStringLiteral("user_version")) + QLatin1Char('\n');

@@ -2,6 +2,8 @@
 #include "mainwindow/clipboard_processor.h"
 #include "mainwindow/clipboard_processor_text.h"
 #include "test_sandbox.h"
+#include "shared/program_error.h"
+#include "../processing/rows_write_failure.h"
 
 namespace {
 
@@ -252,7 +254,7 @@ private slots:
         const TSelectionInfo sel = cellSel(3, 5, 10);
         paste(QStringLiteral("1\t2\r\n"), &sel, p);
         QCOMPARE(cells(t, 3, 4, 3, 7), QStringLiteral("3.4|1|2|3.7"));
-        QCOMPARE(req.log, (QStringList{"select 1:3,5-3,6", "refresh"}));
+        QCOMPARE(req.log, (QStringList{"refresh", "select 1:3,5-3,6"}));
     }
 
     void pasteOneCellWithoutItsLineEnd() {
@@ -277,7 +279,7 @@ private slots:
         QCOMPARE(cells(t, 2, 2, 6, 5),
                  QStringLiteral("a|b|2.4|2.5;c|d|3.4|3.5;e|f|4.4|4.5;5.2|5.3|5.4|5.5;6.2|6.3|6.4|6.5"));
         QVERIFY(testsupport::Ui().shown.isEmpty());
-        QCOMPARE(req.log, (QStringList{"select 1:2,2-4,3", "refresh"}));
+        QCOMPARE(req.log, (QStringList{"refresh", "select 1:2,2-4,3"}));
     }
 
     void pasteLargerBlockAsks_data() {
@@ -296,11 +298,33 @@ private slots:
         QCOMPARE(shownTexts(), QStringList{kQuestion + kAsk});
         if (yes) {
             QCOMPARE(cells(t, 2, 2, 4, 3), QStringLiteral("a|b;c|d;e|f"));
-            QCOMPARE(req.log, (QStringList{"store", "select 1:2,2-4,3", "select 1:2,2-4,3", "refresh"}));
+            QCOMPARE(req.log, (QStringList{"store", "select 1:2,2-4,3", "refresh", "select 1:2,2-4,3"}));
         } else {
             QCOMPARE(cells(t, 2, 2, 4, 3), QStringLiteral("2.2|2.3;3.2|3.3;4.2|4.3"));
             QCOMPARE(req.log, (QStringList{"store", "select 1:2,2-4,3", "restore"}));
         }
+    }
+
+    // A paste whose writes do not last leaves the cells and the selection as they were before its
+    // question showed the block.
+    void refusedPasteRestoresTheSelection() {
+        fill(t, 10);
+        ClipboardProcessor p(clip);
+        Requests req(p);
+        testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+        const TSelectionInfo sel = blockSel(2, 2, 3, 3, 10);
+        bool raised = false;
+        {
+            const writefailure::RowsWriteFailure failing(writefailure::Failure::CommitAfterCellWrites);
+            try {
+                paste(QStringLiteral("a\tb\r\nc\td\r\ne\tf\r\n"), &sel, p);
+            } catch (const ProgramError&) {
+                raised = true;
+            }
+        }
+        QVERIFY(raised);
+        QCOMPARE(cells(t, 2, 2, 4, 3), QStringLiteral("2.2|2.3;3.2|3.3;4.2|4.3"));
+        QCOMPARE(req.log, (QStringList{"store", "select 1:2,2-4,3", "refresh", "restore"}));
     }
 
     void pasteBeyondTheLastRow() {
@@ -426,12 +450,12 @@ private slots:
         paste(QStringLiteral("a\r\n\r\n"), nullptr, p);
         QCOMPARE(t.RowsCount(), 2);
         QCOMPARE(cells(t, 1, 1, 2, 1), QStringLiteral("a;"));
-        QCOMPARE(req.log, (QStringList{"select 1:1,1-2,1", "refresh"}));
+        QCOMPARE(req.log, (QStringList{"refresh", "select 1:1,1-2,1"}));
         t.Initialize();
         req.log.clear();
         paste(QStringLiteral("solo"), nullptr, p);
         QCOMPARE(t.GetCell(1, 1), QStringLiteral("solo"));
-        QCOMPARE(req.log, (QStringList{"select 0:1,1-1,1", "refresh"}));
+        QCOMPARE(req.log, (QStringList{"refresh", "select 0:1,1-1,1"}));
     }
 
     void pasteLfOnlyText() {

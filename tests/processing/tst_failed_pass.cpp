@@ -44,8 +44,8 @@ private slots:
         QTest::addColumn<bool>("marks");  // the error store refuses, else the rows' database
         QTest::addColumn<QString>("when");
         QTest::newRow("check: findings refused after the old errors went")
-            << "check" << 3 << true << "BEFORE INSERT ON main.ErrStorage";
-        QTest::newRow("re-check of a row: the same") << "recheck" << 3 << true << "BEFORE INSERT ON main.ErrStorage";
+            << "check" << 3 << true << "BEFORE INSERT ON ErrStorage";
+        QTest::newRow("re-check of a row: the same") << "recheck" << 3 << true << "BEFORE INSERT ON ErrStorage";
         QTest::newRow("column fill: cells refused after the errors went")
             << "fill" << 3 << false << "BEFORE UPDATE ON main.RawRows";
         QTest::newRow("rounding: the second lot of rows refused")

@@ -216,7 +216,7 @@ void RawTable::DeleteRows(int aRowNum, int aCount, bool aDontNotify) {
     aCount = std::min(aCount, m_rowsCount - aRowNum + 1);
     VM_STEP(110);
     // The rows, their records and their errors go together or not at all.
-    TableAndMarksBatch batch(*this);
+    TableWriteBatch batch(*this);
     int32_t* a = m_ids.data();
     const std::vector<int32_t> removed(a + aRowNum - 1, a + aRowNum - 1 + aCount);
     DestroyRecords(removed);
@@ -241,7 +241,7 @@ void RawTable::CompactRows(int aFrom, const std::vector<uint8_t>& aDelete) {
     for (int r = aFrom; r <= m_rowsCount; ++r)
         if (aDelete[size_t(r)]) removed.push_back(m_ids[size_t(r - 1)]);
     // The rows, their records and their errors go together or not at all.
-    TableAndMarksBatch batch(*this);
+    TableWriteBatch batch(*this);
     DestroyRecords(removed);
     VM_STEP(110);
     int kept = aFrom - 1;
@@ -297,31 +297,8 @@ void RawTable::DeleteRowsByFlags(const QByteArray& aFlags) {
     VM_PROC_END("RawTable", "DeleteRowsByFlags")
 }
 
-void RawTable::ClearRows() {
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    DropCurrentRow();
-    // The records first: a deletion the database refuses leaves every row in place.
-    m_store->Clear();
-    m_rowsCount = 0;
-    m_ids = std::vector<int32_t>();
-    TouchDealNumbers();
-    VM_PROC_END("RawTable", "ClearRows")
-}
-
 void RawTable::ClearErrors() {
     if (m_errStorage) m_errStorage->ClearAllArrors();
-}
-
-void RawTable::ClearRowsAndErrors(bool aRows) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    TableAndMarksBatch batch(*this);
-    if (aRows) ClearRows();
-    VM_STEP(110);
-    ClearErrors();
-    batch.Commit();
-    VM_PROC_END("RawTable", "ClearRowsAndErrors")
 }
 
 // Columns ---------------------------------------------------------------------------------------

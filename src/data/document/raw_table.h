@@ -15,7 +15,9 @@
 #include <vector>
 
 class ErrStorage;
+class ProgramError;
 class RawRowsStore;
+class TableWriteBatch;
 class Utf8Row;
 
 class RawTable : public QObject {
@@ -44,15 +46,15 @@ public:
     // pass that needs a few columns of every row reads only those from the store.
     bool GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow);
     void EndRowWalk();
-    // Whole rows read as GetRowUtf8 does, over a connection of their own, for reader threads beside
-    // the document's own reads (raw_table_batch.cpp). nullptr while a batch is open; the rows must
-    // not change while one lives.
+    // Rows read as GetRowUtf8 does (whole, or the cells aCols only), over a connection of their own,
+    // for reader threads beside the document's own reads (raw_table_batch.cpp). nullptr while a
+    // batch has written rows; the rows must not change while one lives.
     class AsideRows {
     public:
         virtual ~AsideRows() = default;
         virtual bool GetRowUtf8(int aRow, Utf8Row& rRow) = 0;
     };
-    std::unique_ptr<AsideRows> OpenAsideRows();
+    std::unique_ptr<AsideRows> OpenAsideRows(const std::vector<int>& aCols = {});
     int RowNumToRowID(int aRow) const;
     // The row number of a row identifier; 0 when no row has it.
     int RowIDToRowNum(int aRowID) const;
@@ -78,15 +80,16 @@ public:
     // that fails raises, with the level rolled back.
     int BeginBatch();
     void EndBatch(int aLevel);
-    // What a batch's writes change besides the records: the rows' order and count, and the modified
-    // flag. A batch that lasts whole or not at all keeps it before it writes; CancelBatch rolls the
-    // level back (unless the database already gave it up) and puts the rows and the flag back.
-    struct RowsState {
-        std::vector<int32_t> Ids;
-        bool Modified = false;
-    };
-    RowsState KeepRowsState() const;
-    void CancelBatch(int aLevel, const RowsState& aBefore);
+    // A step that lasts whole or not at all (TableWriteBatch): BeginStep keeps the rows' order and
+    // count and the modified flag and opens a transaction, which covers the error marks too;
+    // CommitStep makes the step's writes durable (it raises when they did not last, the step undone);
+    // CancelStep undoes the step. A step begun inside another joins it, with no transaction level of
+    // its own: a savepoint would make the database keep a second copy of every page the outer step
+    // changed before it. A joined step that fails fails the whole step. BeginStep gives the token
+    // the other two take (0 for a joined step).
+    int BeginStep();
+    void CommitStep(int aToken);
+    void CancelStep(int aToken) noexcept;
 
     void DeleteColumn(int aColNum);
     void InsertColumn(int aBeforeColNum);
@@ -143,12 +146,17 @@ signals:
 
 private:
     void ErrStorage_OnErrorsCountChanged();
-    void ClearRows();
     void ClearErrors();
-    // The errors, and with aRows the rows, go before a load: together or not at all.
-    void ClearRowsAndErrors(bool aRows);
     // The start every load shares: false with the message when the file is missing, else progress begins.
     bool BeginLoad(const QString& aFileName, QString& rErrorMessage);
+    // A load replaces the rows once the file is read: the first aCount rows (those before it) go
+    // with their records, and so does every record stored before the loaded ones.
+    void DropLeadingRows(int aCount);
+    // A load's row or commit that the working data refused (the load's step already undone): raises
+    // a shortage of room or rights as such, otherwise gives false with the message.
+    bool RefusedLoad(const ProgramError* aRefusal, QString& rErrorMessage);
+    // The load's step committed: true; false with the message when the commit did not last.
+    bool CommitLoad(TableWriteBatch& aStep, QString& rErrorMessage);
     void Grow();
     void GrowBy(int64_t aCount);
     bool MoveToRow(int aRow);
@@ -183,6 +191,18 @@ private:
     bool m_modified = false;
     uint64_t m_dealNumbersStamp = 0;
     void TouchDealNumbers() { ++m_dealNumbersStamp; }
+    // What a step changes besides the records: the rows' order and count, and the modified flag.
+    struct RowsState {
+        std::vector<int32_t> Ids;
+        bool Modified = false;
+    };
+    RowsState KeepRowsState() const;
+    // Rolls the level back (unless the database already gave it up) and puts the rows and the flag back.
+    void CancelBatch(int aLevel, const RowsState& aBefore);
+    int m_stepDepth = 0;   // steps open, the joined ones included
+    int m_stepLevel = 0;   // the outermost step's transaction level
+    bool m_stepBroken = false;  // a joined step failed: the outer one cannot last
+    RowsState m_stepBefore;
     QString m_titlePageMessage;
     QString m_saveWarning;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 void RawTable::SetRow(int aRow, const RawRow& aValues) {
     VM_PROC_BEGIN
@@ -83,8 +84,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RawTable::AsideRows> RawTable::OpenAsideRows() {
-    std::unique_ptr<RawRowsStore::AsideWalk> walk = m_store->OpenAsideWalk();
+std::unique_ptr<RawTable::AsideRows> RawTable::OpenAsideRows(const std::vector<int>& aCols) {
+    std::unique_ptr<RawRowsStore::AsideWalk> walk = m_store->OpenAsideWalk(aCols);
     if (!walk) return nullptr;
     return std::make_unique<StoreAsideRows>(std::move(walk), m_ids, m_rowsCount, m_colsCount);
 }
@@ -92,6 +93,64 @@ std::unique_ptr<RawTable::AsideRows> RawTable::OpenAsideRows() {
 int RawTable::BeginBatch() { return m_store->Begin(); }
 
 void RawTable::EndBatch(int aLevel) { m_store->Commit(aLevel); }
+
+namespace {
+[[noreturn]] void RaiseStepLost() {
+    mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
+}
+}  // namespace
+
+int RawTable::BeginStep() {
+    if (m_stepDepth > 0) {
+        // Writes joined to a step the database already gave up would each last on their own.
+        if (!m_store->InTransaction(m_stepLevel)) {
+            m_stepBroken = true;
+            RaiseStepLost();
+        }
+        ++m_stepDepth;
+        return 0;
+    }
+    RowsState before = KeepRowsState();
+    const int level = BeginBatch();
+    m_stepBefore = std::move(before);
+    m_stepBroken = false;
+    m_stepLevel = level;
+    m_stepDepth = 1;
+    return level;
+}
+
+void RawTable::CommitStep(int aToken) {
+    if (m_stepDepth > 0) --m_stepDepth;
+    if (aToken == 0) return;
+    const RowsState before = std::exchange(m_stepBefore, RowsState());
+    try {
+        // A part of the step failed and was passed over on the way, or the database gave the
+        // step's transaction up: the rest must not last alone.
+        if (std::exchange(m_stepBroken, false) || !m_store->InTransaction(aToken)) RaiseStepLost();
+        EndBatch(aToken);
+    } catch (...) {
+        try {
+            CancelBatch(aToken, before);
+        } catch (...) {
+            // The error that ended the step is the one to tell.
+        }
+        throw;
+    }
+}
+
+void RawTable::CancelStep(int aToken) noexcept {
+    if (m_stepDepth > 0) --m_stepDepth;
+    if (aToken == 0) {
+        m_stepBroken = true;
+        return;
+    }
+    m_stepBroken = false;
+    const RowsState before = std::exchange(m_stepBefore, RowsState());
+    try {
+        CancelBatch(aToken, before);
+    } catch (...) {
+    }
+}
 
 RawTable::RowsState RawTable::KeepRowsState() const {
     return {std::vector<int32_t>(m_ids.begin(), m_ids.begin() + m_rowsCount), m_modified};

@@ -2,6 +2,7 @@
 #include "data/document/raw_table.h"
 #include "data/document/raw_table_progress.h"
 #include "data/document/raw_table_store.h"
+#include "data/document/table_batch.h"
 #include "data/document/utf8_row.h"
 #include "data/engine/working_database.h"
 #include "data/files/file_adapter_factory.h"
@@ -46,54 +47,41 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
         return false;
     }
     VM_STEP(120);
-    // An appended file becomes part of this document, which keeps its own name.
-    ClearRowsAndErrors(!aOnlyAppendRows);
-    if (!aOnlyAppendRows) FileName = aFileName;
-    emit OnClearErrors();
-    emit OnRebind();
-
-    VM_STEP(130);
-    bool readFailed = false, storeFailed = false;
+    // One step: the file's rows are stored after the document's own, which go (with every error
+    // mark) only once the file has been read; the grid shows the document as it was meanwhile. A
+    // load the working data refuses leaves the document as it was.
+    TableWriteBatch step(*this);
     const int rowsBefore = m_rowsCount;
-    {
-        RawRowsStore::Batch batch(*m_store);
-        Utf8Row row;
-        for (int count = 1;; ++count) {
-            const int result = reader->ReadRowUtf8(row);
-            if (result == IFileAdapter::NoMoreRows) break;
-            if (result != IFileAdapter::RowRead) {
-                rErrorMessage = mxGlobals::LastAdapterError();
-                readFailed = true;
-                break;
-            }
-            if (count % kProgressEvery == 0) emit OnProgressChange(reader->ProgressRate());
-            if (row.IsRowEmpty()) continue;
-            VM_STEP(140);
-            if (!AppendRow(row)) {
-                // A refused write may have undone the whole batch: keep only the rows still stored.
-                if (!batch.IsOpen()) {
-                    m_rowsCount = rowsBefore;
-                    DropCurrentRow();
-                }
-                rErrorMessage = StoreFailureMessage(m_lastRowId);
-                storeFailed = true;
-                break;
-            }
+    bool readFailed = false;
+    Utf8Row row;
+    for (int count = 1;; ++count) {
+        const int result = reader->ReadRowUtf8(row);
+        if (result == IFileAdapter::NoMoreRows) break;
+        if (result != IFileAdapter::RowRead) {
+            rErrorMessage = mxGlobals::LastAdapterError();
+            readFailed = true;
+            break;
         }
-        VM_STEP(145);
-        try {
-            batch.Commit();
-        } catch (const ProgramError& e) {
-            // The rows of a commit that failed are gone with it.
-            m_rowsCount = rowsBefore;
-            DropCurrentRow();
-            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId, e.number());
-            storeFailed = true;
+        if (count % kProgressEvery == 0) emit OnProgressChange(reader->ProgressRate());
+        if (row.IsRowEmpty()) continue;
+        VM_STEP(140);
+        if (!AppendRow(row)) {
+            step.Cancel();
+            emit OnProgressStop();
+            return RefusedLoad(m_store->LastInsertError(), rErrorMessage);
         }
     }
     VM_STEP(150);
     if (!readFailed) emit OnProgressChange(reader->ProgressRate());
-    if (!aOnlyAppendRows && !readFailed && !storeFailed) {
+    reader.reset();
+    if (!aOnlyAppendRows) DropLeadingRows(rowsBefore);
+    ClearErrors();
+    m_modified = aOnlyAppendRows;
+    if (!CommitLoad(step, rErrorMessage)) return false;
+    // An appended file becomes part of this document, which keeps its own name.
+    if (!aOnlyAppendRows) FileName = aFileName;
+    emit OnClearErrors();
+    if (!aOnlyAppendRows && !readFailed) {
         VM_STEP(160);
         // The taxpayer file of the table's folder, when it reads well, becomes the stored record;
         // one that cannot be taken, or cannot be stored, leaves the record alone and says why.
@@ -103,13 +91,47 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
             m_titlePageMessage = mSettingsFile::NotStoredMessage();
     }
     VM_STEP(170);
-    reader.reset();
     emit OnProgressStop();
-    m_modified = aOnlyAppendRows;
     emit OnModifiedChanged();
     emit OnRebind();
-    return !readFailed && !storeFailed;
+    return !readFailed;
     VM_PROC_END("RawTable", "LoadFromFile")
+}
+
+void RawTable::DropLeadingRows(int aCount) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    if (aCount <= 0) return;
+    DropCurrentRow();
+    // The loaded rows' records came after every other one.
+    m_store->DeleteRowsBelow(aCount < m_rowsCount ? m_ids[size_t(aCount)] : m_lastRowId + 1);
+    VM_STEP(110);
+    std::move(m_ids.begin() + aCount, m_ids.begin() + m_rowsCount, m_ids.begin());
+    std::fill(m_ids.begin() + (m_rowsCount - aCount), m_ids.begin() + m_rowsCount, 0);
+    m_rowsCount -= aCount;
+    TouchDealNumbers();
+    VM_PROC_END("RawTable", "DropLeadingRows")
+}
+
+bool RawTable::RefusedLoad(const ProgramError* aRefusal, QString& rErrorMessage) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    // No room or no right for the working data is told as such; the document stayed as it was.
+    if (aRefusal && aRefusal->shortage() != ProgramError::Shortage::None) throw *aRefusal;
+    rErrorMessage = StoreFailureMessage(m_lastRowId, aRefusal ? aRefusal->number() : 0);
+    return false;
+    VM_PROC_END("RawTable", "RefusedLoad")
+}
+
+bool RawTable::CommitLoad(TableWriteBatch& aStep, QString& rErrorMessage) {
+    try {
+        aStep.Commit();
+        return true;
+    } catch (const ProgramError& e) {
+        // The step is undone: the rows of the file are gone with it.
+        emit OnProgressStop();
+        return RefusedLoad(&e, rErrorMessage);
+    }
 }
 
 bool RawTable::AppendRow(const RawRow& aRow) {

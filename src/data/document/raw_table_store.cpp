@@ -201,6 +201,7 @@ void RawRowsStore::WalkCells(std::string_view* rCells) const { d->walk.st->Colum
 struct RawRowsStore::AsideWalk::Impl {
     std::unique_ptr<dbe::Database> db;
     Walk walk;
+    std::vector<int> cols;  // the fields walked; empty: all
 };
 
 RawRowsStore::AsideWalk::AsideWalk() : d(std::make_unique<Impl>()) {}
@@ -210,16 +211,22 @@ RawRowsStore::AsideWalk::~AsideWalk() { d->walk.st.reset(); }
 bool RawRowsStore::AsideWalk::To(int32_t aId) { return d->walk.To(aId); }
 
 void RawRowsStore::AsideWalk::Cells(std::string_view* rCells) const {
-    d->walk.st->ColumnTexts(1, RawRow::kColsCount, rCells);
+    if (d->cols.empty()) {
+        d->walk.st->ColumnTexts(1, RawRow::kColsCount, rCells);
+        return;
+    }
+    std::fill(rCells, rCells + RawRow::kColsCount, std::string_view());
+    for (size_t k = 0; k < d->cols.size(); ++k) rCells[d->cols[k] - 1] = d->walk.st->ColumnText(int(k) + 1);
 }
 
-std::unique_ptr<RawRowsStore::AsideWalk> RawRowsStore::OpenAsideWalk() {
+std::unique_ptr<RawRowsStore::AsideWalk> RawRowsStore::OpenAsideWalk(const std::vector<int>& aCols) {
     try {
         std::unique_ptr<dbe::Database> db = d->db.OpenUnlockedReader();
         if (!db) return nullptr;
         std::unique_ptr<AsideWalk> aside(new AsideWalk());
         aside->d->db = std::move(db);
-        aside->d->walk.st = aside->d->db->Prepare(wholeWalkSql());
+        aside->d->cols = aCols;
+        aside->d->walk.st = aside->d->db->Prepare(aCols.empty() ? wholeWalkSql() : walkSql(aCols));
         return aside;
     } catch (const ProgramError&) {
         // Reading through the store's own connection is always there to fall back on.
@@ -251,7 +258,7 @@ bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
         }
         st.Run();
     } catch (const ProgramError& e) {
-        m_lastInsertFailure = e.number();
+        m_lastInsertFailure = std::make_unique<ProgramError>(e);
         return false;
     }
     return true;
@@ -263,7 +270,7 @@ bool RawRowsStore::InsertRow(int32_t aId, const RawRow& aRow) {
     try {
         d->db.Execute(d->insert, d->rowValues);
     } catch (const ProgramError& e) {
-        m_lastInsertFailure = e.number();
+        m_lastInsertFailure = std::make_unique<ProgramError>(e);
         return false;
     }
     return true;
@@ -428,6 +435,12 @@ void RawRowsStore::DeleteRows(const std::vector<int32_t>& aIds) {
     rows.Ids = ids.data();
     rows.Count = int(ids.size());
     d->db.Execute(QStringLiteral("DELETE FROM RawRows WHERE rowid IN (SELECT id FROM MemoryRows)"), rows);
+}
+
+int RawRowsStore::LastInsertFailure() const { return m_lastInsertFailure ? m_lastInsertFailure->number() : 0; }
+
+void RawRowsStore::DeleteRowsBelow(int32_t aId) {
+    d->db.Execute(QStringLiteral("DELETE FROM RawRows WHERE rowid < ?1"), {Value(int(aId))});
 }
 
 int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }

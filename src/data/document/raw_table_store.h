@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class ProgramError;
 class Utf8Row;
 
 class RawRowsStore {
@@ -37,8 +38,9 @@ public:
     std::string_view WalkedField(int aCol) const;
     // Lets the walks' statements go at the end of a pass.
     void EndWalk();
-    // A walk of whole records like WalkTo/WalkCells over a connection of its own, for a reader
-    // thread beside this store's own reads; nothing may be written to the store while it lives.
+    // A walk like WalkTo/WalkCells over a connection of its own, for a reader thread beside this
+    // store's own reads, of whole records or of the fields aCols (each within 1..96, none twice; the
+    // others read empty); nothing may be written to the store while it lives.
     class AsideWalk {
     public:
         ~AsideWalk();
@@ -53,8 +55,8 @@ public:
         struct Impl;
         std::unique_ptr<Impl> d;
     };
-    // nullptr while the store has a transaction open (its file is then not what it holds).
-    std::unique_ptr<AsideWalk> OpenAsideWalk();
+    // nullptr while the store's transaction has written to it (its file is then not what it holds).
+    std::unique_ptr<AsideWalk> OpenAsideWalk(const std::vector<int>& aCols = {});
     // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the
     // database refused it.
     bool InsertRow(int32_t aId, const RawRow& aRow);
@@ -62,8 +64,9 @@ public:
     // cells bound from the row's own bytes, the same cuts and the same refusals.
     bool InsertRow(int32_t aId, const Utf8Row& aRow);
     void InsertEmptyRow(int32_t aId);
-    // The error number of the database's last refusal of InsertRow (0 before any).
-    int LastInsertFailure() const { return m_lastInsertFailure; }
+    // The error number of the database's last refusal of InsertRow (0 before any), and that error.
+    int LastInsertFailure() const;
+    const ProgramError* LastInsertError() const { return m_lastInsertFailure.get(); }
     // Field F<aCol> of aId, cut to the field's size, in one keyed write; false when there is no such record.
     bool WriteCell(int32_t aId, int aCol, const QString& aValue);
     // All 96 fields of aId, each cut to its size.
@@ -84,6 +87,8 @@ public:
                              const QString* aValues, int aCount);
     // The records aIds (in any order; 0 and repeats passed over) in one statement.
     void DeleteRows(const std::vector<int32_t>& aIds);
+    // Every record whose identifier is below aId.
+    void DeleteRowsBelow(int32_t aId);
     // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
     // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each
     // value cut to the field it lands in; one statement, no record passes through the program.
@@ -131,5 +136,5 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    int m_lastInsertFailure = 0;
+    std::unique_ptr<ProgramError> m_lastInsertFailure;
 };

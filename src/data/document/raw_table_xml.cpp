@@ -4,6 +4,7 @@
 #include "data/document/raw_table.h"
 #include "data/document/raw_table_progress.h"
 #include "data/document/raw_table_store.h"
+#include "data/document/table_batch.h"
 #include "data/document/utf8_row.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
@@ -18,38 +19,24 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
     ProgressStopOnError stopOnError(*this);
     VM_STEP(110);
     SAXContentHandler handler;
-    // The rows are replaced only once the file has proved to be a notification, all in one transaction.
-    std::optional<RawRowsStore::Batch> batch;
-    bool started = false;
+    // The rows are replaced only once the file has proved to be a notification, as one step: the
+    // file's rows are stored after the document's own, which go (with every error mark) at the end;
+    // a load the working data refuses leaves the document as it was.
+    std::optional<TableWriteBatch> step;
+    int rowsBefore = 0;
     bool storeFailed = false;
     handler.fOnNotificationStart = [&] {
-        batch.emplace(*m_store);
-        // A clearing that fails leaves the document as it was.
-        ClearRowsAndErrors(true);
-        started = true;
-        emit OnClearErrors();
-        emit OnRebind();
+        step.emplace(*this);
+        rowsBefore = m_rowsCount;
     };
     handler.fOnDealRows = [&](std::span<const Utf8Row> rows) {
         for (const Utf8Row& row : rows) {
             if (AppendRow(row)) continue;
-            // A refused write may have undone the whole batch: keep only the rows still stored.
-            if (!batch->IsOpen()) {
-                m_rowsCount = 0;
-                DropCurrentRow();
-            }
-            rErrorMessage = StoreFailureMessage(m_lastRowId);
             storeFailed = true;
-            mErrorHandling::Raise(SAXContentHandler::kErrQuietStop, QString(), rErrorMessage);
+            mErrorHandling::Raise(SAXContentHandler::kErrQuietStop, QString(), QString());
         }
     };
     handler.fOnProgress = [this](double aRate) { emit OnProgressChange(aRate); };
-    // A load that ends half-way leaves a changed document behind.
-    const auto endHalfWay = [&] {
-        m_modified = true;
-        emit OnModifiedChanged();
-        emit OnRebind();
-    };
 
     VM_STEP(120);
     QString readMessage;
@@ -57,32 +44,33 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
     try {
         read = handler.RunParsing(aFileName, readMessage);
     } catch (...) {
-        batch.reset();
-        if (started) endHalfWay();
+        // The document stays as it was: the error is told, not half a file.
+        step.reset();
         throw;
     }
-    if (batch) {
-        try {
-            batch->Commit();
-        } catch (const ProgramError& e) {
-            // The rows of a commit that failed are gone with it.
-            m_rowsCount = 0;
-            DropCurrentRow();
-            if (!storeFailed) rErrorMessage = StoreFailureMessage(m_lastRowId, e.number());
-            storeFailed = true;
-        }
-        batch.reset();
-    }
     VM_STEP(130);
-    if (!read || storeFailed) {
+    if (storeFailed) {
+        step->Cancel();
         emit OnProgressStop();
-        if (!started) {
+        return RefusedLoad(m_store->LastInsertError(), rErrorMessage);
+    }
+    if (step) {
+        // A file that breaks off keeps the rows read before the fault and leaves the title page alone.
+        DropLeadingRows(rowsBefore);
+        ClearErrors();
+        m_modified = !read;
+        if (!CommitLoad(*step, rErrorMessage)) return false;
+        emit OnClearErrors();
+    }
+    if (!read) {
+        emit OnProgressStop();
+        if (!step) {
             rErrorMessage = readMessage;
             return false;
         }
-        // The rows read before the fault stay; the half-read title page is not stored.
-        if (!storeFailed) rErrorMessage = readMessage + QStringLiteral(" Титульный лист не изменён.");
-        endHalfWay();
+        rErrorMessage = readMessage + QStringLiteral(" Титульный лист не изменён.");
+        emit OnModifiedChanged();
+        emit OnRebind();
         return false;
     }
     VM_STEP(140);

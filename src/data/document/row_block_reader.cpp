@@ -20,14 +20,17 @@ RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, in
       m_lastRow(aLastRow),
       m_blockRows(std::max(aBlockRows, 1)),
       m_blockCount(aFirstRow <= aLastRow ? (aLastRow - aFirstRow) / m_blockRows + 1 : 0) {
-    // Readers aside read whole rows only; one block needs no second reader.
-    if (aAside && m_columns.empty() && m_blockCount > 1)
+    // One block needs no second reader.
+    if (aAside && m_blockCount > 1)
         for (int i = 0; i < kAsideReaders; ++i) {
-            std::unique_ptr<RawTable::AsideRows> rows = m_table.OpenAsideRows();
+            std::unique_ptr<RawTable::AsideRows> rows = m_table.OpenAsideRows(m_columns);
             if (!rows) break;
             m_aside.push_back(std::move(rows));
         }
     if (m_aside.size() < 2) m_aside.clear();
+    // A pass that asked for readers aside uses the store's connection for its own writes meanwhile:
+    // without them, it reads each block itself, on its own thread.
+    m_sync = aAside && m_aside.empty();
     const size_t readers = std::max<size_t>(m_aside.size(), 1);
     m_readers = int(readers);
     m_blocks.resize(readers + 1);
@@ -37,6 +40,7 @@ RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, in
         b.Read.resize(size_t(m_blockRows));
         if (m_prepare) b.Prepared.resize(size_t(m_blockRows));
     }
+    if (m_sync) return;
     m_threads.reserve(readers);
     for (size_t i = 0; i < readers; ++i)
         m_threads.emplace_back([this, i] { Run(m_aside.empty() ? nullptr : m_aside[i].get()); });
@@ -115,6 +119,7 @@ void RowBlockReader::WaitWhilePaused() {
 }
 
 void RowBlockReader::Pause() {
+    if (m_sync) return;
     uint32_t ticket = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -173,12 +178,19 @@ void RowBlockReader::Run(RawTable::AsideRows* aAside) {
 }
 
 void RowBlockReader::Quiesce() {
-    if (!m_aside.empty()) return;
+    if (m_sync || !m_aside.empty()) return;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return !Busy(); });
 }
 
 const RowBlockReader::Block* RowBlockReader::Next() {
+    if (m_sync) {
+        if (m_held < m_blockCount) ++m_held;
+        if (m_held >= m_blockCount) return nullptr;
+        Block& block = m_blocks[size_t(m_held) % m_blocks.size()];
+        Read(nullptr, block, m_firstRow + m_held * m_blockRows);
+        return &block;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_held >= 0) m_states[size_t(m_held) % m_states.size()] = State::Free;
     if (m_held < m_blockCount) ++m_held;

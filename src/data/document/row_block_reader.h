@@ -10,7 +10,10 @@
 //
 // A pass that writes nothing to the rows while it reads may ask for readers aside: then two
 // threads read alternate blocks, each over a connection of its own (RawTable::OpenAsideRows), and
-// the table's store stays the main thread's; Pause and Quiesce have nothing to wait for.
+// the table's store stays the main thread's; Pause and Quiesce have nothing to wait for. A pass
+// that writes through the store's connection while it reads (error marks, the export's working
+// tables: both files share it) must ask for them; when none can be had, Next reads each block on
+// the caller's thread.
 #include "data/document/raw_table.h"
 #include "data/document/utf8_row.h"
 
@@ -44,8 +47,8 @@ public:
     // Rows aFirstRow .. aLastRow in blocks of aBlockRows; the first block is read at once.
     // aColumns, when given, are the only cells read (RawTable::GetRowUtf8 with columns); the others
     // read as empty.
-    // aAside: readers aside when the table allows it (no batch open), else the one reader as usual;
-    // the rows must not be written until the reader is gone.
+    // aAside: readers aside when the table allows it (no rows written in the open batch), else the
+    // blocks read on the caller's thread; the rows must not be written until the reader is gone.
     RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, int aBlockRows, Prepare aPrepare = nullptr,
                    std::vector<int> aColumns = {}, bool aAside = false);
     ~RowBlockReader();
@@ -86,6 +89,7 @@ private:
     std::vector<State> m_states;
     std::vector<std::unique_ptr<RawTable::AsideRows>> m_aside;
     int m_readers = 1;  // threads reading, set before the first starts
+    bool m_sync = false;  // no thread: Next reads each block
     int m_held = -1;      // the block the caller holds
     int m_nextClaim = 0;  // the next block no reader has taken yet
 

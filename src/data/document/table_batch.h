@@ -2,11 +2,9 @@
 // Guards of one pass over the document. TableBatch: the pass's writes as one transaction
 // (RawTable::BeginBatch/EndBatch), committed also when the pass is left by an error, so the rows
 // written so far keep their values; Commit ends it where the caller must learn that the writes did
-// not last (it raises then). TableWriteBatch: the writes of a step that lasts whole or not at all;
-// TableAndMarksBatch: the same for a step that changes the error marks too. RowWalkEnd: the table's row walk (GetRowUtf8) let go however the pass ends.
+// not last (it raises then). TableWriteBatch: the writes of a step that lasts whole or not at all.
+// RowWalkEnd: the table's row walk (GetRowUtf8) let go however the pass ends.
 #include "data/document/raw_table.h"
-#include "data/engine/db_engine.h"
-#include "data/engine/working_database.h"
 
 #include <utility>
 
@@ -32,54 +30,32 @@ private:
     int m_level;
 };
 
-// Commit raises when the writes did not last, and a scope left without it (an error on the way) rolls
-// them back. Either way a failed step leaves the document's records, rows and modified flag as they
-// were before it.
+// The writes of a step that lasts whole or not at all: the rows, their records and the error marks
+// (the marks' file shares the rows' connection, so one transaction holds both). Commit raises when
+// the writes did not last, and a scope left without it (an error on the way) rolls them back. Either
+// way a failed step leaves the document's records, rows, marks and modified flag as they were before
+// it. A step inside another joins it (RawTable::BeginStep).
 class TableWriteBatch {
 public:
-    explicit TableWriteBatch(RawTable& t) : m_t(t), m_before(t.KeepRowsState()), m_level(t.BeginBatch()) {}
+    explicit TableWriteBatch(RawTable& t) : m_t(t), m_token(t.BeginStep()) {}
     ~TableWriteBatch() {
-        if (m_level) Cancel(m_level);
+        if (m_open) m_t.CancelStep(m_token);
     }
     TableWriteBatch(const TableWriteBatch&) = delete;
     TableWriteBatch& operator=(const TableWriteBatch&) = delete;
     void Commit() {
-        const int level = std::exchange(m_level, 0);
-        try {
-            m_t.EndBatch(level);
-        } catch (...) {
-            Cancel(level);
-            throw;
-        }
+        m_open = false;
+        m_t.CommitStep(m_token);
+    }
+    // Undoes the step now, before the scope ends.
+    void Cancel() {
+        if (std::exchange(m_open, false)) m_t.CancelStep(m_token);
     }
 
 private:
-    // The error that ended the step is the one to tell; a failing cancel adds nothing to it.
-    void Cancel(int aLevel) noexcept {
-        try {
-            m_t.CancelBatch(aLevel, m_before);
-        } catch (...) {
-        }
-    }
-
     RawTable& m_t;
-    RawTable::RowsState m_before;
-    int m_level;
-};
-
-// A step that changes rows or cells and their error marks: the marks' transaction (the second working
-// database) opens before the rows' batch and commits after it, so the step lasts whole or not at all.
-class TableAndMarksBatch {
-public:
-    explicit TableAndMarksBatch(RawTable& t) : m_marks(mxUtils::WDB().SecondDataBase()), m_rows(t) {}
-    void Commit() {
-        m_rows.Commit();
-        m_marks.Commit();
-    }
-
-private:
-    dbe::Transaction m_marks;
-    TableWriteBatch m_rows;
+    int m_token;
+    bool m_open = true;
 };
 
 class RowWalkEnd {

@@ -107,18 +107,20 @@ std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, b
     return conn;
 }
 
-void ApplyMode(detail::Connection& conn, OpenMode mode, bool readOnly) {
+// aSchema: the pragmas' file on the connection ("main" or an attached one).
+void ApplyMode(detail::Connection& conn, OpenMode mode, bool readOnly, const QString& aSchema = QStringLiteral("main")) {
     if (mode == OpenMode::Scratch && !readOnly) {
+        const QString on = QStringLiteral("PRAGMA ") + Quote(aSchema) + QLatin1Char('.');
         // A throw-away file: nothing waits for the disk. The rollback journal is a file beside it,
         // not memory: clearing or rewriting a loaded table journals every page it holds, which in
         // memory would double the process's size for the length of the statement.
-        conn.exec(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+        conn.exec(on + QStringLiteral("journal_mode = TRUNCATE"));
         // Before the first table: pages of 16 KiB hold about 30 rows of 96 cells, so bulk passes
         // make a quarter of the reads, writes and journal entries that 4 KiB pages cost (loads,
         // saves, sums and deletions measured 5-15 % faster); the cache keeps its size in bytes.
-        conn.exec(QStringLiteral("PRAGMA page_size = 16384"));
-        conn.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        conn.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        conn.exec(on + QStringLiteral("page_size = 16384"));
+        conn.exec(on + QStringLiteral("synchronous = OFF"));
+        conn.exec(on + QStringLiteral("cache_size = -65536"));
         conn.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
 }
@@ -164,7 +166,12 @@ FieldDef FieldDef::Memo(const QString& name) {
     return f;
 }
 
-Database::Database(std::shared_ptr<detail::Connection> connection) : m_conn(std::move(connection)) {}
+Database::Database(std::shared_ptr<detail::Connection> connection, QString aSchema, QString aPath)
+    : m_conn(std::move(connection)), m_schema(std::move(aSchema)), m_path(std::move(aPath)) {}
+
+QString Database::Qualified(const QString& name) const {
+    return m_schema.isEmpty() ? Quote(name) : Quote(m_schema) + QLatin1Char('.') + Quote(name);
+}
 
 Database::~Database() {
     try {
@@ -196,12 +203,40 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString& path, bool exclu
     return std::unique_ptr<Database>(new Database(conn));
 }
 
+std::unique_ptr<Database> Database::AttachNewDatabase(const QString& path, const QString& aSchema,
+                                                      const QString& locale, OpenMode mode) {
+    m_conn->requireOpen();
+    if (QFileInfo::exists(path))
+        RaiseEngine(kErrDatabaseExists, QStringLiteral("Database"),
+                    QStringLiteral("База данных \"%1\" уже существует.").arg(path));
+    {
+        detail::Stmt attach(m_conn, QStringLiteral("ATTACH DATABASE ?1 AS ") + Quote(aSchema));
+        attach.bind(1, Value(path));
+        attach.run();
+    }
+    try {
+        ApplyMode(*m_conn, mode, false, aSchema);
+        // The lock of the first write is kept, as for the connection's own file.
+        m_conn->exec(QStringLiteral("PRAGMA %1.locking_mode = EXCLUSIVE").arg(Quote(aSchema)));
+        // Writing the locale into the header also puts the file on disk.
+        m_conn->exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(Quote(aSchema)).arg(LangIdOf(locale)));
+    } catch (...) {
+        try {
+            m_conn->exec(QStringLiteral("DETACH DATABASE ") + Quote(aSchema));
+        } catch (...) {
+        }
+        throw;
+    }
+    return std::unique_ptr<Database>(new Database(m_conn, aSchema, path));
+}
+
 std::unique_ptr<Database> Database::OpenUnlockedReader() const {
     m_conn->requireOpen();
+    const QByteArray schema = m_schema.isEmpty() ? QByteArrayLiteral("main") : m_schema.toUtf8();
     // Changes not yet committed may lie half in the file.
-    if (!sqlite3_get_autocommit(m_conn->handle())) return nullptr;
+    if (sqlite3_txn_state(m_conn->handle(), schema.constData()) == SQLITE_TXN_WRITE) return nullptr;
     // A database in memory has no file to read beside it.
-    const char* file = sqlite3_db_filename(m_conn->handle(), "main");
+    const char* file = sqlite3_db_filename(m_conn->handle(), schema.constData());
     if (!file || !*file) return nullptr;
     // "unix-none": this connection's exclusive lock would keep out an ordinary second one.
     auto conn = OpenHandle(QFile::decodeName(file), SQLITE_OPEN_READONLY, m_conn->isWorking(), "unix-none");
@@ -213,13 +248,15 @@ std::unique_ptr<Database> Database::OpenUnlockedReader() const {
     return std::unique_ptr<Database>(new Database(conn));
 }
 
-const QString& Database::Name() const { return m_conn->path(); }
+const QString& Database::Name() const { return m_schema.isEmpty() ? m_conn->path() : m_path; }
 
 bool Database::IsOpen() const { return m_conn->isOpen(); }
 
 bool Database::DamageReported() const { return m_conn->damageReported(); }
 
-void Database::Close() { m_conn->close(); }
+void Database::Close() {
+    if (m_schema.isEmpty()) m_conn->close();
+}
 
 void Database::AppendTableDef(const TableDef& def) {
     m_conn->requireOpen();
@@ -229,13 +266,13 @@ void Database::AppendTableDef(const TableDef& def) {
     QStringList lines;
     for (const FieldDef& f : def.Fields()) lines << QStringLiteral("    ") + FieldSql(f, m_conn->textCollation);
     QStringList statements;
-    statements << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(Quote(def.Name()), lines.join(QStringLiteral(",\n")));
+    statements << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(Qualified(def.Name()), lines.join(QStringLiteral(",\n")));
     for (const IndexDef& ix : def.Indexes()) {
         QStringList cols;
         for (const QString& c : ix.Fields) cols << Quote(c);
         statements << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
                           .arg(ix.Primary || ix.Unique ? QStringLiteral("UNIQUE ") : QString(),
-                               Quote(def.Name() + QLatin1Char('.') + ix.Name),
+                               Qualified(def.Name() + QLatin1Char('.') + ix.Name),
                                ix.Primary ? QStringLiteral(" /* primary */") : QString(), Quote(def.Name()),
                                cols.join(QStringLiteral(", ")));
     }
@@ -255,7 +292,8 @@ void Database::AppendTableDef(const TableDef& def) {
 }
 
 bool Database::TableExists(const QString& table) const {
-    detail::Stmt st(m_conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    detail::Stmt st(m_conn, QStringLiteral("SELECT 1 FROM %1 WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                                .arg(Qualified(QStringLiteral("sqlite_master"))));
     st.bind(1, Value(table));
     return st.step();
 }

@@ -140,11 +140,18 @@ public:
     // file meanwhile (read-only: others may read it, but nobody can write it).
     static std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly,
                                                   OpenMode mode = OpenMode::Normal);
+    // Creates a second database file on this connection, under the name aSchema (ATTACH): one
+    // connection, so one transaction spans both files and SQLite makes its writes to both durable
+    // together or not at all. The returned object reaches the new file's tables (their names must
+    // differ from this file's) and shares this one's transactions; closing this one closes both.
+    // Fails when the file exists, or inside a transaction.
+    std::unique_ptr<Database> AttachNewDatabase(const QString& path, const QString& aSchema, const QString& locale,
+                                                OpenMode mode = OpenMode::Normal);
     ~Database();  // closes, ignoring failures
     // Another connection to this file, read-only and taking no file lock (this one holds the file
     // exclusively), so that more threads can walk a table beside this connection's own reads. It sees
-    // the file as last committed: nullptr while this connection has a transaction open, and the
-    // caller writes nothing through this one while the reader lives.
+    // the file as last committed: nullptr while this connection's open transaction has written to
+    // this file, and the caller writes nothing to it while the reader lives.
     std::unique_ptr<Database> OpenUnlockedReader() const;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -162,7 +169,8 @@ public:
     bool FileLooksSound() const;
     // SQLite's check of every page (PRAGMA quick_check): reads the whole file.
     bool PagesAreSound();
-    // Closes the file; cursors still open fail from then on.
+    // Closes the file; cursors still open fail from then on. A file attached to another one's
+    // connection closes with that one.
     void Close();
 
     void AppendTableDef(const TableDef& def);
@@ -195,9 +203,16 @@ public:
     // returned handle ends the subscription.
     std::shared_ptr<void> OnRollback(std::function<void()> fn);
 
+    // A name of this file's schema as SQL writes it (quoted; with the schema of an attached file), for
+    // statements that create something in this file (CREATE INDEX).
+    QString Qualified(const QString& name) const;
+
 private:
-    explicit Database(std::shared_ptr<detail::Connection> connection);
+    explicit Database(std::shared_ptr<detail::Connection> connection, QString aSchema = QString(),
+                      QString aPath = QString());
     std::shared_ptr<detail::Connection> m_conn;
+    QString m_schema;  // empty: the connection's own file ("main")
+    QString m_path;    // an attached file's path
 };
 
 // A statement its owner binds and runs again and again. Texts are bound as UTF-8 bytes the caller

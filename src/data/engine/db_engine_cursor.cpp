@@ -126,7 +126,7 @@ TableCursor::TableCursor(std::shared_ptr<detail::Connection> conn, const QString
     MoveNext();
 }
 
-TableCursor::~TableCursor() = default;
+TableCursor::~TableCursor() { stopScan(); }
 
 void TableCursor::requireOpen() const {
     if (m_closed) RaiseClosed();
@@ -144,7 +144,11 @@ void TableCursor::leaveEdit() {
     m_edit = EditMode::None;
 }
 
-void TableCursor::stopScan() { m_scan.reset(); }
+void TableCursor::stopScan() {
+    // The connection forgets its held reads at every write: this one is its to drop only until then.
+    if (m_scan && m_scanGeneration == m_conn->generation()) m_conn->dropRead(m_scan->get());
+    m_scan.reset();
+}
 
 bool TableCursor::takeRow(Stmt& st) {
     if (!st.step()) return false;
@@ -186,6 +190,9 @@ void TableCursor::startScan(bool fromHere) {
     m_scan = std::make_unique<Stmt>(m_conn, fromHere ? afterPositionSql(true) : m_select + m_asc);
     if (fromHere) bindPosition(*m_scan);
     m_scanGeneration = m_conn->generation();
+    // A walk left open between moves holds pages of the file: every write (and a failed one) ends
+    // it, and the next move goes on from this record's place.
+    m_conn->holdRead(m_scan->get());
 }
 
 void TableCursor::Seek(const QString& comparison, const QList<Value>& keys) {

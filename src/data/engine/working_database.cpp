@@ -21,6 +21,8 @@ const QString WorkingDataBase::kMemoModeValue = QStringLiteral("DataBaseUseMemoM
 namespace {
 
 const QString kModule = QStringLiteral("WorkingDataBase");
+// The name the second file's tables are reached under on the rows' connection.
+const QString kSecondSchema = QStringLiteral("second");
 const QString kQueryExtra = QStringLiteral("Запрос, вызвавший ошибку: ");
 constexpr int32_t kSizedTextMode = 2;
 
@@ -181,10 +183,11 @@ void WorkingDataBase::Initialize() {
     VM_STEP(120);
     m_rowsDb = CreateTempDataBase(folder, kRowsFileName, m_rowsPath);
     VM_STEP(130);
-    m_secondDb = CreateTempDataBase(folder, kSecondFileName, m_secondPath);
+    // On the rows' connection: a step that changes rows and error marks commits both files as one.
+    m_secondDb = CreateTempDataBase(folder, kSecondFileName, m_secondPath, m_rowsDb.get());
     // The export's working tables are written and walked in bulk: as for the rows, a page cache
     // beyond a few megabytes only costs memory and the page faults of filling it.
-    m_secondDb->Execute(QStringLiteral("PRAGMA cache_size = -8192"));
+    m_secondDb->Execute(QStringLiteral("PRAGMA %1.cache_size = -8192").arg(kSecondSchema));
     VM_STEP(140);
     CreateTables();
     VM_PROC_END("WorkingDataBase", "Initialize")
@@ -193,25 +196,26 @@ void WorkingDataBase::Initialize() {
 void WorkingDataBase::CloseDataBase() {
     VM_PROC_BEGIN
     VM_STEP(100);
+    // The second file lives on the rows' connection: it closes with it.
+    m_secondDb.reset();
+    m_secondPath.clear();
+    VM_STEP(110);
     if (m_rowsDb) m_rowsDb->Close();
     m_rowsDb.reset();
     m_rowsPath.clear();
-    VM_STEP(110);
-    if (m_secondDb) m_secondDb->Close();
-    m_secondDb.reset();
-    m_secondPath.clear();
     VM_PROC_END("WorkingDataBase", "CloseDataBase")
 }
 
 std::unique_ptr<dbe::Database> WorkingDataBase::CreateTempDataBase(const QString& folder, const QString& fileName,
-                                                                    QString& rPath) {
+                                                                    QString& rPath, dbe::Database* aAttachTo) {
     VM_PROC_BEGIN
     VM_STEP(100);
     const QString path = mZvCommonCalc::ConcatenatePaths(folder, fileName);
     // The previous run's file; a failure shows when the new database cannot be made in its place.
     DeleteDataBaseFiles(path);
     VM_STEP(110);
-    auto db = dbe::Database::CreateDatabase(path, dbe::kLocaleRussian, dbe::OpenMode::Scratch);
+    auto db = aAttachTo ? aAttachTo->AttachNewDatabase(path, kSecondSchema, dbe::kLocaleRussian, dbe::OpenMode::Scratch)
+                        : dbe::Database::CreateDatabase(path, dbe::kLocaleRussian, dbe::OpenMode::Scratch);
     rPath = path;
     return db;
     VM_PROC_END("WorkingDataBase", "CreateTempDataBase")

@@ -2,7 +2,9 @@
 // The program's working data: two scratch databases made afresh in this run's own folder inside the
 // private temporary folder (shared/run_folder.h) at every start. "Velmora.tmp.mdb" holds the table rows
 // (RawRows); "Velmora.tmp0.mdb" holds the error store (ErrStorage) and the export working tables (Deals,
-// DObjs, Parts).
+// DObjs, Parts). Both files are open on one connection (the second attached to the first), so a
+// transaction begun on either covers both, and its commit makes the rows and the error marks durable
+// together or neither: a step that changes both never lasts half.
 //
 // The setting "DataBaseUseMemoMode" chooses how text fields are stored: 2 sized text fields (more
 // rows fit, columns cannot be inserted or deleted), anything else long text. Bulk work wraps its
@@ -60,7 +62,9 @@ public:
 
 private:
     void CloseDataBase();
-    std::unique_ptr<dbe::Database> CreateTempDataBase(const QString& folder, const QString& fileName, QString& rPath);
+    // aAttachTo: made on that database's connection instead of a connection of its own.
+    std::unique_ptr<dbe::Database> CreateTempDataBase(const QString& folder, const QString& fileName, QString& rPath,
+                                                      dbe::Database* aAttachTo = nullptr);
     void CreateTables();
     void ExecuteSql(const QString& sql);
     void ExecuteSql0(const QString& sql);

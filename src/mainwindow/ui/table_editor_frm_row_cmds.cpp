@@ -175,8 +175,9 @@ void TableEditorFrm::DoDeleteSelectedLines(bool aNoQuestion) {
     SelRanges rows, cols;
     if (!sel->GetRangesTo(rows, cols)) return;
     const int f = rows.first().first;
-    ResetSelection(true);
+    // The selection goes with the rows: a deletion that did not last keeps both.
     fTable->DeleteRowRanges(rows);
+    ResetSelection(true);
     ShowDocumentErrorsCount();
     if (f <= fTable->RowsCount())
         SetCurrentRow(f);
@@ -199,7 +200,7 @@ void ShiftColumn(TableEditorFrm& w, bool aInsert) {
         VM_STEP(110);
         {
             // The cells and their error marks move together or not at all.
-            TableAndMarksBatch batch(*w.fTable);
+            TableWriteBatch batch(*w.fTable);
             if (aInsert) {
                 w.fTable->InsertColumn(c);
                 ColumnErrorMarks::ShiftForInsert(*w.fTable, c);

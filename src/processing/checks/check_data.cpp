@@ -48,7 +48,8 @@ void DataProcessor::CheckData() {
         {
             // The next rows are read while these are checked, in long blocks: every hand-over of a
             // block costs the reader a wake-up.
-            RowBlockReader reader(*Table, 1, rows, 8 * kProgressStep, &DataProcessor::MakeRowValues);
+            // Readers aside: the findings are written meanwhile.
+            RowBlockReader reader(*Table, 1, rows, 8 * kProgressStep, &DataProcessor::MakeRowValues, {}, true);
             bool stop = false;
             while (!stop) {
                 const RowBlockReader::Block* block = reader.Next();

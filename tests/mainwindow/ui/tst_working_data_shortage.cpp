@@ -1,9 +1,11 @@
 // The working data failing for want of room or rights under every command that writes or reads it:
-// a full disk (a small tmpfs over the temporary folder, filled up), working databases that refuse
-// every write, only the error store refusing writes, or the rows' file that may not grow (its first
-// writes go through, a later one finds no room). Each command says so in one plain warning
-// under its own name, with the folder, and the table stays as it was: rows, cells, error marks and
-// the modified flag.
+// a full disk (a small tmpfs over the temporary folder, filled up, or filled up but for a few pages),
+// working databases that refuse every write, the writes of one of the two files refused from the
+// start or only at the final commit, or the rows' file that may not grow (its first writes go
+// through, a later one finds no room). Each command says so in one plain warning under its own
+// name, with the folder, and the table stays as it was: rows, cells, error marks, the modified flag,
+// the grid's rows and texts, the current cell and the selection. A command that the failure did not
+// reach goes through.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
@@ -28,6 +30,7 @@
 #include "shared/run_folder.h"
 #include "shared/settings_keys.h"
 #include "main_window_shown.h"
+#include "refused_writes.h"
 #include "sample_taxpayer.h"
 #include "test_sandbox.h"
 #include "when_open.h"
@@ -47,23 +50,37 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
 
-enum Failure { kFullDisk, kWritesRefused, kMarksRefused, kRowsFileFull };
+enum Failure {
+    kFullDisk,
+    kWritesRefused,
+    kRowsWrites,
+    kRowsCommit,
+    kMarksWrites,
+    kMarksCommit,
+    kRowsFileFull,
+};
 
 QString TempFolder() { return testsupport::SandboxDir() + QStringLiteral("/tmp"); }
 
-// Fills the tmpfs over the temporary folder to its last byte while it lives.
+// Fills the tmpfs over the temporary folder to its last byte while it lives, or but for aLeft bytes.
 class DiskFilled {
 public:
-    DiskFilled() : m_path(QFile::encodeName(TempFolder() + QStringLiteral("/filler"))) {
+    explicit DiskFilled(qint64 aLeft = 0) : m_path(QFile::encodeName(TempFolder() + QStringLiteral("/filler"))) {
         const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const QByteArray chunk(1 << 16, 'x');
         for (qsizetype size = chunk.size(); size > 0; size /= 2)
             while (::write(fd, chunk.constData(), size_t(size)) == size) {
             }
+        if (aLeft > 0) {
+            // Back by whole pages of the disk, so exactly that much can be written again.
+            const off_t end = ::lseek(fd, 0, SEEK_END);
+            QVERIFY(::ftruncate(fd, std::max<off_t>(0, end - aLeft)) == 0);
+        }
         ::close(fd);
     }
     ~DiskFilled() { ::unlink(m_path.constData()); }
@@ -89,20 +106,27 @@ private:
     std::unique_ptr<DiskFilled> m_full;
 };
 
-// The working databases refuse every write (the rows' one too, or the error store's alone).
+// The working databases refuse every write.
 class WritesRefused {
 public:
-    explicit WritesRefused(bool aRows) : m_rows(aRows) { Set(1); }
+    WritesRefused() { Set(1); }
     ~WritesRefused() { Set(0); }
 
 private:
-    void Set(int aOn) {
-        const QString pragma = QStringLiteral("PRAGMA query_only = %1").arg(aOn);
-        if (m_rows) mxUtils::WDB().RowsDataBase().Execute(pragma);
-        mxUtils::WDB().SecondDataBase().Execute(pragma);
+    static void Set(int aOn) {
+        mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("PRAGMA query_only = %1").arg(aOn));
     }
-    bool m_rows;
 };
+
+// The writes of one working file refused: from the start of the command, or only those of its final
+// commit (the pages of a small table reach the file itself only then).
+std::unique_ptr<testsupport::RefusedWrites> RefuseWrites(Failure aFailure) {
+    using testsupport::RefusedWrites;
+    const bool rows = aFailure == kRowsWrites || aFailure == kRowsCommit;
+    const QString file = rows ? WorkingDataBase::kRowsFileName : WorkingDataBase::kSecondFileName;
+    const bool atCommit = aFailure == kRowsCommit || aFailure == kMarksCommit;
+    return std::make_unique<RefusedWrites>(file, atCommit ? RefusedWrites::Files::FileOnly : RefusedWrites::Files::AllOf);
+}
 
 // The rows' database may not take more pages than it has.
 class RowsFileFull {
@@ -135,9 +159,28 @@ class TestWorkingDataShortage : public QObject {
     std::unique_ptr<TableEditorFrm> w;
     OpensNothing opener;
     bool m_mounted = false;
+    QStringList m_copied;  // the document after the deal copy with room on the disk
 
     RawTable& table() { return *w->Table(); }
     GridSelection& selection() { return w->Grid()->Selection(); }
+
+    // What the grid shows: its rows and their texts, the current cell and the selected cells.
+    QStringList viewState() {
+        QStringList state;
+        const QAbstractItemModel* model = w->Grid()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+            state << cells.join(QLatin1Char('|'));
+        }
+        state << QStringLiteral("current: %1, %2").arg(w->CurrentRow()).arg(w->CurrentCol());
+        QString selected;
+        for (int r = 1; r <= table().RowsCount() + 1; ++r)
+            for (int c = 1; c <= table().ColsCount(); ++c)
+                if (selection().IsCellSelected(r, c)) selected += QStringLiteral(" %1:%2").arg(r).arg(c);
+        state << QStringLiteral("selection %1:").arg(w->SelectionKind()) + selected;
+        return state;
+    }
 
     // Four rows: 1 and 2 join and sum (deal 1) and have a long name, 3 and 4 form deal 2 and differ
     // in columns 3 and 33; errors on rows 1 and 3.
@@ -238,6 +281,16 @@ class TestWorkingDataShortage : public QObject {
                 file.close();
                 testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
                 testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+            } else if (aAction == QLatin1String("append_lines_from_file")) {
+                const QString path = testsupport::SandboxDir() + QStringLiteral("/more.csv");
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("7;8;9\r\n10;11;12\r\n");
+                file.close();
+                testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+            } else if (aAction == QLatin1String("load_from_xml")) {
+                testsupport::Ui().pushFileAnswer(
+                    testsupport::ChosenFiles({QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/data/xml_full.xml")}));
             }
             w->HandleActionCommand(aAction);
         }
@@ -245,6 +298,8 @@ class TestWorkingDataShortage : public QObject {
 
 private slots:
     void initTestCase() {
+        // Before the working databases are made: they open on the refusing file layer.
+        testsupport::RefusedWrites::Install();
         // Before the working databases are made: they go into the temporary folder's own disk.
         m_mounted = ::mount("tmpfs", QFile::encodeName(TempFolder()).constData(), "tmpfs", 0, "size=16m") == 0;
         DesktopOpener::install(&opener);
@@ -299,17 +354,28 @@ private slots:
             {"export_xml", "Сформировать файл XML", false, false},
             {"view_explorer", "Просмотр по разделам", false, false},
             {"file_open", "Открыть", true, false},
+            {"append_lines_from_file", "Добавить строки из файла", true, false},
+            {"load_from_xml", "Импортировать из XML-файла формата ФНС", true, false},
         };
         for (const auto& c : kCommands) {
             const QString title = QString::fromUtf8(c.title);
-            QTest::addRow("%s, full disk", c.action) << QString::fromLatin1(c.action) << int(kFullDisk) << title;
-            QTest::addRow("%s, writes refused", c.action) << QString::fromLatin1(c.action) << int(kWritesRefused) << title;
-            if (c.marks)
-                QTest::addRow("%s, error store refuses", c.action)
-                    << QString::fromLatin1(c.action) << int(kMarksRefused) << title;
-            if (c.grows)
-                QTest::addRow("%s, rows' file full half-way", c.action)
-                    << QString::fromLatin1(c.action) << int(kRowsFileFull) << title;
+            const auto add = [&](const char* aWhat, Failure aFailure) {
+                QTest::addRow("%s, %s", c.action, aWhat) << QString::fromLatin1(c.action) << int(aFailure) << title;
+            };
+            add("full disk", kFullDisk);
+            add("writes refused", kWritesRefused);
+            // The check, the export and the view write no row.
+            const bool rows = std::strcmp(c.action, "check_data") != 0 && std::strcmp(c.action, "recheck") != 0 &&
+                              std::strcmp(c.action, "export_xml") != 0 && std::strcmp(c.action, "view_explorer") != 0;
+            if (rows) {
+                add("rows' writes refused", kRowsWrites);
+                add("rows' commit refused", kRowsCommit);
+            }
+            if (c.marks) {
+                add("error store's writes refused", kMarksWrites);
+                add("error store's commit refused", kMarksCommit);
+            }
+            if (c.grows) add("rows' file full half-way", kRowsFileFull);
         }
         QTest::newRow("error list workbook, full disk") << "workbook" << int(kFullDisk) << "Выгрузить список ошибок";
     }
@@ -325,18 +391,23 @@ private slots:
         QVERIFY(folder.startsWith(TempFolder()));
         auto& shown = testsupport::Ui().shown;
         shown.clear();
+        const QStringList view = viewState();
+        bool reached = true;
         {
             std::unique_ptr<DiskFilled> full;
             std::unique_ptr<DiskFilledAfterSettings> fullLater;
             std::unique_ptr<WritesRefused> refused;
             std::unique_ptr<RowsFileFull> fileFull;
+            std::unique_ptr<testsupport::RefusedWrites> fileRefused;
             const bool storesOptions = action == QLatin1String("union_deals") ||
                                        action == QLatin1String("summ_by_deal") || action == QLatin1String("export_xml");
             if (failure == kFullDisk && storesOptions) fullLater = std::make_unique<DiskFilledAfterSettings>();
             else if (failure == kFullDisk) full = std::make_unique<DiskFilled>();
             else if (failure == kRowsFileFull) fileFull = std::make_unique<RowsFileFull>();
-            else refused = std::make_unique<WritesRefused>(failure == kWritesRefused);
+            else if (failure == kWritesRefused) refused = std::make_unique<WritesRefused>();
+            else fileRefused = RefuseWrites(Failure(failure));
             run(action);
+            reached = !fileRefused || testsupport::RefusedWrites::Refused() > 0;
         }
         // The command's own question aside, one box.
         QList<ScriptedUiService::Shown> told;
@@ -346,6 +417,11 @@ private slots:
             told << box;
             boxes << box.title + QStringLiteral(": ") + box.text;
         }
+        if (!reached) {
+            // The command wrote nothing to that file, or nothing at its commit: it went through.
+            for (const auto& box : told) QVERIFY2(box.icon != MsgIcon::Warning && box.icon != MsgIcon::Critical, qPrintable(boxes.join(QStringLiteral("\n"))));
+            return;
+        }
         QVERIFY2(told.size() == 1, qPrintable(boxes.join(QStringLiteral("\n"))));
         QCOMPARE(told[0].icon, MsgIcon::Warning);
         QVERIFY2(told[0].title == title, qPrintable(told[0].title + QStringLiteral(": ") + told[0].text));
@@ -354,8 +430,46 @@ private slots:
         QVERIFY2(told[0].text.contains(QStringLiteral("\"%1\"").arg(folder)), qPrintable(told[0].text));
         QVERIFY2(told[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(told[0].text));
         QCOMPARE(bulkedit::DocumentState(table()), before);
+        QCOMPARE(viewState(), view);
         QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
         QVERIFY(w->fProcessor == nullptr);
+    }
+
+    // A disk that fills up anywhere in the deal copy and its row re-checks (the first writes, the
+    // rows' commit, the marks'): the copy lasts whole with its marks, or the table stays as it was.
+    void fullDiskAnywhereInAStep_data() {
+        QTest::addColumn<int>("pagesLeft");
+        QTest::newRow("room") << -1;
+        for (int pages = 0; pages <= 40; ++pages) QTest::addRow("%d pages left", pages) << pages;
+    }
+    void fullDiskAnywhereInAStep() {
+        QFETCH(int, pagesLeft);
+        if (!m_mounted) QSKIP("no tmpfs can be mounted here");
+        prepare(QStringLiteral("copy"));
+        const QStringList before = bulkedit::DocumentState(table());
+        const QStringList view = viewState();
+        {
+            std::unique_ptr<DiskFilled> full;
+            if (pagesLeft >= 0) full = std::make_unique<DiskFilled>(qint64(pagesLeft) * 4096);
+            run(QStringLiteral("copy"));
+        }
+        const auto& shown = testsupport::Ui().shown;
+        if (pagesLeft < 0) {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(table().GetCell(4, 3), QStringLiteral("1"));
+            m_copied = bulkedit::DocumentState(table());
+            return;
+        }
+        QVERIFY(!m_copied.isEmpty());
+        if (shown.isEmpty()) {
+            // The copy and its marks went through together.
+            QCOMPARE(bulkedit::DocumentState(table()), m_copied);
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(shown[0].text));
+        QCOMPARE(bulkedit::DocumentState(table()), before);
+        QCOMPARE(viewState(), view);
     }
 
     // With room again, the same command goes through: nothing of the failure stays behind.

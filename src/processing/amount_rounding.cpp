@@ -8,7 +8,7 @@ QString SettingName(const Field& aField) { return QStringLiteral("RoundSum") + Q
 
 bool RoundedText(const QString& aValue, QString& rRounded) {
     ExactDecimal number;
-    if (!ExactDecimal::ReadRegional(aValue, number)) return false;
+    if (!ExactDecimal::ReadAnySeparator(aValue, number)) return false;
     rRounded = QString::fromStdString(number.RoundedHalfUp().ToText());
     return true;
 }

@@ -20,10 +20,11 @@ inline constexpr std::array<Field, 6> kFields{{{"300", 32}, {"301", 33}, {"310",
 // The setting that holds whether the field is rounded ("RoundSum300").
 QString SettingName(const Field& aField);
 
-// aValue, read as a number of the user's regional format, rounded half up (halves towards plus
-// infinity: "-2,5" gives "-2") and written in plain digits. The rounding works on the decimal
-// digits as typed, so digits before the point never change beyond the carry ("123456789012345678"
-// stays as it is). False when aValue is no number in that format; rRounded is then untouched.
+// aValue, read as a number with either decimal separator as the checks read it ("1000.5" as
+// "1000,5"), rounded half up (halves towards plus infinity: "-2,5" gives "-2") and written in plain
+// digits with the decimal comma. The rounding works on the decimal digits as typed, so digits
+// before the point never change beyond the carry ("123456789012345678" stays as it is). False when
+// aValue is no number in either form; rRounded is then untouched.
 bool RoundedText(const QString& aValue, QString& rRounded);
 
 }  // namespace amountRounding

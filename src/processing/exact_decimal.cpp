@@ -203,16 +203,9 @@ bool ExactDecimal::Read(std::string_view s, ExactDecimal& rNumber) {
 }
 
 bool ExactDecimal::ReadAnySeparator(const QString& aText, ExactDecimal& rNumber) {
-    bool ok = false;
-    const double reading = mErrorHandling::TryToDoubleAnySeparator(Value(aText), 0, ok);
-    if (!ok) return false;
-    // The regional reading only says whether the text is a number: its double drops digits from
-    // about sixteen on. The program's locale groups digits with blanks, so its forms read alike here.
-    QString text = aText.trimmed();
-    text.replace(QChar(0x2212), QLatin1Char('-'));
-    if (Read(text.toStdString(), rNumber)) return true;
-    // A form only the regional reader knows: its reading, exact for the digits it shows.
-    return Read(conv::NumberToText(reading).toStdString(), rNumber);
+    // The regional reading, then the same with the other separator, as the checks read numbers
+    // (mErrorHandling::TryToDoubleAnySeparator), each with every digit it was typed with.
+    return ReadRegional(aText, rNumber) || ReadRegional(conv::WithOtherDecimalSeparator(aText), rNumber);
 }
 
 bool ExactDecimal::ReadRegional(const QString& aText, ExactDecimal& rNumber) {

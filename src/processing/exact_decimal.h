@@ -14,9 +14,10 @@ public:
     // at most one decimal comma or point, an optional exponent ("1,5e3"). False for anything else
     // (also for a text longer than 400 characters).
     static bool Read(std::string_view aText, ExactDecimal& rNumber);
-    // A text read as the regional reading with either decimal separator reads it
-    // (mErrorHandling::TryToDoubleAnySeparator decides whether it is a number), with every digit
-    // it was typed with. False when that reading finds no number.
+    // A text read with either decimal separator, as the checks read a number
+    // (mErrorHandling::TryToDoubleAnySeparator): ReadRegional, else ReadRegional of the text with
+    // the other separator ("1000.5" reads as "1000,5"). False for a text that is not one number in
+    // either form ("1.000,5", "1,000.5", "1.2.3").
     static bool ReadAnySeparator(const QString& aText, ExactDecimal& rNumber);
     // A text the user's regional format reads as a finite number (conv::ReadRegionalNumber decides),
     // with every digit it was typed with: a sign (also the locale's own or the typographic minus),

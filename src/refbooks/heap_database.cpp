@@ -13,14 +13,21 @@
 #include "shared/settings_keys.h"
 #include "shared/ui_service.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 
 namespace {
 
 const QString kModule = QStringLiteral("HeapDataBase");
+// A lock file that names no holder is left over once it is this old (ms); a younger one is watched
+// this long for the name of the copy that made it.
+constexpr int kNoHolderStaleMs = 5000;
+constexpr int kNoHolderWaitMs = 1000;
 
 void RemoveQuietly(const QString& aPath) {
     QFile::remove(aPath);
@@ -133,17 +140,37 @@ void HeapDataBase::OpenOrCreate(const QString& aPath) {
 bool HeapDataBase::TakeLock(const QString& aPath) {
     const QString name = aPath + QStringLiteral(".lock");
     const bool wasThere = QFileInfo::exists(name);
-    auto lock = std::make_unique<QLockFile>(name);
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        m_lock = std::move(lock);
-        return wasThere;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // A lock file that names its holder is never stale by its age: a copy holds the database
+        // as long as it runs, and one on another computer cannot be asked.
+        auto lock = std::make_unique<QLockFile>(name);
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            m_lock = std::move(lock);
+            return wasThere;
+        }
+        if (lock->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
+        qint64 pid = 0;
+        QString host, program;
+        if (lock->getLockInfo(&pid, &host, &program)) heapfaults::RaiseHeldElsewhere(aPath, program, pid, host);
+        // It names no holder: a copy writes its name the moment it makes the file, so one older than
+        // that was left by a run that ended in between. The lock file's own rules remove it (one copy
+        // at a time, and never while a copy holds it) and take its place.
+        auto leftOver = std::make_unique<QLockFile>(name);
+        leftOver->setStaleLockTime(kNoHolderStaleMs);
+        if (leftOver->tryLock(0)) {
+            m_lock = std::move(leftOver);
+            return true;
+        }
+        if (leftOver->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
+        // A young one may belong to a copy starting this moment: its name is looked for a little.
+        const QFileInfo found(name);
+        const bool young = found.isFile() && qAbs(found.lastModified().msecsTo(QDateTime::currentDateTime())) <= kNoHolderStaleMs;
+        if (!young || waited.elapsed() >= kNoHolderWaitMs) heapfaults::RaiseLockWithoutHolder(aPath);
+        QThread::msleep(50);
     }
-    if (lock->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
-    qint64 pid = 0;
-    QString host, program;
-    if (!lock->getLockInfo(&pid, &host, &program)) host.clear();
-    heapfaults::RaiseHeldElsewhere(aPath, program, pid, host);
 }
 
 // A damaged file is refused before anything is written to it. The look at its header and the first

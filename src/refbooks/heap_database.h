@@ -5,9 +5,10 @@
 // mxDictsHeap::HDB() (refbooks/dicts_heap.h).
 //
 // The file is held exclusively while it is open: a lock file beside it ("Velmora.heap.mdb.lock")
-// and SQLite's exclusive locking keep every other process out. A new file (also in place of an
-// empty one) is built under a temporary name with all its tables in one transaction and renamed into
-// place only when complete, so a failed creation leaves no file. A file held elsewhere, a file or
+// and SQLite's exclusive locking keep every other process out. A lock file that names no holder (a
+// run ended between making it and writing its name) is taken over once it is a few seconds old.
+// A new file (also in place of an empty one) is built under a temporary name with all its tables
+// in one transaction and renamed into place only when complete, so a failed creation leaves no file. A file held elsewhere, a file or
 // folder the user may not write, a full disk (also one with no room for the lock file) and a damaged
 // file are refused with a message for the user (refbooks/heap_faults.h).
 //

@@ -77,6 +77,22 @@ void RaiseHeldElsewhere(const QString& aPath, const QString& aProgram, qint64 aP
     Raise(kErrHeldElsewhere, text);
 }
 
+void RaiseLockWithoutHolder(const QString& aPath) {
+    const QString lock = Quoted(QFileInfo(aPath).fileName() + QStringLiteral(".lock"));
+    const bool folder = QFileInfo(aPath + QStringLiteral(".lock")).isDir();
+    QString text = QStringLiteral("Базу данных справочников %1 не удалось открыть: ").arg(FileAndFolder(aPath));
+    text += folder ? QStringLiteral("рядом с ней лежит папка %1, а на ее месте программа создает файл блокировки, по "
+                                    "которому другие копии программы узнают, что база данных занята.")
+                         .arg(lock)
+                   : QStringLiteral("рядом с ней лежит файл блокировки %1, в котором не записано, какая программа "
+                                    "держит базу данных.")
+                         .arg(lock);
+    text += QStringLiteral("\r\nЕсли ни одна копия программы не работает с этой базой данных (ни на этом, ни на другом "
+                           "компьютере), удалите %1 %2 и повторите действие.")
+                .arg(folder ? QStringLiteral("папку") : QStringLiteral("файл"), lock);
+    Raise(kErrHeldElsewhere, text);
+}
+
 void RaiseDamaged(const QString& aPath) {
     Raise(kErrDamaged, QStringLiteral("Файл базы данных справочников %1 поврежден. Программа не будет с ним работать, "
                                       "чтобы не записать в него новые данные.\r\n"

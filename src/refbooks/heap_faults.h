@@ -32,6 +32,11 @@ enum ErrorNumber : int {
 // when the holder is unknown). A holder on another computer may have left its lock file behind.
 [[noreturn]] void RaiseHeldElsewhere(const QString& aPath, const QString& aProgram, qint64 aPid, const QString& aHost);
 
+// The lock file beside the database at aPath names no holder and could not be removed (a folder of
+// that name, one without the user's rights, or one a copy starting this moment has not yet written):
+// the message names it and says it may be deleted when no copy of the program uses the database.
+[[noreturn]] void RaiseLockWithoutHolder(const QString& aPath);
+
 // The file's pages are damaged: refused before anything is written to it.
 [[noreturn]] void RaiseDamaged(const QString& aPath);
 

@@ -35,6 +35,14 @@ bool ReadRegionalNumber(const QString& text, double& rNumber) {
     return true;
 }
 
+QString WithOtherDecimalSeparator(QString text) {
+    if (text.contains(QLatin1Char(',')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    else
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
 QString DateSerialToText(double serial) {
     // A serial no day count can hold shows as no date, as a date past the calendar's end does.
     const double days = std::floor(serial);
@@ -92,14 +100,7 @@ double TryToDoubleAnySeparator(const Value& value, double defaultValue, bool& rO
     double d = 0;
     rOk = true;
     if (NumberOf(value, d)) return d;
-    if (value.isText()) {
-        QString t = value.text();
-        if (t.contains(QLatin1Char(',')))
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-        else
-            t.replace(QLatin1Char('.'), QLatin1Char(','));
-        if (conv::ReadRegionalNumber(t, d)) return d;
-    }
+    if (value.isText() && conv::ReadRegionalNumber(conv::WithOtherDecimalSeparator(value.text()), d)) return d;
     rOk = false;
     return defaultValue;
 }

@@ -22,6 +22,9 @@ namespace conv {
 QString NumberToText(double number);
 // Reads text in the user's regional number format (surrounding blanks allowed).
 bool ReadRegionalNumber(const QString& text, double& rNumber);
+// The text with the other decimal separator, for a number the regional format does not read: a
+// text holding a comma has its commas turned into points, any other its points into commas.
+QString WithOtherDecimalSeparator(QString text);
 // DD.MM.YYYY of a date serial (time of day dropped).
 QString DateSerialToText(double serial);
 

@@ -98,75 +98,99 @@ QString UnescapedIniText(QStringView raw) {
     return out;
 }
 
-// Where one line of an INI file begins and how long it is, as the settings library reads its lines:
-// quotes and a backslash at the end of a line carry the line on, and a ";" outside quotes ends it
-// (what follows is a comment).
+// One line of an INI file as the settings library reads it when the line stands alone: a ";"
+// outside quotes ends it (a comment follows), "=" outside quotes parts key and value.
 struct IniLine {
-    qsizetype start = 0;
-    qsizetype length = 0;
+    enum Kind { Blank, Comment, Section, Key, Unreadable };
+    Kind kind = Blank;
+    QByteArrayView text;   // from its first non-blank character to its end or its comment
+    qsizetype equals = -1; // Key: where its "=" stands in text
+    QByteArrayView name;   // Section: between "[" and "]", blanks around it dropped
 };
 
 bool IsIniBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool NextIniLine(const QByteArray& aBytes, qsizetype& rPos, IniLine& rLine) {
-    const qsizetype n = aBytes.size();
-    qsizetype start = rPos;
-    while (start < n && IsIniBlank(aBytes[start]))
+// aLine: one line of the file without its line end. Unreadable: a line without "=", a "[name"
+// without "]", and a line whose open quote or final "\" the library would carry on into the lines
+// after it (taking them for part of this one).
+IniLine ReadIniLine(QByteArrayView aLine) {
+    IniLine line;
+    qsizetype start = 0;
+    while (start < aLine.size() && IsIniBlank(aLine[start]))
         ++start;
+    if (start == aLine.size()) return line;
+    if (aLine[start] == ';') {
+        line.kind = IniLine::Comment;
+        return line;
+    }
     bool quoted = false;
-    qsizetype i = start;
-    while (i < n) {
-        const char c = aBytes[i++];
-        if (c == '\n' || c == '\r') {
-            if (i == start + 1) ++start;
-            else if (!quoted) {
-                --i;
-                break;
-            }
-        } else if (c == '\\') {
-            if (i < n) {
-                const char next = aBytes[i++];
-                if (i < n && ((next == '\n' && aBytes[i] == '\r') || (next == '\r' && aBytes[i] == '\n'))) ++i;
-            }
-        } else if (c == '"') {
+    qsizetype end = aLine.size();
+    qsizetype equals = -1;
+    for (qsizetype i = start; i < aLine.size(); ++i) {
+        const char c = aLine[i];
+        if (c == '"') {
             quoted = !quoted;
-        } else if (c == ';') {
-            if (i == start + 1) {
-                while (i < n && aBytes[i] != '\n' && aBytes[i] != '\r')
-                    ++i;
-                while (i < n && IsIniBlank(aBytes[i]))
-                    ++i;
-                start = i;
-            } else if (!quoted) {
-                --i;
-                break;
-            }
+        } else if (c == '\\') {
+            if (++i == aLine.size()) quoted = true;
+        } else if (!quoted && c == ';') {
+            end = i;
+            break;
+        } else if (!quoted && c == '=' && equals < 0) {
+            equals = i - start;
         }
     }
-    rPos = i;
-    rLine = {start, i - start};
-    return rLine.length > 0;
+    line.kind = IniLine::Unreadable;
+    if (quoted) return line;
+    line.text = aLine.sliced(start, end - start);
+    if (line.text.startsWith('[')) {
+        const qsizetype close = line.text.indexOf(']');
+        if (close < 0) return line;
+        line.name = line.text.sliced(1, close - 1).trimmed();
+        line.kind = IniLine::Section;
+    } else if (equals >= 0) {
+        line.equals = equals;
+        line.kind = IniLine::Key;
+    }
+    return line;
 }
 
-// The file without its lines "[name" that lack the "]": the settings library would open a section
-// "name" there, and the keys after it would leave the section they stand in (and be written back
-// under that name). Left out, they stay where they stand; the next write drops the line.
-QByteArray WithoutUnclosedSections(const QByteArray& aBytes) {
-    QByteArray out;
-    qsizetype copied = 0;
-    qsizetype pos = 0;
-    IniLine line;
-    while (NextIniLine(aBytes, pos, line)) {
-        if (aBytes[line.start] != '[') continue;
-        const qsizetype close = aBytes.indexOf(']', line.start);
-        if (close >= 0 && close < line.start + line.length) continue;
-        out.append(aBytes.constData() + copied, line.start - copied);
-        copied = line.start + line.length;
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+// Calls aVisit(line, its bytes with their line end) for each line of an INI file, after the UTF-8
+// byte order mark the library skips at its start.
+template <class Visit>
+void ForEachIniLine(const QByteArray& aBytes, Visit aVisit) {
+    const qsizetype n = aBytes.size();
+    qsizetype pos = aBytes.startsWith(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && aBytes[end] != '\n' && aBytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < n && aBytes[next++] == '\r' && next < n && aBytes[next] == '\n') ++next;
+        aVisit(ReadIniLine(QByteArrayView(aBytes).sliced(pos, end - pos)), QByteArrayView(aBytes).sliced(pos, next - pos));
+        pos = next;
     }
-    if (copied == 0) return aBytes;
-    out.append(aBytes.constData() + copied, aBytes.size() - copied);
+}
+
+// The file as the settings library is to read it: line by line, as the user sees it. A line the
+// library cannot read alone is left out, so the keys after it stay in the section they stand in
+// and keep their values (the library would put them into a section named by an unclosed "[name",
+// or take the lines up to the next quote for part of the bad one); the next write drops it. A
+// section without a name ("[]") is the general one, where the library writes its keys back.
+QByteArray ReadableIni(const QByteArray& aBytes) {
+    QByteArray out;
+    out.reserve(aBytes.size());
+    if (aBytes.startsWith(kUtf8Mark)) out.append(kUtf8Mark);
+    ForEachIniLine(aBytes, [&out](const IniLine& line, QByteArrayView bytes) {
+        if (line.kind == IniLine::Unreadable) return;
+        if (line.kind == IniLine::Section && line.name.isEmpty())
+            out.append("[General]\n");
+        else
+            out.append(bytes);
+    });
     return out;
 }
 
@@ -176,25 +200,26 @@ QByteArray WithoutUnclosedSections(const QByteArray& aBytes) {
 // unquoted comma as a list; a value typed by hand ("--geometry=1,2 %f") is meant as one text.
 bool RawIniText(const QString& path, const QString& fullKey, QString& rText) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    const QString content = QString::fromUtf8(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The general section's keys come as "/Name".
+    const QString wanted = fullKey.startsWith(QLatin1Char('/')) ? fullKey.mid(1) : fullKey;
     QString section;
-    for (QStringView line : QStringView(content).split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = UnescapedIniKey(line.mid(1, line.size() - 2));
-            continue;
+    bool found = false;
+    // Read as the library reads it: of two lines of one key the later one holds.
+    ForEachIniLine(file.readAll(), [&](const IniLine& line, QByteArrayView) {
+        if (line.kind == IniLine::Section) {
+            section = UnescapedIniKey(QString::fromUtf8(line.name));
+            return;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || line.startsWith(QLatin1Char(';'))) continue;
-        QString key = UnescapedIniKey(line.left(eq).trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
+        if (line.kind != IniLine::Key) return;
+        QString key = UnescapedIniKey(QString::fromUtf8(line.text.first(line.equals)).trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!section.isEmpty() && section.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
             key = section + QLatin1Char('/') + key;
-        if (key != fullKey) continue;
-        rText = UnescapedIniText(line.mid(eq + 1).trimmed());
-        return true;
-    }
-    return false;
+        if (key != wanted) return;
+        rText = UnescapedIniText(QString::fromUtf8(line.text.sliced(line.equals + 1)).trimmed());
+        found = true;
+    });
+    return found;
 }
 
 namespace {
@@ -270,13 +295,12 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
         }
         bytes = current.readAll();
     }
-    std::unique_ptr<Copy> copy = NewCopy(folder, WithoutUnclosedSections(bytes), rError);
+    std::unique_ptr<Copy> copy = NewCopy(folder, ReadableIni(bytes), rError);
     if (!copy) return nullptr;
     KeepTypedTexts(*copy->settings);
     if (copy->settings->status() != QSettings::FormatError) return copy;
-    // A line the library cannot read (one without "=", an unclosed "[") stays a format error of the
-    // copy for good, which would hide the outcome of every write: the copy starts again from what
-    // the library did read, and the unreadable lines are dropped as its rewrite drops them anyway.
+    // A line the library still could not read would stay a format error of the copy for good, which
+    // would hide the outcome of every write: the copy starts again from what the library did read.
     std::unique_ptr<Copy> clean = NewCopy(folder, QByteArray(), rError);
     if (clean) {
         for (const QString& key : copy->settings->allKeys())
@@ -400,8 +424,8 @@ const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
     const QString folder = mxRunFolder::Path();
     if (folder.isEmpty() || !file.open(QIODevice::ReadOnly)) return r;
     const QByteArray bytes = file.readAll();
-    const QByteArray readable = WithoutUnclosedSections(bytes);
-    if (readable.size() == bytes.size()) return r;
+    const QByteArray readable = ReadableIni(bytes);
+    if (readable == bytes) return r;
     // A name of its own each time: the settings library keeps what it read of a file by its name.
     const QString path = folder + QStringLiteral("settings-read-%1.ini").arg(++g.copies);
     QString cause;

@@ -22,9 +22,14 @@ namespace mSettingsFile {
 // stored, with the cause in LastWriteError().
 bool Edit(const std::function<bool(QSettings&)>& aChange);
 
-// The settings library reading the INI file at aPath as the program reads it. A line "[name" that
-// lacks its "]" is passed over: the keys after it stay in the section before it (the library would
-// put them into a section "name"), and the next write of the store drops the line.
+// The settings library reading the INI file at aPath as the program reads it: line by line. A
+// line the library cannot read alone (one without "=", a "[name" that lacks its "]", one whose open
+// quote or final "\" would carry it on into the lines after it) is passed over: every key after it
+// keeps its value and stays in the section it stands in (the library would put the keys after
+// "[name" into a section "name", or take the lines up to the next quote for part of the bad one),
+// and the next write of the store drops the line. A section line without a name ("[]") opens the
+// general section, where the library writes its keys back; the UTF-8 byte order mark is no part of
+// the first line.
 std::unique_ptr<QSettings> OpenForReading(const QString& aPath);
 
 // The copy being edited by the open batch, at its top level, for reads that must see the waiting

@@ -90,6 +90,35 @@ private slots:
         QCOMPARE(ExactDecimal::ReadRegional(text, n), !number.isEmpty());
         if (!number.isEmpty()) QCOMPARE(Text(n), number);
     }
+
+    // Either separator, as the checks read a number: the other one only when the regional reading
+    // finds no number, and never a mix of both.
+    void anySeparatorReading_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("number");  // empty: no number
+        QTest::newRow("comma") << "-1234,5" << "-1234,5";
+        QTest::newRow("point") << "-1234.5" << "-1234,5";
+        QTest::newRow("point, groups and blanks") << QStringLiteral(" 1\u00a0234 567.25 ") << "1234567,25";
+        QTest::newRow("point, every digit") << "12345678901234567.123456789" << "12345678901234567,123456789";
+        QTest::newRow("point, exponent") << "1.25e2" << "125";
+        QTest::newRow("point, 400 characters and more")
+            << QStringLiteral("1000000000000000.4") + QString(390, QLatin1Char('9'))
+            << QStringLiteral("1000000000000000,4") + QString(390, QLatin1Char('9'));
+        QTest::newRow("point, typographic minus") << QStringLiteral("\u22127.5") << "-7,5";
+        QTest::newRow("points as groups") << "1.000" << "1";
+        QTest::newRow("points and a comma") << "1.000,5" << "";
+        QTest::newRow("commas and a point") << "1,000.5" << "";
+        QTest::newRow("two points") << "1.2.3" << "";
+        QTest::newRow("infinite") << "1.5e400" << "";
+        QTest::newRow("letters") << "7.5 руб." << "";
+    }
+    void anySeparatorReading() {
+        QFETCH(QString, text);
+        QFETCH(QString, number);
+        ExactDecimal n;
+        QCOMPARE(ExactDecimal::ReadAnySeparator(text, n), !number.isEmpty());
+        if (!number.isEmpty()) QCOMPARE(Text(n), number);
+    }
 };
 
 VELMORA_TEST_MAIN(TestExactDecimal)

@@ -63,7 +63,19 @@ private slots:
         QTest::newRow("empty") << "" << "" << false;
         QTest::newRow("text") << "abc" << "abc" << false;
         QTest::newRow("roubles") << "12 руб." << "12 руб." << false;
-        QTest::newRow("decimal point") << "1234.5" << "1234.5" << false;
+        QTest::newRow("decimal point") << "1234.5" << "1235" << true;
+        QTest::newRow("point, below half") << "2.4" << "2" << true;
+        QTest::newRow("point, minus half") << "-2.5" << "-2" << true;
+        QTest::newRow("point, blanks and groups") << " 1 000.5 " << "1001" << true;
+        QTest::newRow("point, exponent") << "1.25e2" << "125" << true;
+        QTest::newRow("point, 18 digits stay") << "123456789012345678.49" << "123456789012345678" << true;
+        QTest::newRow("point, past a double") << "99999999999999999.5" << "100000000000000000" << true;
+        QTest::newRow("point, 400 characters and more")
+            << QStringLiteral("1000000000000000.4") + QString(390, QLatin1Char('9')) << "1000000000000000" << true;
+        QTest::newRow("groups by points and a comma") << "1.000,5" << "1.000,5" << false;
+        QTest::newRow("groups by commas and a point") << "1,000.5" << "1,000.5" << false;
+        QTest::newRow("two points") << "1.2.3" << "1.2.3" << false;
+        QTest::newRow("point and comma") << "1.5,5" << "1.5,5" << false;
     }
     void oneCell() {
         QFETCH(QString, cell);
@@ -76,17 +88,19 @@ private slots:
         QCOMPARE(t.GetCell(1, 32), cell);  // only the cell asked for
     }
 
-    // A text is rounded exactly when the user's number format reads it as a number.
-    void roundsWhatTheLocaleReads() {
+    // A text is rounded exactly when the checks read it as a number (with either decimal separator).
+    void roundsWhatTheChecksRead() {
         const QStringList texts{"0", "007", "-0", "0,5", "00,50", ",5", "5,", "-,5", "+5", "--5", "5-", "1e5",
                                 "1E-2", "1e", "e5", "1,5,5", "1 2", "1\u00A0234", "12 345 678,9", "١٢", "0x10",
                                 "inf", "nan", "1e400", QString(400, QLatin1Char('9')), QString(300, QLatin1Char('9')),
-                                "5 ", " 5", "5\t", "−5"};
+                                "5 ", " 5", "5\t", "−5", "0.5", ".5", "5.", "-.5", "1.5.5", "1.5e3", "1.5e400",
+                                "1 234.5", "1\u00A0234.5", "1.000,5", "1,000.5", "1.000", "1,000", "−7.5", "+.5e1",
+                                "1..5", "1,,5", "1.,5", "1e.5"};
         for (const QString& text : texts) {
-            double number = 0;
+            bool number = false;
+            mErrorHandling::TryToDoubleAnySeparator(Value(text), 0, number);
             QString rounded;
-            QVERIFY2(amountRounding::RoundedText(text, rounded) == conv::ReadRegionalNumber(text, number),
-                     qPrintable(text));
+            QVERIFY2(amountRounding::RoundedText(text, rounded) == number, qPrintable(text));
         }
     }
 
@@ -127,6 +141,17 @@ private slots:
         p.RoundSumAll();
         QCOMPARE(t.GetCell(2, 57), QStringLiteral("-7"));
         QVERIFY(t.Modified());
+    }
+
+    // Every row reads its amounts as the single cell does: either decimal separator, nothing else.
+    void allRowsReadEitherSeparator() {
+        const QStringList cells{"1000.5", "7,5", "2.4", "1.000,5", "1,000.5", "1.2.3", "-2.5"};
+        const QStringList rounded{"1001", "8", "2", "1.000,5", "1,000.5", "1.2.3", "-2"};
+        t.AddNewLines(int(cells.size()));
+        for (int r = 1; r <= cells.size(); ++r) t.SetCell(r, 32, cells[r - 1]);
+        SetRoundSum("300", 1);
+        p.RoundSumAll();
+        for (int r = 1; r <= cells.size(); ++r) QCOMPARE(t.GetCell(r, 32), rounded[r - 1]);
     }
 
     void allRowsOfALargeTable() {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,9 +21,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace heaptest;
@@ -123,6 +129,30 @@ QString DamagedDeepInside(const QString& aFolder) {
     for (int i = 0; i < garbage.size(); ++i) garbage[i] = char(i * 37);
     if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize) || f.write(garbage) != pageSize) return QString();
     return file;
+}
+
+// Sets aPath's (a file's or a folder's) modification time aSeconds back.
+bool Age(const QString& aPath, int aSeconds) {
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= aSeconds;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, QFile::encodeName(aPath).constData(), times, 0) == 0;
+}
+
+// What the user is told of a lock file that names no holder; %1 the folder.
+QString LockWithoutHolderText(bool aFolder) {
+    return (aFolder ? QStringLiteral("Базу данных справочников \"Velmora.heap.mdb\" в папке \"%1\" не удалось открыть: "
+                                     "рядом с ней лежит папка \"Velmora.heap.mdb.lock\", а на ее месте программа создает "
+                                     "файл блокировки, по которому другие копии программы узнают, что база данных "
+                                     "занята.\r\nЕсли ни одна копия программы не работает с этой базой данных (ни на "
+                                     "этом, ни на другом компьютере), удалите папку \"Velmora.heap.mdb.lock\" и повторите "
+                                     "действие.")
+                    : QStringLiteral("Базу данных справочников \"Velmora.heap.mdb\" в папке \"%1\" не удалось открыть: "
+                                     "рядом с ней лежит файл блокировки \"Velmora.heap.mdb.lock\", в котором не "
+                                     "записано, какая программа держит базу данных.\r\nЕсли ни "
+                                     "одна копия программы не работает с этой базой данных (ни на этом, ни на другом "
+                                     "компьютере), удалите файл \"Velmora.heap.mdb.lock\" и повторите действие."));
 }
 
 // Every file write of this process fails while it lives (as on a full disk): the lock file's too.
@@ -490,6 +520,97 @@ private slots:
         QVERIFY(mxDictsHeap::HDB().Initialize());
     }
 
+    // A lock file that names no holder (a run ended between making it and writing its name): taken
+    // over once it is old enough, the database opens and the lock names this run; a young one (a
+    // copy may be writing its name right now) or one that cannot be removed is named in the message,
+    // which says it may be deleted.
+    void lockWithoutHolder_data() {
+        QTest::addColumn<QByteArray>("content");  // of the lock file; "/" makes a folder of its name
+        QTest::addColumn<int>("age");             // seconds
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("empty, left over") << QByteArray() << 60 << true;
+        QTest::newRow("no process number, left over") << QByteArray("velmora\nthishost\n") << 3600 << true;
+        QTest::newRow("empty, a copy starting now") << QByteArray() << 0 << false;
+        QTest::newRow("folder") << QByteArray("/") << 60 << false;
+    }
+    void lockWithoutHolder() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, age);
+        QFETCH(bool, opens);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("noholder%1").arg(++n));
+        QVERIFY(OpenIn(f));
+        mxDictsHeap::Release();
+        const QString lock = f + QLatin1Char('/') + kFile + QStringLiteral(".lock");
+        const bool isFolder = content == "/";
+        if (isFolder) {
+            QVERIFY(QDir().mkdir(lock));
+        } else {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        QVERIFY(Age(lock, age));
+        FreshStart();
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        if (opens) {
+            QVERIFY2(!e, e ? qPrintable(e->userText()) : "");
+            QVERIFY(mxDictsHeap::HDB().IsOpen());
+            qint64 pid = 0;
+            QVERIFY(QLockFile(lock).getLockInfo(&pid, nullptr, nullptr));
+            QCOMPARE(pid, QCoreApplication::applicationPid());
+            mxDictsHeap::Release();
+            QVERIFY(!QFileInfo::exists(lock));
+            return;
+        }
+        QVERIFY(e);
+        QCOMPARE(e->number(), int(heapfaults::kErrHeldElsewhere));
+        QCOMPARE(e->userText(), LockWithoutHolderText(isFolder).arg(f));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(QFileInfo(lock).isDir(), isFolder);
+        QCOMPARE(Script().asked, 0);
+        // Deleted as the message says, the file opens.
+        QVERIFY(isFolder ? QDir().rmdir(lock) : QFile::remove(lock));
+        QVERIFY(mxDictsHeap::HDB().Initialize());
+    }
+
+    // Copies starting together over a lock file left without a holder: one of them takes it, the
+    // others are told that it holds the database.
+    void leftOverLockTakenByOneCopy() {
+        const QString f = folder(QStringLiteral("together"));
+        QVERIFY(OpenIn(f));
+        mxDictsHeap::Release();
+        const QString lock = f + QLatin1Char('/') + kFile + QStringLiteral(".lock");
+        QVERIFY(QFile(lock).open(QIODevice::WriteOnly));
+        QVERIFY(Age(lock, 60));
+        FreshStart();
+        mxDictsHeap::Set_PathFolderDataBase(f);
+        constexpr int kCopies = 6;
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (int i = 0; i < kCopies; ++i) {
+            copies.push_back(std::make_unique<QProcess>());
+            copies.back()->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-heap-on-go")});
+        }
+        const auto line = [](QProcess& p) {
+            while (!p.canReadLine())
+                if (!p.waitForReadyRead(20000)) return QString();
+            return QString::fromUtf8(p.readLine()).trimmed();
+        };
+        for (auto& copy : copies) QCOMPARE(line(*copy), QStringLiteral("ready"));
+        for (auto& copy : copies) copy->write("go\n");
+        QStringList said;
+        for (auto& copy : copies) said << line(*copy);
+        for (auto& copy : copies) {
+            copy->closeWriteChannel();
+            QVERIFY(copy->waitForFinished(20000));
+        }
+        QCOMPARE(said.count(QStringLiteral("open")), 1);
+        for (const QString& s : said)
+            QVERIFY2(s == QLatin1String("open") ||
+                         (s.startsWith(QStringLiteral("3045 ")) && s.contains(QStringLiteral("открыт другой программой"))),
+                     qPrintable(s));
+        QVERIFY(!QFileInfo::exists(lock));
+    }
+
     // A folder or file without the user's rights is refused before anything is made or opened there.
     // (Root ignores the file modes, so the system's answer is replaced.)
     void rightsMissing_data() {
@@ -614,6 +735,26 @@ int main(int argc, char* argv[]) {
         }
         std::fflush(stdout);
         _exit(0);
+    }
+    // "--open-heap-on-go": one of several copies starting together: says "ready", opens the database
+    // of the stored folder when told "go", tells how it went and holds it until its input ends.
+    if (argc == 2 && std::strcmp(argv[1], "--open-heap-on-go") == 0) {
+        QCoreApplication app(argc, argv);
+        testsupport::PrepareApplication();
+        HeapDataBase db;
+        std::printf("ready\n");
+        std::fflush(stdout);
+        char go[16];
+        if (!std::fgets(go, sizeof go, stdin)) return 1;
+        try {
+            std::printf("%s\n", db.Initialize() ? "open" : "closed");
+        } catch (const ProgramError& e) {
+            std::printf("%d %s\n", e.number(), qUtf8Printable(QString(e.description()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        }
+        std::fflush(stdout);
+        while (std::fgets(go, sizeof go, stdin)) {
+        }
+        return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--open-heap") == 0) {
         QCoreApplication app(argc, argv);

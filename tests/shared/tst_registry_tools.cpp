@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 
 using namespace mRegistryTools;
 
@@ -32,6 +34,36 @@ class TestRegistryTools : public QObject {
         QFile store(UserStorePath());
         return store.open(QIODevice::WriteOnly | QIODevice::Truncate) && store.write(content) == content.size() &&
                store.flush();
+    }
+    static QByteArray fixture(const char* name) {
+        QFile file(QStringLiteral(VELMORA_TEST_DATA "/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QVariantMap keysOf(QSettings& s) {
+        QVariantMap keys;
+        for (const QString& key : s.allKeys()) keys.insert(key, s.value(key));
+        return keys;
+    }
+    // Every key of an INI text and its value as the settings library reads the text and keeps it
+    // when it writes the file back.
+    static QVariantMap keysAsKept(const QByteArray& content) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("reference.ini"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+        file.close();
+        {
+            QSettings s(path, QSettings::IniFormat);
+            s.setValue(QStringLiteral("Reference/Written"), 1);
+            s.sync();
+        }
+        // Read under another name: the library keeps what it read of a file by its name.
+        const QString written = dir.filePath(QStringLiteral("written.ini"));
+        if (!QFile::copy(path, written)) return {};
+        QSettings s(written, QSettings::IniFormat);
+        QVariantMap keys = keysOf(s);
+        keys.remove(QStringLiteral("Reference/Written"));
+        return keys;
     }
     static QByteArray userStore() {
         QFile store(UserStorePath());
@@ -288,6 +320,72 @@ private slots:
         const QByteArray written = userStore();
         QVERIFY2(written.startsWith("[Software]\n") && written.count('[') == 1, written.constData());
         QCOMPARE(written.count('\n'), 1 + 26 + 1);
+        testsupport::ClearUserSettings();
+    }
+
+    // Lines the settings library cannot read alone: every key of the file keeps its value and its
+    // place, as the library reads (and writes back) the same file with the bad lines removed, both
+    // when the program reads the file and after it has written it once. Each bad line is dropped.
+    void badLinesLoseNoKey_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("bad");
+        const QByteArray emptySection = fixture("settings-empty-section.ini");
+        const QByteArray bom = fixture("settings-bom-unclosed-first-line.ini");
+        const QByteArray unclosed = fixture("settings-unclosed-section.ini");
+        const QByteArray broken("[Broken section\n");
+        QVERIFY(emptySection.contains("\n[]\n") && emptySection.endsWith("\nstray line\n"));
+        QVERIFY(bom.startsWith("\xEF\xBB\xBF[Broken section\n"));
+        QVERIFY(unclosed.contains("\n" + broken));
+        const auto in = [&unclosed, &broken](const QByteArray& line) { return QByteArray(unclosed).replace(broken, line + '\n'); };
+        QTest::newRow("empty section name, a line without \"=\"") << emptySection << QList<QByteArray>{"stray line"};
+        QTest::newRow("empty section name") << QByteArray(emptySection).replace("stray line\n", "") << QList<QByteArray>{};
+        QTest::newRow("blank section name, keys after") << QByteArray(emptySection).replace("[]", "[  ]") + "Next=1\n"
+                                                        << QList<QByteArray>{"stray line"};
+        QTest::newRow("byte order mark, unclosed first line") << bom << QList<QByteArray>{"[Broken section"};
+        QTest::newRow("byte order mark, line without \"=\" first")
+            << QByteArray(bom).replace("[Broken section", "Broken") << QList<QByteArray>{"Broken"};
+        QTest::newRow("unclosed section with a lone quote") << in("[Broken \"section") << QList<QByteArray>{"[Broken \"section"};
+        QTest::newRow("unclosed section with a quote closed further on")
+            << in("[Broken \"section").replace("OrgName=ООО «Ромашка»", "OrgName=\"ООО «Ромашка»\"")
+            << QList<QByteArray>{"[Broken \"section"};
+        QTest::newRow("unclosed section ending with a backslash") << in("[Broken section\\") << QList<QByteArray>{"[Broken section\\"};
+        QTest::newRow("unclosed section ending with a backslash, CR LF")
+            << in("[Broken section\\").replace('\n', "\r\n") << QList<QByteArray>{"[Broken section\\"};
+        QTest::newRow("closed section with a lone quote") << in("[Broken \"section]") << QList<QByteArray>{"[Broken \"section]"};
+        QTest::newRow("value with a lone quote") << in("Quorixa\\Velmora\\Note=say \"hi") << QList<QByteArray>{"Quorixa\\Velmora\\Note=say \"hi"};
+        QTest::newRow("value ending with a backslash") << in("Quorixa\\Velmora\\Folder=C:\\QX\\")
+                                                       << QList<QByteArray>{"Quorixa\\Velmora\\Folder=C:\\QX\\"};
+        QTest::newRow("quoted value with its own comment") << in("Quorixa\\Velmora\\Note=\"a;b\" ; \"note")
+                                                           << QList<QByteArray>{};
+    }
+    void badLinesLoseNoKey() {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, bad);
+        QByteArray clean = content;
+        for (const QByteArray& line : bad) {
+            QVERIFY2(clean.contains(line), line.constData());
+            clean.replace(line + (clean.contains(line + "\r\n") ? "\r\n" : "\n"), "");
+        }
+        const QVariantMap expected = keysAsKept(clean);
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(putUserStore(content));
+        QCOMPARE(keysOf(*mSettingsFile::OpenForReading(UserStorePath())), expected);
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            if (it.value().typeId() != QMetaType::QString) continue;
+            const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
+            QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, it.key().left(qMax(slash, 0)).replace(QLatin1Char('/'), QLatin1Char('\\')),
+                                             it.key().mid(slash + 1), QStringLiteral("?")),
+                     it.value().toString());
+        }
+
+        QVERIFY2(SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("Top"),
+                                         QStringLiteral("120")),
+                 qPrintable(mSettingsFile::LastWriteError()));
+        QVariantMap after = expected;
+        after.insert(QStringLiteral("Software/Quorixa/Velmora/Top"), QStringLiteral("120"));
+        QSettings written(UserStorePath(), QSettings::IniFormat);
+        QCOMPARE(keysOf(written), after);
+        QCOMPARE(written.status(), QSettings::NoError);
         testsupport::ClearUserSettings();
     }
 

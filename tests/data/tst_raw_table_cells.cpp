@@ -1,5 +1,6 @@
 // A few cells per row for passes over many rows: reads of chosen columns, and the same values
-// written into many rows at once (on a working database of sized text fields).
+// written into many rows at once (on a working database in the short-fields mode, which keeps every
+// value whole).
 #include "data/document/raw_table.h"
 #include "data/document/utf8_row.h"
 #include "shared/registry_tools.h"
@@ -41,7 +42,7 @@ private slots:
         QVERIFY(!t.GetCells(0, cols, 1, cells));
     }
 
-    // More rows than one write takes, some out of range; values cut to their fields.
+    // More rows than one write takes, some out of range; values whole, also beyond a column's width.
     void sameValuesIntoManyRows() {
         RawTable t;
         t.Initialize();
@@ -58,7 +59,7 @@ private slots:
         for (int r = 1; r <= 300; ++r) {
             const bool written = r % 2 == 1 || r == 300;
             QCOMPARE(t.GetCell(r, 92), written ? QStringLiteral("заполнено") : QString());
-            QCOMPARE(t.GetCell(r, 2), written ? QStringLiteral("a") : QString());
+            QCOMPARE(t.GetCell(r, 2), written ? QStringLiteral("ab") : QString());
         }
         t.SetModified(false);
         t.SetCellsInRows(rows.data(), 0, cols, values, 2);
@@ -68,7 +69,7 @@ private slots:
     }
 
     // Values of their own per row in one write, some rows sharing values, some out of range; values
-    // cut to their fields; the row at hand read again.
+    // whole; the row at hand read again.
     void ownValuesIntoManyRows() {
         RawTable t;
         t.Initialize();
@@ -83,7 +84,7 @@ private slots:
         t.SetCellsOfRows(rows, valueOf, 5, cols, values, 2);
         QVERIFY(t.Modified());
         const QStringList expected92{"второе", "первое", "", "второе", ""};
-        const QStringList expected2{"", "x", "", "", ""};
+        const QStringList expected2{"", "xy", "", "", ""};
         for (int r = 1; r <= 5; ++r) {
             QCOMPARE(t.GetCell(r, 92), expected92[r - 1]);
             QCOMPARE(t.GetCell(r, 2), expected2[r - 1]);
@@ -105,7 +106,6 @@ private slots:
         QString values[2 * kCols];
         for (int k = 0; k < kCols; ++k) {
             cols[k] = 90 - 9 * k;
-            // One character each: no field cuts it.
             values[k] = QChar(u'a' + k);
             values[kCols + k] = QChar(u'б' + k);
         }

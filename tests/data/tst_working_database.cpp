@@ -80,7 +80,8 @@ private slots:
         QTest::addColumn<int>("setting");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no setting: long text") << 0 << "db_schema_long_text.txt";
-        QTest::newRow("2: sized text") << 2 << "db_schema_sized_text.txt";
+        // The short-fields mode keeps every value whole: its tables are those of the other mode.
+        QTest::newRow("2: short fields") << 2 << "db_schema_long_text.txt";
         QTest::newRow("3: long text") << 3 << "db_schema_long_text.txt";
     }
     void schemaInBothModes() {
@@ -97,16 +98,40 @@ private slots:
         SetMode(0);
     }
 
-    // Every sized field of RawRows is as wide as its column in the catalog.
-    void rawRowsFollowTheCatalog() {
+    // In the short-fields mode a value longer than its column's data width is stored and read back
+    // whole, in the rows and in the export's working tables alike.
+    void shortFieldsModeKeepsLongerValues() {
         SetMode(2);
         WorkingDataBase w;
         w.Initialize();
-        for (int col = 1; col <= 96; ++col) {
-            const auto f = w.RowsDataBase().GetField(QStringLiteral("RawRows"), QStringLiteral("F%1").arg(col));
-            const int width = mxBigData::GetColumnProps(col)->DataWidth;
-            QCOMPARE(int(f.Type), int(width > 255 ? dbe::FieldType::Memo : dbe::FieldType::Text));
-            QCOMPARE(f.Size, width > 255 ? 0 : width);
+        QCOMPARE(w.GetDataBaseUseMemoMode(), 2);
+        auto rows = w.OpenRs_RawRows_ByID();
+        rows->AddNew();
+        rows->SetValue(QStringLiteral("ID"), 1);
+        auto beyond = [](int aCol) { return mxBigData::GetColumnProps(aCol)->DataWidth + 1; };
+        for (int col = 1; col <= 96; ++col)
+            rows->SetValue(QStringLiteral("F%1").arg(col), QString(beyond(col), QChar(u'ж')));
+        rows->Update();
+        auto again = w.OpenRs_RawRows_ByID();
+        again->Seek(QStringLiteral("="), {Value(1)});
+        QVERIFY(!again->NoMatch());
+        for (int col = 1; col <= 96; ++col)
+            QCOMPARE(again->GetText(QStringLiteral("F%1").arg(col)).size(), beyond(col));
+
+        const QString longer(300, QChar(u'щ'));
+        const QList<std::pair<QString, QString>> fields{{QStringLiteral("Deals"), QStringLiteral("Dependent")},
+                                                        {QStringLiteral("Deals"), QStringLiteral("ImpNumber")},
+                                                        {QStringLiteral("DObjs"), QStringLiteral("ObjType")},
+                                                        {QStringLiteral("DObjs"), QStringLiteral("Tnved")},
+                                                        {QStringLiteral("Parts"), QStringLiteral("LpInn")},
+                                                        {QStringLiteral("Parts"), QStringLiteral("NpAddrRegion")}};
+        int id = 0;
+        for (const auto& [table, field] : fields) {
+            auto rs = w.SecondDataBase().OpenTable(table, QStringLiteral("ID"));
+            AddRecord(*rs, {{QStringLiteral("ID"), ++id}, {field, longer}});
+            rs->Seek(QStringLiteral("="), {Value(id)});
+            QVERIFY(!rs->NoMatch());
+            QCOMPARE(rs->GetText(field), longer);
         }
         SetMode(0);
     }

@@ -241,29 +241,23 @@ private slots:
         QCOMPARE(objs->GetText(QStringLiteral("ObjType")).size(), length);
     }
 
-    // In the sized mode a value longer than its column is refused with the engine's error.
-    void widthsEnforcedInSizedMode_data() {
+    // A value longer than its column's data width is stored whole in either mode.
+    void longerValuesKeptInEitherMode_data() {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("sized text") << kSizedText << true;
-        QTest::newRow("long text") << kLongText << false;
+        QTest::newRow("short fields") << kSizedText;
+        QTest::newRow("long fields") << kLongText;
     }
-    void widthsEnforcedInSizedMode() {
+    void longerValuesKeptInEitherMode() {
         QFETCH(int, mode);
-        QFETCH(bool, refused);
         auto w = MakeWdb(mode);
         IntCdDeal d = SampleDeal();
         d.ImpNumber = QStringLiteral("1234567");
+        d.Dependent = QStringLiteral("01");
+        Store(*w->OpenRs_Deals(), d);
         auto deals = w->OpenRs_Deals();
-        try {
-            Store(*deals, d);
-            QVERIFY(!refused);
-        } catch (const ProgramError& e) {
-            QVERIFY2(refused, qPrintable(e.description()));
-            QCOMPARE(e.number(), int(dbe::kErrFieldTooSmall));
-            QVERIFY(e.description().startsWith(QStringLiteral("[Velmora::IntCdDeal.WriteToRs (100)]\r\n")));
-            deals->CancelUpdate();
-        }
+        const IntCdDeal back = Load<IntCdDeal>(*deals, d.ID);
+        QCOMPARE(back.ImpNumber, d.ImpNumber);
+        QVERIFY(back.IsContentEqualTo(d));
     }
 
     // Subjects of one deal come by exact type (letter case significant), equal types in ID order.

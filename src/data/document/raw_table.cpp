@@ -97,7 +97,7 @@ void RawTable::SetCell(int aRow, int aCol, const QString& aValue) {
     VM_STEP(110);
     // One keyed write; the cached row follows when it is this one.
     if (!m_store->WriteCell(m_ids[size_t(aRow - 1)], aCol, aValue)) return;
-    if (aRow == m_currentRow) m_rowCache.SetCell(aCol, m_store->Fit(aCol, aValue));
+    if (aRow == m_currentRow) m_rowCache.SetCell(aCol, aValue);
     if (aCol == 1) TouchDealNumbers();
     VM_STEP(120);
     SetModified(true);

@@ -15,7 +15,7 @@ void RawTable::SetRow(int aRow, const RawRow& aValues) {
     if (aRow < 1 || aRow > m_rowsCount) return;
     m_store->WriteRow(m_ids[size_t(aRow - 1)], aValues);
     TouchDealNumbers();
-    // The cached row is read again when next needed (the store may have cut long values).
+    // The cached row is read again when next needed.
     if (aRow == m_currentRow) DropCurrentRow();
     VM_STEP(110);
     SetModified(true);

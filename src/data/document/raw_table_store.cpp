@@ -3,7 +3,6 @@
 #include "data/document/utf8_row.h"
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
-#include "shared/box_text.h"
 #include "shared/program_error.h"
 
 #include <QStringList>
@@ -99,8 +98,7 @@ bool Walk::To(int32_t aId) {
 
 struct RawRowsStore::Impl {
     dbe::Database& db;
-    std::unique_ptr<dbe::TableCursor> cursor;  // on index ID: the fields as stored, the count
-    std::array<int, RawRow::kColsCount> sizes{};  // 0: long text
+    std::unique_ptr<dbe::TableCursor> cursor;  // on index ID: the count
     const QString insert = insertSql();
     const QString updateRow = updateRowSql();
     const QString insertEmpty = QStringLiteral("INSERT INTO RawRows (rowid, ID) VALUES (?1, ?1)");
@@ -142,12 +140,8 @@ RawRowsStore::RawRowsStore() {
     // memory (and the page faults of filling it), measured on a 100,000-row table.
     d->db.Execute(QStringLiteral("PRAGMA cache_size = -8192"));
     VM_STEP(110);
-    for (int c = 1; c <= RawRow::kColsCount; ++c) {
-        const QString name = QStringLiteral("F%1").arg(c);
-        const dbe::FieldDef& f = d->cursor->Field(name);
-        d->sizes[size_t(c - 1)] = f.Type == dbe::FieldType::Text ? f.Size : 0;
-        d->updateCell[size_t(c - 1)] = QStringLiteral("UPDATE RawRows SET %1 = ?2 WHERE rowid = ?1").arg(name);
-    }
+    for (int c = 1; c <= RawRow::kColsCount; ++c)
+        d->updateCell[size_t(c - 1)] = QStringLiteral("UPDATE RawRows SET F%1 = ?2 WHERE rowid = ?1").arg(c);
     d->rowValues.resize(RawRow::kColsCount + 1);
     VM_PROC_END("RawTable", "OpenRawRows")
 }
@@ -157,11 +151,6 @@ RawRowsStore::~RawRowsStore() = default;
 void RawRowsStore::Clear() {
     d->walk.at = d->partWalk.at = 0;
     mxUtils::WDB().ClearRawRows();
-}
-
-QString RawRowsStore::Fit(int aCol, const QString& aValue) const {
-    const int size = d->sizes[size_t(aCol - 1)];
-    return size > 0 && aValue.size() > size ? boxtext::Left(aValue, size) : aValue;
 }
 
 bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
@@ -251,9 +240,8 @@ bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
             const std::string_view cell = aRow.Cell(c);
             bool& empty = d->boundEmpty[size_t(c - 1)];
             if (cell.empty() && empty) continue;
-            const int size = d->sizes[size_t(c - 1)];
             empty = false;
-            st.BindText(c + 1, size > 0 ? Utf8LeftUnits(cell, size) : cell);
+            st.BindText(c + 1, cell);
             empty = cell.empty();
         }
         st.Run();
@@ -266,7 +254,7 @@ bool RawRowsStore::InsertRow(int32_t aId, const Utf8Row& aRow) {
 
 bool RawRowsStore::InsertRow(int32_t aId, const RawRow& aRow) {
     d->rowValues[0] = Value(int(aId));
-    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
+    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(aRow.Cell(c));
     try {
         d->db.Execute(d->insert, d->rowValues);
     } catch (const ProgramError& e) {
@@ -279,12 +267,12 @@ bool RawRowsStore::InsertRow(int32_t aId, const RawRow& aRow) {
 void RawRowsStore::InsertEmptyRow(int32_t aId) { d->db.Execute(d->insertEmpty, {Value(int(aId))}); }
 
 bool RawRowsStore::WriteCell(int32_t aId, int aCol, const QString& aValue) {
-    return d->db.Execute(d->updateCell[size_t(aCol - 1)], {Value(int(aId)), Value(Fit(aCol, aValue))}) > 0;
+    return d->db.Execute(d->updateCell[size_t(aCol - 1)], {Value(int(aId)), Value(aValue)}) > 0;
 }
 
 void RawRowsStore::WriteRow(int32_t aId, const RawRow& aRow) {
     d->rowValues[0] = Value(int(aId));
-    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(Fit(c, aRow.Cell(c)));
+    for (int c = 1; c <= RawRow::kColsCount; ++c) d->rowValues[c] = Value(aRow.Cell(c));
     d->db.Execute(d->updateRow, d->rowValues);
 }
 
@@ -305,23 +293,18 @@ void RawRowsStore::WriteCells(int32_t aId, int aFirstCol, const QString* aValues
         d->cellValues.resize(aCount + 1);
     }
     d->cellValues[0] = Value(int(aId));
-    for (int k = 0; k < aCount; ++k) d->cellValues[k + 1] = Value(Fit(aFirstCol + k, aValues[k]));
+    for (int k = 0; k < aCount; ++k) d->cellValues[k + 1] = Value(aValues[k]);
     d->db.Execute(d->updateCells, d->cellValues);
 }
 
 void RawRowsStore::ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t aToId) {
-    auto source = [this](int aTo, int aFrom) {
-        const int size = d->sizes[size_t(aTo - 1)];
-        const QString f = QStringLiteral("F%1").arg(aFrom);
-        return size > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(f).arg(size) : f;
-    };
     QStringList sets;
     const int last = RawRow::kColsCount;
     if (aInsert) {
-        for (int c = last; c > aCol; --c) sets << QStringLiteral("F%1 = %2").arg(c).arg(source(c, c - 1));
+        for (int c = last; c > aCol; --c) sets << QStringLiteral("F%1 = F%2").arg(c).arg(c - 1);
         sets << QStringLiteral("F%1 = ''").arg(aCol);
     } else {
-        for (int c = aCol; c < last; ++c) sets << QStringLiteral("F%1 = %2").arg(c).arg(source(c, c + 1));
+        for (int c = aCol; c < last; ++c) sets << QStringLiteral("F%1 = F%2").arg(c).arg(c + 1);
         sets << QStringLiteral("F%1 = ''").arg(last);
     }
     d->walk.at = d->partWalk.at = 0;
@@ -346,7 +329,7 @@ void RawRowsStore::WriteCellsInRecords(const int32_t* aIds, int aIdCount, const 
     for (int k = 0; k < aCount; ++k) {
         std::string& text = d->atTexts[size_t(k)];
         text.clear();
-        dbe::AppendStoredText(Fit(aCols[k], aValues[k]), text);
+        dbe::AppendStoredText(aValues[k], text);
     }
     for (int first = 0; first < aIdCount; first += kIdsPerWrite) {
         const int n = std::min(kIdsPerWrite, aIdCount - first);
@@ -370,7 +353,7 @@ void RawRowsStore::WriteCellsOfRecord(int32_t aId, const int* aCols, const QStri
     for (int k = 0; k < aCount; ++k) {
         std::string& text = d->oneTexts[size_t(k)];
         text.clear();
-        dbe::AppendStoredText(Fit(aCols[k], aValues[k]), text);
+        dbe::AppendStoredText(aValues[k], text);
         st.BindText(k + 1, text);
     }
     st.BindInt(aCount + 1, aId);
@@ -386,7 +369,7 @@ void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValu
     for (int i = 0; i < aIdCount; ++i) valueRows = std::max(valueRows, aValueOf[i] + 1);
     std::vector<std::string> stored(size_t(valueRows) * size_t(aCount));
     for (size_t v = 0; v < stored.size(); ++v)
-        dbe::AppendStoredText(Fit(aCols[v % size_t(aCount)], aValues[v]), stored[v]);
+        dbe::AppendStoredText(aValues[v], stored[v]);
     // The records in identifier order, as the table offers them to the statement.
     std::vector<int32_t> order(static_cast<size_t>(aIdCount));
     for (int i = 0; i < aIdCount; ++i) order[size_t(i)] = i;

@@ -1,6 +1,7 @@
 #pragma once
 // The records of the document's rows in the working table RawRows (ID, F1..F96): prepared
 // statements for the keyed reads and writes the document needs, and one transaction for bulk work.
+// Every value is stored whole, in either storage mode.
 #include "data/document/raw_row.h"
 
 #include <QString>
@@ -57,32 +58,31 @@ public:
     };
     // nullptr while the store's transaction has written to it (its file is then not what it holds).
     std::unique_ptr<AsideWalk> OpenAsideWalk(const std::vector<int>& aCols = {});
-    // A new record; cells beyond a sized field's length are cut. False (nothing stored) when the
-    // database refused it.
+    // A new record, every cell whole. False (nothing stored) when the database refused it.
     bool InsertRow(int32_t aId, const RawRow& aRow);
     // The same from UTF-8 cells, the bulk path of loads: one statement held from the first row on,
-    // cells bound from the row's own bytes, the same cuts and the same refusals.
+    // cells bound from the row's own bytes, the same refusals.
     bool InsertRow(int32_t aId, const Utf8Row& aRow);
     void InsertEmptyRow(int32_t aId);
     // The error number of the database's last refusal of InsertRow (0 before any), and that error.
     int LastInsertFailure() const;
     const ProgramError* LastInsertError() const { return m_lastInsertFailure.get(); }
-    // Field F<aCol> of aId, cut to the field's size, in one keyed write; false when there is no such record.
+    // Field F<aCol> of aId in one keyed write; false when there is no such record.
     bool WriteCell(int32_t aId, int aCol, const QString& aValue);
-    // All 96 fields of aId, each cut to its size.
+    // All 96 fields of aId.
     void WriteRow(int32_t aId, const RawRow& aRow);
-    // Fields aFirstCol .. aFirstCol + aCount - 1 (within 1..96) of aId, each cut to its size, in one keyed write.
+    // Fields aFirstCol .. aFirstCol + aCount - 1 (within 1..96) of aId in one keyed write.
     void WriteCells(int32_t aId, int aFirstCol, const QString* aValues, int aCount);
-    // Fields aCols[k] (each within 1..96, none twice) of the records aIds take aValues[k], each cut to
-    // its size: one statement for up to 128 records.
+    // Fields aCols[k] (each within 1..96, none twice) of the records aIds take aValues[k]: one
+    // statement for up to 128 records.
     void WriteCellsInRecords(const int32_t* aIds, int aIdCount, const int* aCols, const QString* aValues, int aCount);
-    // Fields aCols[k] (each within 1..96, none twice) of aId take aValues[k], each cut to its size, in
-    // one keyed write; the statement is held while the columns stay the same.
+    // Fields aCols[k] (each within 1..96, none twice) of aId take aValues[k] in one keyed write; the
+    // statement is held while the columns stay the same.
     void WriteCellsOfRecord(int32_t aId, const int* aCols, const QString* aValues, int aCount);
     // Fields aCols[k] (each within 1..96, none twice) of many records take values of their own: record
-    // aIds[i] takes aValues[aValueOf[i] * aCount + k], each cut to its size (a record named twice:
-    // its last values). One statement reads them all from memory, so a bulk pass pays no statement
-    // per record and fills no table first.
+    // aIds[i] takes aValues[aValueOf[i] * aCount + k] (a record named twice: its last values). One
+    // statement reads them all from memory, so a bulk pass pays no statement per record and fills no
+    // table first.
     void WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValueOf, int aIdCount, const int* aCols,
                              const QString* aValues, int aCount);
     // The records aIds (in any order; 0 and repeats passed over) in one statement.
@@ -91,10 +91,8 @@ public:
     void DeleteRowsBelow(int32_t aId);
     // In the records aFromId..aToId, the fields from aCol on move one to the right (aInsert: the last
     // field's value goes, aCol becomes empty) or one to the left (the last field becomes empty), each
-    // value cut to the field it lands in; one statement, no record passes through the program.
+    // value whole; one statement, no record passes through the program.
     void ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t aToId);
-    // The value as field aCol keeps it (its first FieldSize characters, or whole for long text).
-    QString Fit(int aCol, const QString& aValue) const;
     int RecordCount();
     static QString TableName() { return QStringLiteral("RawRows"); }
 

@@ -24,11 +24,12 @@ const QString kModule = QStringLiteral("WorkingDataBase");
 // The name the second file's tables are reached under on the rows' connection.
 const QString kSecondSchema = QStringLiteral("second");
 const QString kQueryExtra = QStringLiteral("Запрос, вызвавший ошибку: ");
-constexpr int32_t kSizedTextMode = 2;
 
-// How a field of a working table is made. Sized text becomes long text in long-text mode,
-// except KeptText, which an index needs in both modes; it is compared exactly (letter case
-// significant), as the readers of that index group by it.
+// How a field of a working table is made. Text is given with its column's data width, which is
+// what the sized mode's typing limit allows (the grid reads it from the column catalog); the field
+// itself is long text. KeptText stays sized text, as the index on it needs; it is compared exactly
+// (letter case significant), as the readers of that index group by it, and is filled with a key
+// cut to fit, never with a cell's value.
 enum class Kind { Whole, Small, Text, LongText, KeptText };
 struct FieldSpec {
     const char* name;
@@ -93,12 +94,15 @@ const TableSpec kParts{"Parts",
                        nullptr,
                        {}};
 
-dbe::FieldDef MakeField(const QString& name, Kind kind, int32_t size, bool longText) {
+// Text fields are long text in either storage mode: a sized field cuts or refuses a longer value,
+// and the working data keeps every value whole (SQLite needs no field sizes to hold more rows); the
+// sized mode keeps only the typing limit and the refusal of the column commands.
+dbe::FieldDef MakeField(const QString& name, Kind kind, int32_t size) {
     switch (kind) {
     case Kind::Whole: return dbe::FieldDef::Number(name, dbe::FieldType::Long);
     case Kind::Small: return dbe::FieldDef::Number(name, dbe::FieldType::Byte);
-    case Kind::LongText: return dbe::FieldDef::Memo(name);
-    case Kind::Text: return longText ? dbe::FieldDef::Memo(name) : dbe::FieldDef::Text(name, size);
+    case Kind::LongText:
+    case Kind::Text: return dbe::FieldDef::Memo(name);
     case Kind::KeptText: {
         dbe::FieldDef f = dbe::FieldDef::Text(name, size);
         f.Binary = true;
@@ -116,22 +120,20 @@ void AddIndexes(dbe::TableDef& td, const char* secondIndex, const std::vector<co
     td.AppendIndex({QString::fromLatin1(secondIndex), names, false, false});
 }
 
-dbe::TableDef MakeTable(const TableSpec& spec, bool longText) {
+dbe::TableDef MakeTable(const TableSpec& spec) {
     dbe::TableDef td(QString::fromLatin1(spec.name));
-    for (const FieldSpec& f : spec.fields) td.AppendField(MakeField(QString::fromLatin1(f.name), f.kind, f.size, longText));
+    for (const FieldSpec& f : spec.fields) td.AppendField(MakeField(QString::fromLatin1(f.name), f.kind, f.size));
     AddIndexes(td, spec.secondIndex, spec.secondIndexFields);
     return td;
 }
 
-// RawRows: the row identifier and one field per column, sized by the column catalog.
-dbe::TableDef MakeRawRows(bool longText) {
+// RawRows: the row identifier and one text field per column.
+dbe::TableDef MakeRawRows() {
     dbe::TableDef td(QStringLiteral("RawRows"));
     td.AppendField(dbe::FieldDef::Long(QStringLiteral("ID")));
-    for (int32_t col = 1; col <= mxBigData::kColumnsCount; ++col) {
-        const int32_t width = mxBigData::GetColumnProps(col)->DataWidth;
-        const QString name = QStringLiteral("F") + QString::number(col);
-        td.AppendField(width > 255 ? dbe::FieldDef::Memo(name) : MakeField(name, Kind::Text, width, longText));
-    }
+    for (int32_t col = 1; col <= mxBigData::kColumnsCount; ++col)
+        td.AppendField(MakeField(QStringLiteral("F") + QString::number(col), Kind::Text,
+                                 mxBigData::GetColumnProps(col)->DataWidth));
     AddIndexes(td, nullptr, {});
     return td;
 }
@@ -224,12 +226,13 @@ std::unique_ptr<dbe::Database> WorkingDataBase::CreateTempDataBase(const QString
 void WorkingDataBase::CreateTables() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    const bool longText = GetDataBaseUseMemoMode() != kSizedTextMode;
+    // The mode this run keeps (its typing limit, its column commands), whatever is stored later.
+    GetDataBaseUseMemoMode();
     VM_STEP(110);
-    RowsDataBase().AppendTableDef(MakeRawRows(longText));
+    RowsDataBase().AppendTableDef(MakeRawRows());
     VM_STEP(120);
     for (const TableSpec* spec : {&kErrStorage, &kDeals, &kDObjs, &kParts})
-        SecondDataBase().AppendTableDef(MakeTable(*spec, longText));
+        SecondDataBase().AppendTableDef(MakeTable(*spec));
     VM_PROC_END("WorkingDataBase", "CreateTables")
 }
 

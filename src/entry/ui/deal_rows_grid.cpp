@@ -52,8 +52,13 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* line = static_cast<QLineEdit*>(editor);
-        // A key that opened the editor has already been typed into it: keep what is there then.
-        if (!line->isModified()) line->setText(index.data(Qt::EditRole).toString());
+        // A key that opened the editor has already been typed into it: keep what is there then. A
+        // typed cell's value (a longer one pasted from another column) shows whole.
+        if (line->isModified()) return;
+        const dealrows::GridColumn& c = dealrows::Column(index.column());
+        const QString value = index.data(Qt::EditRole).toString();
+        if (!c.date && c.maxLength > 0) boxlimit::ShowWhole(*line, value, c.maxLength);
+        else line->setText(value);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {

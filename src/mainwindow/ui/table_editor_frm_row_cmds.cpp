@@ -1,6 +1,8 @@
 // Row and column commands.
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
+#include "data/engine/working_database.h"
+#include "mainwindow/column_command_refusal.h"
 #include "mainwindow/column_error_marks.h"
 #include "mainwindow/selection_info.h"
 #include "mainwindow/ui/ask_lines_count_form.h"
@@ -188,11 +190,17 @@ void TableEditorFrm::DoDeleteSelectedLines(bool aNoQuestion) {
 
 namespace {
 
-// Column commands report their own errors and close the progress display.
+// Column commands report their own errors and close the progress display. With short fields they
+// change nothing and say why, whatever is selected.
 void ShiftColumn(TableEditorFrm& w, bool aInsert) {
     int vmStatement_ = 0;
     try {
         VM_STEP(100);
+        if (!columncommands::Allowed(mxUtils::WDB().GetDataBaseUseMemoMode())) {
+            mZvCommonCalc::ShowWarning(columncommands::RefusalText(), columncommands::RefusalTitle(aInsert));
+            return;
+        }
+        VM_STEP(105);
         const int c = w.GetSelectedColumn();
         if (c <= 0) return;
         // The window repaints before the long pass.

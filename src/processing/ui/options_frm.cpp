@@ -32,7 +32,7 @@ const char* const kCaptionProperty = "caption";
 
 // The stored codes of the option buttons.
 constexpr int kUnbrokenNumbering = 0, kIndividualNumbering = 1, kNotModifiedNumbering = 2;
-constexpr int kMostMemo = 1, kMostText = 2;
+constexpr int kMostMemo = programOptions::kLongFieldsMode, kMostText = programOptions::kShortFieldsMode;
 
 // The caption of a check box or option button, beside it and wrapping; a click on it is a click on
 // the button.
@@ -144,13 +144,8 @@ OptionsFrm::OptionsFrm(QWidget* parent)
 
     QVBoxLayout* fieldsLayout = AddFrame(AddTab(theTabs, QStringLiteral("Прочие параметры")), "Frame2",
                                          QStringLiteral("Настройки временной базы данных "));
-    theOptMostMemo = AddChoice<QRadioButton>(
-        fieldsLayout, "theOptMostMemo",
-        QStringLiteral("Везде использовать длинные поля (будут работать возможности удаления и вставки столбцов)"));
-    theOptMostText = AddChoice<QRadioButton>(
-        fieldsLayout, "theOptMostText",
-        QStringLiteral("Использовать короткие поля в соответствии с длиной данных (возможности удаления и вставки "
-                       "столбцов работать не будут, но программа сможет обработать большее количество строк)"));
+    theOptMostMemo = AddChoice<QRadioButton>(fieldsLayout, "theOptMostMemo", programOptions::kLongFieldsCaption);
+    theOptMostText = AddChoice<QRadioButton>(fieldsLayout, "theOptMostText", programOptions::kShortFieldsCaption);
     theLabel1 = new QLabel(
         QStringLiteral("Внимание! Изменение этого параметра вступит в силу только после перезапуска программы"));
     theLabel1->setObjectName(QStringLiteral("theLabel1"));

@@ -476,6 +476,43 @@ private slots:
         });
     }
 
+    // A typed cell holding more than its typing limit (a contract number pasted into the counterpart's
+    // number, which takes 4) opens whole; left as it is or shortened, it reaches the result as it
+    // stands; typing cannot make it longer.
+    void typingLimitNeverCutsACell() {
+        Master0Frm f;
+        Run(f, [](Master0Frm& f) {
+            QApplication::setActiveWindow(&f);
+            DealRowsGrid* g = f.theGrid;
+            DealRowsModel* m = f.RowsModel();
+            m->setData(m->index(0, 3), QStringLiteral("Д-2019/0040"));
+            f.HandleActionCommand("add_line");
+            g->setFocus();
+            g->SetCurrentCell(1, 3);
+            f.HandleActionCommand("cb_copy");
+            for (int row : {1, 2}) {
+                g->SetCurrentCell(row, 2);
+                f.HandleActionCommand("cb_paste");
+                QTest::keyClick(g, Qt::Key_F2);
+                QVERIFY(g->Editing());
+                auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+                QVERIFY(editor);
+                QCOMPARE(editor->text(), QStringLiteral("Д-2019/0040"));
+                QTest::keyClick(editor, Qt::Key_End);
+                QTest::keyClick(editor, '7');
+                QCOMPARE(editor->text(), QStringLiteral("Д-2019/0040"));
+                if (row == 2) QTest::keyClick(editor, Qt::Key_Backspace);
+                QTest::keyClick(editor, Qt::Key_Return);
+                QTRY_VERIFY(!g->Editing());
+            }
+            ClickOk(f);
+        });
+        const std::optional<DealEntry> result = f.Result();
+        QVERIFY(result);
+        QCOMPARE(result->rows.at(0).texts[0], QStringLiteral("Д-2019/0040"));
+        QCOMPARE(result->rows.at(1).texts[0], QStringLiteral("Д-2019/004"));
+    }
+
     // The context menu: the commands in their order, separators after "add_line" and at the end.
     void popupMenu() {
         Master0Frm f;

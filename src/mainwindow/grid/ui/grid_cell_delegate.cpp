@@ -69,8 +69,13 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 
 void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* line = static_cast<QLineEdit*>(editor);
-    // A key that opened the editor has already been typed into it: keep what is there then.
-    if (!line->isModified()) line->setText(index.data(Qt::EditRole).toString());
+    // A key that opened the editor has already been typed into it: keep what is there then. The
+    // stored value shows whole, also when longer than the column's typing limit.
+    if (line->isModified()) return;
+    const QString value = index.data(Qt::EditRole).toString();
+    const int limit = m_grid.Model()->Column(index.column()).maxLength;
+    if (limit > 0) boxlimit::ShowWhole(*line, value, limit);
+    else line->setText(value);
 }
 
 // Only what the user typed is an edit: an editor that Tab opened and a command or the next Tab closes

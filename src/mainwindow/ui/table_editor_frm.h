@@ -251,6 +251,7 @@ private:
     bool FindBoxKeyDown(QKeyEvent* aEvent);
     // The focus is in a text editor (a cell being edited, the find box), which keeps its clipboard keys.
     bool FocusIsTextEditor() const;
+    bool PasteIntoCellEditor();
     void KeepStateToolMark(const QString& aKey);
     void FocusGrid();
 

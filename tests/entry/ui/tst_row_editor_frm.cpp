@@ -732,6 +732,9 @@ private slots:
                 QVERIFY2(shownThen[0].text.startsWith(QStringLiteral("Действие \"Редактировать строку\" не выполнено: ")),
                          qPrintable(shownThen[0].text));
                 QVERIFY2(shownThen[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(shownThen[0].text));
+                const QString why = refusal == QLatin1String("room") ? QStringLiteral("на диске недостаточно места")
+                                                                     : QStringLiteral("нет прав на запись");
+                QVERIFY2(shownThen[0].text.contains(why), qPrintable(shownThen[0].text));
             }
         }
         const bool written = changes > 0 && refusal != QLatin1String("fault");

@@ -158,11 +158,24 @@ private slots:
         QCOMPARE(warnings(), 3);
     }
 
-    // Away to another window (to free room) and back: that is no attempt, and the editor has the keys
-    // again, so typing goes on in it and Enter stores it.
+    // Away to another window (to free room) and back: for an edit that waits already that is no
+    // attempt; an edit still being typed is tried as the window loses its activation (and told).
+    // Either way the editor has the keys again, so typing goes on in it and Enter stores it.
+    void editorKeepsTheKeysAcrossWindows_data() {
+        QTest::addColumn<bool>("waiting");
+        QTest::newRow("the edit waits already") << true;
+        QTest::newRow("the edit tried by the switch") << false;
+    }
     void editorKeepsTheKeysAcrossWindows() {
+        QFETCH(bool, waiting);
         std::unique_ptr<Refusal> refusal;
-        refusedAndWaiting(Failure::Rights, refusal);
+        if (waiting) {
+            refusedAndWaiting(Failure::Rights, refusal);
+        } else {
+            clickCell(kRow, kCol);
+            type(QStringLiteral("42"));
+            refusal = std::make_unique<Refusal>(Failure::Rights);
+        }
         QWidget other;
         other.resize(200, 100);
         other.show();
@@ -174,6 +187,7 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_VERIFY(focusedEditor());
+        QCOMPARE(focusedEditor()->text(), QStringLiteral("42"));
         type(QStringLiteral("7"));
         QCOMPARE(focusedEditor()->text(), QStringLiteral("427"));
         key(Qt::Key_Return);

@@ -42,7 +42,9 @@ double timed(const std::function<void()>& fn) {
 class ScriptedDealEntry : public IDealEntryForm {
 public:
     explicit ScriptedDealEntry(const DealEntry& aDeal) : m_deal(aDeal) {}
-    void ShowModal() override {}
+    void ShowModal(const FormStore<DealEntry>& aStore) override {
+        if (aStore) aStore(m_deal);
+    }
     std::optional<DealEntry> Result() const override { return m_deal; }
 
 private:

@@ -112,6 +112,18 @@ bool ClipboardProcessor::GetClipboardBlockDimensions(int32_t& rRowsCount, int32_
 
 bool ClipboardProcessor::ClipboardHasDataToPaste() const { return m_clipboard.HasText(); }
 
+ClipboardProcessor::EditorPaste ClipboardProcessor::LoadForCellEditor(QString& rValue) {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    rValue.clear();
+    int32_t rows = 0, cols = 0;
+    if (!LoadTextFromClipboard() || !GetClipboardBlockDimensions(rows, cols)) return EditorPaste::NoText;
+    if (rows != 1 || cols != 1) return EditorPaste::Block;
+    rValue = m_block.FirstCell();
+    return EditorPaste::OneValue;
+    VM_PROC_END("ClipboardProcessor", "LoadForCellEditor")
+}
+
 // Paste ------------------------------------------------------------------------------------------
 
 void ClipboardProcessor::PasteFromClipboard(RawTable& aData, const TSelectionInfo* aDestSel) {

@@ -29,6 +29,11 @@ public:
     // aDestSel may be null when aData has no rows.
     void PasteFromClipboard(RawTable& aData, const TSelectionInfo* aDestSel);
     bool ClipboardHasDataToPaste() const;
+    // What a cell's editor takes from the clipboard, its size read as paste reads it: a Block of
+    // more than one cell goes into the table as the paste command puts it; OneValue goes into the
+    // editor as rValue, the value paste writes into one cell (no line end behind it).
+    enum class EditorPaste { NoText, OneValue, Block };
+    EditorPaste LoadForCellEditor(QString& rValue);
     // Reports its own error and returns normally.
     void ClearSelectedCells(RawTable& aData, const TSelectionInfo& aSel);
 

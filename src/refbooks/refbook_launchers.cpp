@@ -51,7 +51,7 @@ std::optional<PickArray> DoFormDHParts(const QString& aKind, bool aPick) {
     VM_PROC_END(kModule, QStringLiteral("DoFormDHParts"))
 }
 
-Master0Result DoMaster0() {
+Master0Result DoMaster0(const FormStore<DealEntry>& aStore) {
     VM_PROC_BEGIN
     Master0Result r;
     VM_STEP(100);
@@ -64,7 +64,7 @@ Master0Result DoMaster0() {
         const BusyPointer arrow(BusyPointer::kArrow);
         std::unique_ptr<IDealEntryForm> form = FormRegistry::Create(FormRegistry::Instance().dealEntry);
         if (!form) return r;
-        form->ShowModal();
+        form->ShowModal(aStore);
         if (std::optional<DealEntry> deal = form->Result()) {
             r.outcome = Master0Result::Outcome::Entered;
             r.deal = std::move(*deal);

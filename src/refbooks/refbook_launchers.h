@@ -32,7 +32,8 @@ struct Master0Result {
 };
 
 // The deal entry, after making sure the reference-book database is open (HDB().Initialize(), which
-// asks for the folder again while none is open); NoDatabase shows nothing.
-Master0Result DoMaster0();
+// asks for the folder again while none is open); NoDatabase shows nothing. The entered deal goes to
+// aStore while the form still shows; Entered once it is stored.
+Master0Result DoMaster0(const FormStore<DealEntry>& aStore);
 
 }  // namespace mxDictsHeap

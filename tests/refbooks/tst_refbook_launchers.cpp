@@ -37,7 +37,11 @@ private:
 class FakeDealEntry : public IDealEntryForm {
 public:
     explicit FakeDealEntry(std::optional<DealEntry> result) : m_result(std::move(result)) {}
-    void ShowModal() override { g_calls << QStringLiteral("Master0Frm"); }
+    // "Записать в уведомление" at once: the deal goes to the store, and stands once stored.
+    void ShowModal(const FormStore<DealEntry>& aStore) override {
+        g_calls << QStringLiteral("Master0Frm");
+        if (m_result && aStore && !aStore(*m_result)) m_result.reset();
+    }
     std::optional<DealEntry> Result() const override { return m_result; }
 
 private:
@@ -149,7 +153,7 @@ private slots:
         const auto launch = [&] {
             try {
                 if (launcher == QLatin1String("list")) mxDictsHeap::DoFormDH070100(false);
-                else mxDictsHeap::DoMaster0();
+                else mxDictsHeap::DoMaster0({});
             } catch (const ProgramError& e) {
                 return e.userText();
             }
@@ -178,7 +182,7 @@ private slots:
     // The deal entry as the first use in a run, the folder declined twice: no form.
     void masterFolderDeclinedTwice() {
         FormRegistry::Instance().dealEntry = [] { return std::make_unique<FakeDealEntry>(DealEntry()); };
-        const mxDictsHeap::Master0Result r = mxDictsHeap::DoMaster0();
+        const mxDictsHeap::Master0Result r = mxDictsHeap::DoMaster0({});
         QCOMPARE(r.outcome, mxDictsHeap::Master0Result::Outcome::NoDatabase);
         QCOMPARE(Script().asked, 2);
         QVERIFY(g_calls.isEmpty());
@@ -187,19 +191,28 @@ private slots:
 
     void masterCancelledAndEntered() {
         QVERIFY(OpenIn(dir.filePath(QStringLiteral("master"))));
-        const mxDictsHeap::Master0Result none = mxDictsHeap::DoMaster0();  // no deal entry registered
+        const mxDictsHeap::Master0Result none = mxDictsHeap::DoMaster0({});  // no deal entry registered
         QCOMPARE(none.outcome, mxDictsHeap::Master0Result::Outcome::Cancelled);
         FormRegistry::Instance().dealEntry = [] { return std::make_unique<FakeDealEntry>(std::nullopt); };
-        QCOMPARE(mxDictsHeap::DoMaster0().outcome, mxDictsHeap::Master0Result::Outcome::Cancelled);
+        QCOMPARE(mxDictsHeap::DoMaster0({}).outcome, mxDictsHeap::Master0Result::Outcome::Cancelled);
         DealEntry deal;
         deal.deal << QStringLiteral("1");
         deal.rows << DealEntryRow();
         FormRegistry::Instance().dealEntry = [deal] { return std::make_unique<FakeDealEntry>(deal); };
-        const mxDictsHeap::Master0Result entered = mxDictsHeap::DoMaster0();
+        // A store that refuses the deal: nothing entered.
+        const auto refuse = [](const DealEntry&) { return false; };
+        QCOMPARE(mxDictsHeap::DoMaster0(refuse).outcome, mxDictsHeap::Master0Result::Outcome::Cancelled);
+        QStringList stored;
+        const auto store = [&stored](const DealEntry& aDeal) {
+            stored = aDeal.deal;
+            return true;
+        };
+        const mxDictsHeap::Master0Result entered = mxDictsHeap::DoMaster0(store);
         QCOMPARE(entered.outcome, mxDictsHeap::Master0Result::Outcome::Entered);
+        QCOMPARE(stored, deal.deal);
         QCOMPARE(entered.deal.deal, deal.deal);
         QCOMPARE(entered.deal.rows.size(), 1);
-        QCOMPARE(g_calls, QStringList({"Master0Frm", "Master0Frm"}));
+        QCOMPARE(g_calls, QStringList({"Master0Frm", "Master0Frm", "Master0Frm"}));
         QCOMPARE(Script().asked, 1);
     }
 

@@ -286,8 +286,9 @@ void Master0Frm::resizeEvent(QResizeEvent* event) {
     ArrangeControls();
 }
 
-void Master0Frm::ShowModal() {
+void Master0Frm::ShowModal(const FormStore<DealEntry>& aStore) {
     VM_PROC_BEGIN
+    fStore = aStore;
     exec();
     VM_PROC_REPORT(kModule, QStringLiteral("ShowModal"))
 }
@@ -393,6 +394,10 @@ void Master0Frm::theOK_Click() {
     }
     VM_STEP(110);
     deal.rows = fRows->Store().Rows();
+    // Stored while the form still shows: a store that fails is reported over it and the whole deal
+    // stays, for "Записать в уведомление" again or another way out.
+    VM_STEP(120);
+    if (fStore && !fStore(deal)) return;
     fResult = std::move(deal);
     accept();
     VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))

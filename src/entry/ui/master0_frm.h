@@ -2,7 +2,8 @@
 // Master0Frm "Форма ввода сделки": one controlled deal entered at once, its fields on tab "1A"
 // (built from the row editor's first page, the same controls and code lists) and its subject rows on
 // tab "1B" (DealRowsGrid over the row store). The deal number stands on the tab strip, after the
-// caption of tab "1A". "Записать в уведомление" hands the deal over; any other way out asks first
+// caption of tab "1A". "Записать в уведомление" hands the deal over to be stored while the
+// form still shows (a refused store keeps it open with the whole deal); any other way out asks first
 // and hands over nothing. Placement, column widths and the tab are kept under "Master0Frm".
 #include "entry/deal_entry_settings.h"
 #include "shared/forms/form_registry.h"
@@ -26,7 +27,7 @@ public:
     ~Master0Frm() override;
 
     // IDealEntryForm.
-    void ShowModal() override;
+    void ShowModal(const FormStore<DealEntry>& aStore = FormStore<DealEntry>()) override;
     std::optional<DealEntry> Result() const override { return fResult; }
 
     // The grid's commands: "add_line", "insert_line", "dublicate_line", "delete_line",
@@ -84,6 +85,7 @@ private:
     void FollowCurrent(int aPos, int aCol);
 
     std::optional<DealEntry> fResult;
+    FormStore<DealEntry> fStore;
     DealRowsModel* fRows = nullptr;
     std::array<QWidget*, 36> fControls{};  // by document column; 2..35 used
     QMenu* fPopupMenu = nullptr;

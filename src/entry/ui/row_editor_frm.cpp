@@ -83,10 +83,7 @@ RowEditorFrm::RowEditorFrm(QWidget* parent) : QDialog(parent) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(theOK, &QPushButton::clicked, this, [this] {
-        fResult = true;
-        accept();
-    });
+    connect(theOK, &QPushButton::clicked, this, &RowEditorFrm::theOK_Click);
     connect(theCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(theSelectObj, &QPushButton::clicked, this, &RowEditorFrm::theSelectObj_Click);
     connect(theSelect070100, &QPushButton::clicked, this, &RowEditorFrm::theSelect070100_Click);
@@ -290,12 +287,14 @@ void RowEditorFrm::resizeEvent(QResizeEvent* event) {
     VM_PROC_REPORT(kModule, QStringLiteral("Form_Resize"))
 }
 
-bool RowEditorFrm::Execute(RawRow& rRow, int aCol) {
+bool RowEditorFrm::Execute(RawRow& rRow, int aCol, const FormStore<RawRow>& aStore) {
     VM_PROC_BEGIN
     VM_STEP(100);
     ColourTabs();
     fFocusCol = aCol;
     fResult = false;
+    fGiven = rRow;
+    fStore = aStore;
     VM_STEP(110);
     RestorePersistent(rRow);
     VM_STEP(120);
@@ -385,15 +384,34 @@ void RowEditorFrm::MarkChosen(const QWidget* aControl) {
         if (b.widget == aControl) b.chosen = true;
 }
 
+// aRow with every bound cell from its control.
+RawRow RowEditorFrm::ReadBack(const RawRow& aRow) const {
+    RawRow edited = aRow;
+    for (int col = 1; col <= roweditor::kBoundColumns; ++col)
+        edited.SetCell(col, CellFromControl(fControls[size_t(col - 1)], aRow.Cell(col)));
+    return edited;
+}
+
+// The edited row is stored while the editor still shows: a store that fails is reported over it and
+// the editor stays open with everything typed, for OK again or Отмена.
+void RowEditorFrm::theOK_Click() {
+    VM_PROC_BEGIN
+    VM_STEP(100);
+    const RawRow edited = ReadBack(fGiven);
+    VM_STEP(110);
+    if (fStore && !fStore(edited)) return;
+    fResult = true;
+    accept();
+    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+}
+
 // After OK: every bound cell from its control, all or nothing, so a failure half-way leaves the row
 // as it was.
 bool RowEditorFrm::StorePersistent(RawRow& rRow) {
     VM_PROC_BEGIN
     if (!fResult) return true;
     VM_STEP(100);
-    RawRow edited = rRow;
-    for (int col = 1; col <= roweditor::kBoundColumns; ++col)
-        edited.SetCell(col, CellFromControl(fControls[size_t(col - 1)], rRow.Cell(col)));
+    const RawRow edited = ReadBack(rRow);
     VM_STEP(110);
     rRow = edited;
     return true;

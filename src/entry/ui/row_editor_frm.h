@@ -3,10 +3,12 @@
 // layout of the notification form. Columns 1 and 41 stand in two coloured strips above the tabs, the
 // other 89 bound columns on four tab pages built from the page rows
 // (entry/row_editor_pages.h); columns 92-96 pass through untouched. OK gives back only what the user
-// changed (entry/row_editor_write_back.h); Cancel and the close button give back nothing. The
+// changed (entry/row_editor_write_back.h), stored while the window still shows: a refused store
+// keeps it open with what was typed. Cancel and the close button give back nothing. The
 // window has one fixed size; its place is kept under "RowEditorFrm".
 #include "entry/pick_columns.h"
 #include "entry/row_editor_binding.h"
+#include "data/document/raw_row.h"
 #include "entry/ui/row_editor_page_builder.h"
 #include "shared/forms/form_registry.h"
 
@@ -22,7 +24,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QxLabelBoxAndButton;
-class RawRow;
 
 class RowEditorFrm : public QDialog, public IRowEditorForm {
     Q_OBJECT
@@ -30,10 +31,11 @@ public:
     explicit RowEditorFrm(QWidget* parent = nullptr);
     ~RowEditorFrm() override;
 
-    // Shows the row, the control of column aCol focused (any number is accepted); true after OK with
-    // the row's cells 1-91 written back, false after Cancel, the close button or a failure (the row
-    // as it was).
-    bool Execute(RawRow& rRow, int aCol) override;
+    // Shows the row, the control of column aCol focused (any number is accepted). OK hands the row,
+    // its cells 1-91 read back, to aStore (none: nothing to store) and closes the editor once stored;
+    // true then with rRow so written back, false after Cancel, the close button or a failure (the
+    // row as it was).
+    bool Execute(RawRow& rRow, int aCol, const FormStore<RawRow>& aStore = FormStore<RawRow>()) override;
 
     // The control bound to a column 1..91 (a QLineEdit, QPlainTextEdit, QComboBox or
     // QxLabelBoxAndButton); nullptr for other numbers.
@@ -88,6 +90,8 @@ private:
 
     void RestorePersistent(const RawRow& aRow);
     bool StorePersistent(RawRow& rRow);
+    RawRow ReadBack(const RawRow& aRow) const;
+    void theOK_Click();
     void SetValueToTextBox(const RawRow& aRow, int aColumn, Bound& rControl);
     void SetValueToComboBox(const RawRow& aRow, int aColumn, Bound& rControl);
     void SetValueToQxLabelBoxAndButton(const RawRow& aRow, int aColumn, Bound& rControl);
@@ -116,5 +120,7 @@ private:
     QLineEdit* theText2_015 = nullptr;
     int fFocusCol = 0;
     bool fResult = false;
+    RawRow fGiven;                  // the row as Execute was given it
+    FormStore<RawRow> fStore;
     bool fActivated = false;
 };

@@ -247,8 +247,19 @@ void TableEditorFrm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // What is being typed into a cell counts among the changes the close question asks about.
-    if (fGrid && !fUnloaded) fGrid->FinishEdits();
+    // What is being typed into a cell counts among the changes the close question asks about. A cell
+    // the working data refuses is not dropped unasked (an edit that waits already is not tried again):
+    // Отмена keeps its editor and its text.
+    if (fGrid && !fUnloaded) {
+        if (!fGrid->WaitingEditor()) fGrid->FinishEdits();
+        if (fGrid->WaitingEditor()) {
+            if (!AskToDropRefusedEdit()) {
+                event->ignore();
+                return;
+            }
+            fGrid->GiveUpWaitingEdit();
+        }
+    }
     if (!Form_QueryUnload()) {
         event->ignore();
         return;
@@ -265,6 +276,12 @@ bool TableEditorFrm::AskToSaveChanges() {
                                                      QStringLiteral("Данные не сохранены"));
     if (answer == int(MsgAnswer::Cancel)) return false;
     return answer != int(MsgAnswer::Yes) || DoSaveFile();
+}
+
+// An edit the working data refused waits in its editor: true when the user lets it go.
+bool TableEditorFrm::AskToDropRefusedEdit() {
+    return UiService::instance().messageBox(MsgIcon::Question, QStringLiteral("Данные не сохранены"),
+                                            kDropRefusedEditQuestion, MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
 // True when the window may close.

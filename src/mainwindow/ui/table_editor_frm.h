@@ -57,6 +57,11 @@ public:
     void CheckForOrgPropsToBeFilled();
     // With unsaved changes asks the close question; false when the user cancelled or the save failed.
     bool AskToSaveChanges();
+    // Closing while a cell the working data refused waits in its editor: whether to close without it.
+    bool AskToDropRefusedEdit();
+    static inline const QString kDropRefusedEditQuestion =
+        QStringLiteral("Значение, введённое в ячейку, не записано в таблицу и будет потеряно.\r\n"
+                       "Закрыть программу без него?");
 
     // ---- dispatcher, menus, keys (table_editor_frm_commands.cpp) ----
     // Runs the command of a key; dropped while another command runs.
@@ -246,6 +251,7 @@ private:
     bool FindBoxKeyDown(QKeyEvent* aEvent);
     // The focus is in a text editor (a cell being edited, the find box), which keeps its clipboard keys.
     bool FocusIsTextEditor() const;
+    bool PasteIntoCellEditor();
     void KeepStateToolMark(const QString& aKey);
     void FocusGrid();
 

@@ -1,5 +1,6 @@
 // The main window's tools (menus, toolbar, cell popup), the command dispatcher, the enabling of
 // the tools and the keys the window handles before its controls.
+#include "mainwindow/clipboard_processor.h"
 #include "mainwindow/command_enabling.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/grid/ui/table_grid.h"
@@ -380,7 +381,10 @@ bool TableEditorFrm::Form_KeyDown(QKeyEvent* aEvent) {
     const Qt::KeyboardModifiers mods = aEvent->modifiers() & ~Qt::KeypadModifier;
     // Keypad 0 reads as Insert or as 0 depending on NumLock and Shift.
     const bool insertKey = key == Qt::Key_Insert || (key == Qt::Key_0 && (aEvent->modifiers() & Qt::KeypadModifier));
-    if (insertKey && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
+    const bool pasteKey = aEvent->matches(QKeySequence::Paste) || (insertKey && mods == Qt::ShiftModifier);
+    if (pasteKey && GridIsEditing() && PasteIntoCellEditor()) {
+        return true;
+    } else if (insertKey && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
         // A text editor (a cell being edited, the find box) copies and pastes its own text, as with
         // Ctrl+C and Ctrl+V. Elsewhere the key is the window's alone: the grid's own copy of the
         // current cell would replace the copied block on the clipboard.
@@ -411,6 +415,21 @@ bool TableEditorFrm::Form_KeyDown(QKeyEvent* aEvent) {
         return true;
     }
     return false;
+}
+
+// A paste key in a cell's editor: a block of more than one cell ends the edit as a command does and
+// goes into the table at that cell; one value goes into the editor. True when the key is used up.
+bool TableEditorFrm::PasteIntoCellEditor() {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || !fGrid || !fGrid->isAncestorOf(editor)) return false;
+    if (!fClipboard) CreateClipboardProcessor();
+    QString value;
+    switch (fClipboard->LoadForCellEditor(value)) {
+    case ClipboardProcessor::EditorPaste::Block: HandleActionCommand(Key(Cmd::CbPaste)); break;
+    case ClipboardProcessor::EditorPaste::OneValue: editor->insert(value); break;
+    case ClipboardProcessor::EditorPaste::NoText: break;
+    }
+    return true;
 }
 
 bool TableEditorFrm::FocusIsTextEditor() const {

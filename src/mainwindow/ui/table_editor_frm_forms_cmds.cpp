@@ -25,7 +25,8 @@ void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::Exclu
 }  // namespace
 
 // Command "edit_line": the row editor on the current row; only the cells it changed are written
-// back, so OK without a change leaves the document unmodified.
+// back, so OK without a change leaves the document unmodified. They are written while the editor
+// still shows: a write the working data refuses is told over it, and it stays open with the typing.
 void TableEditorFrm::DoEditLine() {
     VM_PROC_BEGIN
     VM_STEP(100);
@@ -36,25 +37,32 @@ void TableEditorFrm::DoEditLine() {
     VM_STEP(110);
     std::unique_ptr<IRowEditorForm> editor = FormRegistry::Create(FormRegistry::Instance().rowEditor);
     if (!editor) return;
+    const auto store = [this, row, &before](const RawRow& aEdited) {
+        handoffrows::WriteChangedCells(*fTable, row, before, aEdited);
+        return true;
+    };
     RawRow edited = before;
-    if (!editor->Execute(edited, CurrentCol())) return;
+    if (!editor->Execute(edited, CurrentCol(), store)) return;
     editor.reset();
     VM_STEP(120);
-    handoffrows::WriteChangedCells(*fTable, row, before, edited);
     fGrid->RepaintRow(row);
     VM_PROC_END(kModule, QStringLiteral("DoEditLine"))
 }
 
 // Command "add_master0" and Alt+M: the deal entry; one document row per subject row of the deal,
-// appended at the end, the last one current and in view.
+// appended at the end while the form still shows (a refused write keeps it open with the whole
+// deal), then the last one current and in view.
 void TableEditorFrm::DoMasterInputData() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    const mxDictsHeap::Master0Result entered = mxDictsHeap::DoMaster0();
+    int added = 0;
+    const auto store = [this, &added](const DealEntry& aDeal) {
+        DataStorageNeed();
+        added = handoffrows::AppendDeal(*fTable, aDeal);
+        return true;
+    };
+    const mxDictsHeap::Master0Result entered = mxDictsHeap::DoMaster0(store);
     if (entered.outcome != mxDictsHeap::Master0Result::Outcome::Entered) return;
-    VM_STEP(110);
-    DataStorageNeed();
-    const int added = handoffrows::AppendDeal(*fTable, entered.deal);
     VM_STEP(120);
     if (added > 0) {
         ResetSelection(true);

@@ -20,6 +20,7 @@
 //   MyCard card(parent);
 //   return card.Run(rArray, aTitle);
 #include "data/document/deal_code_lists.h"
+#include "shared/forms/form_registry.h"
 
 #include <QDialog>
 #include <QHash>
@@ -39,9 +40,8 @@ class QxLabelBoxAndButton;
 class RefBookCard : public QDialog {
     Q_OBJECT
 public:
-    // Takes the values of OK: true once stored; false when refused (the user told why); raises when
-    // they could not be stored.
-    using Store = std::function<bool(const QStringList& aValues)>;
+    // Takes the values of OK while the card shows (FormStore's rules).
+    using Store = FormStore<QStringList>;
 
     // A new card of type Card for rArray under aTitle whose OK closes it only once aStore took the
     // values; true after such an OK, rArray then holding them.

@@ -22,6 +22,12 @@
 class RawRow;
 class RawTable;
 
+// What a form hands over with OK, stored while the form still shows: true once stored, and the form
+// closes; false when refused, the user told why; a raise when it could not be stored (a full disk,
+// missing rights), reported by the form. Refused or failed, the form stays open with what was typed.
+template <class Values>
+using FormStore = std::function<bool(const Values& aValues)>;
+
 // A picked record as the reference-book lists give it back: the subject list 6 values in the
 // field order of DHObjs, the territorial list 10 values in that of DH070100, the participants list
 // "ЮЛ" and the 8 values of DHPartsLp or "ФЛ" and the 25 values of DHPartsNp.
@@ -64,8 +70,9 @@ struct DealEntry {
 class IDealEntryForm {
 public:
     virtual ~IDealEntryForm() = default;
-    virtual void ShowModal() = 0;
-    // Nothing when the entry was cancelled or closed.
+    // "Записать в уведомление" hands the deal to aStore and closes the form once it is stored.
+    virtual void ShowModal(const FormStore<DealEntry>& aStore) = 0;
+    // The deal stored; nothing when the entry was cancelled or closed.
     virtual std::optional<DealEntry> Result() const = 0;
 };
 
@@ -73,9 +80,10 @@ public:
 class IRowEditorForm {
 public:
     virtual ~IRowEditorForm() = default;
-    // Edits the 96 cells of the row in place, the control of grid column aCol focused first;
-    // true after OK (the row then holds the edited cells), false after Cancel (the row unchanged).
-    virtual bool Execute(RawRow& rRow, int aCol) = 0;
+    // Edits the 96 cells of the row, the control of grid column aCol focused first. OK hands the
+    // edited row to aStore and closes the editor once it is stored; true then, rRow holding the
+    // edited cells; false after Cancel (the row unchanged).
+    virtual bool Execute(RawRow& rRow, int aCol, const FormStore<RawRow>& aStore) = 0;
 };
 
 // The view by sections ExplorerForm. The export working tables already hold the document's

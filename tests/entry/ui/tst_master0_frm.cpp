@@ -8,6 +8,7 @@
 #include "entry/ui/deal_rows_grid.h"
 #include "entry/ui/entry_forms_ui.h"
 #include "entry/ui/master0_frm.h"
+#include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/refbook_launchers.h"
@@ -16,6 +17,7 @@
 #include "shared/registry_tools.h"
 #include "shared/ui/screen_units.h"
 
+#include "rows_file_full.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -577,6 +580,103 @@ private slots:
         QCOMPARE(table.GetCell(4, 61), kOrg.at(3));
         QCOMPARE(table.GetCell(4, 57), QStringLiteral("8"));
         QVERIFY(table.Modified());
+        mxDictsHeap::Release();
+    }
+
+    // The working data refusing the deal's rows (no rights, no room): the warning comes over the
+    // form, which stays open with the whole deal while the table stays as it was; once the write
+    // goes through, "Записать в уведомление" appends the rows and closes the form.
+    void mainWindowRefusedKeepsTheForm_data() {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no rights") << "rights";
+        QTest::newRow("no room") << "room";
+    }
+    void mainWindowRefusedKeepsTheForm() {
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(dir.path()));
+        RegisterEntryForms();
+        // An organisation whose name takes pages of its own finds no room in a file that may not grow.
+        PickArray org = kOrg;
+        if (refusal == QLatin1String("room")) org[3] = QStringLiteral("ООО Ромашка ").repeated(3000);
+        FakeLists(kSubject, org, kPlace);
+        TableEditorFrm w;
+        QVERIFY(w.Form_Load());
+        w.theStartingActionsTimer->stop();
+        w.show();
+        w.DataStorageNeed();
+        RawTable& table = *w.Table();
+        table.Initialize();
+        table.AddNewLines(2);
+        table.SetModified(false);
+        std::unique_ptr<testsupport::RowsFileFull> full;
+        const auto refuse = [&](bool aOn) {
+            if (refusal == QLatin1String("rights"))
+                mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("PRAGMA query_only = %1").arg(aOn ? 1 : 0));
+            else if (aOn) full = std::make_unique<testsupport::RowsFileFull>();
+            else full.reset();
+        };
+        bool stayedOpen = false, modifiedThen = true;
+        int rowsThen = -1, gridRowsThen = -1, formRowsThen = -1;
+        QString numberThen, contractThen;
+        QList<ScriptedUiService::Shown> shownThen;
+        QTimer::singleShot(0, &w, [&] {
+            auto* f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
+            if (!f) {
+                QTest::qWait(50);
+                f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
+            }
+            QVERIFY(f);
+            f->theText1A_010->setText("5");
+            DealRowsGrid* g = f->theGrid;
+            DealRowsModel* m = f->RowsModel();
+            g->setFocus();
+            g->SetCurrentCell(1, 0);
+            QTest::keyClick(g, Qt::Key_Return);
+            g->SetCurrentCell(1, 1);
+            QTest::keyClick(g, Qt::Key_Return);
+            m->setData(m->index(0, 3), QStringLiteral("Д-1"));
+            refuse(true);
+            f->theOK->click();
+            refuse(false);
+            stayedOpen = f->isVisible();
+            numberThen = f->theText1A_010->text();
+            formRowsThen = m->rowCount();
+            contractThen = m->data(m->index(0, 3)).toString();
+            rowsThen = table.RowsCount();
+            gridRowsThen = w.Grid()->model()->rowCount();
+            modifiedThen = table.Modified();
+            shownThen = testsupport::Ui().shown;
+            testsupport::Ui().shown.clear();
+            f->theOK->click();
+        });
+        w.HandleActionCommand("add_master0");
+        QVERIFY(stayedOpen);
+        QCOMPARE(numberThen, QStringLiteral("5"));
+        QCOMPARE(formRowsThen, 1);
+        QCOMPARE(contractThen, QStringLiteral("Д-1"));
+        QCOMPARE(rowsThen, 2);
+        QCOMPARE(gridRowsThen, 2);
+        QVERIFY(!modifiedThen);
+        QCOMPARE(shownThen.size(), 1);
+        QCOMPARE(shownThen[0].icon, MsgIcon::Warning);
+        QCOMPARE(shownThen[0].title, QStringLiteral("Ввод данных"));
+        QVERIFY2(shownThen[0].text.startsWith(QStringLiteral("Действие \"Ввод данных\" не выполнено: ")),
+                 qPrintable(shownThen[0].text));
+        QVERIFY2(shownThen[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(shownThen[0].text));
+        const QString why = refusal == QLatin1String("room") ? QStringLiteral("на диске недостаточно места")
+                                                             : QStringLiteral("нет прав на запись");
+        QVERIFY2(shownThen[0].text.contains(why), qPrintable(shownThen[0].text));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(table.RowsCount(), 3);
+        QCOMPARE(w.Grid()->model()->rowCount(), 3);
+        QCOMPARE(table.GetCell(3, 1), QStringLiteral("5"));
+        QCOMPARE(table.GetCell(3, 42), QStringLiteral("Д-1"));
+        QCOMPARE(table.GetCell(3, 37), kSubject.at(0));
+        QCOMPARE(table.GetCell(3, 61), org.at(3));
+        QCOMPARE(w.CurrentRow(), 3);
+        QVERIFY(table.Modified());
+        QVERIFY(testsupport::Ui().shown.isEmpty());
         mxDictsHeap::Release();
     }
 };

@@ -17,6 +17,7 @@
 #include "shared/forms/form_registry.h"
 #include "shared/ui/screen_units.h"
 
+#include "rows_file_full.h"
 #include "test_sandbox.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -628,18 +630,23 @@ private slots:
     }
 
     // The main window's double click and Ctrl+E open the real editor on the current cell's tab; OK
-    // writes back only the cells that changed, all or none: a write the document refuses is reported
-    // and leaves the row as it was.
+    // writes back only the cells that changed, all or none, while the editor still shows. A write the
+    // working data refuses (no rights, no room) is told in the plain warning over the editor, which
+    // stays open with everything typed and stores it at OK once the write goes through; a write the
+    // document refuses for a fault is reported the same way, and Отмена then leaves the row as it was.
     void editLineInTheMainWindow_data() {
         QTest::addColumn<int>("changes");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("OK without a change") << 0 << false;
-        QTest::newRow("one change") << 1 << false;
-        QTest::newRow("two changes, the second refused") << 2 << true;
+        QTest::addColumn<QString>("refusal");  // "", "fault", "rights", "room"
+        QTest::newRow("OK without a change") << 0 << "";
+        QTest::newRow("one change") << 1 << "";
+        QTest::newRow("two changes") << 2 << "";
+        QTest::newRow("two changes, the second refused, then Отмена") << 2 << "fault";
+        QTest::newRow("two changes, no rights, then OK with rights") << 2 << "rights";
+        QTest::newRow("two changes, no room, then OK with room") << 2 << "room";
     }
     void editLineInTheMainWindow() {
         QFETCH(int, changes);
-        QFETCH(bool, refused);
+        QFETCH(QString, refusal);
         RegisterRowEditorForm();
         TableEditorFrm w;
         QVERIFY(w.Form_Load());
@@ -654,29 +661,91 @@ private slots:
         table.SetModified(false);
         w.SetCurrentRow(2);
         w.SetCurrentCol(46);
+        // A comment of pages of its own finds no room in a file that may not grow.
+        const QString comment = refusal == QLatin1String("room") ? QStringLiteral("новый комментарий ").repeated(3000)
+                                                                   : QStringLiteral("новый комментарий");
+        dbe::Database& db = mxUtils::WDB().RowsDataBase();
+        std::unique_ptr<testsupport::RowsFileFull> full;
+        const auto refuse = [&](bool aOn) {
+            if (refusal == QLatin1String("fault")) {
+                db.Execute(aOn ? QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON RawRows WHEN NEW.F46 = '78' "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               : QStringLiteral("DROP TRIGGER refuse"));
+            } else if (refusal == QLatin1String("rights")) {
+                db.Execute(QStringLiteral("PRAGMA query_only = %1").arg(aOn ? 1 : 0));
+            } else if (refusal == QLatin1String("room")) {
+                if (aOn) full = std::make_unique<testsupport::RowsFileFull>();
+                else full.reset();
+            }
+        };
+        const auto rowCells = [&table] {
+            QStringList cells;
+            for (int c = 1; c <= RawRow::kColsCount; ++c) cells << table.GetCell(2, c);
+            return cells;
+        };
+        const QStringList before = rowCells();
         int tab = -1;
+        bool stayedOpen = false, modifiedThen = true;
+        QString kept16, kept46;
+        QStringList cellsThen;
+        QList<ScriptedUiService::Shown> shownThen;
         QTimer::singleShot(0, [&] {
             auto* f = qobject_cast<RowEditorFrm*>(QApplication::activeModalWidget());
             if (!f) return;
             tab = f->SSActiveTabs1->currentIndex();
-            if (changes >= 2) static_cast<QLineEdit*>(f->Control(16))->setText(QStringLiteral("новый комментарий"));
+            if (changes >= 2) static_cast<QLineEdit*>(f->Control(16))->setText(comment);
             if (changes >= 1) TypeInto(*f, 46, QStringLiteral("78"));
+            if (!refusal.isEmpty()) {
+                refuse(true);
+                ClickOk(*f);
+                refuse(false);
+                stayedOpen = f->isVisible();
+                kept16 = static_cast<QLineEdit*>(f->Control(16))->text();
+                kept46 = Dict(*f, 46)->Text();
+                cellsThen = rowCells();
+                modifiedThen = table.Modified();
+                shownThen = testsupport::Ui().shown;
+                testsupport::Ui().shown.clear();
+                if (refusal == QLatin1String("fault")) {
+                    f->theCancel->click();
+                    return;
+                }
+            }
             ClickOk(*f);
         });
-        dbe::Database& db = mxUtils::WDB().RowsDataBase();
-        if (refused)
-            db.Execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON RawRows WHEN NEW.F46 = '78' "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         w.HandleActionCommand(QStringLiteral("edit_line"));
-        if (refused) db.Execute(QStringLiteral("DROP TRIGGER refuse"));
         QCOMPARE(tab, 1);
-        const bool written = changes > 0 && !refused;
+        QVERIFY(!QApplication::activeModalWidget());
+        if (!refusal.isEmpty()) {
+            QVERIFY(stayedOpen);
+            QCOMPARE(kept16, comment);
+            QVERIFY2(kept46.startsWith(QStringLiteral("78 ")), qPrintable(kept46));
+            QCOMPARE(cellsThen, before);
+            QVERIFY(!modifiedThen);
+            QCOMPARE(shownThen.size(), 1);
+            if (refusal == QLatin1String("fault")) {
+                QCOMPARE(shownThen[0].title, QStringLiteral("Сбой программы"));
+                QVERIFY(shownThen[0].text.contains(QStringLiteral("refused")));
+            } else {
+                QCOMPARE(shownThen[0].icon, MsgIcon::Warning);
+                QCOMPARE(shownThen[0].title, QStringLiteral("Редактировать строку"));
+                QVERIFY2(shownThen[0].text.startsWith(QStringLiteral("Действие \"Редактировать строку\" не выполнено: ")),
+                         qPrintable(shownThen[0].text));
+                QVERIFY2(shownThen[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(shownThen[0].text));
+                const QString why = refusal == QLatin1String("room") ? QStringLiteral("на диске недостаточно места")
+                                                                     : QStringLiteral("нет прав на запись");
+                QVERIFY2(shownThen[0].text.contains(why), qPrintable(shownThen[0].text));
+            }
+        }
+        const bool written = changes > 0 && refusal != QLatin1String("fault");
         QCOMPARE(table.Modified(), written);
-        for (int c = 1; c <= RawRow::kColsCount; ++c)
-            QCOMPARE(table.GetCell(2, c), written && c == 46 ? QStringLiteral("78") : row.Cell(c));
-        QCOMPARE(testsupport::Ui().shown.size(), refused ? 1 : 0);
-        if (refused) QVERIFY(testsupport::Ui().shown.first().text.contains(QStringLiteral("refused")));
-        testsupport::Ui().shown.clear();
+        for (int c = 1; c <= RawRow::kColsCount; ++c) {
+            QString expected = row.Cell(c);
+            if (written && c == 46) expected = QStringLiteral("78");
+            if (written && changes >= 2 && c == 16) expected = comment;
+            QCOMPARE(table.GetCell(2, c), expected);
+        }
+        QVERIFY(testsupport::Ui().shown.isEmpty());
     }
 };
 

@@ -26,9 +26,13 @@ QStringList g_calls;
 class FakeEditor : public IRowEditorForm {
 public:
     std::function<bool(RawRow&, int)> edit;
-    bool Execute(RawRow& rRow, int aCol) override {
+    // The user's answer, then OK's store.
+    bool Execute(RawRow& rRow, int aCol, const FormStore<RawRow>& aStore) override {
         g_calls << QStringLiteral("editor %1 col %2").arg(rRow.Cell(1)).arg(aCol);
-        return edit(rRow, aCol);
+        RawRow edited = rRow;
+        if (!edit(edited, aCol) || (aStore && !aStore(edited))) return false;
+        rRow = edited;
+        return true;
     }
 };
 
@@ -47,9 +51,11 @@ class FakeDealEntry : public IDealEntryForm {
 public:
     std::optional<DealEntry> result;
     std::function<void()> whileShown;
-    void ShowModal() override {
+    // The user's work, then "Записать в уведомление" and its store.
+    void ShowModal(const FormStore<DealEntry>& aStore) override {
         g_calls << QStringLiteral("deal entry");
         if (whileShown) whileShown();
+        if (result && aStore && !aStore(*result)) result.reset();
     }
     std::optional<DealEntry> Result() const override { return result; }
 };

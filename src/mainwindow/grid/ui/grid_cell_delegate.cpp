@@ -8,6 +8,7 @@
 #include "shared/program_error.h"
 #include "shared/ui/box_limit.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QtDebug>
@@ -88,6 +89,15 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const 
     std::exception_ptr refusal;
     if (!m_grid.Model()->WriteEdit(index, line->text(), refusal) && refusal)
         m_grid.EditRefused(index, line->text(), refusal);
+}
+
+// The window losing its activation leaves a refused edit waiting in its editor, untried: the user may
+// be freeing room elsewhere, and finds the editor with its text and the keys on coming back.
+bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && object == m_grid.WaitingEditor() &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

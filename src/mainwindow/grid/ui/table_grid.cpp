@@ -8,6 +8,7 @@
 #include "shared/conversions.h"
 #include "shared/ui/screen_units.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -95,6 +96,11 @@ TableGrid::TableGrid(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{viewport(), Frozen()->viewport(), horizontalHeader()->viewport(),
                        Frozen()->horizontalHeader()->viewport()})
         w->installEventFilter(this);
+    // Each round of the event loop starts a new attempt to store a refused edit.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_refusalTold = false; });
+        connect(loop, &QAbstractEventDispatcher::awake, this, [this] { m_refusalTold = false; });
+    }
     m_watchdog.setInterval(500);
     connect(&m_watchdog, &QTimer::timeout, this, [this] { m_selection->WatchdogTick(); });
     m_watchdog.start();
@@ -191,12 +197,18 @@ void TableGrid::NoteEdit(int aRow, int aCol) {
 }
 
 bool TableGrid::EditorClosed() {
+    m_waiting = nullptr;
     if (!m_refused.index.isValid()) {
         AnnounceEdits();
         return true;
     }
     const Refused refused = std::exchange(m_refused, Refused());
-    GridModel::ReportRefusal(refused.refusal);
+    // A key or a click may close the editor twice (the focus leaving it, then the current cell
+    // moving) before the event loop goes round: one attempt, one warning.
+    if (!m_refusalTold) {
+        GridModel::ReportRefusal(refused.refusal);
+        m_refusalTold = true;
+    }
     const QModelIndex cell = refused.index;
     if (!cell.isValid() || !MakeCurrent(cell.row() + 1, cell.column())) return false;
     QAbstractItemView::edit(cell);
@@ -204,6 +216,12 @@ bool TableGrid::EditorClosed() {
     if (auto* editor = qobject_cast<QLineEdit*>(pane->indexWidget(cell))) {
         editor->setText(refused.text);
         editor->setModified(true);
+        m_waiting = editor;
+        // The keys go to it: a closing that ends by focusing the view (the window losing its
+        // activation does that) gives the focus back.
+        QMetaObject::invokeMethod(this, [this, editor = QPointer<QWidget>(editor)] {
+            if (editor && editor == m_waiting && !editor->hasFocus()) editor->setFocus(Qt::OtherFocusReason);
+        }, Qt::QueuedConnection);
     }
     return false;
 }
@@ -212,9 +230,18 @@ void TableGrid::EditRefused(const QModelIndex& aIndex, const QString& aText, con
     m_refused = Refused{QPersistentModelIndex(aIndex), aText, aRefusal};
 }
 
+void TableGrid::GiveUpWaitingEdit() {
+    QWidget* editor = m_waiting;
+    if (!editor) return;
+    for (QTableView* view : std::initializer_list<QTableView*>{this, Frozen()})
+        if (view->indexWidget(currentIndex()) == editor)
+            emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void TableGrid::DropEdits() {
     m_editsDone.clear();
     m_refused = Refused();
+    m_waiting = nullptr;
 }
 
 // The follow-ups of an edit repaint, resize the panes and let pending events run: they run once the

@@ -7,6 +7,7 @@
 #include "shared/grid_scroll.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTimer>
 
 #include <exception>
@@ -60,8 +61,14 @@ public:
     // now: done before anything else acts on the rows.
     void FinishEdits();
     // The document refused an editor's text: once the editor has closed the refusal is told and the
-    // editor opens again on its cell with the text, so nothing typed is lost.
+    // editor opens again on its cell with the text, so nothing typed is lost. One attempt to store it
+    // (a key, a click, a command) tells it once, though the editor may close twice on the way.
     void EditRefused(const QModelIndex& aIndex, const QString& aText, const std::exception_ptr& aRefusal);
+    // The editor that came back with a refused edit, while it waits to be stored or given up; null
+    // when none waits.
+    QWidget* WaitingEditor() const { return m_waiting; }
+    // Closes the waiting editor as Escape does: its text is given up.
+    void GiveUpWaitingEdit();
     // Scrolls row aRow into the middle of the grid and makes it the current row.
     void CentrumEnsureVisible(int32_t aRow);
     // The left-top pixel of a cell in this widget's frame (tests and gestures).
@@ -133,4 +140,7 @@ private:
         std::exception_ptr refusal;
     };
     Refused m_refused;  // the edit the document refused, until its editor is back
+    QPointer<QWidget> m_waiting;
+    // A refusal was told since the event loop last went round: the same attempt tells it no more.
+    bool m_refusalTold = false;
 };

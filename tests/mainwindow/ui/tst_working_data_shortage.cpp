@@ -31,6 +31,7 @@
 #include "shared/settings_keys.h"
 #include "main_window_shown.h"
 #include "refused_writes.h"
+#include "rows_file_full.h"
 #include "sample_taxpayer.h"
 #include "test_sandbox.h"
 #include "when_open.h"
@@ -127,18 +128,6 @@ std::unique_ptr<testsupport::RefusedWrites> RefuseWrites(Failure aFailure) {
     const bool atCommit = aFailure == kRowsCommit || aFailure == kMarksCommit;
     return std::make_unique<RefusedWrites>(file, atCommit ? RefusedWrites::Files::FileOnly : RefusedWrites::Files::AllOf);
 }
-
-// The rows' database may not take more pages than it has.
-class RowsFileFull {
-public:
-    RowsFileFull() { Set(1); }
-    ~RowsFileFull() { Set(4294967294LL); }
-
-private:
-    static void Set(qint64 aPages) {
-        mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(aPages));
-    }
-};
 
 // A cell text that takes pages of its own.
 QString Long(const QString& aText) { return aText.repeated(20000); }
@@ -397,13 +386,13 @@ private slots:
             std::unique_ptr<DiskFilled> full;
             std::unique_ptr<DiskFilledAfterSettings> fullLater;
             std::unique_ptr<WritesRefused> refused;
-            std::unique_ptr<RowsFileFull> fileFull;
+            std::unique_ptr<testsupport::RowsFileFull> fileFull;
             std::unique_ptr<testsupport::RefusedWrites> fileRefused;
             const bool storesOptions = action == QLatin1String("union_deals") ||
                                        action == QLatin1String("summ_by_deal") || action == QLatin1String("export_xml");
             if (failure == kFullDisk && storesOptions) fullLater = std::make_unique<DiskFilledAfterSettings>();
             else if (failure == kFullDisk) full = std::make_unique<DiskFilled>();
-            else if (failure == kRowsFileFull) fileFull = std::make_unique<RowsFileFull>();
+            else if (failure == kRowsFileFull) fileFull = std::make_unique<testsupport::RowsFileFull>();
             else if (failure == kWritesRefused) refused = std::make_unique<WritesRefused>();
             else fileRefused = RefuseWrites(Failure(failure));
             run(action);

@@ -26,14 +26,15 @@ QString At(const QStringList& list, int index) { return index >= 0 && index < li
 
 QString DealAmount(const QString& aQuantity, const QString& aPrice) {
     ExactDecimal quantity, price;
-    if (!ExactDecimal::ReadRegional(aQuantity, quantity) || !ExactDecimal::ReadRegional(aPrice, price)) return QString();
+    if (!ExactDecimal::ReadAnySeparator(aQuantity, quantity) || !ExactDecimal::ReadAnySeparator(aPrice, price))
+        return QString();
     if (quantity.DigitsCount() <= kMaxExactDigits && price.DigitsCount() <= kMaxExactDigits) {
         const ExactDecimal amount = ExactDecimal::Product(quantity, price).RoundedHalfUp();
         return amount.WholeDigitsCount() > kMaxWholeDigits ? QString() : QString::fromStdString(amount.ToText());
     }
     // Digits beyond any sensible amount are left to the reading as a double.
     double q = 0, p = 0;
-    if (!conv::ReadRegionalNumber(aQuantity, q) || !conv::ReadRegionalNumber(aPrice, p)) return QString();
+    if (!conv::ReadNumberAnySeparator(aQuantity, q) || !conv::ReadNumberAnySeparator(aPrice, p)) return QString();
     const double product = q * p;
     if (!std::isfinite(product)) return QString();
     try {

@@ -43,6 +43,10 @@ QString WithOtherDecimalSeparator(QString text) {
     return text;
 }
 
+bool ReadNumberAnySeparator(const QString& text, double& rNumber) {
+    return ReadRegionalNumber(text, rNumber) || ReadRegionalNumber(WithOtherDecimalSeparator(text), rNumber);
+}
+
 QString DateSerialToText(double serial) {
     // A serial no day count can hold shows as no date, as a date past the calendar's end does.
     const double days = std::floor(serial);
@@ -100,7 +104,7 @@ double TryToDoubleAnySeparator(const Value& value, double defaultValue, bool& rO
     double d = 0;
     rOk = true;
     if (NumberOf(value, d)) return d;
-    if (value.isText() && conv::ReadRegionalNumber(conv::WithOtherDecimalSeparator(value.text()), d)) return d;
+    if (value.isText() && conv::ReadNumberAnySeparator(value.text(), d)) return d;
     rOk = false;
     return defaultValue;
 }

@@ -25,6 +25,8 @@ bool ReadRegionalNumber(const QString& text, double& rNumber);
 // The text with the other decimal separator, for a number the regional format does not read: a
 // text holding a comma has its commas turned into points, any other its points into commas.
 QString WithOtherDecimalSeparator(QString text);
+// Reads a number written with either decimal separator.
+bool ReadNumberAnySeparator(const QString& text, double& rNumber);
 // DD.MM.YYYY of a date serial (time of day dropped).
 QString DateSerialToText(double serial);
 

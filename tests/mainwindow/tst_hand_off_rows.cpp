@@ -47,7 +47,7 @@ private slots:
         QTest::newRow("empty price") << "3" << "" << "";
         QTest::newRow("empty quantity") << "" << "3" << "";
         QTest::newRow("not a number") << "три" << "3" << "";
-        QTest::newRow("a price typed with a point") << "3" << "2.5" << "";
+        QTest::newRow("a price typed with a point") << "3" << "2.5" << "8";
         QTest::newRow("group separator") << "1\u00a0000,5" << "2" << "2001";
         QTest::newRow("17 digits, exactly") << "12345678901234567" << "1" << "12345678901234567";
         QTest::newRow("a typographic minus, exactly") << "\u221212345678901234567" << "1" << "-12345678901234567";

@@ -158,6 +158,21 @@ private slots:
         QCOMPARE(warnings(), 3);
     }
 
+    // Escape gives the waiting edit up: the cell keeps its stored value and the keys move the
+    // current cell again, with no further warning.
+    void escapeGivesTheEditUpAndKeepsTheKeys() {
+        std::unique_ptr<Refusal> refusal;
+        refusedAndWaiting(Failure::Rights, refusal);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!grid().CellEditorOpen());
+        refusal.reset();
+        QVERIFY(table().GetCell(kRow, kCol).isEmpty());
+        key(Qt::Key_Down);
+        QCOMPARE(w->CurrentRow(), kRow + 1);
+        QCOMPARE(w->CurrentCol(), kCol);
+        QCOMPARE(warnings(), 1);
+    }
+
     // Away to another window (to free room) and back: for an edit that waits already that is no
     // attempt; an edit still being typed is tried as the window loses its activation (and told).
     // Either way the editor has the keys again, so typing goes on in it and Enter stores it.

@@ -17,6 +17,7 @@
 #include "shared/registry_tools.h"
 #include "shared/ui/screen_units.h"
 
+#include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
 
@@ -92,6 +93,16 @@ void ClearSettings() {
     QStringList names = {"SelectedTab", "Left", "Top", "Width", "Height", "WindowState"};
     for (int c = 0; c < 9; ++c) names << QStringLiteral("Grid.Column%1.Width").arg(c);
     for (const QString& n : names) mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, Key(), n);
+}
+
+// The deal entry the main window has just opened, once it shows.
+Master0Frm* ShownDealEntry() {
+    auto* f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
+    if (!f) {
+        QTest::qWait(50);
+        f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
+    }
+    return f;
 }
 
 }  // namespace
@@ -546,11 +557,7 @@ private slots:
         table.AddNewLines(2);
         table.SetModified(false);
         QTimer::singleShot(0, &w, [] {
-            auto* f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
-            if (!f) {
-                QTest::qWait(50);
-                f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
-            }
+            Master0Frm* f = ShownDealEntry();
             QVERIFY(f);
             f->theText1A_010->setText("5");
             DealRowsGrid* g = f->theGrid;
@@ -621,11 +628,7 @@ private slots:
         QString numberThen, contractThen;
         QList<ScriptedUiService::Shown> shownThen;
         QTimer::singleShot(0, &w, [&] {
-            auto* f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
-            if (!f) {
-                QTest::qWait(50);
-                f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
-            }
+            Master0Frm* f = ShownDealEntry();
             QVERIFY(f);
             f->theText1A_010->setText("5");
             DealRowsGrid* g = f->theGrid;
@@ -659,14 +662,9 @@ private slots:
         QCOMPARE(gridRowsThen, 2);
         QVERIFY(!modifiedThen);
         QCOMPARE(shownThen.size(), 1);
-        QCOMPARE(shownThen[0].icon, MsgIcon::Warning);
-        QCOMPARE(shownThen[0].title, QStringLiteral("Ввод данных"));
-        QVERIFY2(shownThen[0].text.startsWith(QStringLiteral("Действие \"Ввод данных\" не выполнено: ")),
-                 qPrintable(shownThen[0].text));
-        QVERIFY2(shownThen[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(shownThen[0].text));
-        const QString why = refusal == QLatin1String("room") ? QStringLiteral("на диске недостаточно места")
-                                                             : QStringLiteral("нет прав на запись");
-        QVERIFY2(shownThen[0].text.contains(why), qPrintable(shownThen[0].text));
+        const QString fault =
+            testsupport::RefusalWarningFault(shownThen[0], QStringLiteral("Ввод данных"), refusal == QLatin1String("room"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(table.RowsCount(), 3);
         QCOMPARE(w.Grid()->model()->rowCount(), 3);

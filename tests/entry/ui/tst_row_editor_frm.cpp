@@ -17,6 +17,7 @@
 #include "shared/forms/form_registry.h"
 #include "shared/ui/screen_units.h"
 
+#include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
 
@@ -727,14 +728,9 @@ private slots:
                 QCOMPARE(shownThen[0].title, QStringLiteral("Сбой программы"));
                 QVERIFY(shownThen[0].text.contains(QStringLiteral("refused")));
             } else {
-                QCOMPARE(shownThen[0].icon, MsgIcon::Warning);
-                QCOMPARE(shownThen[0].title, QStringLiteral("Редактировать строку"));
-                QVERIFY2(shownThen[0].text.startsWith(QStringLiteral("Действие \"Редактировать строку\" не выполнено: ")),
-                         qPrintable(shownThen[0].text));
-                QVERIFY2(shownThen[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(shownThen[0].text));
-                const QString why = refusal == QLatin1String("room") ? QStringLiteral("на диске недостаточно места")
-                                                                     : QStringLiteral("нет прав на запись");
-                QVERIFY2(shownThen[0].text.contains(why), qPrintable(shownThen[0].text));
+                const QString fault = testsupport::RefusalWarningFault(
+                    shownThen[0], QStringLiteral("Редактировать строку"), refusal == QLatin1String("room"));
+                QVERIFY2(fault.isEmpty(), qPrintable(fault));
             }
         }
         const bool written = changes > 0 && refusal != QLatin1String("fault");

@@ -1,6 +1,7 @@
 #pragma once
 // The main window as the window tests meet it: loaded without its start-up actions, shown at the
 // test's size and active, its working databases made.
+#include "data/document/raw_table.h"
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include <QSize>
@@ -20,6 +21,14 @@ namespace testsupport {
     rWindow->show();
     if (!QTest::qWaitForWindowActive(rWindow.get())) return false;
     rWindow->DataStorageNeed();
+    return true;
+}
+
+// The same, its table holding aRows empty rows.
+[[nodiscard]] inline bool ShowMainWindowWithRows(std::unique_ptr<TableEditorFrm>& rWindow, int aRows) {
+    if (!ShowMainWindow(rWindow)) return false;
+    rWindow->Table()->Initialize();
+    rWindow->Table()->AddNewLines(aRows);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "shared/registry_tools.h"
 #include "shared/ui/screen_units.h"
 
+#include "main_window_shown.h"
 #include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
@@ -547,14 +548,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(mxDictsHeap::Set_PathFolderDataBase(dir.path()));
         RegisterEntryForms();
-        TableEditorFrm w;
-        QVERIFY(w.Form_Load());
-        w.theStartingActionsTimer->stop();
-        w.show();
-        w.DataStorageNeed();
+        std::unique_ptr<TableEditorFrm> window;
+        QVERIFY(testsupport::ShowMainWindowWithRows(window, 2));
+        TableEditorFrm& w = *window;
         RawTable& table = *w.Table();
-        table.Initialize();
-        table.AddNewLines(2);
         table.SetModified(false);
         QTimer::singleShot(0, &w, [] {
             Master0Frm* f = ShownDealEntry();
@@ -607,14 +604,10 @@ private slots:
         PickArray org = kOrg;
         if (refusal == QLatin1String("room")) org[3] = QStringLiteral("ООО Ромашка ").repeated(3000);
         FakeLists(kSubject, org, kPlace);
-        TableEditorFrm w;
-        QVERIFY(w.Form_Load());
-        w.theStartingActionsTimer->stop();
-        w.show();
-        w.DataStorageNeed();
+        std::unique_ptr<TableEditorFrm> window;
+        QVERIFY(testsupport::ShowMainWindowWithRows(window, 2));
+        TableEditorFrm& w = *window;
         RawTable& table = *w.Table();
-        table.Initialize();
-        table.AddNewLines(2);
         table.SetModified(false);
         std::unique_ptr<testsupport::RowsFileFull> full;
         const auto refuse = [&](bool aOn) {

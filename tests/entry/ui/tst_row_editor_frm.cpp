@@ -17,6 +17,7 @@
 #include "shared/forms/form_registry.h"
 #include "shared/ui/screen_units.h"
 
+#include "main_window_shown.h"
 #include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
@@ -649,14 +650,10 @@ private slots:
         QFETCH(int, changes);
         QFETCH(QString, refusal);
         RegisterRowEditorForm();
-        TableEditorFrm w;
-        QVERIFY(w.Form_Load());
-        w.theStartingActionsTimer->stop();
-        w.show();
-        w.DataStorageNeed();
+        std::unique_ptr<TableEditorFrm> window;
+        QVERIFY(testsupport::ShowMainWindowWithRows(window, 3));
+        TableEditorFrm& w = *window;
         RawTable& table = *w.Table();
-        table.Initialize();
-        table.AddNewLines(3);
         const RawRow row = TestRow();
         for (int c = 1; c <= RawRow::kColsCount; ++c) table.SetCell(2, c, row.Cell(c));
         table.SetModified(false);

@@ -5,7 +5,12 @@
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace mxSingleInstanceCheck {
 
@@ -25,6 +30,14 @@ QString GuardFolder() {
 QString LockFilePath() { return GuardFolder() + QStringLiteral("/Velmora_Mutex.lock"); }
 
 QString SocketPath() { return GuardFolder() + QStringLiteral("/Velmora_Mutex.socket"); }
+
+QString StandbyName() {
+    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QByteArray folder = QCryptographicHash::hash(QFile::encodeName(temp), QCryptographicHash::Sha256);
+    return QStringLiteral("Velmora_Mutex-%1-%2")
+        .arg(::getuid())
+        .arg(QString::fromLatin1(folder.toHex().left(16)));
+}
 
 QByteArray ActivationRequest() { return QByteArrayLiteral("Velmora: bring your window to the front\n"); }
 

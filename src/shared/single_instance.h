@@ -1,8 +1,10 @@
 #pragma once
 // Only one copy of the program runs per user. The first copy holds a lock file and listens on a
 // local socket, both in the user's private temporary folder (mZvFilesOld::GetTempPath); a later
-// copy asks it, through that socket, to bring its windows to the front, and ends. The socket side
-// lives in the widgets library (shared/ui/single_instance_guard.h).
+// copy asks it, through that socket, to bring its windows to the front, and ends. Every first copy
+// also holds a socket without a file (StandbyName), which alone keeps the copies apart where the
+// lock file cannot be written (a full or read-only disk). The socket side lives in the widgets
+// library (shared/ui/single_instance_guard.h).
 #include <QByteArray>
 #include <QLockFile>
 #include <QString>
@@ -15,6 +17,9 @@ namespace mxSingleInstanceCheck {
 QString GuardFolder();
 QString LockFilePath();
 QString SocketPath();
+// The name of the socket without a file (the abstract namespace), one per user and temporary
+// folder, as the lock file is.
+QString StandbyName();
 
 // The one request the first copy accepts, and its answer once its windows are in front.
 QByteArray ActivationRequest();

@@ -18,11 +18,29 @@ RawTable::RawTable(QObject* parent) : QObject(parent) {}
 
 RawTable::~RawTable() = default;
 
+RawRowsStore& RawTable::Store() {
+    if (!m_store) {
+        auto store = std::make_unique<RawRowsStore>();
+        if (!m_errStorage) m_errStorage = MakeErrStorage();
+        m_store = std::move(store);
+    }
+    return *m_store;
+}
+
+std::unique_ptr<ErrStorage> RawTable::MakeErrStorage() {
+    auto errors = std::make_unique<ErrStorage>();
+    connect(errors.get(), &ErrStorage::OnErrorsCountChanged, this,
+            &RawTable::ErrStorage_OnErrorsCountChanged);
+    errors->Initialize();
+    return errors;
+}
+
 void RawTable::Initialize() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!m_store) m_store = std::make_unique<RawRowsStore>();
-    m_store->Clear();
+    // A store made now comes with an empty error store of its own.
+    const bool madeBefore = m_store != nullptr;
+    Store().Clear();
     VM_STEP(110);
     m_lastRowId = 0;
     m_ids = std::vector<int32_t>();
@@ -31,9 +49,7 @@ void RawTable::Initialize() {
     DropCurrentRow();
     TouchDealNumbers();
     VM_STEP(120);
-    m_errStorage = std::make_unique<ErrStorage>();
-    connect(m_errStorage.get(), &ErrStorage::OnErrorsCountChanged, this, &RawTable::ErrStorage_OnErrorsCountChanged);
-    m_errStorage->Initialize();
+    if (madeBefore) m_errStorage = MakeErrStorage();
     VM_STEP(130);
     m_modified = false;
     emit OnModifiedChanged();
@@ -66,7 +82,7 @@ bool RawTable::MoveToRow(int aRow) {
     if (aRow < 1 || aRow > m_rowsCount) return false;
     VM_STEP(110);
     DropCurrentRow();
-    if (!m_store->ReadRow(m_ids[size_t(aRow - 1)], m_rowCache)) return false;
+    if (!Store().ReadRow(m_ids[size_t(aRow - 1)], m_rowCache)) return false;
     m_currentRow = aRow;
     return true;
     VM_PROC_END("RawTable", "MoveToRow")
@@ -96,7 +112,7 @@ void RawTable::SetCell(int aRow, int aCol, const QString& aValue) {
     if (aCol <= 0 || aCol > m_colsCount || aRow < 1 || aRow > m_rowsCount) return;
     VM_STEP(110);
     // One keyed write; the cached row follows when it is this one.
-    if (!m_store->WriteCell(m_ids[size_t(aRow - 1)], aCol, aValue)) return;
+    if (!Store().WriteCell(m_ids[size_t(aRow - 1)], aCol, aValue)) return;
     if (aRow == m_currentRow) m_rowCache.SetCell(aCol, aValue);
     if (aCol == 1) TouchDealNumbers();
     VM_STEP(120);
@@ -128,19 +144,19 @@ std::vector<int32_t> RawTable::CreateRecordForRow(int aCount) {
     VM_STEP(100);
     std::vector<int32_t> ids;
     ids.reserve(size_t(aCount));
-    const int level = m_store->Begin();
+    const int level = Store().Begin();
     try {
         for (int i = 0; i < aCount; ++i) {
             VM_STEP(110);
-            m_store->InsertEmptyRow(++m_lastRowId);
+            Store().InsertEmptyRow(++m_lastRowId);
             ids.push_back(m_lastRowId);
         }
         VM_STEP(120);
-        m_store->Commit(level);
+        Store().Commit(level);
     } catch (...) {
         // Records that no row will count are not kept.
         try {
-            m_store->Rollback(level);
+            Store().Rollback(level);
         } catch (...) {
         }
         throw;
@@ -153,7 +169,7 @@ void RawTable::DestroyRecords(const std::vector<int32_t>& aIds) {
     VM_PROC_BEGIN
     VM_STEP(100);
     DropCurrentRow();
-    m_store->DeleteRows(aIds);
+    Store().DeleteRows(aIds);
     VM_PROC_END("RawTable", "DestroyRecords")
 }
 
@@ -315,7 +331,7 @@ void RawTable::ShiftColumns(int aColNum, bool aInsert) {
         const int32_t last = m_lastRowId;
         for (int32_t from = 1; from <= last; from += kColumnProgressEvery) {
             const int32_t to = std::min<int32_t>(last, from + kColumnProgressEvery - 1);
-            m_store->ShiftFields(aColNum, aInsert, from, to);
+            Store().ShiftFields(aColNum, aInsert, from, to);
             if (to % kColumnProgressEvery == 0) emit OnProgressChange(double(to) / last);
         }
         batch.Commit();

@@ -27,6 +27,8 @@ public:
     ~RawTable() override;
 
     // Empties the rows table, resets identifiers and the error store; raises OnModifiedChanged.
+    // The working data it needs is made on first use: where it cannot be made (no room or no rights
+    // in the temporary folder), this and every later use raise that shortage until it can.
     void Initialize();
 
     int RowsCount() const { return m_rowsCount; }
@@ -179,6 +181,11 @@ private:
     // Why row aRowId could not be stored, for the caller's message box.
     // aErrorNumber: the database's error, by default its last refusal of a row.
     QString StoreFailureMessage(int32_t aRowId, int aErrorNumber = 0);
+
+    // The rows' records, made with the error store on first need (Initialize, or the first use after
+    // an Initialize that found no room): raises as the working data refuses while it cannot be made.
+    RawRowsStore& Store();
+    std::unique_ptr<ErrStorage> MakeErrStorage();
 
     std::unique_ptr<RawRowsStore> m_store;
     std::unique_ptr<ErrStorage> m_errStorage;

@@ -13,7 +13,7 @@ void RawTable::SetRow(int aRow, const RawRow& aValues) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (aRow < 1 || aRow > m_rowsCount) return;
-    m_store->WriteRow(m_ids[size_t(aRow - 1)], aValues);
+    Store().WriteRow(m_ids[size_t(aRow - 1)], aValues);
     TouchDealNumbers();
     // The cached row is read again when next needed.
     if (aRow == m_currentRow) DropCurrentRow();
@@ -26,7 +26,7 @@ void RawTable::SetCells(int aRow, int aFirstCol, const QString* aValues, int aCo
     VM_PROC_BEGIN
     VM_STEP(100);
     if (aRow < 1 || aRow > m_rowsCount || aCount <= 0) return;
-    m_store->WriteCells(m_ids[size_t(aRow - 1)], aFirstCol, aValues, aCount);
+    Store().WriteCells(m_ids[size_t(aRow - 1)], aFirstCol, aValues, aCount);
     if (aFirstCol <= 1 && aFirstCol + aCount > 1) TouchDealNumbers();
     if (aRow == m_currentRow) DropCurrentRow();
     VM_STEP(110);
@@ -37,9 +37,9 @@ void RawTable::SetCells(int aRow, int aFirstCol, const QString* aValues, int aCo
 bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
-    if (!m_store->WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    if (!Store().WalkTo(m_ids[size_t(aRow - 1)])) return false;
     std::array<std::string_view, Utf8Row::kColsCount> cells;
-    m_store->WalkCells(cells.data());
+    Store().WalkCells(cells.data());
     rRow.Assign(cells.data(), m_colsCount);
     return true;
     VM_PROC_END("RawTable", "GetRowUtf8")
@@ -48,17 +48,19 @@ bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
 bool RawTable::GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow) {
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
-    if (!m_store->WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
+    if (!Store().WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
     // Only the cells read are filled: the others stay empty, as Clear leaves them.
     rRow.Clear();
     for (const int c : aCols)
-        if (c >= 1 && c <= m_colsCount) rRow.SetCell(c, m_store->WalkedField(c));
+        if (c >= 1 && c <= m_colsCount) rRow.SetCell(c, Store().WalkedField(c));
     rRow.CurrColNum = m_colsCount + 1;
     return true;
     VM_PROC_END("RawTable", "GetRowUtf8")
 }
 
-void RawTable::EndRowWalk() { m_store->EndWalk(); }
+void RawTable::EndRowWalk() {
+    if (m_store) m_store->EndWalk();
+}
 
 namespace {
 
@@ -85,14 +87,14 @@ private:
 }  // namespace
 
 std::unique_ptr<RawTable::AsideRows> RawTable::OpenAsideRows(const std::vector<int>& aCols) {
-    std::unique_ptr<RawRowsStore::AsideWalk> walk = m_store->OpenAsideWalk(aCols);
+    std::unique_ptr<RawRowsStore::AsideWalk> walk = Store().OpenAsideWalk(aCols);
     if (!walk) return nullptr;
     return std::make_unique<StoreAsideRows>(std::move(walk), m_ids, m_rowsCount, m_colsCount);
 }
 
-int RawTable::BeginBatch() { return m_store->Begin(); }
+int RawTable::BeginBatch() { return Store().Begin(); }
 
-void RawTable::EndBatch(int aLevel) { m_store->Commit(aLevel); }
+void RawTable::EndBatch(int aLevel) { Store().Commit(aLevel); }
 
 namespace {
 [[noreturn]] void RaiseStepLost() {
@@ -103,7 +105,7 @@ namespace {
 int RawTable::BeginStep() {
     if (m_stepDepth > 0) {
         // Writes joined to a step the database already gave up would each last on their own.
-        if (!m_store->InTransaction(m_stepLevel)) {
+        if (!Store().InTransaction(m_stepLevel)) {
             m_stepBroken = true;
             RaiseStepLost();
         }
@@ -126,7 +128,7 @@ void RawTable::CommitStep(int aToken) {
     try {
         // A part of the step failed and was passed over on the way, or the database gave the
         // step's transaction up: the rest must not last alone.
-        if (std::exchange(m_stepBroken, false) || !m_store->InTransaction(aToken)) RaiseStepLost();
+        if (std::exchange(m_stepBroken, false) || !Store().InTransaction(aToken)) RaiseStepLost();
         EndBatch(aToken);
     } catch (...) {
         try {
@@ -159,7 +161,7 @@ RawTable::RowsState RawTable::KeepRowsState() const {
 void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    m_store->Rollback(aLevel);
+    Store().Rollback(aLevel);
     DropCurrentRow();
     TouchDealNumbers();
     VM_STEP(110);

@@ -17,9 +17,9 @@ bool RawTable::GetCells(int aRow, const int* aCols, int aCount, QString* rValues
         return true;
     }
     VM_STEP(110);
-    if (!m_store->WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    if (!Store().WalkTo(m_ids[size_t(aRow - 1)])) return false;
     for (int k = 0; k < aCount; ++k) {
-        const std::string_view v = inRange(aCols[k]) ? m_store->WalkCell(aCols[k]) : std::string_view();
+        const std::string_view v = inRange(aCols[k]) ? Store().WalkCell(aCols[k]) : std::string_view();
         rValues[k] = v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
     return true;
@@ -41,7 +41,7 @@ void RawTable::SetCellsInRows(const int* aRows, int aRowCount, const int* aCols,
     }
     if (ids.empty()) return;
     VM_STEP(110);
-    m_store->WriteCellsInRecords(ids.data(), int(ids.size()), aCols, aValues, aCount);
+    Store().WriteCellsInRecords(ids.data(), int(ids.size()), aCols, aValues, aCount);
     if (std::find(aCols, aCols + aCount, 1) != aCols + aCount) TouchDealNumbers();
     VM_STEP(120);
     SetModified(true);
@@ -52,7 +52,7 @@ void RawTable::SetCellsAt(int aRow, const int* aCols, const QString* aValues, in
     VM_PROC_BEGIN
     VM_STEP(100);
     if (aRow < 1 || aRow > m_rowsCount || aCount <= 0) return;
-    m_store->WriteCellsOfRecord(m_ids[size_t(aRow - 1)], aCols, aValues, aCount);
+    Store().WriteCellsOfRecord(m_ids[size_t(aRow - 1)], aCols, aValues, aCount);
     if (aRow == m_currentRow) DropCurrentRow();
     if (std::find(aCols, aCols + aCount, 1) != aCols + aCount) TouchDealNumbers();
     VM_STEP(110);
@@ -77,7 +77,7 @@ void RawTable::SetCellsOfRows(const int* aRows, const int32_t* aValueOf, int aRo
     }
     if (ids.empty()) return;
     VM_STEP(110);
-    m_store->WriteCellsOfRecords(ids.data(), valueOf.data(), int(ids.size()), aCols, aValues, aCount);
+    Store().WriteCellsOfRecords(ids.data(), valueOf.data(), int(ids.size()), aCols, aValues, aCount);
     if (std::find(aCols, aCols + aCount, 1) != aCols + aCount) TouchDealNumbers();
     VM_STEP(120);
     SetModified(true);

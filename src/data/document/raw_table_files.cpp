@@ -68,7 +68,7 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
         if (!AppendRow(row)) {
             step.Cancel();
             emit OnProgressStop();
-            return RefusedLoad(m_store->LastInsertError(), rErrorMessage);
+            return RefusedLoad(Store().LastInsertError(), rErrorMessage);
         }
     }
     VM_STEP(150);
@@ -104,7 +104,7 @@ void RawTable::DropLeadingRows(int aCount) {
     if (aCount <= 0) return;
     DropCurrentRow();
     // The loaded rows' records came after every other one.
-    m_store->DeleteRowsBelow(aCount < m_rowsCount ? m_ids[size_t(aCount)] : m_lastRowId + 1);
+    Store().DeleteRowsBelow(aCount < m_rowsCount ? m_ids[size_t(aCount)] : m_lastRowId + 1);
     VM_STEP(110);
     std::move(m_ids.begin() + aCount, m_ids.begin() + m_rowsCount, m_ids.begin());
     std::fill(m_ids.begin() + (m_rowsCount - aCount), m_ids.begin() + m_rowsCount, 0);
@@ -136,12 +136,12 @@ bool RawTable::CommitLoad(TableWriteBatch& aStep, QString& rErrorMessage) {
 
 bool RawTable::AppendRow(const RawRow& aRow) {
     const int32_t id = ++m_lastRowId;
-    return m_store->InsertRow(id, aRow) && TakeAppendedRow(id);
+    return Store().InsertRow(id, aRow) && TakeAppendedRow(id);
 }
 
 bool RawTable::AppendRow(const Utf8Row& aRow) {
     const int32_t id = ++m_lastRowId;
-    return m_store->InsertRow(id, aRow) && TakeAppendedRow(id);
+    return Store().InsertRow(id, aRow) && TakeAppendedRow(id);
 }
 
 bool RawTable::TakeAppendedRow(int32_t aId) {
@@ -178,17 +178,17 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     writer->SetCommitProgress(
         [this, walkShare](double aRate) { emit OnProgressChange(walkShare + (1.0 - walkShare) * aRate); });
     {
-        RawRowsStore::Batch batch(*m_store);
+        RawRowsStore::Batch batch(Store());
         // The rows in their visible order, read through the store's walk (ascending identifiers
         // step on, any other order seeks) and written from the stored bytes.
         for (int r = 1; r <= m_rowsCount; ++r) {
-            if (m_store->WalkTo(m_ids[size_t(r - 1)])) {
+            if (Store().WalkTo(m_ids[size_t(r - 1)])) {
                 writer->StartNewRow();
-                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(m_store->WalkCell(c));
+                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(Store().WalkCell(c));
             }
             if (r % kProgressEvery == 0) emit OnProgressChange(walkShare * r / m_rowsCount);
         }
-        m_store->EndWalk();
+        Store().EndWalk();
     }
     VM_STEP(130);
     emit OnProgressChange(walkShare);
@@ -216,12 +216,12 @@ QString RawTable::StoreFailureMessage(int32_t aRowId, int aErrorNumber) {
     QString text = QStringLiteral("Сохранение данных в строку с номером ") + QString::number(aRowId) +
                    QStringLiteral(" таблицы \"") + RawRowsStore::TableName() +
                    QStringLiteral("\" завершилось с ошибкой.\r\nВсего в таблице строк - ") +
-                   QString::number(m_store->RecordCount()) +
+                   QString::number(Store().RecordCount()) +
                    QStringLiteral(".\r\nДальнейшая корректная работа программы не гарантируется.\r\n"
                                   "Желательно (необходимо) завершить работу с программой.");
     VM_STEP(110);
     // A full disk or a refused right is said as such: shorter fields would not help.
-    const int error = aErrorNumber != 0 ? aErrorNumber : m_store->LastInsertFailure();
+    const int error = aErrorNumber != 0 ? aErrorNumber : Store().LastInsertFailure();
     const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
     if (error == dbe::kErrSqliteBase + SQLITE_FULL)
         return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(ENOSPC, folder);

@@ -54,19 +54,19 @@ bool RawTable::Find(const QString& aText, int aStep, int& rRowNum, int& rColNum)
         } else {
             VM_STEP(110);
             if (row != walkedRow) {
-                haveRow = m_store->WalkTo(m_ids[size_t(row - 1)]);
+                haveRow = Store().WalkTo(m_ids[size_t(row - 1)]);
                 walkedRow = row;
             }
-            const std::string_view cell = haveRow ? m_store->WalkCell(col) : std::string_view();
+            const std::string_view cell = haveRow ? Store().WalkCell(col) : std::string_view();
             if (aText.isEmpty() || (!cell.empty() && matcher.Matches(cell))) {
-                m_store->EndWalk();
+                Store().EndWalk();
                 rRowNum = row;
                 rColNum = col;
                 return true;
             }
         }
     }
-    if (walkedRow != 0) m_store->EndWalk();
+    if (walkedRow != 0) Store().EndWalk();
     return false;
     VM_PROC_END("RawTable", "Find")
 }

@@ -52,7 +52,7 @@ bool RawTable::LoadFromXMLFile(const QString& aFileName, QString& rErrorMessage)
     if (storeFailed) {
         step->Cancel();
         emit OnProgressStop();
-        return RefusedLoad(m_store->LastInsertError(), rErrorMessage);
+        return RefusedLoad(Store().LastInsertError(), rErrorMessage);
     }
     if (step) {
         // A file that breaks off keeps the rows read before the fault and leaves the title page alone.

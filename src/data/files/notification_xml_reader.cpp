@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,7 +83,8 @@ struct SAXContentHandler::Impl {
 
     Stop stop = Stop::None;
     QString rootName;
-    int savedNumber = 0;
+    // The handler's failure, kept whole: a working data short of room or rights stays marked so.
+    std::optional<ProgramError> savedError;
     QString savedDescription;
 
     bool parseFailed = false;
@@ -102,7 +104,7 @@ struct SAXContentHandler::Impl {
         rowsRead = 0;
         stop = Stop::None;
         rootName.clear();
-        savedNumber = 0;
+        savedError.reset();
         savedDescription.clear();
         parseFailed = false;
         parseMessage.clear();
@@ -113,7 +115,7 @@ struct SAXContentHandler::Impl {
     void Fail(const char* operation, int statement) {
         const ProgramError e = mErrorHandling::CurrentError();
         if (stop != Stop::None) return;
-        savedNumber = e.number();
+        savedError = e;
         if ((e.number() & 0xFFFF) == kErrQuietStop) {
             savedDescription = e.description();
             stop = Stop::QuietStop;
@@ -499,7 +501,7 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
     case Impl::Stop::HandlerFailed: {
         const QString description = mErrorHandling::BuildTraceDescription(
             kModule, QStringLiteral("RunParsing (0)"), 0, QString(), QString(), s.savedDescription);
-        mErrorHandling::Raise(s.savedNumber, QString(), description);
+        throw s.savedError->retraced(QString(), description);
     }
     case Impl::Stop::QuietStop:
         return true;

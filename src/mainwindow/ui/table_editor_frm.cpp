@@ -3,6 +3,7 @@
 
 #include "data/dicts/dicts.h"
 #include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
@@ -133,6 +134,9 @@ bool TableEditorFrm::Form_Load() {
     LinkToMenus();
     VM_STEP(130);
     mxDicts::ConnectToDictsDataBase();
+    VM_STEP(140);
+    // Said now, in plain words, when the temporary folder has no room (or no rights) for them.
+    PrepareWorkingData();
     VM_STEP(150);
     // The clipboard's changes switch the copy and paste tools.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -173,6 +177,8 @@ void TableEditorFrm::ApplyPlacement() {
 void TableEditorFrm::DataStorageNeed() {
     VM_PROC_BEGIN
     if (fTable) return;
+    // Kept only once it is initialised: a document whose working data could not be made (no room
+    // in the temporary folder) is made afresh by the next command.
     auto table = std::make_unique<RawTable>();
     connect(table.get(), &RawTable::OnModifiedChanged, this, &TableEditorFrm::fTable_OnModifiedChanged);
     connect(table.get(), &RawTable::OnRebind, this, &TableEditorFrm::fTable_OnRebind);
@@ -183,9 +189,23 @@ void TableEditorFrm::DataStorageNeed() {
     connect(table.get(), &RawTable::OnProgressStop, this, &TableEditorFrm::OnProgressStop);
     connect(table.get(), &RawTable::OnClearErrors, this, &TableEditorFrm::fTable_OnClearErrors);
     connect(table.get(), &RawTable::OnErrorsCountChanged, this, &TableEditorFrm::fTable_OnErrorsCountChanged);
+    table->Initialize();
     fTable = std::move(table);
-    fTable->Initialize();
     VM_PROC_END(kModule, QStringLiteral("DataStorageNeed"))
+}
+
+void TableEditorFrm::PrepareWorkingData() {
+    const mErrorHandling::OperationScope operation(QStringLiteral("Подготовка рабочих данных"));
+    VM_PROC_BEGIN
+    try {
+        mxUtils::WDB();
+    } catch (ProgramError& e) {
+        // Not the end of the start: the first command that needs the working data makes it.
+        e.setOutcome(QStringLiteral("Открыть, создать или изменить таблицу пока нельзя: рабочие данные будут "
+                                    "подготовлены при первом таком действии."));
+        throw;
+    }
+    VM_PROC_REPORT(kModule, QStringLiteral("PrepareWorkingData"))
 }
 
 int TableEditorFrm::DataRowsCount() const { return fTable ? fTable->RowsCount() : 0; }

@@ -44,7 +44,8 @@ public:
     // ---- start-up, panes and shut-down (table_editor_frm.cpp) ----
     // The load procedure; false when the program must end (the window is not shown then).
     bool Form_Load();
-    // Creates the document on first need; every command touching the document calls it first.
+    // Creates the document on first need; every command touching the document calls it first. Raises
+    // (keeping no document) while its working data cannot be made.
     void DataStorageNeed();
     void RefreshFormCaption();
     // 0 hides the bottom pane, 1 shows it, -1 follows the "split_screen" tool.
@@ -234,6 +235,9 @@ private:
     // ---- table_editor_frm.cpp ----
     void CreateControls();
     bool CheckFamilyComponents();
+    // Makes the working databases; a temporary folder without room or rights is told in a warning,
+    // and the start goes on.
+    void PrepareWorkingData();
     void ApplyPlacement();
     bool Form_QueryUnload();
     void Form_Unload();

@@ -29,6 +29,8 @@ void DestroyKeeper() {
     g_keeper = nullptr;
 }
 
+// The other end of a connected socket runs as this user: anyone may listen on or connect to a
+// socket without a file.
 bool FromThisUser(const QLocalSocket& socket) {
     ucred peer{};
     socklen_t size = sizeof peer;
@@ -36,23 +38,77 @@ bool FromThisUser(const QLocalSocket& socket) {
            peer.uid == ::geteuid();
 }
 
+// Connects to a first copy of this user's through the socket without a file.
+bool ConnectToStandby(QLocalSocket& socket) {
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(mxSingleInstanceCheck::StandbyName());
+    if (socket.waitForConnected(kConnectWaitMs) && FromThisUser(socket)) return true;
+    socket.abort();
+    return false;
+}
+
+// The same through the socket beside the lock file; none where the private folder cannot be had.
+bool ConnectToLockSocket(QLocalSocket& socket) {
+    QString path;
+    try {
+        path = mxSingleInstanceCheck::SocketPath();
+    } catch (const ProgramError&) {
+        return false;
+    }
+    socket.setSocketOptions(QLocalSocket::NoOptions);
+    socket.connectToServer(path);
+    if (socket.waitForConnected(kConnectWaitMs)) return true;
+    socket.abort();
+    return false;
+}
+
+// The socket without a file, listening; nullptr when another copy of this user's holds it (rTaken)
+// or when it cannot be had (another user's program took the name): the lock file alone guards then.
+std::unique_ptr<QLocalServer> ClaimStandby(bool& rTaken) {
+    rTaken = false;
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    const QString name = mxSingleInstanceCheck::StandbyName();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (server->listen(name)) return server;
+        if (server->serverError() != QAbstractSocket::AddressInUseError) break;
+        QLocalSocket holder;
+        if (ConnectToStandby(holder)) {
+            rTaken = true;
+            return nullptr;
+        }
+        // A copy that was just ending, or not one of ours: once more, then without it.
+        QThread::msleep(50);
+    }
+    qWarning("Single-instance socket @%s: %s", qUtf8Printable(name), qUtf8Printable(server->errorString()));
+    return nullptr;
+}
+
 }  // namespace
 
-SingleInstanceMutexKeeper::SingleInstanceMutexKeeper(std::unique_ptr<QLockFile> lock, QObject* parent)
-    : QObject(parent), m_lock(std::move(lock)) {
+SingleInstanceMutexKeeper::SingleInstanceMutexKeeper(std::unique_ptr<QLockFile> lock,
+                                                     std::unique_ptr<QLocalServer> standby, QObject* parent)
+    : QObject(parent), m_lock(std::move(lock)), m_standby(std::move(standby)) {
+    if (m_standby)
+        connect(m_standby.get(), &QLocalServer::newConnection, this,
+                [this] { acceptConnections(m_standby.get()); });
+    if (!m_lock) return;
     const QString path = mxSingleInstanceCheck::SocketPath();
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstanceMutexKeeper::acceptConnections);
+    connect(&m_server, &QLocalServer::newConnection, this, [this] { acceptConnections(&m_server); });
     // We hold the lock, so a socket left at the path belongs to a copy that has ended.
     QLocalServer::removeServer(path);
     if (!m_server.listen(path))
         qWarning("Single-instance socket %s: %s", qUtf8Printable(path), qUtf8Printable(m_server.errorString()));
 }
 
-SingleInstanceMutexKeeper::~SingleInstanceMutexKeeper() { m_server.close(); }
+SingleInstanceMutexKeeper::~SingleInstanceMutexKeeper() {
+    m_server.close();
+    if (m_standby) m_standby->close();
+}
 
-void SingleInstanceMutexKeeper::acceptConnections() {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+void SingleInstanceMutexKeeper::acceptConnections(QLocalServer* server) {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!FromThisUser(*socket)) {
             socket->abort();
@@ -85,8 +141,20 @@ SingleInstanceMutexKeeper* Keeper() { return g_keeper; }
 bool CreateApplicationMutex_Velmora() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    std::unique_ptr<QLockFile> lock = CreateMutexInitialyOwned(LockFilePath());
-    if (!lock) return false;
+    std::unique_ptr<QLockFile> lock;
+    try {
+        lock = CreateMutexInitialyOwned(LockFilePath());
+        if (!lock) return false;
+    } catch (const ProgramError& e) {
+        // No room or no rights for the lock file (a full or read-only disk, no private folder) is no
+        // fault of the program and no reason to stop: the socket without a file keeps copies apart.
+        qWarning("Single-instance lock file not made, the socket alone guards: %s",
+                 qUtf8Printable(e.description()));
+    }
+    VM_STEP(103);
+    bool taken = false;
+    std::unique_ptr<QLocalServer> standby = ClaimStandby(taken);
+    if (taken) return false;
     VM_STEP(105);
     // The first copy: what killed or crashed runs left behind (working databases, their journals,
     // the error workbook) goes now.
@@ -96,7 +164,7 @@ bool CreateApplicationMutex_Velmora() {
     static const bool releasedAtExit = (qAddPostRoutine(DestroyKeeper), true);
     (void)releasedAtExit;
     DestroyKeeper();
-    g_keeper = new SingleInstanceMutexKeeper(std::move(lock));
+    g_keeper = new SingleInstanceMutexKeeper(std::move(lock), std::move(standby));
     return true;
     VM_PROC_END("mxSingleInstanceCheck", "CreateApplicationMutex_Velmora")
 }
@@ -104,12 +172,9 @@ bool CreateApplicationMutex_Velmora() {
 bool FindAndSetPreviousInstanceWindow() {
     VM_PROC_BEGIN
     VM_STEP(100);
-    const QString path = SocketPath();
     QLocalSocket socket;
     const QDeadlineTimer connectDeadline(kConnectWaitMs);
-    for (;;) {
-        socket.connectToServer(path);
-        if (socket.waitForConnected(kConnectWaitMs)) break;
+    while (!ConnectToStandby(socket) && !ConnectToLockSocket(socket)) {
         if (connectDeadline.hasExpired()) return false;
         QThread::msleep(50);
     }

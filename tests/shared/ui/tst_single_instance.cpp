@@ -1,6 +1,8 @@
 #include "shared/ui/single_instance_guard.h"
+#include "temp_folder_disk.h"
 #include "test_sandbox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -8,14 +10,22 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using testsupport::Ui;
 
 namespace {
 
-// One copy of the helper program, which runs the guard as the program does.
-std::unique_ptr<QProcess> StartCopy() {
+// One copy of the helper program, which runs the guard as the program does; with aTempFolder, with
+// that temporary folder.
+std::unique_ptr<QProcess> StartCopy(const QString& aTempFolder = QString()) {
     auto p = std::make_unique<QProcess>();
     p->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/single_instance_helper"));
+    if (!aTempFolder.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), aTempFolder);
+        p->setProcessEnvironment(env);
+    }
     p->start();
     return p;
 }
@@ -32,6 +42,15 @@ void EndCopy(QProcess& p, bool gracefully) {
     else
         p.kill();
     QVERIFY(p.waitForFinished(10000));
+}
+
+// A later copy ends at once, without a message, after the first copy came forward.
+void HandsOver(QProcess& aFirst, const QString& aTempFolder) {
+    auto later = StartCopy(aTempFolder);
+    QVERIFY(later->waitForFinished(10000));
+    QCOMPARE(later->exitCode(), 3);
+    QCOMPARE(later->readAllStandardOutput(), QByteArray());
+    QCOMPARE(NextLine(aFirst), QByteArray("activated restored"));
 }
 
 }  // namespace
@@ -81,6 +100,48 @@ private slots:
         QCOMPARE(later->exitCode(), 3);
         QCOMPARE(NextLine(*next), QByteArray("activated restored"));
         EndCopy(*next, true);
+    }
+
+    // Where the lock file cannot be written (a full or read-only disk under the temporary folder, no
+    // private folder there), the first copy runs all the same and stands by on its socket without a
+    // file: a later copy finds it, also one started once the lock file can be written again.
+    void copyWithoutLockFileStandsBy_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("full disk") << "full";
+        QTest::newRow("read-only disk") << "read-only";
+        QTest::newRow("a file in the private folder's place") << "planted";
+    }
+    void copyWithoutLockFileStandsBy() {
+        QFETCH(QString, place);
+        const QString temp = testsupport::SandboxDir() + QStringLiteral("/tmp-") + place;
+        QVERIFY(QDir().mkpath(temp));
+        const QString planted = temp + QStringLiteral("/velmora-") + QString::number(::getuid());
+        std::unique_ptr<testsupport::TempFolderDisk> disk;
+        if (place == QLatin1String("planted")) {
+            QFile file(planted);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            disk = std::make_unique<testsupport::TempFolderDisk>(temp, 1 << 20);
+            if (!disk->IsMounted()) QSKIP("no tmpfs can be mounted here");
+            if (place == QLatin1String("full"))
+                disk->Fill();
+            else
+                disk->SetReadOnly(true);
+        }
+        auto first = StartCopy(temp);
+        QCOMPARE(NextLine(*first), QByteArray("running"));
+        QVERIFY(!QFileInfo::exists(planted + QStringLiteral("/Velmora_Mutex.lock")));
+        HandsOver(*first, temp);
+        if (QTest::currentTestFailed()) return;
+        // Mended: the later copy takes the lock file, and still finds the first one.
+        if (disk)
+            disk->Free();
+        else
+            QVERIFY(QFile::remove(planted));
+        HandsOver(*first, temp);
+        if (QTest::currentTestFailed()) return;
+        EndCopy(*first, true);
+        QCOMPARE(first->exitCode(), 0);
     }
 
     void unreachableFirstCopyShowsTheMessage() {

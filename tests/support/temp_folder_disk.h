@@ -1,0 +1,60 @@
+#pragma once
+// A folder on a small disk of its own (a tmpfs mounted over it, where the machine lets the test mount
+// one), which the test fills up to its last byte, makes read-only, and frees again; unmounted with
+// the object. Pointed to by TMPDIR, it is a temporary folder without room or rights.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+class TempFolderDisk {
+public:
+    explicit TempFolderDisk(const QString& aFolder, qint64 aBytes = 4 << 20)
+        : m_folder(QFile::encodeName(aFolder)) {
+        QDir().mkpath(aFolder);
+        const QByteArray options = "size=" + QByteArray::number(aBytes);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~TempFolderDisk() {
+        if (m_mounted) ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    TempFolderDisk(const TempFolderDisk&) = delete;
+    TempFolderDisk& operator=(const TempFolderDisk&) = delete;
+
+    bool IsMounted() const { return m_mounted; }
+
+    // Takes every byte left with a file of its own.
+    void Fill() {
+        const int fd = ::open(Filler().constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd < 0) return;
+        const QByteArray chunk(1 << 16, 'x');
+        for (qsizetype size = chunk.size(); size > 0; size /= 2)
+            while (::write(fd, chunk.constData(), size_t(size)) == size) {
+            }
+        ::close(fd);
+    }
+    // The room the filler took comes back, and the rights.
+    void Free() {
+        SetReadOnly(false);
+        ::unlink(Filler().constData());
+    }
+    void SetReadOnly(bool aReadOnly) {
+        if (m_mounted)
+            ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | (aReadOnly ? MS_RDONLY : 0),
+                    nullptr);
+    }
+
+private:
+    QByteArray Filler() const { return m_folder + "/filler"; }
+
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace testsupport

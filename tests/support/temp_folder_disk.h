@@ -13,6 +13,24 @@
 
 namespace testsupport {
 
+// Grows the file at aPath until its disk has no byte left, then gives back aLeft bytes (by whole
+// pages of the disk, so exactly that much can be written again). False when it cannot be opened.
+inline bool FillUp(const QByteArray& aPath, qint64 aLeft = 0) {
+    const int fd = ::open(aPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return false;
+    const QByteArray chunk(1 << 16, 'x');
+    for (qsizetype size = chunk.size(); size > 0; size /= 2)
+        while (::write(fd, chunk.constData(), size_t(size)) == size) {
+        }
+    bool ok = true;
+    if (aLeft > 0) {
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        ok = ::ftruncate(fd, end > aLeft ? end - aLeft : 0) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
 class TempFolderDisk {
 public:
     explicit TempFolderDisk(const QString& aFolder, qint64 aBytes = 4 << 20)
@@ -30,15 +48,7 @@ public:
     bool IsMounted() const { return m_mounted; }
 
     // Takes every byte left with a file of its own.
-    void Fill() {
-        const int fd = ::open(Filler().constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (fd < 0) return;
-        const QByteArray chunk(1 << 16, 'x');
-        for (qsizetype size = chunk.size(); size > 0; size /= 2)
-            while (::write(fd, chunk.constData(), size_t(size)) == size) {
-            }
-        ::close(fd);
-    }
+    void Fill() { FillUp(Filler()); }
     // The room the filler took comes back, and the rights.
     void Free() {
         SetReadOnly(false);

@@ -33,6 +33,7 @@
 #include "refused_writes.h"
 #include "rows_file_full.h"
 #include "sample_taxpayer.h"
+#include "temp_folder_disk.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 #include "../../processing/tst_bulk_edit_support.h"
@@ -72,17 +73,7 @@ QString TempFolder() { return testsupport::SandboxDir() + QStringLiteral("/tmp")
 class DiskFilled {
 public:
     explicit DiskFilled(qint64 aLeft = 0) : m_path(QFile::encodeName(TempFolder() + QStringLiteral("/filler"))) {
-        const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const QByteArray chunk(1 << 16, 'x');
-        for (qsizetype size = chunk.size(); size > 0; size /= 2)
-            while (::write(fd, chunk.constData(), size_t(size)) == size) {
-            }
-        if (aLeft > 0) {
-            // Back by whole pages of the disk, so exactly that much can be written again.
-            const off_t end = ::lseek(fd, 0, SEEK_END);
-            QVERIFY(::ftruncate(fd, std::max<off_t>(0, end - aLeft)) == 0);
-        }
-        ::close(fd);
+        QVERIFY(testsupport::FillUp(m_path, aLeft));
     }
     ~DiskFilled() { ::unlink(m_path.constData()); }
 

@@ -16,25 +16,36 @@ bool Caseless(char16_t c) {
            c == 0x2026 || c == 0x2116;
 }
 
+// The upper case of a Latin or Cyrillic letter, the character itself for a sign without case; 0 for
+// any other character.
+char16_t UpperOfCommon(char16_t c) {
+    if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+    if (c >= 0x0430 && c <= 0x044F) return char16_t(c - 0x20);  // а..я
+    if (c >= 0x0450 && c <= 0x045F) return char16_t(c - 0x50);  // ѐ..џ, ё among them
+    if ((c >= 0x0400 && c <= 0x042F) || Caseless(c)) return c;
+    return 0;
+}
+
 // QString::toUpper, done here for the Latin and Cyrillic letters the records are made of (a list of
-// 100,000 records upper-cases every searched field when it opens); a text holding any other letter goes
-// to toUpper whole, so the result is always toUpper's.
+// 100,000 records upper-cases every searched field when it opens); a text holding any other character
+// goes to toUpper whole, so the result is always toUpper's. A text without lower-case letters (an
+// INN) is shared, not copied.
 QString Upper(const QString& aText) {
+    const char16_t* in = reinterpret_cast<const char16_t*>(aText.constData());
+    qsizetype i = 0;
+    for (; i < aText.size(); ++i) {
+        const char16_t up = UpperOfCommon(in[i]);
+        if (up == 0) return aText.toUpper();
+        if (up != in[i]) break;
+    }
+    if (i == aText.size()) return aText;
     QString upper(aText.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(upper.data());
-    const char16_t* in = reinterpret_cast<const char16_t*>(aText.constData());
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        char16_t c = in[i];
-        if (c < 0x80) {
-            if (c >= u'a' && c <= u'z') c -= 0x20;
-        } else if (c >= 0x0430 && c <= 0x044F) {
-            c -= 0x20;  // а..я
-        } else if (c >= 0x0450 && c <= 0x045F) {
-            c -= 0x50;  // ѐ..џ, ё among them
-        } else if (!(c >= 0x0400 && c <= 0x042F) && !Caseless(c)) {
-            return aText.toUpper();
-        }
-        out[i] = c;
+    std::copy(in, in + i, out);
+    for (; i < aText.size(); ++i) {
+        const char16_t up = UpperOfCommon(in[i]);
+        if (up == 0) return aText.toUpper();
+        out[i] = up;
     }
     return upper;
 }
@@ -54,6 +65,7 @@ void RefBookItems::Load(HeapRecordset& rs) {
     VM_PROC_BEGIN
     VM_STEP(100);
     m_items.clear();
+    m_items.reserve(size_t(std::max(0, int(rs.RecordCount()))));
     VM_STEP(110);
     rs.ReadAll([this](int64_t aRowid, QStringList&& rValues) {
         RefBookItem item;

@@ -12,8 +12,10 @@
 // The openings with their keystrokes run in pairs: the first pairs each side in a fresh process of
 // its own (the table filled untimed), the warm ones repeated in this process; the record commands
 // follow in this process.
-// Aims: opening within 1.5 times the plain view; a keystroke under 50 ms; an addition at the end and
-// a deletion in the middle under 20 ms each.
+// The opening is also paired with the sqlite3 shell reading the same records (select * of the list's
+// table, its output thrown away) from a copy of the database, which this process holds.
+// Aims: opening within 1.5 times the plain view and within 2 times the shell; a keystroke under 50 ms;
+// an addition at the end and a deletion in the middle under 20 ms each.
 #include "bench_tools.h"
 #include "first_and_warm.h"
 #include "heap_records.h"
@@ -239,6 +241,15 @@ int main(int argc, char* argv[]) {
     if (!kind->otherTable.isEmpty()) benchgen::FillHeapTable(mxDictsHeap::HDB(), kind->otherTable, kind->otherRecord, rows / 10);
     Say(QStringLiteral("%1 list: %2 records of %3; strokes \"%4\"").arg(kind->name).arg(rows).arg(kind->table, kind->strokes));
 
+    // The shell's copy: the database closed (its log folded back), copied, and opened again.
+    const QString shellDb = work + QStringLiteral("/shell.db");
+    if (!IsFirstRunChild()) {
+        const QString file = mxDictsHeap::HDB().FileName();
+        mxDictsHeap::Release();
+        if (!QFile::copy(file, shellDb)) Fail("the database could not be copied for the shell");
+        if (!mxDictsHeap::HDB().IsOpen()) Fail("the reference-book database did not open again");
+    }
+
     Run lastOurs, lastRef;
     // A run's keystrokes are noted beside its opening.
     const auto noted = [](const Run& aRun) {
@@ -247,9 +258,21 @@ int main(int argc, char* argv[]) {
     };
     const FirstAndWarm opening = Measure(pairs, {QStringLiteral("opening"), [&] { return noted(lastRef = Reference(*kind)); },
                                                  [&] { return noted(lastOurs = Ours(*kind)); }, FirstReference::Apart});
+    const QString select = QStringLiteral(".output /dev/null\nselect * from %1;\n").arg(kind->table);
+    const FirstAndWarm versusShell = Measure(pairs, {QStringLiteral("opening-shell"),
+                                                     [&] {
+                                                         QString error;
+                                                         const double ms = RunSqliteShell(shellDb, select, &error);
+                                                         if (ms < 0) Fail("sqlite3: " + error);
+                                                         return ms;
+                                                     },
+                                                     [&] { return (lastOurs = Ours(*kind)).openMs; },
+                                                     FirstReference::Outside});
     if (lastOurs.rowsShown != rows || lastRef.rowsShown != rows)
         Fail(QStringLiteral("rows shown: ours %1, reference %2").arg(lastOurs.rowsShown).arg(lastRef.rowsShown));
     SayPaired(QStringLiteral("open and paint").leftJustified(19), opening, QStringLiteral("plain view"), 1.5);
+    SayPaired(QStringLiteral("open and paint").leftJustified(19), versusShell,
+              QStringLiteral("sqlite3 select * of ") + kind->table, 2.0);
     ForEachKind(opening, [](const QString& aKind, const Runs& aRuns) {
         const std::vector<double> ourStrokes = aRuns.Ours(QStringLiteral("stroke")), refStrokes = aRuns.Reference(QStringLiteral("stroke"));
         const double ourWorst = *std::max_element(ourStrokes.begin(), ourStrokes.end());

@@ -20,18 +20,16 @@ QString WithExtension(const QString& aKind, const QString& aExtension) {
 
 }  // namespace
 
-QString ForSaving() { return kExcel + QLatin1Char('|') + kCsv + QLatin1Char('|') + kAll; }
-
-QString ForCopyOf(const QString& aDocument) {
-    const QString extension = QFileInfo(aDocument).suffix().toLower();
-    switch (mxFileAdapters::KindOf(aDocument)) {
+QString ForName(const QString& aName) {
+    const QString extension = QFileInfo(aName).suffix().toLower();
+    switch (mxFileAdapters::KindOf(aName)) {
     case mxFileAdapters::TableFileKind::Csv:
         return WithExtension(kCsv, extension) + QLatin1Char('|') + kExcel + QLatin1Char('|') + kAll;
     case mxFileAdapters::TableFileKind::Excel:
         return WithExtension(kExcel, extension) + QLatin1Char('|') + kCsv + QLatin1Char('|') + kAll;
     case mxFileAdapters::TableFileKind::Unknown: break;
     }
-    return ForSaving();
+    return kExcel + QLatin1Char('|') + kCsv + QLatin1Char('|') + kAll;
 }
 
 }  // namespace tablesavefilter

@@ -1,15 +1,13 @@
 #pragma once
-// The filter lists ("description|patterns|...") of the save dialog of table files.
+// The filter list ("description|patterns|...") of the save dialog of table files, for both saves that
+// ask for a name: Save As (with its overwrite guard) and the backup copy before the sums.
 #include <QString>
 
 namespace tablesavefilter {
 
-// Workbooks, CSV files, all files: the list of the Save As command.
-QString ForSaving();
-
-// The same kinds with aDocument's own first, its extension among that kind's patterns: a copy of
-// the document is offered as what it is, and the folder's files of its kind show. ForSaving() for
-// a document without a file or of no table kind.
-QString ForCopyOf(const QString& aDocument);
+// Workbooks, CSV files and all files, the kind of aName first, with its extension among that kind's
+// patterns: the document is offered as what it is, and the folder's files of its kind show. Workbooks
+// first for an empty name or one of no table kind.
+QString ForName(const QString& aName);
 
 }  // namespace tablesavefilter

@@ -172,6 +172,10 @@ void HeapRecordset::Edit() {
     m_edit = EditMode::Edit;
 }
 
+void HeapRecordset::ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach) {
+    m_table->ReadAll(aEach);
+}
+
 void HeapRecordset::SetValue(int ordinal, const QString& value) {
     if (m_edit == EditMode::None) RaiseNotEditing();
     const dbe::FieldDef& f = m_table->Field(ordinal);

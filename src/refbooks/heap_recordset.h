@@ -5,6 +5,7 @@
 //
 //   HeapRecordset* rs = mxDictsHeap::DH070100RS();            // nullptr: no database
 //   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) items.append({rs->Rowid(), rs->GetRecord()});
+//   rs->ReadAll([&](int64_t id, QStringList&& values) { items.append({id, values}); });   // the same, faster
 //   rs->AddNew(); rs->SetValue(0, "643"); ...; rs->Update(); const int64_t id = rs->LastModified();
 //   if (rs->MoveToRowid(id)) { rs->Edit(); rs->SetValue("CondCode", "EXW"); rs->Update(); }
 //   if (rs->MoveToRowid(id)) rs->Delete();
@@ -28,6 +29,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,6 +87,9 @@ public:
     QString GetText(const QString& name) const { return GetText(RequireIndex(name)); }
     // All fields of the current record (or of the record being edited), in field order.
     QStringList GetRecord() const;
+    // Every record with its rowid, in order, read in one pass (what a walk with MoveNext and GetRecord
+    // gives, without a lookup per record); the current record and a pending edit stay as they are.
+    void ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach);
     void SetValue(int ordinal, const QString& value);
     void SetValue(const QString& name, const QString& value) { SetValue(RequireIndex(name), value); }
 

@@ -62,6 +62,7 @@ void HeapTable::Detach() {
     m_rollbackWatch.reset();
     m_readIds.reset();
     m_read.reset();
+    m_readAll.reset();
     m_insert.reset();
     m_lastId.reset();
     m_delete.reset();
@@ -79,6 +80,12 @@ const dbe::FieldDef& HeapTable::Field(int ordinal) const {
 }
 
 int HeapTable::FieldIndex(const QString& name) const { return m_byName.value(name.toLower(), -1); }
+
+QString HeapTable::FieldList() const {
+    QStringList cols;
+    for (const dbe::FieldDef& f : m_fields) cols << Quote(f.Name);
+    return cols.join(QStringLiteral(", "));
+}
 
 dbe::HeldStatement& HeapTable::Statement(std::unique_ptr<dbe::HeldStatement>& slot, const QString& sql) {
     Db();
@@ -136,11 +143,7 @@ const std::vector<int64_t>& HeapTable::Rowids() {
 
 bool HeapTable::Read(int64_t rowid, QStringList& rValues) {
     Db();
-    if (!m_read) {
-        QStringList cols;
-        for (const dbe::FieldDef& f : m_fields) cols << Quote(f.Name);
-        Statement(m_read, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), m_quoted));
-    }
+    if (!m_read) Statement(m_read, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(FieldList(), m_quoted));
     dbe::HeldStatement& st = *m_read;
     st.BindInt(1, rowid);
     bool found = false;
@@ -158,14 +161,30 @@ bool HeapTable::Read(int64_t rowid, QStringList& rValues) {
     return found;
 }
 
+void HeapTable::ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach) {
+    Db();
+    if (!m_readAll)
+        Statement(m_readAll, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(FieldList(), m_quoted));
+    dbe::HeldStatement& st = *m_readAll;
+    std::vector<std::string_view> texts(m_fields.size());
+    try {
+        while (st.Step()) {
+            st.ColumnTexts(1, FieldCount(), texts.data());
+            QStringList values;
+            values.reserve(FieldCount());
+            for (const std::string_view text : texts) values << Text(text);
+            aEach(st.ColumnInt(0), std::move(values));
+        }
+    } catch (...) {
+        RethrowRead(st);
+    }
+    st.Reset();
+}
+
 int64_t HeapTable::Insert(const QStringList& values) {
     Db();
-    if (!m_insert) {
-        QStringList cols;
-        for (const dbe::FieldDef& f : m_fields) cols << Quote(f.Name);
-        Statement(m_insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(m_quoted, cols.join(QStringLiteral(", ")), Placeholders(FieldCount())));
-    }
+    if (!m_insert)
+        Statement(m_insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_quoted, FieldList(), Placeholders(FieldCount())));
     BindTexts(*m_insert, values, 1);
     const bool inSync = InSync();
     RunWrite(*m_insert);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ public:
     const std::vector<int64_t>& Rowids();
     // False when the record is gone.
     bool Read(int64_t rowid, QStringList& rValues);
+    // Every record in rowid order, in one pass over the table.
+    void ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach);
     // The new record's rowid.
     int64_t Insert(const QStringList& values);
     // Writes the fields that hold a value (one per field, in field order).
@@ -62,6 +65,8 @@ private:
     // After a write of this table: true when the list was good before it (and is to be kept).
     void NoteOwnWrite(bool aWasInSync);
     dbe::HeldStatement& Statement(std::unique_ptr<dbe::HeldStatement>& slot, const QString& sql);
+    // The fields' quoted names joined by ", ", in field order.
+    QString FieldList() const;
     void BindTexts(dbe::HeldStatement& st, const QStringList& values, int first);
 
     dbe::Database* m_db;
@@ -74,7 +79,7 @@ private:
     std::shared_ptr<HeapSync> m_sync;
     uint64_t m_epoch = 0;
     std::shared_ptr<void> m_rollbackWatch;
-    std::unique_ptr<dbe::HeldStatement> m_readIds, m_read, m_insert, m_lastId, m_delete;
+    std::unique_ptr<dbe::HeldStatement> m_readIds, m_read, m_readAll, m_insert, m_lastId, m_delete;
     QHash<QByteArray, std::shared_ptr<dbe::HeldStatement>> m_updates;  // by the fields written
     std::vector<std::string> m_utf8;  // bound texts, alive until their statement ran
 };

@@ -49,6 +49,10 @@ QString Left(const QString& aText, qsizetype aUnits) {
     return aText.left(splitsPair ? aUnits - 1 : aUnits);
 }
 
+QString WithoutLastCharacter(const QString& aText) {
+    return aText.isEmpty() ? aText : aText.left(aText.size() - UnitsBefore(aText, aText.size()));
+}
+
 QString WithCrLf(const QString& aText) {
     QString out;
     out.reserve(aText.size());

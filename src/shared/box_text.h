@@ -20,6 +20,9 @@ QString WithCrLf(const QString& aText);
 // that the cut would split: the cut of a text to a box's or a field's width.
 QString Left(const QString& aText, qsizetype aUnits);
 
+// aText without its last character, a pair of surrogates whole (what Backspace at the end leaves).
+QString WithoutLastCharacter(const QString& aText);
+
 // A box's text after the user's edit, with its caret.
 struct Edit {
     QString text;

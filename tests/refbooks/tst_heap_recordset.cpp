@@ -206,6 +206,43 @@ private slots:
         auto held = mxDictsHeap::HDB().OpenRs(QStringLiteral("DHObjs"));
         mxDictsHeap::Release();
         QCOMPARE(ErrorOf([&] { held->MoveFirst(); }), int(dbe::kErrObjectClosed));
+        QCOMPARE(ErrorOf([&] { held->ReadAll([](int64_t, QStringList&&) {}); }), int(dbe::kErrObjectClosed));
+    }
+
+    // The whole table in one pass gives what the walk gives: the records in order with their rowids,
+    // after deletions and adds through another recordset and a write from elsewhere; the current record
+    // stays.
+    void readAllAsTheWalk() {
+        Add(rs(), {"a", "b", "c", "d"});
+        auto other = mxDictsHeap::HDB().OpenRs(QStringLiteral("DH070100"));
+        other->MoveFirst();
+        other->MoveNext();
+        other->Delete();
+        Add(*other, {"e"});
+        mxDictsHeap::HDB().Database()->Execute(QStringLiteral("UPDATE DH070100 SET DealCity = 'Тверь'"));
+        rs().MoveFirst();
+        rs().MoveNext();
+        const int64_t current = rs().Rowid();
+        QList<int64_t> walkedIds;
+        QList<QStringList> walked;
+        for (rs().MoveFirst(); !rs().Eof(); rs().MoveNext()) {
+            walkedIds << rs().Rowid();
+            walked << rs().GetRecord();
+        }
+        QVERIFY(rs().MoveToRowid(current));
+        QList<int64_t> ids;
+        QList<QStringList> records;
+        rs().ReadAll([&](int64_t aRowid, QStringList&& rValues) {
+            ids << aRowid;
+            records << rValues;
+        });
+        QCOMPARE(ids, walkedIds);
+        QCOMPARE(records, walked);
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records.value(3).value(0), QStringLiteral("e"));
+        QCOMPARE(records.value(0).value(7), QStringLiteral("Тверь"));
+        QCOMPARE(rs().Rowid(), current);
+        QCOMPARE(rs().GetText(0), QStringLiteral("c"));
     }
 };
 

@@ -81,6 +81,34 @@ private slots:
         QCOMPARE(Shown(items), shown);
     }
 
+    // Letter case aside in every script: typed in either case, a name finds its record and no other.
+    void filterLetterCase_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QString common;
+        for (char16_t c = 0x20; c < 0x7F; ++c) common += QChar(c);
+        for (char16_t c = 0x400; c <= 0x45F; ++c) common += QChar(c);
+        common += QStringLiteral("\u00A0«»‐‑‒–—―‘’‚‛“”„‟…№");
+        QTest::newRow("Latin and Cyrillic as stored") << common << common;
+        QTest::newRow("Latin and Cyrillic in lower case") << common << common.toLower();
+        QTest::newRow("Latin and Cyrillic in capitals") << common << common.toUpper();
+        QTest::newRow("sharp s") << "Hauptstraße 5" << "STRASSE";
+        QTest::newRow("accents") << "Café «Ёлка»" << "CAFÉ «ЁЛКА»";
+        QTest::newRow("Greek") << "Σοφία" << "σοφία";
+        QTest::newRow("emoji") << "ООО \U0001F600 Ромашка" << "\U0001F600 ром";
+    }
+    void filterLetterCase() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        HeapRecordset& objs = *mxDictsHeap::DHObjsRS();
+        Store(objs, {"other", "1", "", "", "", ""});
+        Store(objs, {stored, "1", "", "", "", ""});
+        RefBookItems items({0});
+        items.Load(objs);
+        items.SetFilter(typed);
+        QCOMPARE(Shown(items), QStringList{stored});
+    }
+
     // Typing narrows over the rows shown; an item added, changed or deleted meanwhile still counts.
     void typingNarrows() {
         Store(rs(), {"a", "", "", "Москва", "", "", "", "", "", ""});

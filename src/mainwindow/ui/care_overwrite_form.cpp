@@ -48,10 +48,10 @@ CareOverwriteForm::CareOverwriteForm(QWidget* parent) : QDialog(parent) {
     });
 }
 
-QString CareOverwriteForm::AskSaveName(const QString& aStartName, QWidget*, const QString& aFilter) {
-    return mFileOpenSaveDialog::AskFileNameForSaving(
-        QStringLiteral("Сохранить файл"), aFilter.isEmpty() ? tablesavefilter::ForSaving() : aFilter, aStartName, 0,
-        OFN_OVERWRITEPROMPT | OFN_LONGNAMES | OFN_ENABLESIZING, QString());
+QString CareOverwriteForm::AskSaveName(const QString& aStartName, QWidget*) {
+    return mFileOpenSaveDialog::AskFileNameForSaving(QStringLiteral("Сохранить файл"),
+                                                     tablesavefilter::ForName(aStartName), aStartName, 0,
+                                                     OFN_OVERWRITEPROMPT | OFN_LONGNAMES | OFN_ENABLESIZING, QString());
 }
 
 void CareOverwriteForm::theNewName_Click() {

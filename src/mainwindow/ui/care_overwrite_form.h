@@ -22,9 +22,9 @@ public:
     // Test seam: while set, the shown form is answered by the buttons it gives, in turn.
     static std::function<int()> TestButton;
 
-    // The save dialog of the save commands, starting at aStartName; "" when cancelled. aFilter
-    // replaces the Save As list of file kinds when given.
-    static QString AskSaveName(const QString& aStartName, QWidget* aOwner = nullptr, const QString& aFilter = QString());
+    // The save dialog of the save commands, starting at aStartName, whose kind of file it offers first;
+    // "" when cancelled.
+    static QString AskSaveName(const QString& aStartName, QWidget* aOwner = nullptr);
 
     void theNewName_Click();
     void theOriginal_Click();

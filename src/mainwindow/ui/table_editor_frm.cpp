@@ -147,6 +147,9 @@ bool TableEditorFrm::Form_Load() {
     });
     VM_STEP(160);
     RecalcMenus();
+    VM_STEP(165);
+    // The title page's summary is there before any table is opened.
+    RefreshStatusBarStats();
     VM_STEP(170);
     theStartingActionsTimer->start();
     fLoaded = true;

@@ -4,7 +4,6 @@
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
 #include "mainwindow/backup_copy.h"
-#include "mainwindow/table_save_filter.h"
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/command_processor.h"
 #include "processing/ui/summ_by_deal_form.h"
@@ -92,13 +91,12 @@ bool TableEditorFrm::SaveBackupCopy() {
     VM_PROC_BEGIN
     VM_STEP(100);
     const QString document = fTable->FileName;
+    // Beside the document and of its kind, which the dialog offers first.
     const QString proposed = backupcopy::ProposedName(document);
-    // The document's own kind first: the copy is offered as what the document is.
-    const QString filter = tablesavefilter::ForCopyOf(document);
     QString target;
     // A copy over the document itself would be no copy: the next save puts the sums there.
     for (;;) {
-        target = CareOverwriteForm::AskSaveName(proposed, this, filter);
+        target = CareOverwriteForm::AskSaveName(proposed, this);
         if (target.isEmpty()) return false;
         if (!backupcopy::IsDocumentFile(target, document)) break;
         mZvCommonCalc::ShowWarning(QStringLiteral("Резервная копия не может быть сохранена в исходный файл \"") +

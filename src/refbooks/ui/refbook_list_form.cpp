@@ -5,6 +5,7 @@
 #include "refbooks/ui/list_commands.h"
 #include "refbooks/ui/refbook_list_model.h"
 #include "refbooks/ui/type_to_filter.h"
+#include "shared/busy_pointer.h"
 #include "shared/common_calc.h"
 #include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
@@ -141,6 +142,8 @@ void RefBookListForm::ShowModal() {
 void RefBookListForm::Form_Load() {
     VM_PROC_BEGIN
     VM_STEP(100);
+    // A list of many records takes a while to read before anything shows.
+    const BusyPointer busy;
     m_result.reset();
     for (int p = 0; p < PageCount(); ++p) {
         if (!Offered(p)) continue;

@@ -1,5 +1,7 @@
 #include "refbooks/ui/type_to_filter.h"
 
+#include "shared/ui/filter_keys.h"
+
 #include <QAbstractItemView>
 #include <QFont>
 #include <QKeyEvent>
@@ -41,10 +43,6 @@ void TypeToFilter::Show(const QString& aText) {
 bool TypeToFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Backspace) {
-        if (!m_text.isEmpty()) emit Changed(m_text.left(m_text.size() - 1));
-        return true;
-    }
     if (key->key() == Qt::Key_Down && watched == &m_box) {
         m_grid->setFocus(Qt::OtherFocusReason);
         return true;
@@ -54,10 +52,7 @@ bool TypeToFilter::eventFilter(QObject* watched, QEvent* event) {
         if (grid->currentIndex().row() <= 0) m_box.setFocus(Qt::OtherFocusReason);
         return false;  // the grid still gets it
     }
-    const QString text = key->text();
-    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool printable = !text.isEmpty() && text.front().unicode() >= 32 && text.front().unicode() != 127;
-    if (!printable || command) return false;
-    emit Changed(m_text + text);
-    return true;
+    const filterkeys::Typed typed = filterkeys::Apply(m_text, *key);
+    if (typed.text) emit Changed(*typed.text);
+    return typed.taken;
 }

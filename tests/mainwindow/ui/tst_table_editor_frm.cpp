@@ -2,6 +2,7 @@
 // the enabling of tools, the keys it handles first, the close question and the caption.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/statusbar/ui/d_frame.h"
@@ -308,6 +309,27 @@ private slots:
         split->trigger();
         QCOMPARE(w->IsSplitting(), 1);
         QVERIFY(qAbs(w->theSplitter->sizes().at(1) - remembered) <= 2);
+    }
+
+    // A stored title page shows at the end of the status bar from the start, before any table.
+    void storedTitlePageInTheStatusBarAtStart() {
+        w.reset();
+        OrgData stored;
+        stored.RepYear = 2023;
+        stored.CorrNumber = 1;
+        stored.Inn = QStringLiteral("7701234567");
+        stored.Kpp = QStringLiteral("770101001");
+        stored.OrgName = QStringLiteral("ООО \"Ромашка\"");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        w = std::make_unique<TableEditorFrm>();
+        const bool loaded = w->Form_Load();
+        w->theStartingActionsTimer->stop();
+        testsupport::ClearUserSettings();
+        QVERIFY(loaded);
+        QVERIFY(!w->Table());
+        QCOMPARE(w->theStatusBar->theEndText->text(),
+                 QStringLiteral("2023 (1) / 7701234567 / 770101001 / ООО \"Ромашка\""));
+        QCOMPARE(w->theStatusBar->theTextTotal->text(), QString());
     }
 
     // Progress of the document and of a command's processor shows in the status bar.

@@ -219,6 +219,42 @@ private slots:
         QCOMPARE(table().GetCell(1, 3), QStringLiteral("again"));
     }
 
+    // Save As and the overwrite guard's new name offer the document's own kind first, so the folder's
+    // files of that kind show; a document without a file is offered as a workbook.
+    void saveDialogsOfferTheDocumentsKind_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("filters");
+        const QString csv = QStringLiteral("Файл CSV (*.csv)"), excel = QStringLiteral("Документ Excel (*.xls *.xlsx)"),
+                      all = QStringLiteral("Все файлы (*)");
+        QTest::newRow("CSV") << "t.csv" << QStringList({csv, excel, all});
+        QTest::newRow("CSV in capitals") << "T.CSV" << QStringList({csv, excel, all});
+        QTest::newRow("workbook") << "t.xlsx" << QStringList({excel, csv, all});
+        QTest::newRow("CSV under .txt") << "t.txt" << QStringList({"Файл CSV (*.csv *.txt)", excel, all});
+        QTest::newRow("no file") << "" << QStringList({excel, csv, all});
+    }
+    void saveDialogsOfferTheDocumentsKind() {
+        QFETCH(QString, document);
+        QFETCH(QStringList, filters);
+        rows(2);
+        const QString path = document.isEmpty() ? QString() : dir.filePath(document);
+        table().FileName = path;
+        run("file_save_as");  // cancelled
+        QCOMPARE(testsupport::Ui().fileRequests.size(), 1);
+        QCOMPARE(testsupport::Ui().fileRequests[0].nameFilters, filters);
+        QCOMPARE(testsupport::Ui().fileRequests[0].filterIndex, 0);
+        QCOMPARE(testsupport::Ui().fileRequests[0].fileName, path);
+        if (path.isEmpty()) return;
+        // The guard over the file just opened: a new name asked for, then Отмена.
+        writeFile(path, "old\r\n");
+        w->fCareOverwrite = true;
+        QList<int> buttons = {CareOverwriteForm::kNewName, CareOverwriteForm::kCancel};
+        CareOverwriteForm::TestButton = [&] { return buttons.takeFirst(); };
+        QVERIFY(!w->DoSaveFile());
+        QCOMPARE(testsupport::Ui().fileRequests.size(), 2);
+        QCOMPARE(testsupport::Ui().fileRequests[1].nameFilters, filters);
+        QCOMPARE(testsupport::Ui().fileRequests[1].fileName, path);
+    }
+
     void saveWithoutNameRunsSaveAs() {
         rows(2);
         table().FileName.clear();

@@ -3,6 +3,7 @@
 #include "data/dicts/dicts.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
+#include "shared/ui/filter_keys.h"
 #include "shared/ui/screen_units.h"
 
 #include <QApplication>
@@ -163,21 +164,10 @@ bool DictSelectForm::Form_KeyPress(QKeyEvent* event) {
     bool swallowed = false;
     VM_PROC_BEGIN
     VM_STEP(100);
-    const QString& filter = m_model.filterText();
-    if (event->key() == Qt::Key_Backspace) {
-        if (!filter.isEmpty()) SetFilter(filter.left(filter.size() - 1));
-        swallowed = true;
-    } else {
-        const QString text = event->text();
-        const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        const bool printable =
-            !text.isEmpty() && text.front().unicode() >= 32 && text.front().unicode() != 127;
-        if (printable && !command) {
-            VM_STEP(110);
-            SetFilter(filter + text);
-            swallowed = true;
-        }
-    }
+    const filterkeys::Typed typed = filterkeys::Apply(m_model.filterText(), *event);
+    swallowed = typed.taken;
+    VM_STEP(110);
+    if (typed.text) SetFilter(*typed.text);
     VM_PROC_REPORT(kModule, QStringLiteral("Form_KeyPress"))
     return swallowed;
 }

@@ -144,19 +144,20 @@ std::vector<int32_t> RawTable::CreateRecordForRow(int aCount) {
     VM_STEP(100);
     std::vector<int32_t> ids;
     ids.reserve(size_t(aCount));
-    const int level = Store().Begin();
+    RawRowsStore& store = Store();
+    const int level = store.Begin();
     try {
         for (int i = 0; i < aCount; ++i) {
             VM_STEP(110);
-            Store().InsertEmptyRow(++m_lastRowId);
+            store.InsertEmptyRow(++m_lastRowId);
             ids.push_back(m_lastRowId);
         }
         VM_STEP(120);
-        Store().Commit(level);
+        store.Commit(level);
     } catch (...) {
         // Records that no row will count are not kept.
         try {
-            Store().Rollback(level);
+            store.Rollback(level);
         } catch (...) {
         }
         throw;

@@ -37,9 +37,10 @@ void RawTable::SetCells(int aRow, int aFirstCol, const QString* aValues, int aCo
 bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
-    if (!Store().WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    RawRowsStore& store = Store();
+    if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
     std::array<std::string_view, Utf8Row::kColsCount> cells;
-    Store().WalkCells(cells.data());
+    store.WalkCells(cells.data());
     rRow.Assign(cells.data(), m_colsCount);
     return true;
     VM_PROC_END("RawTable", "GetRowUtf8")
@@ -48,11 +49,12 @@ bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
 bool RawTable::GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow) {
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
-    if (!Store().WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
+    RawRowsStore& store = Store();
+    if (!store.WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
     // Only the cells read are filled: the others stay empty, as Clear leaves them.
     rRow.Clear();
     for (const int c : aCols)
-        if (c >= 1 && c <= m_colsCount) rRow.SetCell(c, Store().WalkedField(c));
+        if (c >= 1 && c <= m_colsCount) rRow.SetCell(c, store.WalkedField(c));
     rRow.CurrColNum = m_colsCount + 1;
     return true;
     VM_PROC_END("RawTable", "GetRowUtf8")

@@ -17,9 +17,10 @@ bool RawTable::GetCells(int aRow, const int* aCols, int aCount, QString* rValues
         return true;
     }
     VM_STEP(110);
-    if (!Store().WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    RawRowsStore& store = Store();
+    if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
     for (int k = 0; k < aCount; ++k) {
-        const std::string_view v = inRange(aCols[k]) ? Store().WalkCell(aCols[k]) : std::string_view();
+        const std::string_view v = inRange(aCols[k]) ? store.WalkCell(aCols[k]) : std::string_view();
         rValues[k] = v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
     return true;

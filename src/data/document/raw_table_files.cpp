@@ -178,17 +178,18 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     writer->SetCommitProgress(
         [this, walkShare](double aRate) { emit OnProgressChange(walkShare + (1.0 - walkShare) * aRate); });
     {
-        RawRowsStore::Batch batch(Store());
+        RawRowsStore& store = Store();
+        RawRowsStore::Batch batch(store);
         // The rows in their visible order, read through the store's walk (ascending identifiers
         // step on, any other order seeks) and written from the stored bytes.
         for (int r = 1; r <= m_rowsCount; ++r) {
-            if (Store().WalkTo(m_ids[size_t(r - 1)])) {
+            if (store.WalkTo(m_ids[size_t(r - 1)])) {
                 writer->StartNewRow();
-                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(Store().WalkCell(c));
+                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(store.WalkCell(c));
             }
             if (r % kProgressEvery == 0) emit OnProgressChange(walkShare * r / m_rowsCount);
         }
-        Store().EndWalk();
+        store.EndWalk();
     }
     VM_STEP(130);
     emit OnProgressChange(walkShare);

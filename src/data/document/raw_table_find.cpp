@@ -38,7 +38,9 @@ int RawTable::FindErrorRow(int aDir, int aCurrentRowNum, QString& rErrorMessage)
 bool RawTable::Find(const QString& aText, int aStep, int& rRowNum, int& rColNum) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    if (m_rowsCount == 0) return false;
     FindMatcher matcher(aText);
+    RawRowsStore& store = Store();
     // The cells of one row come from one read of the store's walk, as UTF-8.
     int walkedRow = 0;
     bool haveRow = false;
@@ -54,19 +56,19 @@ bool RawTable::Find(const QString& aText, int aStep, int& rRowNum, int& rColNum)
         } else {
             VM_STEP(110);
             if (row != walkedRow) {
-                haveRow = Store().WalkTo(m_ids[size_t(row - 1)]);
+                haveRow = store.WalkTo(m_ids[size_t(row - 1)]);
                 walkedRow = row;
             }
-            const std::string_view cell = haveRow ? Store().WalkCell(col) : std::string_view();
+            const std::string_view cell = haveRow ? store.WalkCell(col) : std::string_view();
             if (aText.isEmpty() || (!cell.empty() && matcher.Matches(cell))) {
-                Store().EndWalk();
+                store.EndWalk();
                 rRowNum = row;
                 rColNum = col;
                 return true;
             }
         }
     }
-    if (walkedRow != 0) Store().EndWalk();
+    if (walkedRow != 0) store.EndWalk();
     return false;
     VM_PROC_END("RawTable", "Find")
 }

@@ -6,8 +6,8 @@
 // transaction begun on either covers both, and its commit makes the rows and the error marks durable
 // together or neither: a step that changes both never lasts half.
 //
-// The setting "DataBaseUseMemoMode" chooses how text fields are stored: 2 sized text fields (more
-// rows fit, columns cannot be inserted or deleted), anything else long text. Bulk work wraps its
+// Text fields are long text whatever "DataBaseUseMemoMode" holds: its value 2 keeps only the grid's
+// typing limit and the refusal of the column commands, read once per run. Bulk work wraps its
 // writes in a transaction on RowsDataBase() or SecondDataBase() (dbe::Transaction).
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"

@@ -120,10 +120,8 @@ void Report(const QString& aLabel, const CheckFigures& f, double aAim) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
     QString dicts = Argument(argc, argv, "--dicts");

@@ -30,10 +30,8 @@ constexpr int kCols = 10;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     const int rows = RowsArgument(argc, argv);
 
     // A table whose first ten columns hold generated deals (names, codes, dates, amounts).

@@ -60,10 +60,8 @@ void MakeTable(const QString& aCsv, int aRows) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
 

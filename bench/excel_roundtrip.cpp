@@ -111,10 +111,8 @@ double BareSheetPass(const QString& file) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     const int rows = std::max(1, RowsArgument(argc, argv));
     const int pairs = PairsArgument(argc, argv);
 

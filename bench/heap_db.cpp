@@ -59,10 +59,8 @@ std::vector<QStringList> MakePersons(int aCount, const std::vector<int>& aWidths
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
 
@@ -83,7 +81,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<HeapDataBase> db;
     auto freshDatabase = [&] {
         db.reset();
-        const QString folder = tmp.path() + QStringLiteral("/heap%1").arg(++run);
+        const QString folder = process.Scratch() + QStringLiteral("/heap%1").arg(++run);
         QDir().mkpath(folder);
         mxDictsHeap::Set_PathFolderDataBase(folder);
         db = std::make_unique<HeapDataBase>();

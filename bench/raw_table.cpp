@@ -66,10 +66,8 @@ bool sameFile(const QString& aOne, const QString& aOther) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
 

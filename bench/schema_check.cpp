@@ -75,10 +75,8 @@ double Check(const QString& aSchema, const QString& aFile, QString& rSaid) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     const QString rowsText = Argument(argc, argv, "--rows");
     const int rows = rowsText.isEmpty() ? 100000 : rowsText.toInt();
     const QString make = Argument(argc, argv, "--make");

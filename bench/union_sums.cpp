@@ -13,7 +13,6 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/files/csv_adapter.h"
-#include "data/taxpayer/org_data.h"
 #include "processing/data_processor.h"
 #include "shared/mx_globals.h"
 #include "shared/ui_service.h"
@@ -36,44 +35,6 @@ namespace {
 
 constexpr double kAimRatio = 1.0;
 constexpr double kAimPeakMiB = 120;
-
-// Writes the table; gives the number of rows that repeat an earlier row of their deal.
-int WriteJoinableTable(const QString& aPath, int aRows) {
-    benchgen::TableGenerator gen(2019, 2019);
-    std::mt19937 rng(32);
-    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    AdapterForCsv csv;
-    if (!csv.OpenFileForWriting(aPath, RawRow::kColsCount)) Fail(mxGlobals::LastAdapterError());
-    int written = 0, repeats = 0, deal = 0;
-    std::vector<RawRow> dealRows;
-    while (written < aRows) {
-        const int size = uniform(1, 10);
-        ++deal;
-        dealRows.clear();
-        for (int k = 0; k < size && written < aRows; ++k) {
-            RawRow row;
-            if (k > 0 && uniform(1, 100) <= 40) {
-                row = dealRows[size_t(uniform(0, k - 1))];
-                row.SetCell(55, QString::number(uniform(1, 500)));
-                row.SetCell(57, QString::number(uniform(1, 5000000)));
-                row.SetCell(58, QStringLiteral("%1.%2.2019").arg(uniform(1, 28), 2, 10, QLatin1Char('0')).arg(uniform(1, 12), 2, 10, QLatin1Char('0')));
-                ++repeats;
-            } else {
-                gen.NextRow(row);
-                // The deal's columns are those of its first row.
-                if (k > 0)
-                    for (int c = 2; c <= 35; ++c) row.SetCell(c, dealRows.front().Cell(c));
-                row.SetCell(1, QString::number(deal));
-            }
-            csv.StartNewRow();
-            for (int c = 1; c <= RawRow::kColsCount; ++c) csv.WriteCell(Value(row.Cell(c)));
-            dealRows.push_back(row);
-            ++written;
-        }
-    }
-    if (!csv.CommitFile()) Fail(mxGlobals::LastAdapterError());
-    return repeats;
-}
 
 struct Figures {
     FirstAndWarm runs;
@@ -137,20 +98,18 @@ void Report(const QString& aName, const Figures& f) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir tmp;
-    const QString work = UseOwnFolders(argc, argv, tmp.path());
-    QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const BenchProcess process(argc, argv);
+    const QString work = process.Work();
     ScriptedUiService ui;
     UiService::install(&ui);
     const int rows = RowsArgument(argc, argv);
     const int pairs = PairsArgument(argc, argv);
-    OrgData record = mxUtils::LoadOrgData();
-    record.RepYear = 2019;
-    mxUtils::SaveOrgData(record);
+    StoreReportYear(2019);
 
     const QString csv = work + "/joinable.csv";
-    const int repeats = IsFirstRunChild() ? 0 : WriteJoinableTable(csv, rows);
+    QString error;
+    const int repeats = IsFirstRunChild() ? 0 : benchgen::WriteJoinableTable(csv, rows, &error);
+    if (repeats < 0) Fail(error);
     Say(QStringLiteral("table: %1 rows x 96 columns in deals of 1-10 rows, %2 rows repeat an earlier row of their "
                        "deal (generator's seed 2019); %3 pairs of a CSV load (reference) and the operation (ours), first in a "
                        "fresh process and warm")

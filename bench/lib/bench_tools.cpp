@@ -1,6 +1,7 @@
 #include "bench_tools.h"
 
 #include "data/document/raw_table.h"
+#include "data/taxpayer/org_data.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -174,13 +176,14 @@ double ReportValue(const QString& aReport, const QString& aName) {
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }
 
-double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB, QString* rReport) {
+double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB, QString* rReport, const QString& aProgram) {
     QTemporaryFile output;
     if (!output.open()) {
         if (rError) *rError = QStringLiteral("no temporary file for the child's report");
         return -1;
     }
-    std::vector<QByteArray> args{QFile::encodeName(QCoreApplication::applicationFilePath())};
+    std::vector<QByteArray> args{
+        QFile::encodeName(aProgram.isEmpty() ? QCoreApplication::applicationFilePath() : aProgram)};
     for (const QString& a : aArgs) args.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
@@ -246,6 +249,11 @@ QString UseOwnFolders(int argc, char* argv[], const QString& aScratch) {
 
 QString InputFolder() { return gInputFolder; }
 
+BenchProcess::BenchProcess(int& argc, char* argv[])
+    : m_work(UseOwnFolders(argc, argv, m_scratch.path())), m_app(argc, argv) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
 double ProcessorMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -278,6 +286,12 @@ double TimedMs(const std::function<void()>& aWork) {
     timer.start();
     aWork();
     return timer.nsecsElapsed() / 1e6;
+}
+
+void StoreReportYear(int aYear) {
+    OrgData record = mxUtils::LoadOrgData();
+    record.RepYear = aYear;
+    if (!mxUtils::SaveOrgData(record)) Fail(QStringLiteral("the title page was not stored"));
 }
 
 void LoadCsvTable(RawTable& rTable, const QString& aCsv, int aRows) {

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers of the benchmark programs: timing, peak memory, the sqlite3 shell as a reference.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -57,8 +59,10 @@ double RunProgram(const QString& aProgram, const QStringList& aArgs, QString* rE
 // Our side as a fresh process, as the reference is one: this benchmark program run again with
 // aArgs, which times its own work and prints it as a line "ms <time>" (ChildSays). Gives that time,
 // or -1 with rError; rPeakKiB, when given, receives the child's peak memory, rReport what it wrote
-// (its error output too).
-double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB = nullptr, QString* rReport = nullptr);
+// (its error output too). aProgram: another build of this benchmark to run in its place (the code
+// before a change, measured side by side).
+double RunChild(const QStringList& aArgs, QString* rError, qint64* rPeakKiB = nullptr, QString* rReport = nullptr,
+                const QString& aProgram = QString());
 // The number after "NAME " on a line of a child's report (0 when there is none).
 double ReportValue(const QString& aReport, const QString& aName);
 // The child's report of its own timed work (for RunChild).
@@ -70,6 +74,20 @@ QString Argument(int argc, char* argv[], const char* aName);
 // aScratch) and a private temporary folder under aScratch for this process's working databases (a
 // child run is another process, and its scratch lies in this one's); returns the input folder.
 QString UseOwnFolders(int argc, char* argv[], const QString& aScratch);
+// What a benchmark's main makes first and keeps for its length: its own folders (UseOwnFolders, under
+// a temporary folder of its own), then the application object, and the Russian locale.
+class BenchProcess {
+public:
+    BenchProcess(int& argc, char* argv[]);
+    // The input folder, and the process's own scratch folder.
+    const QString& Work() const { return m_work; }
+    QString Scratch() const { return m_scratch.path(); }
+
+private:
+    QTemporaryDir m_scratch;
+    QString m_work;
+    QCoreApplication m_app;
+};
 // The input folder UseOwnFolders chose (empty before it ran).
 QString InputFolder();
 // Largest peak resident memory of the finished child processes so far, in KiB.
@@ -79,6 +97,9 @@ qint64 ChildrenPeakMemoryKiB();
 void Say(const QString& aLine);
 // The reason on standard error, then the program ends with status 1.
 [[noreturn]] void Fail(const QString& aReason);
+
+// The stored title page's reporting year becomes aYear (the generated tables' dates lie in it).
+void StoreReportYear(int aYear);
 
 // The wall time of aWork, in ms.
 double TimedMs(const std::function<void()>& aWork);

@@ -2,6 +2,8 @@
 
 #include "data/files/csv_adapter.h"
 #include "shared/cp1251.h"
+#include "shared/mx_globals.h"
+#include "shared/value.h"
 
 #include <QDate>
 #include <QFile>
@@ -377,6 +379,49 @@ bool ConvertCsvToUtf8(const QString& aFrom, const QString& aTo, QString* rError)
         }
     }
     return true;
+}
+
+int WriteJoinableTable(const QString& aPath, int aRows, QString* rError) {
+    TableGenerator gen(2019, 2019);
+    std::mt19937 rng(32);
+    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    AdapterForCsv csv;
+    if (!csv.OpenFileForWriting(aPath, RawRow::kColsCount)) {
+        if (rError) *rError = mxGlobals::LastAdapterError();
+        return -1;
+    }
+    int written = 0, repeats = 0, deal = 0;
+    std::vector<RawRow> dealRows;
+    while (written < aRows) {
+        const int size = uniform(1, 10);
+        ++deal;
+        dealRows.clear();
+        for (int k = 0; k < size && written < aRows; ++k) {
+            RawRow row;
+            if (k > 0 && uniform(1, 100) <= 40) {
+                row = dealRows[size_t(uniform(0, k - 1))];
+                row.SetCell(55, QString::number(uniform(1, 500)));
+                row.SetCell(57, QString::number(uniform(1, 5000000)));
+                row.SetCell(58, QStringLiteral("%1.%2.2019").arg(uniform(1, 28), 2, 10, QLatin1Char('0')).arg(uniform(1, 12), 2, 10, QLatin1Char('0')));
+                ++repeats;
+            } else {
+                gen.NextRow(row);
+                // The deal's columns are those of its first row.
+                if (k > 0)
+                    for (int c = 2; c <= 35; ++c) row.SetCell(c, dealRows.front().Cell(c));
+                row.SetCell(1, QString::number(deal));
+            }
+            csv.StartNewRow();
+            for (int c = 1; c <= RawRow::kColsCount; ++c) csv.WriteCell(Value(row.Cell(c)));
+            dealRows.push_back(row);
+            ++written;
+        }
+    }
+    if (!csv.CommitFile()) {
+        if (rError) *rError = mxGlobals::LastAdapterError();
+        return -1;
+    }
+    return repeats;
 }
 
 }  // namespace benchgen

@@ -67,6 +67,11 @@ private:
 // adapter); aFaultRate of the rows get a fault (0: a table that passes the data check).
 bool WriteTableCsv(const QString& aPath, int aRows, quint32 aSeed, QString* rError, double aFaultRate = 0);
 
+// A table whose deals (of 1-10 rows) repeat earlier rows of the deal in all but quantity, total and
+// date, about a third of the rows, so that joining equal subjects joins them. Gives the number of
+// such rows, or -1 with rError.
+int WriteJoinableTable(const QString& aPath, int aRows, QString* rError);
+
 // The same bytes as UTF-8, for tools that do not read windows-1251.
 bool ConvertCsvToUtf8(const QString& aFrom, const QString& aTo, QString* rError);
 

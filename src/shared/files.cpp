@@ -163,10 +163,14 @@ QString GetAbsoluteFileName(const QString& path) {
     return absolute;
 }
 
-QString GetTempPath() {
+QString PrivateTempFolderName() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (base.isEmpty()) return QString();
-    const QString folder = base + QStringLiteral("/velmora-") + QString::number(::getuid());
+    return base.isEmpty() ? QString() : base + QStringLiteral("/velmora-") + QString::number(::getuid());
+}
+
+QString GetTempPath() {
+    const QString folder = PrivateTempFolderName();
+    if (folder.isEmpty()) return QString();
     const QByteArray native = Native(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return QString();
     // Someone else's folder or a link planted under our name is never used.

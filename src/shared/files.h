@@ -31,6 +31,8 @@ bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText);
 QString GetAbsoluteFileName(const QString& path);
 // The user's private temporary folder (mode 0700), ending in "/", or empty text.
 QString GetTempPath();
+// Where that folder goes ("velmora-<uid>" in the system's temporary folder), whatever is there.
+QString PrivateTempFolderName();
 void ClearReadOnlyAttributeFromFile(const QString& path);
 // Without quiet a failure raises the system's error code with its text.
 bool DeleteFile(const QString& path, bool quiet);

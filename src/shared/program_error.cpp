@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <new>
+#include <utility>
 #include <vector>
 
 ProgramError::ProgramError(int number, QString source, QString description)
@@ -52,9 +53,17 @@ void RaiseForUser(int number, const QString& source, const QString& title, const
 namespace {
 // The operations running on this thread, outermost first.
 thread_local std::vector<QString> t_operations;
+thread_local QString t_notedOutcome;
 }  // namespace
 
-OperationScope::OperationScope(const QString& title) { t_operations.push_back(title); }
+OperationScope::OperationScope(const QString& title) {
+    if (t_operations.empty()) t_notedOutcome.clear();
+    t_operations.push_back(title);
+}
+
+void NoteOutcome(const QString& aText) { t_notedOutcome = aText; }
+
+QString TakeNotedOutcome() { return std::exchange(t_notedOutcome, QString()); }
 
 OperationScope::~OperationScope() { t_operations.pop_back(); }
 
@@ -126,9 +135,11 @@ void ReRaiseWithTrace(const QString& module, const QString& procedure, int state
 
 void ReportError(const QString& module, const QString& procedure, int statement, const QString& extra) {
     try {
-        const ProgramError e = CurrentError();
-        const QString text =
-            BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());
+        ProgramError e = CurrentError();
+        const QString noted = TakeNotedOutcome();
+        if (e.outcome().isEmpty() && !noted.isEmpty()) e.setOutcome(noted);
+        QString text = BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());
+        if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n\r\n") + e.outcome();
         UiService& ui = UiService::instance();
         ui.restoreDefaultCursor();
         ui.closeSplash();

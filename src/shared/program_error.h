@@ -46,6 +46,9 @@ public:
     const QString& shortageFolder() const { return m_shortageFolder; }
     const QString& operation() const { return m_operation; }
     void setShortage(Shortage kind, const QString& folder, const QString& operation);
+    // The system's error number behind a failed file call (errno), 0 when none is known.
+    int systemError() const { return m_systemError; }
+    void setSystemError(int aErrno) { m_systemError = aErrno; }
     // What the failed operation left of the table when that is more than "nothing changed".
     const QString& outcome() const { return m_outcome; }
     void setOutcome(const QString& text) { m_outcome = text; }
@@ -64,6 +67,7 @@ private:
     QString m_shortageFolder;
     QString m_operation;
     QString m_outcome;
+    int m_systemError = 0;
 };
 
 namespace mErrorHandling {
@@ -88,6 +92,11 @@ public:
 };
 // The innermost operation's name; empty outside any.
 QString CurrentOperation();
+// What a failed step left of the table when that is more than "nothing changed" and the failure
+// is already on its way up (the step was undone while it unwound): the report of the failure says
+// it instead of "Таблица не изменена.". Per thread; an outermost operation starts without one.
+void NoteOutcome(const QString& aText);
+QString TakeNotedOutcome();
 // The warning that tells a failure of the working data: aOperation's name (or none), the folder,
 // what became of the table, what to do.
 QString ShortageText(const ProgramError& e, const QString& operation);

@@ -93,6 +93,17 @@ QString Path() {
     return Instance().Path();
 }
 
+QString Obstacle() {
+    const QString own = mZvFilesOld::PrivateTempFolderName();
+    if (own.isEmpty()) return QString();
+    for (const QString& folder : {own, own + QLatin1Char('/') + kPrefix + QString::number(::getpid())}) {
+        struct stat st {};
+        if (::lstat(Native(folder).constData(), &st) != 0) return QString();
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return folder;
+    }
+    return QString();
+}
+
 void RemoveOwnFolder() {
     Instance().Remove();
 }

@@ -11,6 +11,11 @@ namespace mxRunFolder {
 // The folder, ending in "/", made (mode 0700) on the first call; empty text when it cannot be made.
 QString Path();
 
+// Why Path() came back empty, as the place to name: the private temporary folder or this run's
+// folder when something other than the user's own folder stands there (a plain file, another's
+// folder); empty when nothing stands in the way (the disk is full or refuses writes).
+QString Obstacle();
+
 // Removes the folders of runs that have ended, and the working files that earlier versions kept
 // directly in the private folder (the working databases with their journals, the error workbook).
 // Called once the single-instance lock is held.

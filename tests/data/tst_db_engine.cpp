@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace dbe;
@@ -384,6 +385,173 @@ private slots:
         QCOMPARE(m_db->OpenSelect(QStringLiteral("select count(*) from Items"))->GetValue(0).number(), double(items));
         QCOMPARE(marks->OpenSelect(QStringLiteral("select count(*) from Marks"))->GetValue(0).number(), double(marked));
         QCOMPARE(WalkToEnd(*walker), (QList<int>{1, 2}));
+    }
+
+    // A commit over two files is one: whichever call of either file, its journal or the
+    // super-journal is refused (a write, a truncation, a sync, a creation, a removal), once or from
+    // then on, wherever it falls in the transaction or its commit, both files hold the transaction's
+    // writes or neither does, read back on the connection and by a new one. At synchronous OFF
+    // SQLite makes no super-journal and commits the files one after the other: a refused
+    // truncation of the second journal, the end of its commit, leaves the first file changed alone.
+    void commitOverTwoFilesIsOne_data() {
+        using testsupport::RefusedWrites;
+        QTest::addColumn<int>("role");  // 0, 1: the host's file and journal; 2, 3: the attached one's; 4 super-journal
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("syncOff");
+        const char* roles[] = {"host file", "host journal", "attached file", "attached journal", "super-journal"};
+        for (int role = 0; role < 5; ++role)
+            for (const auto& [call, name] : RefusedWrites::Calls())
+                for (const int count : {1, -1})
+                    QTest::addRow("%s, %s refused %s", roles[role], name, count == 1 ? "once" : "from then on")
+                        << role << int(call) << count << false;
+        QTest::newRow("synchronous off, attached journal's truncation refused")
+            << 3 << int(RefusedWrites::Truncate) << 1 << true;
+    }
+    void commitOverTwoFilesIsOne() {
+        using testsupport::RefusedWrites;
+        QFETCH(int, role);
+        QFETCH(int, call);
+        QFETCH(int, count);
+        QFETCH(bool, syncOff);
+        m_db.reset();
+        bool split = false, reached = false;
+        for (int skip = 0;; ++skip) {
+            const QString hostPath = newPath(), attachedPath = newPath();
+            auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
+            auto attached = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian,
+                                                    OpenMode::Scratch);
+            if (syncOff) {
+                host->Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
+                host->Execute(QStringLiteral("PRAGMA second.synchronous = OFF"));
+            }
+            for (Database* db : {host.get(), attached.get()}) {
+                TableDef td(db == host.get() ? QStringLiteral("Rows") : QStringLiteral("Marks"));
+                td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+                td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
+                td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+                db->AppendTableDef(td);
+            }
+            // Pages enough in both files that the transaction spans several of each.
+            const QString bulky(3000, QLatin1Char('x'));
+            for (int id = 1; id <= 40; ++id) {
+                host->Execute(QStringLiteral("insert into Rows (ID, Note) values (?1, ?2)"), {id, bulky});
+                attached->Execute(QStringLiteral("insert into Marks (ID, Note) values (?1, ?2)"), {id, bulky});
+            }
+            const QString hostFile = QFileInfo(hostPath).fileName(), attachedFile = QFileInfo(attachedPath).fileName();
+            const QString name = role < 2 || role == 4 ? hostFile : attachedFile;
+            const RefusedWrites::Files files = role == 4   ? RefusedWrites::Files::SuperJournal
+                                               : role % 2 ? RefusedWrites::Files::JournalOnly
+                                                          : RefusedWrites::Files::FileOnly;
+            bool failed = false;
+            int seen = 0;
+            {
+                auto refusal = std::make_unique<RefusedWrites>(name, files, skip, count, call);
+                failed = ErrorNumberOf([&] {
+                             Transaction tx(*host);
+                             host->Execute(QStringLiteral("delete from Rows where ID > 20"));
+                             attached->Execute(QStringLiteral("delete from Marks where ID <= 20"));
+                             attached->Execute(QStringLiteral("update Marks set Note = 'y' where ID = 30"));
+                             tx.Commit();
+                         }) != 0;
+                seen = RefusedWrites::Seen();
+            }
+            if (seen <= skip) {
+                // The call came no more often than that: the transaction went through untouched.
+                QVERIFY(!failed);
+                break;
+            }
+            reached = true;
+            // As the connection reads it once the disk takes every call again, then as the files hold it.
+            const auto counts = [](Database& db, const QString& table) {
+                return int(db.OpenSelect(QStringLiteral("select count(*) from ") + table)->GetValue(0).number());
+            };
+            const std::pair<int, int> onConnection{counts(*host, QStringLiteral("Rows")),
+                                                   counts(*attached, QStringLiteral("Marks"))};
+            attached.reset();
+            host.reset();
+            // Writable: a journal left hot is rolled back as SQLite does at a file's next opening.
+            auto reader = Database::OpenDatabase(hostPath, false, false);
+            reader->Execute(QStringLiteral("ATTACH DATABASE ?1 AS second"), {attachedPath});
+            const std::pair<int, int> inFiles{counts(*reader, QStringLiteral("Rows")),
+                                              counts(*reader, QStringLiteral("second.Marks"))};
+            reader.reset();
+            const std::pair<int, int> before{40, 40}, after{20, 20};
+            const bool whole = inFiles == after && onConnection == after;
+            const bool none = inFiles == before && onConnection == before;
+            if (syncOff) {
+                split = split || (!whole && !none);
+                continue;
+            }
+            QVERIFY2(whole || none, qPrintable(QStringLiteral("call %1: on the connection %2/%3, in the files %4/%5")
+                                                   .arg(skip)
+                                                   .arg(onConnection.first)
+                                                   .arg(onConnection.second)
+                                                   .arg(inFiles.first)
+                                                   .arg(inFiles.second)));
+            // A transaction reported as failed left nothing; one reported as done left everything.
+            QCOMPARE(none, failed);
+        }
+        if (syncOff) {
+            QVERIFY2(split, "every failure left both files alike");
+            return;
+        }
+        // What a commit over both files does: it writes every file, makes, writes and removes a
+        // super-journal, truncates the journals, and waits for no sync.
+        if (call == RefusedWrites::Sync) QVERIFY(!reached);
+        const bool made = call == RefusedWrites::Write ||
+                          (role == 4 && (call == RefusedWrites::Create || call == RefusedWrites::Delete)) ||
+                          ((role == 1 || role == 3) && call == RefusedWrites::Truncate);
+        if (made) QVERIFY(reached);
+    }
+
+    // A failed call of a working file is told with the file it concerned (a journal's database) and
+    // with the system's word at that call: a full disk is a shortage of room in that file's folder,
+    // an I/O error is neither room nor rights.
+    void failureNamesItsFile_data() {
+        using testsupport::RefusedWrites;
+        QTest::addColumn<bool>("attached");
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("shortage");
+        const int room = int(ProgramError::Shortage::Room), none = int(ProgramError::Shortage::None);
+        QTest::newRow("host's journal full") << false << int(RefusedWrites::Write) << room;
+        QTest::newRow("attached file's journal full") << true << int(RefusedWrites::Write) << room;
+        QTest::newRow("attached file's journal not truncated") << true << int(RefusedWrites::Truncate) << none;
+    }
+    void failureNamesItsFile() {
+        using testsupport::RefusedWrites;
+        QFETCH(bool, attached);
+        QFETCH(int, call);
+        QFETCH(int, shortage);
+        m_db.reset();
+        QTemporaryDir marksDir;
+        const QString hostPath = newPath(), attachedPath = marksDir.filePath(QStringLiteral("marks.mdb"));
+        auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
+        auto second = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch);
+        for (Database* db : {host.get(), second.get()}) {
+            TableDef td(db == host.get() ? QStringLiteral("Rows") : QStringLiteral("Marks"));
+            td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+            td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+            db->AppendTableDef(td);
+            db->Execute(QStringLiteral("insert into %1 (ID) values (1)").arg(db == host.get() ? "Rows" : "Marks"));
+        }
+        const QString path = attached ? attachedPath : hostPath;
+        const RefusedWrites refused(QFileInfo(path).fileName(), RefusedWrites::Files::JournalOnly, 0, 1, call);
+        try {
+            Transaction tx(*host);
+            // Only the attached file written: its own commit, the truncation of its journal, is the
+            // last word (over both files, the super-journal's removal is).
+            if (call != RefusedWrites::Truncate) host->Execute(QStringLiteral("update Rows set ID = 2"));
+            second->Execute(QStringLiteral("update Marks set ID = 2"));
+            tx.Commit();
+            QFAIL("the commit went through");
+        } catch (const ProgramError& e) {
+            QVERIFY2(e.description().contains(QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"')),
+                     qPrintable(e.description()));
+            QCOMPARE(int(e.shortage()), shortage);
+            if (e.shortage() != ProgramError::Shortage::None) QCOMPARE(e.shortageFolder(), QFileInfo(path).absolutePath());
+            else QCOMPARE(e.systemError(), EIO);
+        }
     }
 
     // Text comparison of the Russian locale: letter case does not count, Ё follows Е.

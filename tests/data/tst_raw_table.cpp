@@ -4,10 +4,13 @@
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
 #include "shared/program_error.h"
+#include "refused_writes.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace rawtabletest;
 
@@ -30,6 +33,10 @@ QString firstCells(RawTable& t) {
 int recordCount() {
     return int(mxUtils::WDB().RowsDataBase().OpenSelect(QStringLiteral("select count(*) from RawRows"))->GetValue(0).number());
 }
+QByteArray ReadAll(const QString& aPath) {
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 QList<int> ids(const RawTable& t) {
     QList<int> l;
     for (int r = 1; r <= t.RowsCount(); ++r)
@@ -43,6 +50,8 @@ class TestRawTable : public QObject {
     RawTable t;
 
 private slots:
+    // Before the working databases are made: they open on the refusing file layer.
+    void initTestCase() { testsupport::RefusedWrites::Install(); }
     void init() { t.Initialize(); }
 
     void initializeStartsEmptyAndUnmodified() {
@@ -428,6 +437,74 @@ private slots:
         t.AddNewLines(1);
         t.SetCell(3, 1, "r3");
         QCOMPARE(firstCells(t), QStringLiteral("r1,r2,r3"));
+    }
+
+    // A step whose commit and rollback the disk refuses leaves files that cannot be read until the
+    // disk takes writes again (SQLite puts them back from their journals then). Meanwhile the table
+    // shows the rows and marks it had, no save writes the table file, and no step starts; once the
+    // files can be read, they are, and what they hold is shown and saved.
+    void rowsUnreadAfterAFailureAreReadBeforeTheirNextUse() {
+        fillRows(t, 600);
+        ErrStorage& marks = *t.errStorage();
+        for (const int r : {1, 3, 400}) marks.AddRowError(t.RowNumToRowID(r), QStringLiteral("ошибка"));
+        t.SetModified(false);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("t.csv"));
+        QString message;
+        QVERIFY2(t.SaveToFile(target, message), qPrintable(message));
+        const QByteArray saved = ReadAll(target);
+        QCOMPARE(saved.count('\n'), 600);
+        {
+            // The pages reach the rows' file only at the commit: from then on, nothing is written.
+            const testsupport::RefusedWrites refused(WorkingDataBase::kRowsFileName,
+                                                     testsupport::RefusedWrites::Files::FileOnly, 0, -1);
+            bool raised = false;
+            try {
+                t.DeleteRows(2, 300);
+            } catch (const ProgramError&) {
+                raised = true;
+            }
+            QVERIFY(raised);
+            QVERIFY(testsupport::RefusedWrites::Refused() > 1);
+            QCOMPARE(t.RowsCount(), 600);
+            QCOMPARE(marks.ErrorsCount(), 3);
+            QVERIFY(marks.RowHasErrors(t.RowNumToRowID(400)));
+            QVERIFY(!t.Modified());
+            QVERIFY(!t.SaveToFile(target, message));
+            QVERIFY2(message.contains(QStringLiteral("не изменён")) && message.contains(QStringLiteral("после сбоя")),
+                     qPrintable(message));
+            QCOMPARE(ReadAll(target), saved);
+            bool refusedStep = false;
+            try {
+                t.DeleteRows(2, 1);
+            } catch (const ProgramError&) {
+                refusedStep = true;
+            }
+            QVERIFY(refusedStep);
+            QCOMPARE(t.RowsCount(), 600);
+        }
+        QVERIFY2(t.SaveToFile(target, message), qPrintable(message));
+        QCOMPARE(ReadAll(target), saved);
+        QCOMPARE(recordCount(), 600);
+        QCOMPARE(marks.ErrorsCount(), 3);
+        t.DeleteRows(2, 300);
+        QCOMPARE(firstCells(t).section(',', 0, 1), QStringLiteral("r1,r302"));
+        QCOMPARE(marks.ErrorsCount(), 2);
+    }
+
+    // A save never writes fewer rows than the table shows: a row whose record is gone fails it, and
+    // the file stays as it was.
+    void rowWithoutItsRecordFailsTheSave() {
+        fillRows(t, 3);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("t.csv"));
+        QString message;
+        QVERIFY2(t.SaveToFile(target, message), qPrintable(message));
+        const QByteArray saved = ReadAll(target);
+        mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("DELETE FROM RawRows WHERE ID = ?1"), {t.RowNumToRowID(2)});
+        QVERIFY(!t.SaveToFile(target, message));
+        QVERIFY2(message.contains(QStringLiteral("Строка 2 ")), qPrintable(message));
+        QCOMPARE(ReadAll(target), saved);
     }
 
     void errorCountIsRelayed() {

@@ -4,6 +4,7 @@
 #include "data/taxpayer/org_data.h"
 #include "faulty_device.h"
 #include "read_only_settings.h"
+#include "refused_writes.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
@@ -29,6 +30,8 @@ class TestRawTableFiles : public QObject {
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
+    // Before the working databases are made: they open on the refusing file layer.
+    void initTestCase() { testsupport::RefusedWrites::Install(); }
     void init() { t.Initialize(); }
 
     void loadSkipsEmptyRows() {
@@ -260,6 +263,32 @@ private slots:
         t.AddNewLines(1);
         t.SetCell(t.RowsCount(), 1, "after");
         QCOMPARE(t.GetCell(t.RowsCount(), 1), QStringLiteral("after"));
+    }
+
+    // A load whose commit meets a failing disk (the super-journal over the rows and the marks cannot
+    // be removed, the commit's last word) says so, with the file and the folder, and advises
+    // nothing about the number of rows; the table stays as it was.
+    void loadFailedByTheDiskSaysSo() {
+        WriteFile(path("few.csv"), "1;a\r\n2;b\r\n");
+        QString msg;
+        QVERIFY2(t.LoadFromFile(path("few.csv"), msg), qPrintable(msg));
+        WriteFile(path("other.csv"), "3;c\r\n");
+        {
+            const testsupport::RefusedWrites refused(WorkingDataBase::kRowsFileName,
+                                                     testsupport::RefusedWrites::Files::SuperJournal, 0, 1,
+                                                     testsupport::RefusedWrites::Delete);
+            QVERIFY(!t.LoadFromFile(path("other.csv"), msg));
+            QCOMPARE(testsupport::RefusedWrites::Refused(), 1);
+        }
+        QVERIFY2(msg.contains(QStringLiteral("\"Velmora.tmp.mdb\" (disk I/O error)")), qPrintable(msg));
+        QVERIFY2(msg.contains(QStringLiteral("Папка рабочих данных: \"") +
+                              QDir::toNativeSeparators(QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath())),
+                 qPrintable(msg));
+        QVERIFY2(!msg.contains(QStringLiteral("больше строк")) && !msg.contains(QStringLiteral("нет прав")),
+                 qPrintable(msg));
+        QCOMPARE(RowText(t, 1, 2), QStringLiteral("1|a"));
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(t.FileName, path("few.csv"));
     }
 
     void loadWhoseCommitFailsKeepsNoPhantomRows() {

@@ -1,30 +1,40 @@
 #pragma once
-// SQLite's file layer with writes that a test can have refused as a full disk refuses them
-// (SQLITE_FULL), file by file: the write of a database's journal, or the write of its pages into the
-// database file itself, which a small table's transaction makes only when it commits.
+// SQLite's file layer with calls that a test can have refused as a failing disk refuses them, file by
+// file: the writes (as a full disk: SQLITE_FULL), and where asked the truncations, the syncs, the
+// creations and the removals (as an I/O error; a creation as a full disk), of a database file, of
+// its journal or of the super-journal of a commit over several files.
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
-// While it lives, writes to the chosen files are refused, as a disk that has just filled up refuses
-// them: the first aCount after aSkip of them (then room comes back, so SQLite can put the file back
-// as it was). Install() must have run before the databases were opened (the working databases open
+// While it lives, the chosen calls of the chosen files are refused, as a disk that has just filled up
+// or fails refuses them: the first aCount after aSkip of them (then the disk takes them again, so
+// SQLite can put the file back as it was). Install() must have run before the databases were opened (the working databases open
 // on first use).
 class RefusedWrites {
 public:
     enum class Files {
-        AllOf,    // the database file, its journals and the commit's journal of several files
-        FileOnly  // the database file alone: its writes come with the commit
+        AllOf,        // the database file, its journal and the super-journal named after it
+        FileOnly,     // the database file alone: its writes come with the commit
+        JournalOnly,  // its rollback journal ("<name>-journal")
+        SuperJournal  // the super-journal of a commit over several files ("<name>-mj...")
     };
-    // aFileName: the database's file name ("Velmora.tmp.mdb"). aSkip writes pass first; aCount < 0:
-    // every write after them is refused.
-    RefusedWrites(const QString& aFileName, Files aFiles, int aSkip = 0, int aCount = 1);
+    enum Call { Write = 1, Truncate = 2, Sync = 4, Create = 8, Delete = 16 };
+    // Every kind of call with its name ("write", "truncation", ...), for tables of cases.
+    static const std::vector<std::pair<Call, const char*>>& Calls();
+    // aFileName: the database's file name ("Velmora.tmp.mdb"). aSkip chosen calls pass first; aCount
+    // < 0: every one after them is refused. aCalls: the kinds of call refused (Call bits).
+    RefusedWrites(const QString& aFileName, Files aFiles, int aSkip = 0, int aCount = 1, int aCalls = Write);
     ~RefusedWrites();
     RefusedWrites(const RefusedWrites&) = delete;
     RefusedWrites& operator=(const RefusedWrites&) = delete;
 
-    // How many writes were refused so far.
+    // How many calls were refused so far, and how many chosen calls were seen (refused or let pass).
     static int Refused();
+    static int Seen();
     // Makes the refusing file layer the default one; a test calls it once, before any database opens.
     static void Install();
 };

@@ -5,7 +5,10 @@
 #include "shared/conversions.h"
 #include "shared/program_error.h"
 
+#include <QMetaObject>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -46,12 +49,22 @@ void ErrStorage::Initialize() {
     m_rows.clear();
     InvalidateCache();
     VM_STEP(120);
-    // A rollback of the working database may take stored errors back: catch up with the table.
-    m_rollbackSubscription = w.SecondDataBase().OnRollback([this] { ReloadMarks(); });
+    // A rollback of the working database may take stored errors back. The table is read again
+    // once the rollback is over: inside it (a failure being raised) the file may still refuse.
+    m_stale = false;
+    m_kept = Kept();
+    m_rollbackSubscription = w.SecondDataBase().OnRollback([this] {
+        m_stale = true;
+        if (!m_wdb->SecondDataBase().RollingBackOnFailure())
+            Refresh();
+        else
+            QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+    });
     VM_PROC_END("ErrStorage", "Initialize")
 }
 
 void ErrStorage::AddError(int32_t srcType, int32_t rowId, int32_t colNum, const QString& text) {
+    EnsureMarks();
     ++m_lastId;
     dbe::TableCursor& r = rs();
     r.AddNew();
@@ -90,8 +103,12 @@ void ErrStorage::AddTableError(const QString& aErrText) {
 }
 
 void ErrStorage::Mark(int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta) {
+    MarkIn(m_rows, srcType, rowId, colNum, delta);
+}
+
+void ErrStorage::MarkIn(QHash<int32_t, RowMarks>& rRows, int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta) {
     if (srcType != kCellError && srcType != kRowError) return;
-    RowMarks& m = m_rows[rowId];
+    RowMarks& m = rRows[rowId];
     if (srcType == kRowError) {
         m.rowErrors = std::max(0, m.rowErrors + delta);
     } else {
@@ -102,7 +119,7 @@ void ErrStorage::Mark(int32_t srcType, int32_t rowId, int32_t colNum, int32_t de
             m.cells.erase(it);
         }
     }
-    if (m.empty()) m_rows.remove(rowId);
+    if (m.empty()) rRows.remove(rowId);
 }
 
 bool ErrStorage::CellHasErrors(int32_t aRowID, int32_t aColNum) const {
@@ -138,6 +155,7 @@ void ErrStorage::CollectErrors(int32_t srcType, int32_t rowId, int32_t colNum, E
 }
 
 ErrItems ErrStorage::RowErrorsOf(int32_t rowId, std::optional<int32_t> colNum, bool cellErrors, bool rowErrors) {
+    EnsureMarks();
     ErrItems items;
     const auto it = m_rows.constFind(rowId);
     if (it == m_rows.constEnd()) return items;  // nothing stored for the row: no query
@@ -165,12 +183,14 @@ void ErrStorage::ClearAllArrors() {
     wdb().ClearErrStorage();
     VM_STEP(110);
     m_rows.clear();
+    m_stale = false;
     InvalidateCache();
     SetErrorsCount(0);
     VM_PROC_END("ErrStorage", "ClearAllArrors")
 }
 
 int32_t ErrStorage::DeleteErrorsOfRow(int32_t rowId) {
+    EnsureMarks();
     if (!m_rows.contains(rowId)) return 0;
     const int64_t n = wdb().SecondDataBase().Execute(
         QStringLiteral("DELETE FROM ErrStorage WHERE SrcType IN (1, 2) AND RowID = ?1"), {Value(rowId)});
@@ -217,17 +237,43 @@ void ErrStorage::ForEachError(
     VM_PROC_END("ErrStorage", "ForEachError")
 }
 
-void ErrStorage::ReloadMarks() {
-    auto all = wdb().SecondDataBase().OpenSelect(QStringLiteral("SELECT SrcType, RowID, ColNum FROM ErrStorage"));
-    m_rows.clear();
+bool ErrStorage::Refresh() {
+    if (!m_stale) return true;
+    try {
+        EnsureMarks();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void ErrStorage::EnsureMarks() {
+    if (!m_stale || !m_rs) return;
+    // Read whole before anything changes: a reading that fails leaves the picture as it was.
+    QHash<int32_t, RowMarks> read;
     int32_t count = 0;
+    auto all = wdb().SecondDataBase().OpenSelect(QStringLiteral("SELECT SrcType, RowID, ColNum FROM ErrStorage"));
     for (; !all->Eof(); all->MoveNext()) {
-        Mark(ToLongOrDefault(all->GetValue(0), 0), ToLongOrDefault(all->GetValue(1), 0),
-             ToLongOrDefault(all->GetValue(2), 0), 1);
+        MarkIn(read, ToLongOrDefault(all->GetValue(0), 0), ToLongOrDefault(all->GetValue(1), 0),
+               ToLongOrDefault(all->GetValue(2), 0), 1);
         ++count;
     }
+    m_rows.swap(read);
+    m_stale = false;
     InvalidateCache();
     if (count != m_count) SetErrorsCount(count);
+}
+
+void ErrStorage::KeepMarks() { m_kept = {m_rows, m_count, true}; }
+
+void ErrStorage::DropKeptMarks() { m_kept = Kept(); }
+
+void ErrStorage::AfterFailedStep() {
+    const Kept kept = std::exchange(m_kept, Kept());
+    if (Refresh() || !kept.valid) return;
+    m_rows = kept.rows;
+    InvalidateCache();
+    if (kept.count != m_count) SetErrorsCount(kept.count);
 }
 
 void ErrStorage::ChangeErrorsCountBy(int32_t delta) {

@@ -3,8 +3,11 @@
 // the table ErrStorage of the working database and keyed by row identifier and column.
 //
 // The grid asks RowHasErrors/CellHasErrors for every cell it paints: both answer from an index in
-// memory that every change of the store keeps in step with the table (also after a rollback of
-// the working database), never with a query. OnErrorsCountChanged follows every change of the
+// memory that every change of the store keeps in step with the table, never with a query. A
+// rollback of the working database marks the index stale, and it is read again once the rollback has
+// finished: at once after a rollback asked for, after a failed step, or when control is back in the
+// event loop after one SQLite made on a failure (the files may refuse until then); before any other
+// use of the store too. A reading that fails leaves it stale. OnErrorsCountChanged follows every change of the
 // count, synchronously, unless LockNotifications is set; a bulk check sets it for its length and
 // announces the result itself.
 #include "data/document/err_item.h"
@@ -63,6 +66,19 @@ public:
     // The same for many rows (deleted rows), in one transaction and with one count change.
     void ClearErrorsInRows(const QList<int32_t>& aRowIDs);
 
+    // After a rollback: the marks and their count read again from the table (false, still stale,
+    // when it cannot be read now). EnsureMarks does it when they are stale and raises the reading's
+    // failure.
+    bool Refresh();
+    void EnsureMarks();
+    bool IsStale() const { return m_stale; }
+    // A step that may fail keeps the picture it starts from: after the failure the marks are read
+    // again, or, while they cannot be, the kept picture is shown (what the table holds once the
+    // rollback is complete) and stays stale. DropKeptMarks once the step is done.
+    void KeepMarks();
+    void DropKeptMarks();
+    void AfterFailedStep();
+
     // Every stored error in index order: cell errors by row and column, then row errors, then
     // table errors.
     void ForEachError(const std::function<void(int32_t srcType, int32_t rowId, int32_t colNum, const QString& text)>& fn);
@@ -89,7 +105,7 @@ private:
     // The cell errors of one column (or of all columns), then the row errors, as asked.
     ErrItems RowErrorsOf(int32_t rowId, std::optional<int32_t> colNum, bool cellErrors, bool rowErrors);
     void Mark(int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta);
-    void ReloadMarks();
+    static void MarkIn(QHash<int32_t, RowMarks>& rRows, int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta);
     void ChangeErrorsCountBy(int32_t delta);
     void SetErrorsCount(int32_t count);
 
@@ -99,6 +115,12 @@ private:
     int32_t m_count = 0;
     int32_t m_lastId = 0;
     QHash<int32_t, RowMarks> m_rows;  // rows with cell or row errors
+    bool m_stale = false;  // a rollback may have changed the table since m_rows was read
+    struct Kept {
+        QHash<int32_t, RowMarks> rows;  // shared with m_rows until either changes
+        int32_t count = 0;
+        bool valid = false;
+    } m_kept;
     bool m_cacheValid = false;
     int32_t m_cacheRowId = 0;
     bool m_cacheResult = false;

@@ -43,6 +43,7 @@ void RawTable::Initialize() {
     Store().Clear();
     VM_STEP(110);
     m_lastRowId = 0;
+    m_rowsUnsure = false;
     m_ids = std::vector<int32_t>();
     m_rowsCount = 0;
     m_colsCount = RawRow::kColsCount;

@@ -178,9 +178,9 @@ private:
     bool AppendRow(const Utf8Row& aRow);
     // The row of a record just stored at the end: true.
     bool TakeAppendedRow(int32_t aId);
-    // Why row aRowId could not be stored, for the caller's message box.
-    // aErrorNumber: the database's error, by default its last refusal of a row.
-    QString StoreFailureMessage(int32_t aRowId, int aErrorNumber = 0);
+    // Why row aRowId could not be stored, for the caller's message box: aRefusal, the database's
+    // error, by default its last refusal of a row.
+    QString StoreFailureMessage(int32_t aRowId, const ProgramError* aRefusal = nullptr);
 
     // The rows' records, made with the error store on first need (Initialize, or the first use after
     // an Initialize that found no room): raises as the working data refuses while it cannot be made.
@@ -204,8 +204,18 @@ private:
         bool Modified = false;
     };
     RowsState KeepRowsState() const;
-    // Rolls the level back (unless the database already gave it up) and puts the rows and the flag back.
-    void CancelBatch(int aLevel, const RowsState& aBefore);
+    // The rows are aIds (the identifier array's capacity kept).
+    void SetRowIds(const std::vector<int32_t>& aIds);
+    // Rolls the level back (unless the database already gave it up), then shows what the files hold:
+    // the rows and marks as read back, with the rows' order and the flag of aBefore where the file
+    // holds the same rows.
+    void CancelBatch(int aLevel, const RowsState& aBefore) noexcept;
+    // The rows after a failure: the records aStored (ascending) as the file holds them, in the order
+    // of aShown as far as it has them.
+    void TakeStoredRows(const RowsState& aShown, const std::vector<int32_t>& aStored);
+    // Rows left unread by a failure are read now; raises while they still cannot be.
+    void EnsureStoredRows();
+    bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step
     int m_stepDepth = 0;   // steps open, the joined ones included
     int m_stepLevel = 0;   // the outermost step's transaction level
     bool m_stepBroken = false;  // a joined step failed: the outer one cannot last

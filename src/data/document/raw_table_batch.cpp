@@ -1,6 +1,7 @@
 // Bulk writes of the document: whole rows, runs of cells, and one transaction around many writes
 // (paste, clear).
 #include "data/document/raw_table.h"
+#include "data/document/err_storage.h"
 #include "data/document/raw_table_store.h"
 #include "data/document/utf8_row.h"
 #include "shared/program_error.h"
@@ -102,6 +103,12 @@ namespace {
 [[noreturn]] void RaiseStepLost() {
     mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
 }
+
+QString RowsUnsureText() {
+    return QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных: таблица показана такой, "
+                          "какой была до действия, и будет прочитана снова перед следующим действием. До тех пор "
+                          "таблица не будет сохранена в файл.");
+}
 }  // namespace
 
 int RawTable::BeginStep() {
@@ -114,8 +121,13 @@ int RawTable::BeginStep() {
         ++m_stepDepth;
         return 0;
     }
+    // A step starts from what the files hold: rows or marks left unread by a failure are read now.
+    Store();
+    EnsureStoredRows();
+    m_errStorage->EnsureMarks();
     RowsState before = KeepRowsState();
     const int level = BeginBatch();
+    m_errStorage->KeepMarks();
     m_stepBefore = std::move(before);
     m_stepBroken = false;
     m_stepLevel = level;
@@ -133,13 +145,10 @@ void RawTable::CommitStep(int aToken) {
         if (std::exchange(m_stepBroken, false) || !Store().InTransaction(aToken)) RaiseStepLost();
         EndBatch(aToken);
     } catch (...) {
-        try {
-            CancelBatch(aToken, before);
-        } catch (...) {
-            // The error that ended the step is the one to tell.
-        }
+        CancelBatch(aToken, before);
         throw;
     }
+    m_errStorage->DropKeptMarks();
 }
 
 void RawTable::CancelStep(int aToken) noexcept {
@@ -150,34 +159,85 @@ void RawTable::CancelStep(int aToken) noexcept {
     }
     m_stepBroken = false;
     const RowsState before = std::exchange(m_stepBefore, RowsState());
-    try {
-        CancelBatch(aToken, before);
-    } catch (...) {
-    }
+    CancelBatch(aToken, before);
 }
 
 RawTable::RowsState RawTable::KeepRowsState() const {
     return {std::vector<int32_t>(m_ids.begin(), m_ids.begin() + m_rowsCount), m_modified};
 }
 
-void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) {
-    VM_PROC_BEGIN
-    VM_STEP(100);
-    Store().Rollback(aLevel);
-    DropCurrentRow();
-    TouchDealNumbers();
-    VM_STEP(110);
-    const int count = int(aBefore.Ids.size());
-    const bool countChanged = count != m_rowsCount;
-    if (m_ids.size() < aBefore.Ids.size()) m_ids.resize(aBefore.Ids.size());
-    std::copy(aBefore.Ids.begin(), aBefore.Ids.end(), m_ids.begin());
+void RawTable::SetRowIds(const std::vector<int32_t>& aIds) {
+    const int count = int(aIds.size());
+    if (m_ids.size() < aIds.size()) m_ids.resize(aIds.size());
+    std::copy(aIds.begin(), aIds.end(), m_ids.begin());
     std::fill(m_ids.begin() + count, m_ids.begin() + std::max(count, m_rowsCount), 0);
     m_rowsCount = count;
-    VM_STEP(120);
-    SetModified(aBefore.Modified);
-    if (countChanged)
+    if (!aIds.empty()) m_lastRowId = std::max(m_lastRowId, *std::max_element(aIds.begin(), aIds.end()));
+}
+
+void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
+    try {
+        Store().Rollback(aLevel);
+    } catch (...) {
+        // The rollback failed half-way: SQLite puts the files back at their next use, from their
+        // journals. Until then they cannot be read, which the reading below finds out.
+    }
+    DropCurrentRow();
+    TouchDealNumbers();
+    const int countBefore = m_rowsCount;
+    // Neither the rows nor the marks are put back from memory: both are read from the files.
+    try {
+        TakeStoredRows(aBefore, Store().StoredIds());
+    } catch (...) {
+        // The rows cannot be read now: they stay as the step found them, to be read again before
+        // the next step or save, and the table file is not written meanwhile.
+        SetRowIds(aBefore.Ids);
+        SetModified(aBefore.Modified);
+        m_rowsUnsure = true;
+        mErrorHandling::NoteOutcome(RowsUnsureText());
+    }
+    m_errStorage->AfterFailedStep();
+    if (countBefore != m_rowsCount)
         emit OnRowsCountChanged();
     else
         emit OnRowsContentChanged();
-    VM_PROC_END("RawTable", "CancelBatch")
 }
+
+void RawTable::TakeStoredRows(const RowsState& aShown, const std::vector<int32_t>& aStored) {
+    m_rowsUnsure = false;
+    std::vector<int32_t> shown(aShown.Ids);
+    std::sort(shown.begin(), shown.end());
+    if (shown == aStored) {
+        SetRowIds(aShown.Ids);
+        SetModified(aShown.Modified);
+        return;
+    }
+    // The file holds other records than the rows shown: those it still holds keep their order,
+    // its others follow in the order they were stored, and the table is told to have changed.
+    std::vector<int32_t> rows;
+    rows.reserve(aStored.size());
+    for (const int32_t id : aShown.Ids)
+        if (std::binary_search(aStored.begin(), aStored.end(), id)) rows.push_back(id);
+    for (const int32_t id : aStored)
+        if (!std::binary_search(shown.begin(), shown.end(), id)) rows.push_back(id);
+    SetRowIds(rows);
+    TouchDealNumbers();
+    SetModified(true);
+    mErrorHandling::NoteOutcome(QStringLiteral(
+        "Таблица изменена не так, как до действия: в ней показаны строки, которые хранятся в рабочих данных "
+        "программы (%1 вместо %2).").arg(rows.size()).arg(aShown.Ids.size()));
+}
+
+void RawTable::EnsureStoredRows() {
+    if (!m_rowsUnsure) return;
+    const RowsState shown = KeepRowsState();
+    // Raises while the file still cannot be read.
+    std::vector<int32_t> stored = Store().StoredIds();
+    DropCurrentRow();
+    TakeStoredRows(shown, stored);
+    if (shown.Ids.size() != size_t(m_rowsCount))
+        emit OnRowsCountChanged();
+    else
+        emit OnRowsContentChanged();
+}
+

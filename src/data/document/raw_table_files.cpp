@@ -13,6 +13,7 @@
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -20,7 +21,23 @@
 
 namespace {
 constexpr int kProgressEvery = 64;
+
+QString NotSavedMessage(const QString& aFileName, const QString& aCause) {
+    return QStringLiteral("Таблица не сохранена, файл \"") + aFileName + QStringLiteral("\" не изменён.\r\n\r\n") + aCause;
 }
+
+// Why the rows could not be read back: a shortage as the working data's refusals say it.
+QString RowsUnreadText(const ProgramError& aError) {
+    QString text = QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы.");
+    if (aError.shortage() != ProgramError::Shortage::None)
+        text += QStringLiteral("\r\nПричина: ") +
+                CheckedFileCause(aError.shortage() == ProgramError::Shortage::Room ? ENOSPC : EACCES,
+                                 aError.shortageFolder());
+    else
+        text += QStringLiteral("\r\n") + aError.description();
+    return text;
+}
+}  // namespace
 
 bool RawTable::BeginLoad(const QString& aFileName, QString& rErrorMessage) {
     if (!mZvFilesOld::IsFileExists(aFileName)) {
@@ -118,7 +135,10 @@ bool RawTable::RefusedLoad(const ProgramError* aRefusal, QString& rErrorMessage)
     VM_STEP(100);
     // No room or no right for the working data is told as such; the document stayed as it was.
     if (aRefusal && aRefusal->shortage() != ProgramError::Shortage::None) throw *aRefusal;
-    rErrorMessage = StoreFailureMessage(m_lastRowId, aRefusal ? aRefusal->number() : 0);
+    rErrorMessage = StoreFailureMessage(m_lastRowId, aRefusal);
+    // What the undone step found in the files, when it is more than "nothing changed".
+    const QString outcome = mErrorHandling::TakeNotedOutcome();
+    if (!outcome.isEmpty()) rErrorMessage += QStringLiteral("\r\n\r\n") + outcome;
     return false;
     VM_PROC_END("RawTable", "RefusedLoad")
 }
@@ -162,6 +182,16 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         rErrorMessage = folderMessage;
         return false;
     }
+    VM_STEP(105);
+    // Rows a failure left unread are read first: a table not known to be whole is not saved.
+    if (m_rowsUnsure) {
+        try {
+            EnsureStoredRows();
+        } catch (const ProgramError& e) {
+            rErrorMessage = NotSavedMessage(aFileName, RowsUnreadText(e));
+            return false;
+        }
+    }
     VM_STEP(110);
     emit OnProgressStart(QStringLiteral("Сохранение файла..."));
     ProgressStopOnError stopOnError(*this);
@@ -183,10 +213,17 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         // The rows in their visible order, read through the store's walk (ascending identifiers
         // step on, any other order seeks) and written from the stored bytes.
         for (int r = 1; r <= m_rowsCount; ++r) {
-            if (store.WalkTo(m_ids[size_t(r - 1)])) {
-                writer->StartNewRow();
-                for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(store.WalkCell(c));
+            // Never fewer rows than the table shows: the file is not written at all then, and
+            // the writer leaves the target as it was.
+            if (!store.WalkTo(m_ids[size_t(r - 1)])) {
+                store.EndWalk();
+                emit OnProgressStop();
+                rErrorMessage = NotSavedMessage(
+                    aFileName, QStringLiteral("Строка %1 таблицы не найдена в рабочих данных программы.").arg(r));
+                return false;
             }
+            writer->StartNewRow();
+            for (int c = 1; c <= m_colsCount; ++c) writer->WriteCellUtf8(store.WalkCell(c));
             if (r % kProgressEvery == 0) emit OnProgressChange(walkShare * r / m_rowsCount);
         }
         store.EndWalk();
@@ -211,24 +248,35 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     VM_PROC_END("RawTable", "SaveToFile")
 }
 
-QString RawTable::StoreFailureMessage(int32_t aRowId, int aErrorNumber) {
+QString RawTable::StoreFailureMessage(int32_t aRowId, const ProgramError* aRefusal) {
     VM_PROC_BEGIN
     VM_STEP(100);
     QString text = QStringLiteral("Сохранение данных в строку с номером ") + QString::number(aRowId) +
                    QStringLiteral(" таблицы \"") + RawRowsStore::TableName() +
                    QStringLiteral("\" завершилось с ошибкой.\r\nВсего в таблице строк - ") +
-                   QString::number(Store().RecordCount()) +
+                   QString::number(m_rowsCount) +
                    QStringLiteral(".\r\nДальнейшая корректная работа программы не гарантируется.\r\n"
                                   "Желательно (необходимо) завершить работу с программой.");
     VM_STEP(110);
-    // A full disk or a refused right is said as such: shorter fields would not help.
-    const int error = aErrorNumber != 0 ? aErrorNumber : Store().LastInsertFailure();
+    if (!aRefusal) aRefusal = Store().LastInsertError();
+    const int error = aRefusal ? aRefusal->number() - dbe::kErrSqliteBase : 0;
     const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
-    if (error == dbe::kErrSqliteBase + SQLITE_FULL)
-        return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(ENOSPC, folder);
-    if (error == dbe::kErrSqliteBase + SQLITE_PERM || error == dbe::kErrSqliteBase + SQLITE_READONLY ||
-        error == dbe::kErrSqliteBase + SQLITE_CANTOPEN)
-        return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(EACCES, folder);
+    // A full disk, a refused right or a failing disk is said as such: shorter fields would not help.
+    switch (error) {
+    case SQLITE_FULL: return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(ENOSPC, folder);
+    case SQLITE_PERM:
+    case SQLITE_READONLY: return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(EACCES, folder);
+    case SQLITE_IOERR:
+        // A file that may grow no further is the one case where fewer rows would help.
+        if (aRefusal->systemError() == EFBIG) break;
+        [[fallthrough]];
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return text + QStringLiteral("\r\n\r\nПричина: ") + aRefusal->description() +
+               QStringLiteral("\r\nПапка рабочих данных: \"") + QDir::toNativeSeparators(folder) + QLatin1Char('"');
+    default: break;
+    }
     if (mxUtils::WDB().GetDataBaseUseMemoMode() != 2)
         text += QStringLiteral(
             "\r\n\r\nВы сможете обрабатывать больше строк, если в \"Настройке\" программы (в меню "

@@ -428,6 +428,14 @@ void RawRowsStore::DeleteRowsBelow(int32_t aId) {
 
 int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }
 
+std::vector<int32_t> RawRowsStore::StoredIds() {
+    std::vector<int32_t> ids;
+    const std::unique_ptr<dbe::HeldStatement> st = d->db.Prepare(QStringLiteral("SELECT rowid FROM RawRows ORDER BY rowid"));
+    while (st->Step()) ids.push_back(int32_t(st->ColumnInt(0)));
+    st->Reset();
+    return ids;
+}
+
 int RawRowsStore::Begin() {
     d->db.BeginTrans();
     return d->db.TransactionDepth();

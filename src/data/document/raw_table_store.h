@@ -94,6 +94,8 @@ public:
     // value whole; one statement, no record passes through the program.
     void ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t aToId);
     int RecordCount();
+    // The identifiers of every stored record, ascending, as the file holds them now.
+    std::vector<int32_t> StoredIds();
     static QString TableName() { return QStringLiteral("RawRows"); }
 
     // Bulk work: one transaction (a savepoint inside an outer one). Begin gives its level.

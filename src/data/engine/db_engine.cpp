@@ -2,6 +2,7 @@
 
 #include "data/engine/db_engine_connection.h"
 #include "data/engine/db_engine_cursor.h"
+#include "data/engine/working_vfs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,10 +97,13 @@ void Validate(const TableDef& def) {
     if (primaries > 1) RaiseDefinition(QStringLiteral("У таблицы \"%1\" больше одного первичного индекса.").arg(def.Name()));
 }
 
-std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, bool working, const char* vfs = nullptr) {
+// aVfs: the file layer by name; by default the working data's own for working files, SQLite's
+// default for the others.
+std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, bool working, const char* aVfs = nullptr) {
     // Before SQLite starts up: no allocation statistics (a global lock on every allocation).
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
+    const char* vfs = aVfs ? aVfs : working ? detail::WorkingVfs() : nullptr;
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, vfs);
     auto conn = std::make_shared<detail::Connection>(h, path, working);
@@ -119,7 +123,9 @@ void ApplyMode(detail::Connection& conn, OpenMode mode, bool readOnly, const QSt
         // make a quarter of the reads, writes and journal entries that 4 KiB pages cost (loads,
         // saves, sums and deletions measured 5-15 % faster); the cache keeps its size in bytes.
         conn.exec(on + QStringLiteral("page_size = 16384"));
-        conn.exec(on + QStringLiteral("synchronous = OFF"));
+        // Above OFF, or SQLite commits attached files one after the other instead of through a
+        // super-journal; the working file layer makes the syncs cost nothing.
+        conn.exec(on + QStringLiteral("synchronous = NORMAL"));
         conn.exec(on + QStringLiteral("cache_size = -65536"));
         conn.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
@@ -421,6 +427,8 @@ void Database::Rollback() { m_conn->rollback(); }
 int Database::TransactionDepth() const { return m_conn->depth(); }
 
 std::shared_ptr<void> Database::OnRollback(std::function<void()> fn) { return m_conn->onRollback(std::move(fn)); }
+
+bool Database::RollingBackOnFailure() const { return m_conn->inFailure(); }
 
 Transaction::Transaction(Database& db) : m_db(&db) {
     db.BeginTrans();

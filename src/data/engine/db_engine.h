@@ -127,8 +127,9 @@ struct MemoryRows {
 
 enum class OpenMode {
     Normal,   // rollback journal on disk, full sync
-    Scratch,  // the working data: journal on disk but never synced, no sync to disk, a larger cache; a
-              // failure for want of room or rights is marked as one (ProgramError::shortage)
+    Scratch,  // the working data: journal on disk, through the working file layer (working_vfs.h), whose
+              // syncs cost nothing; a failure for want of room or rights is marked as one
+              // (ProgramError::shortage), with the file that failed
 };
 
 class Database {
@@ -202,6 +203,9 @@ public:
     // whoever keeps data in memory beside a table can bring it back in step. Dropping the
     // returned handle ends the subscription.
     std::shared_ptr<void> OnRollback(std::function<void()> fn);
+    // True while fn hears of a rollback SQLite made on a failure that is being raised: the files may
+    // still be in the failure's state (put back only at their next use), so fn reads nothing now.
+    bool RollingBackOnFailure() const;
 
     // A name of this file's schema as SQL writes it (quoted; with the schema of an attached file), for
     // statements that create something in this file (CREATE INDEX).

@@ -1,5 +1,6 @@
 #include "data/engine/db_engine_connection.h"
 
+#include "data/engine/working_vfs.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
 
@@ -200,9 +201,13 @@ void Connection::raise(int rc) {
         code = rc;
         text = QString::fromUtf8(sqlite3_errstr(rc));
     }
+    // A working file's failed call is known to its file layer: the file it concerned (the marks'
+    // file, a journal's database) and the system's word at that call, not at a later one.
+    const FileFailure failure = m_working ? TakeFileFailure() : FileFailure();
+    const QFileInfo file(failure.Database.isEmpty() ? m_path : failure.Database);
     // A failed read or write of the file says what the system said: a full disk or quota is no
     // other fault than SQLITE_FULL, a refused right or a read-only disk is one of rights.
-    const int system = m_db ? sqlite3_system_errno(m_db) : 0;
+    const int system = !failure.Database.isEmpty() ? failure.SystemError : m_db ? sqlite3_system_errno(m_db) : 0;
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) m_damageReported = true;
     if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT))
@@ -216,14 +221,15 @@ void Connection::raise(int rc) {
         // SQLite gave the transaction up after this failure: every level of it is gone.
         m_depth = 0;
         changed();
+        m_inFailure = true;
         notifyRollback();
+        m_inFailure = false;
     }
-    const QFileInfo file(m_path);
+    ProgramError e(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
     const ProgramError::Shortage shortage = m_working ? ShortageOf(code) : ProgramError::Shortage::None;
-    if (shortage != ProgramError::Shortage::None)
-        mErrorHandling::RaiseShortage(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text), shortage,
-                                      file.absolutePath());
-    RaiseEngine(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
+    if (shortage != ProgramError::Shortage::None) e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) e.setSystemError(system);
+    throw e;
 }
 
 void Connection::exec(const QString& sql) {
@@ -233,6 +239,7 @@ void Connection::exec(const QString& sql) {
 
 void Connection::begin() {
     requireOpen();
+    if (m_depth == 0 && m_working) ForgetFileFailure();
     exec(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT level%1").arg(m_depth));
     ++m_depth;
 }
@@ -243,6 +250,9 @@ void Connection::commit() {
         RaiseEngine(kErrNoTransaction, QStringLiteral("Database"), QStringLiteral("Транзакция не начата."));
     exec(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE level%1").arg(m_depth - 1));
     --m_depth;
+    // Once a commit's last word is said, SQLite passes over a journal it could not truncate (the
+    // next use of the file does it): that is no failure of anything that follows.
+    if (m_depth == 0 && m_working) ForgetFileFailure();
 }
 
 void Connection::rollback() {

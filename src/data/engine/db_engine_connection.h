@@ -2,6 +2,7 @@
 // Inside the database engine: one open SQLite handle, its pool of prepared statements, the
 // transaction levels and the conversions between SQLite values and the program's values.
 #include "data/engine/db_engine.h"
+#include "data/engine/working_vfs.h"
 
 #include <QHash>
 #include <QString>
@@ -45,6 +46,8 @@ public:
     uint64_t generation() const { return m_generation; }
     void changed() {
         ++m_generation;
+        // A failure of the file layer before this write is no longer this write's to tell.
+        if (m_working) ForgetFileFailure();
         if (!m_heldReads.empty()) resetHeldReads();
     }
     // A held read statement left open between calls (a walk); every write resets it, so no read
@@ -63,6 +66,8 @@ public:
     void rollback();
     int depth() const { return m_depth; }
     std::shared_ptr<void> onRollback(std::function<void()> fn);
+    // True while the listeners hear of a rollback SQLite made itself on a failure being raised.
+    bool inFailure() const { return m_inFailure; }
 
     // Collation of the text fields of new tables (empty: binary).
     QString textCollation;
@@ -88,6 +93,7 @@ private:
     std::vector<sqlite3_stmt*> m_heldReads;
     int m_depth = 0;
     bool m_damageReported = false;
+    bool m_inFailure = false;
     std::vector<std::weak_ptr<std::function<void()>>> m_rollbackListeners;
     QHash<QString, std::vector<FieldDef>> m_fieldCache;
 };

@@ -176,9 +176,15 @@ void WorkingDataBase::Initialize() {
     const QString folder = mxRunFolder::Path();
     if (folder.isEmpty()) {
         const QString text = QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных.");
-        // A temporary folder on a full or read-only disk is no fault of the program.
-        const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        const ProgramError::Shortage shortage = FolderShortage(temp);
+        // A temporary folder on a full or read-only disk is no fault of the program, nor is a file
+        // standing where the private folder goes: the user can mend either.
+        QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        ProgramError::Shortage shortage = FolderShortage(temp);
+        const QString obstacle = mxRunFolder::Obstacle();
+        if (shortage == ProgramError::Shortage::None && !obstacle.isEmpty()) {
+            shortage = ProgramError::Shortage::Rights;
+            temp = obstacle;
+        }
         if (shortage != ProgramError::Shortage::None) mErrorHandling::RaiseShortage(76, QString(), text, shortage, temp);
         mErrorHandling::Raise(76, QString(), text);
     }

@@ -6,45 +6,25 @@
 // name, with the folder, and the table stays as it was: rows, cells, error marks, the modified flag,
 // the grid's rows and texts, the current cell and the selection. A command that the failure did not
 // reach goes through.
-#include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
-#include "data/taxpayer/org_data.h"
-#include "export/ui/export_frm.h"
-#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
-#include "processing/program_options.h"
-#include "processing/ui/col_oper_item.h"
-#include "processing/ui/col_oper_list.h"
-#include "processing/ui/date_value_box.h"
-#include "processing/ui/group_sr_from.h"
-#include "processing/ui/round_sum_frm.h"
-#include "processing/ui/summ_by_deal_form.h"
-#include "processing/ui/union_options_form.h"
-#include "shared/common_helper.h"
 #include "shared/checked_file.h"
 #include "shared/processes.h"
 #include "shared/registry_tools.h"
 #include "shared/run_folder.h"
-#include "shared/settings_keys.h"
 #include "main_window_shown.h"
 #include "refused_writes.h"
 #include "rows_file_full.h"
-#include "sample_taxpayer.h"
 #include "temp_folder_disk.h"
 #include "test_sandbox.h"
-#include "when_open.h"
+#include "table_commands_driver.h"
 #include "../../processing/tst_bulk_edit_support.h"
 
 #include <QAbstractItemModel>
-#include <QCheckBox>
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -120,13 +100,6 @@ std::unique_ptr<testsupport::RefusedWrites> RefuseWrites(Failure aFailure) {
     return std::make_unique<RefusedWrites>(file, atCommit ? RefusedWrites::Files::FileOnly : RefusedWrites::Files::AllOf);
 }
 
-// A cell text that takes pages of its own.
-QString Long(const QString& aText) { return aText.repeated(20000); }
-
-void SetOption(const QString& aName, int aValue) {
-    CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), aName, Value(int32_t(aValue)));
-}
-
 class OpensNothing : public DesktopOpener {
 public:
     bool openUrl(const QUrl&) override { return true; }
@@ -142,139 +115,11 @@ class TestWorkingDataShortage : public QObject {
     QStringList m_copied;  // the document after the deal copy with room on the disk
 
     RawTable& table() { return *w->Table(); }
-    GridSelection& selection() { return w->Grid()->Selection(); }
 
-    // What the grid shows: its rows and their texts, the current cell and the selected cells.
-    QStringList viewState() {
-        QStringList state;
-        const QAbstractItemModel* model = w->Grid()->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
-            state << cells.join(QLatin1Char('|'));
-        }
-        state << QStringLiteral("current: %1, %2").arg(w->CurrentRow()).arg(w->CurrentCol());
-        QString selected;
-        for (int r = 1; r <= table().RowsCount() + 1; ++r)
-            for (int c = 1; c <= table().ColsCount(); ++c)
-                if (selection().IsCellSelected(r, c)) selected += QStringLiteral(" %1:%2").arg(r).arg(c);
-        state << QStringLiteral("selection %1:").arg(w->SelectionKind()) + selected;
-        return state;
-    }
+    QStringList viewState() { return tablecommands::ViewState(*w); }
 
-    // Four rows: 1 and 2 join and sum (deal 1) and have a long name, 3 and 4 form deal 2 and differ
-    // in columns 3 and 33; errors on rows 1 and 3.
-    void fillTable() {
-        RawTable& t = table();
-        t.AddNewLines(4);
-        for (int r = 1; r <= 4; ++r) {
-            t.SetCell(r, 1, r <= 2 ? QStringLiteral("1") : QStringLiteral("2"));
-            t.SetCell(r, 32, QStringLiteral("10"));
-            t.SetCell(r, 39, QStringLiteral("12.34.56"));
-            t.SetCell(r, 55, QStringLiteral("1"));
-            t.SetCell(r, 57, QStringLiteral("5"));
-            t.SetCell(r, 58, QStringLiteral("01.02.2024"));
-            t.SetCell(r, 59, QStringLiteral("1"));
-            t.SetCell(r, 60, QStringLiteral("643"));
-        }
-        t.SetCell(3, 3, QStringLiteral("1"));
-        for (int r = 1; r <= 2; ++r) t.SetCell(r, 37, Long(QStringLiteral("Н")));
-        t.SetCell(3, 33, QStringLiteral("7,6"));
-        t.errStorage()->AddCellError(t.RowNumToRowID(1), 5, QStringLiteral("Ошибка в колонке."));
-        t.errStorage()->AddRowError(t.RowNumToRowID(3), QStringLiteral("Ошибка в строке."));
-        t.SetModified(false);
-        w->RefreshVisibleCells();
-        w->ShowDocumentErrorsCount();
-    }
-
-    // What the command needs before it runs: options, answers, the selection, the clipboard.
-    void prepare(const QString& aAction) {
-        OrgData record = SampleTaxpayer(2024, QStringLiteral("46.90"));
-        record.UnionDateAlg = 1;
-        record.ChkSummByDeal = 0;
-        QVERIFY(mxUtils::SaveOrgData(record));
-        UnionOptionsForm::TestAnswer = [](UnionOptionsForm&) { return true; };
-        SummByDealForm::TestAnswer = [](SummByDealForm&) { return true; };
-        RoundSumFrm::TestAnswer = [] { return true; };
-        SetOption(QStringLiteral("RoundSum301"), 1);
-        if (aAction == QLatin1String("round")) SetOption(programOptions::kAutoRoundSum, 1);
-        if (aAction == QLatin1String("copy")) SetOption(programOptions::kAutoEdit1A, 1);
-        if (aAction == QLatin1String("copy") || aAction == QLatin1String("recheck"))
-            SetOption(programOptions::kAutoReCheckRow, 1);
-        w->Grid()->setFocus();
-        w->SetCurrentRow(aAction == QLatin1String("cb_paste") ? 4 : 1);
-        w->SetCurrentCol(aAction == QLatin1String("cb_paste") ? 60 : 1);
-        if (aAction == QLatin1String("clear_selected")) selection().SetSelectedBlock(1, 59, 2, 60);
-        if (aAction == QLatin1String("delete_sel_lines")) selection().SetRowSelectionRange(1, 2, true);
-        if (aAction == QLatin1String("insert_col") || aAction == QLatin1String("delete_col"))
-            selection().SetColSelectionRange(5, 5, true);
-        // Two rows of two long cells from row 4 on: the paste adds a row.
-        QGuiApplication::clipboard()->setText(Long(QStringLiteral("a")) + QStringLiteral("\t") + Long(QStringLiteral("b")) +
-                                              QStringLiteral("\r\n") + Long(QStringLiteral("c")) + QStringLiteral("\t") +
-                                              Long(QStringLiteral("d")) + QStringLiteral("\r\n"));
-    }
-
-    void run(const QString& aAction) {
-        if (aAction == QLatin1String("round")) {
-            emit w->Grid()->CellEdited(3, 33);
-        } else if (aAction == QLatin1String("copy")) {
-            emit w->Grid()->CellEdited(3, 3);
-        } else if (aAction == QLatin1String("recheck")) {
-            emit w->Grid()->CellEdited(1, 5);
-        } else if (aAction == QLatin1String("cell")) {
-            QAbstractItemModel* model = w->Grid()->model();
-            model->setData(model->index(0, 3), QStringLiteral("2"), Qt::EditRole);
-        } else if (aAction == QLatin1String("workbook")) {
-            w->theErrors->findChild<QPushButton*>(QStringLiteral("theErrorsToExcel"))->click();
-        } else {
-            if (aAction == QLatin1String("group_sr")) {
-                // Column 12 takes "1" in the rows dated after 01.01.2021.
-                testsupport::WhenOpen<GroupSRFrom>([](GroupSRFrom* f) {
-                    ColOperItem* cond = f->theConds->Item(0);
-                    cond->SetColumn(58);
-                    cond->SetCondition(7);
-                    cond->findChild<DateValueBox*>(QStringLiteral("theDateValue"))
-                        ->Editor()
-                        ->setText(QStringLiteral("01.01.2021"));
-                    ColOperItem* oper = f->theOpers->Item(0);
-                    oper->SetColumn(12);
-                    oper->findChild<QLineEdit*>(QStringLiteral("theValue"))->setText(QStringLiteral("1"));
-                    f->findChild<QPushButton*>(QStringLiteral("theOK"))->click();
-                });
-            } else if (aAction == QLatin1String("export_xml")) {
-                const QString folder = testsupport::SandboxDir() + QStringLiteral("/export");
-                QDir().mkpath(folder);
-                testsupport::WhenOpen<ExportFrm>([folder](ExportFrm* f) {
-                    f->findChild<QLineEdit*>(QStringLiteral("theOutFolder"))->setText(folder);
-                    f->findChild<QCheckBox*>(QStringLiteral("theCheckBeforeExport"))->setChecked(false);
-                    f->findChild<QCheckBox*>(QStringLiteral("theCheckXsd"))->setChecked(false);
-                    f->findChild<QPushButton*>(QStringLiteral("theOK"))->click();
-                });
-            } else if (aAction == QLatin1String("truncate_okpd2")) {
-                testsupport::Ui().pushAnswer(MsgAnswer::Yes);
-            } else if (aAction == QLatin1String("file_open")) {
-                // A table file that replaces the rows.
-                const QString path = testsupport::SandboxDir() + QStringLiteral("/open.csv");
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                file.write("7;8;9\r\n");
-                file.close();
-                testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
-                testsupport::Ui().pushAnswer(MsgAnswer::Yes);
-            } else if (aAction == QLatin1String("append_lines_from_file")) {
-                const QString path = testsupport::SandboxDir() + QStringLiteral("/more.csv");
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                file.write("7;8;9\r\n10;11;12\r\n");
-                file.close();
-                testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
-            } else if (aAction == QLatin1String("load_from_xml")) {
-                testsupport::Ui().pushFileAnswer(
-                    testsupport::ChosenFiles({QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/data/xml_full.xml")}));
-            }
-            w->HandleActionCommand(aAction);
-        }
-    }
+    void prepare(const QString& aAction) { tablecommands::Prepare(*w, aAction); }
+    void run(const QString& aAction) { tablecommands::Run(*w, aAction); }
 
 private slots:
     void initTestCase() {
@@ -292,13 +137,11 @@ private slots:
     void init() {
         testsupport::ClearUserSettings();
         QVERIFY(testsupport::ShowMainWindow(w));
-        fillTable();
+        tablecommands::FillTable(*w);
         testsupport::Ui().shown.clear();
     }
     void cleanup() {
-        UnionOptionsForm::TestAnswer = nullptr;
-        SummByDealForm::TestAnswer = nullptr;
-        RoundSumFrm::TestAnswer = nullptr;
+        tablecommands::ForgetAnswers();
         w.reset();
     }
 

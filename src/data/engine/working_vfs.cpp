@@ -1,0 +1,117 @@
+#include "data/engine/working_vfs.h"
+
+#include "data/engine/vfs_shim.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace dbe::detail {
+
+namespace {
+
+sqlite3_vfs g_vfs;
+
+struct Failure {
+    QByteArray path;
+    int error = 0;
+};
+thread_local Failure t_failure;
+
+// The database file a file of SQLite's belongs to: "<db>-journal" and the super-journal
+// "<db>-mjXXXXXXXXX" to <db>, any other file to itself.
+QByteArray DatabaseOf(const char* aPath) {
+    QByteArray path(aPath);
+    static const QByteArray kJournal("-journal");
+    if (path.endsWith(kJournal)) return path.chopped(kJournal.size());
+    const qsizetype slash = path.lastIndexOf('/');
+    const qsizetype mj = path.lastIndexOf("-mj");
+    if (mj > slash && path.size() - mj == 12) return path.left(mj);
+    return path;
+}
+
+void Note(const char* aPath, int aRc) {
+    if (aRc == SQLITE_OK || !aPath || !t_failure.path.isEmpty()) return;
+    const int error = errno;
+    t_failure.path = DatabaseOf(aPath);
+    t_failure.error = error;
+}
+
+using vfsshim::Of;
+using vfsshim::Real;
+
+const sqlite3_io_methods& M(sqlite3_file* f) { return *Real(f)->pMethods; }
+int Noted(sqlite3_file* f, int rc) {
+    Note(Of(f)->path, rc);
+    return rc;
+}
+
+int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
+    const int rc = M(f).xRead(Real(f), buf, n, at);
+    // A short read is how SQLite learns of the end of a file, not a failure.
+    return rc == SQLITE_IOERR_SHORT_READ ? rc : Noted(f, rc);
+}
+int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) { return Noted(f, M(f).xWrite(Real(f), buf, n, at)); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Noted(f, M(f).xTruncate(Real(f), size)); }
+// Nothing of a working file has to reach the platter.
+int Sync(sqlite3_file*, int) { return SQLITE_OK; }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Noted(f, M(f).xFileSize(Real(f), size)); }
+// Appends and writes land in order as far as anything after a crash is concerned, which for files
+// thrown away at the next start is nothing: the journals need no record counts rewritten and no
+// fresh headers when pages are spilled, as at synchronous OFF.
+int DeviceCharacteristics(sqlite3_file* f) {
+    return M(f).xDeviceCharacteristics(Real(f)) | SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_SEQUENTIAL;
+}
+
+const sqlite3_io_methods kMethods = [] {
+    sqlite3_io_methods m = vfsshim::PassingMethods();
+    m.xRead = Read;
+    m.xWrite = Write;
+    m.xTruncate = Truncate;
+    m.xSync = Sync;
+    m.xFileSize = FileSize;
+    m.xDeviceCharacteristics = DeviceCharacteristics;
+    return m;
+}();
+
+int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    const int rc = vfsshim::OpenBeneath(vfs, name, f, flags, outFlags, &kMethods);
+    Note(name, rc);
+    return rc;
+}
+
+// The deletion itself counts (the super-journal's is a commit's last word), not the folder's sync.
+int Delete(sqlite3_vfs* vfs, const char* name, int) {
+    const int rc = vfsshim::Base(vfs)->xDelete(vfsshim::Base(vfs), name, 0);
+    if (rc != SQLITE_IOERR_DELETE_NOENT) Note(name, rc);
+    return rc;
+}
+
+}  // namespace
+
+const char* WorkingVfs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        vfsshim::Make(g_vfs, sqlite3_vfs_find(nullptr), "velmora-working", Open, Delete);
+        sqlite3_vfs_register(&g_vfs, 0);
+    });
+    return g_vfs.zName;
+}
+
+FileFailure TakeFileFailure() {
+    FileFailure failure{QFile::decodeName(t_failure.path), t_failure.error};
+    ForgetFileFailure();
+    return failure;
+}
+
+void ForgetFileFailure() {
+    t_failure.path.clear();
+    t_failure.error = 0;
+}
+
+}  // namespace dbe::detail

@@ -1,0 +1,28 @@
+#pragma once
+// The file layer of the working databases: SQLite's default one, except that nothing waits for the
+// disk. A sync returns at once and a deletion syncs no folder, since the files are thrown away at
+// every start and nothing of them has to outlast a crash; every other call goes through. So the
+// files can run at a synchronous level above OFF, the only levels at which SQLite commits a
+// transaction over the attached files with a super-journal (both files or neither), without a
+// command paying for a sync.
+//
+// The layer also notes the first call of a working file that failed since it was last asked: the
+// database file it belongs to (a journal belongs to its database, the super-journal to the file it
+// is named after) and what the system said, so a failure names the file and the cause it had.
+#include <QString>
+
+namespace dbe::detail {
+
+// The layer's name for sqlite3_open_v2. The layer is put over the default one of the moment of the
+// first call (a test's own file layer, when that was made the default before).
+const char* WorkingVfs();
+
+struct FileFailure {
+    QString Database;   // the database file's path; empty when no call failed
+    int SystemError = 0;  // errno of the failed call
+};
+// The first failure noted since the last Take or Forget (on this thread), and forgets it.
+FileFailure TakeFileFailure();
+void ForgetFileFailure();
+
+}  // namespace dbe::detail

@@ -53,6 +53,9 @@ void TableEditorFrm::ShowStatusBarStats() {
     theStatusBar->SetCurCell(s.curRow, s.curCol);
     theStatusBar->SetSelectionInfo(s.selKind, s.selCount1, s.selCount2);
     theStatusBar->SetErrorsCount(s.errorsCount);
+    // The errors pane tells the same count: a command's result box may show before the command
+    // refreshes the panes.
+    theErrors->SetErrorsCount(s.errorsCount, false);
     theStatusBar->SetEndText(s.endText);
     theErrors->SetStorage(fTable.get());
     VM_PROC_END(kModule, QStringLiteral("ShowStatusBarStats"))

@@ -16,9 +16,6 @@ constexpr int kMaxExponent = 400;
 // The regional reading has said the text is a finite number: an exponent beyond this only moves
 // digits that round away, or was cancelled by as many zeros in the text.
 constexpr int kMaxRegionalExponent = 1000000;
-// The common form of an amount ("-1234,56") that the regional reading always takes: more whole
-// digits could make it infinite.
-constexpr qsizetype kMaxPlainWholeDigits = 300;
 
 constexpr char32_t kNoBreakSpace = 0x00A0, kNarrowNoBreakSpace = 0x202F, kMinusSign = 0x2212;
 constexpr char32_t kNotAChar = 0xFFFD;
@@ -74,22 +71,6 @@ private:
 };
 
 char32_t FirstOf(const QString& aMark) { return aMark.isEmpty() ? 0 : aMark.at(0).unicode(); }
-
-// The amount as it is mostly typed: an optional minus, whole digits, and digits after the locale's
-// decimal mark. The regional reading takes every such text, so it need not be asked.
-bool IsPlainForm(const QString& aText, QChar aDecimal) {
-    const qsizetype n = aText.size();
-    qsizetype at = n > 0 && aText.at(0) == QLatin1Char('-') ? 1 : 0;
-    const qsizetype wholeFrom = at;
-    while (at < n && IsDigit(aText.at(at).unicode())) ++at;
-    const qsizetype whole = at - wholeFrom;
-    if (whole == 0 || whole > kMaxPlainWholeDigits) return false;
-    if (at == n) return true;
-    if (aText.at(at) != aDecimal || at + 1 == n) return false;
-    for (++at; at < n; ++at)
-        if (!IsDigit(aText.at(at).unicode())) return false;
-    return true;
-}
 
 // a - b for magnitudes of equal length with a >= b.
 std::string Subtract(const std::string& a, const std::string& b) {
@@ -203,12 +184,17 @@ bool ExactDecimal::Read(std::string_view s, ExactDecimal& rNumber) {
 }
 
 bool ExactDecimal::ReadAnySeparator(const QString& aText, ExactDecimal& rNumber) {
-    // The regional reading, then the same with the other separator, as the checks read numbers
-    // (mErrorHandling::TryToDoubleAnySeparator), each with every digit it was typed with.
-    return ReadRegional(aText, rNumber) || ReadRegional(conv::WithOtherDecimalSeparator(aText), rNumber);
+    // The form the checks read a number from; its digits, every one as typed.
+    QString form;
+    return conv::NumberFormAnySeparator(aText, form) && ScanRegional(form, rNumber);
 }
 
 bool ExactDecimal::ReadRegional(const QString& aText, ExactDecimal& rNumber) {
+    // What counts as a number is what the locale reads as one; the value is taken from its digits.
+    return conv::IsRegionalNumber(aText) && ScanRegional(aText, rNumber);
+}
+
+bool ExactDecimal::ScanRegional(const QString& aText, ExactDecimal& rNumber) {
     // The marks of the user's number format, looked up again only when the locale changes.
     thread_local QLocale locale = QLocale::c();
     thread_local Marks regional;
@@ -222,13 +208,7 @@ bool ExactDecimal::ReadRegional(const QString& aText, ExactDecimal& rNumber) {
                          kMaxRegionalExponent,
                          true};
     }
-    const QString text = aText.trimmed();
-    if (!IsPlainForm(text, QChar(char16_t(regional.decimal[0])))) {
-        // What counts as a number is what the locale reads as one; the value is taken from its digits.
-        double ignored = 0;
-        if (!conv::ReadRegionalNumber(text, ignored)) return false;
-    }
-    return Scan(Utf16Text(text), regional, rNumber);
+    return Scan(Utf16Text(aText.trimmed()), regional, rNumber);
 }
 
 int ExactDecimal::Compare(const ExactDecimal& aLeft, const ExactDecimal& aRight) {

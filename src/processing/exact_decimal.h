@@ -14,12 +14,13 @@ public:
     // at most one decimal comma or point, an optional exponent ("1,5e3"). False for anything else
     // (also for a text longer than 400 characters).
     static bool Read(std::string_view aText, ExactDecimal& rNumber);
-    // A text read with either decimal separator, as the checks read a number
-    // (mErrorHandling::TryToDoubleAnySeparator): ReadRegional, else ReadRegional of the text with
-    // the other separator ("1000.5" reads as "1000,5"). False for a text that is not one number in
-    // either form ("1.000,5", "1,000.5", "1.2.3").
+    // A text read with either decimal separator, exactly where the checks read a number
+    // (conv::NumberFormAnySeparator decides for both): the text's own digits when the regional
+    // format reads it, else those of the text with the other separator ("1000.5" reads as
+    // "1000,5"). False for a text that is not one number in either form ("1.000,5", "1,000.5",
+    // "1.2.3", a number below the smallest a double holds).
     static bool ReadAnySeparator(const QString& aText, ExactDecimal& rNumber);
-    // A text the user's regional format reads as a finite number (conv::ReadRegionalNumber decides),
+    // A text the user's regional format reads as a finite number (conv::IsRegionalNumber decides),
     // with every digit it was typed with: a sign (also the locale's own or the typographic minus),
     // blanks or the locale's group separator between digit groups, the locale's decimal mark, an
     // exponent; blanks around it are ignored. False when that reading finds no number, or for a form
@@ -52,6 +53,8 @@ private:
     struct Marks;
     template <class Text>
     static bool Scan(const Text& aText, const Marks& aMarks, ExactDecimal& rNumber);
+    // The digits of a text the regional format has read as a number, with its marks.
+    static bool ScanRegional(const QString& aText, ExactDecimal& rNumber);
     void Normalise();
     // The magnitude's digits aligned to aScale fraction digits.
     std::string Aligned(int aScale) const;

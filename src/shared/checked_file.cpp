@@ -221,6 +221,20 @@ ProgramError::Shortage FolderShortage(const QString& aFolder) {
     return ProgramError::Shortage::None;
 }
 
+ProgramError::Shortage FailureShortage(int aErrno, const QString& aFolder) {
+    switch (aErrno) {
+    case ENOSPC:
+    case EDQUOT:
+        return ProgramError::Shortage::Room;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ProgramError::Shortage::Rights;
+    default:
+        return FolderShortage(aFolder);
+    }
+}
+
 void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {
     if (aAccept) RemoveStaleTemporariesOf(aFolder, aAccept);
 }

@@ -66,6 +66,10 @@ QString CheckedFileCause(int aErrno, const QString& aFolder);
 // Shortage::None when neither shows.
 ProgramError::Shortage FolderShortage(const QString& aFolder);
 
+// What a file operation in aFolder that failed with aErrno tells of the disk there: room for a full
+// disk or quota, rights for a refused right or a read-only disk; for any other cause, FolderShortage.
+ProgramError::Shortage FailureShortage(int aErrno, const QString& aFolder);
+
 // Removes the temporaries ".<name>.XXXXXX" in aFolder that no running writer holds, for every name
 // that aAccept accepts. XXXXXX are six letters and digits, not all of them small letters.
 void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString& aName)>& aAccept);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace conv {
 
@@ -43,9 +44,72 @@ QString WithOtherDecimalSeparator(QString text) {
     return text;
 }
 
-bool ReadNumberAnySeparator(const QString& text, double& rNumber) {
-    return ReadRegionalNumber(text, rNumber) || ReadRegionalNumber(WithOtherDecimalSeparator(text), rNumber);
+namespace {
+
+// More whole digits could make a number infinite, more fraction digits one below the smallest a
+// double holds: the regional format reads neither as a number.
+constexpr qsizetype kMaxPlainDigits = 300;
+
+// The amount as it is mostly typed: an optional minus, whole digits, and digits after the decimal
+// mark, within the bounds above. The regional format reads every such text as a finite number.
+bool IsPlainNumber(const QString& t, QChar aDecimal) {
+    const qsizetype n = t.size();
+    qsizetype at = n > 0 && t.at(0) == QLatin1Char('-') ? 1 : 0;
+    // How many digits follow from `at` on; `at` moves past them.
+    const auto skipDigits = [&] {
+        const qsizetype from = at;
+        while (at < n && t.at(at) >= QLatin1Char('0') && t.at(at) <= QLatin1Char('9')) ++at;
+        return at - from;
+    };
+    const qsizetype whole = skipDigits();
+    if (whole == 0 || whole > kMaxPlainDigits) return false;
+    if (at == n) return true;
+    if (t.at(at) != aDecimal) return false;
+    ++at;
+    const qsizetype fraction = skipDigits();
+    return fraction > 0 && fraction <= kMaxPlainDigits && at == n;
 }
+
+QChar RegionalDecimal() {
+    thread_local QLocale locale = QLocale::c();
+    thread_local QChar decimal;
+    const QLocale current;
+    if (decimal.isNull() || locale != current) {
+        locale = current;
+        decimal = current.decimalPoint().front();
+    }
+    return decimal;
+}
+
+// Whether the regional format reads the text; its value into rNumber when that is asked for,
+// otherwise the common form is taken without asking the format.
+bool ReadsRegionally(const QString& text, double* rNumber) {
+    if (rNumber) return ReadRegionalNumber(text, *rNumber);
+    if (IsPlainNumber(text.trimmed(), RegionalDecimal())) return true;
+    double ignored = 0;
+    return ReadRegionalNumber(text, ignored);
+}
+
+// The one reading of a number with either decimal separator: the text as it stands, else with the
+// other separator. rForm takes the form that reads, rNumber its value, each when given.
+bool ReadAnySeparator(const QString& text, QString* rForm, double* rNumber) {
+    if (ReadsRegionally(text, rNumber)) {
+        if (rForm) *rForm = text;
+        return true;
+    }
+    QString other = WithOtherDecimalSeparator(text);
+    if (!ReadsRegionally(other, rNumber)) return false;
+    if (rForm) *rForm = std::move(other);
+    return true;
+}
+
+}  // namespace
+
+bool IsRegionalNumber(const QString& text) { return ReadsRegionally(text, nullptr); }
+
+bool NumberFormAnySeparator(const QString& text, QString& rForm) { return ReadAnySeparator(text, &rForm, nullptr); }
+
+bool ReadNumberAnySeparator(const QString& text, double& rNumber) { return ReadAnySeparator(text, nullptr, &rNumber); }
 
 QString DateSerialToText(double serial) {
     // A serial no day count can hold shows as no date, as a date past the calendar's end does.

@@ -25,8 +25,15 @@ bool ReadRegionalNumber(const QString& text, double& rNumber);
 // The text with the other decimal separator, for a number the regional format does not read: a
 // text holding a comma has its commas turned into points, any other its points into commas.
 QString WithOtherDecimalSeparator(QString text);
-// Reads a number written with either decimal separator.
+// Whether ReadRegionalNumber reads the text, without its value: the common form of an amount
+// ("-1234,56") reads without asking the format.
+bool IsRegionalNumber(const QString& text);
+// Reads a number written with either decimal separator: the text as it stands, else with the other
+// separator. The checks read numbers so.
 bool ReadNumberAnySeparator(const QString& text, double& rNumber);
+// The same reading for those that take a number's digits rather than a double (the roundings, the
+// fill's comparisons): rForm is the form of the text that reads.
+bool NumberFormAnySeparator(const QString& text, QString& rForm);
 // DD.MM.YYYY of a date serial (time of day dropped).
 QString DateSerialToText(double serial);
 

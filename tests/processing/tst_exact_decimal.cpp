@@ -82,6 +82,9 @@ private slots:
         QTest::newRow("decimal point") << "1234.5" << "";
         QTest::newRow("sign alone") << "-" << "";
         QTest::newRow("infinite") << "1e400" << "";
+        QTest::newRow("below the smallest double") << QStringLiteral("0,") + QString(330, QLatin1Char('0')) + "5" << "";
+        QTest::newRow("300 fraction digits") << QStringLiteral("0,") + QString(299, QLatin1Char('0')) + "1"
+                                             << QStringLiteral("0,") + QString(299, QLatin1Char('0')) + "1";
     }
     void regionalReading() {
         QFETCH(QString, text);
@@ -111,6 +114,8 @@ private slots:
         QTest::newRow("two points") << "1.2.3" << "";
         QTest::newRow("infinite") << "1.5e400" << "";
         QTest::newRow("letters") << "7.5 руб." << "";
+        QTest::newRow("point, below the smallest double") << QStringLiteral("0.") + QString(330, QLatin1Char('0')) + "5"
+                                                         << "";
     }
     void anySeparatorReading() {
         QFETCH(QString, text);

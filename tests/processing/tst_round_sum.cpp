@@ -104,6 +104,51 @@ private slots:
         }
     }
 
+    // One reading for the check and the rounding: a text the check's number parser reads is rounded
+    // (the single cell and every row alike), one it finds no number in stays as it is.
+    void roundsExactlyWhatTheCheckReads_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rounded");  // the text itself: no number
+        const auto zeros = [](int n) { return QString(n, QLatin1Char('0')); };
+        const QString belowDouble = QStringLiteral("0,") + zeros(330) + QStringLiteral("5");
+        QTest::newRow("below the smallest double") << belowDouble << belowDouble;
+        QTest::newRow("below the smallest double, exponent") << "5e-331" << "5e-331";
+        QTest::newRow("below the smallest double, point")
+            << QString(belowDouble).replace(QLatin1Char(','), QLatin1Char('.'))
+            << QString(belowDouble).replace(QLatin1Char(','), QLatin1Char('.'));
+        QTest::newRow("below the smallest double, negative") << QLatin1Char('-') + belowDouble
+                                                             << QLatin1Char('-') + belowDouble;
+        QTest::newRow("a smallest double") << QStringLiteral("0,") + zeros(322) + QStringLiteral("5") << "0";
+        QTest::newRow("300 fraction digits") << QStringLiteral("0,") + zeros(299) + QStringLiteral("1") << "0";
+        QTest::newRow("301 fraction digits") << QStringLiteral("0,") + zeros(300) + QStringLiteral("1") << "0";
+        QTest::newRow("300 whole digits") << QString(300, QLatin1Char('9')) + ",4" << QString(300, QLatin1Char('9'));
+        QTest::newRow("infinite") << "1e400" << "1e400";
+        QTest::newRow("comma") << "1000,5" << "1001";
+        QTest::newRow("point") << "1000.5" << "1001";
+        QTest::newRow("negative half, point") << "-2.5" << "-2";
+        QTest::newRow("groups and a comma") << "1 234,49" << "1234";
+        QTest::newRow("points and a comma") << "1.000,5" << "1.000,5";
+        QTest::newRow("roubles") << "7,5 руб." << "7,5 руб.";
+        QTest::newRow("letters") << "abc" << "abc";
+    }
+    void roundsExactlyWhatTheCheckReads() {
+        QFETCH(QString, text);
+        QFETCH(QString, rounded);
+        oneRow(text);
+        p.fCurrRow = 1;
+        p.fCurrCol = 57;
+        bool isNumber = false;
+        QString error;
+        double value = 0;
+        p.ParseNumberCell(isNumber, error, false, 0, value);
+        QCOMPARE(isNumber, rounded != text);
+        p.RoundSum(57, 1);
+        QCOMPARE(t.GetCell(1, 57), rounded);
+        SetRoundSum("300", 1);
+        p.RoundSumAll();
+        QCOMPARE(t.GetCell(1, 32), rounded);
+    }
+
     void allRowsOnlyTheChosenFields() {
         t.AddNewLines(3);
         for (int r = 1; r <= 3; ++r)

@@ -48,22 +48,27 @@ bool IsWorkbookName(const QString& name) {
            name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive);
 }
 
-// libxlsxwriter's failures in Russian; those of its files name the system's cause when it left one.
-QString CloseFailureText(lxw_error rc, int systemError, const QString& folder) {
+// A failure of libxlsxwriter's own files, all of them in the folder the workbook is built in.
+bool IsFileFailure(lxw_error rc) {
     switch (rc) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED:
-        return QStringLiteral("недостаточно памяти.");
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_READING_TMPFILE:
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_FILE_ADD:
     case LXW_ERROR_ZIP_CLOSE:
-        if (systemError != 0) return CheckedFileCause(systemError, folder);
-        return QStringLiteral("ошибка записи временного файла книги Excel (код %1).").arg(int(rc));
+        return true;
     default:
-        return QStringLiteral("ошибка при сборке книги Excel (код %1).").arg(int(rc));
+        return false;
     }
+}
+
+// libxlsxwriter's failures in Russian; those of its files name the system's cause when it left one.
+QString CloseFailureText(lxw_error rc, int systemError, const QString& folder) {
+    if (rc == LXW_ERROR_MEMORY_MALLOC_FAILED) return QStringLiteral("недостаточно памяти.");
+    if (!IsFileFailure(rc)) return QStringLiteral("ошибка при сборке книги Excel (код %1).").arg(int(rc));
+    if (systemError != 0) return CheckedFileCause(systemError, folder);
+    return QStringLiteral("ошибка записи временного файла книги Excel (код %1).").arg(int(rc));
 }
 
 }  // namespace
@@ -96,7 +101,12 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
         return cannotCreate(QStringLiteral("не удалось подготовить личную временную папку пользователя."));
     QByteArray temp = QFile::encodeName(runFolder + QStringLiteral("workbook-XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return cannotCreate(CheckedFileCause(errno, runFolder));
+    if (fd < 0) {
+        const int code = errno;
+        cannotCreate(CheckedFileCause(code, runFolder));
+        RaiseShortageOfBuildFolder(code, runFolder, rErrorMessage);
+        return false;
+    }
     ::close(fd);
     m_tempPath = QFile::decodeName(temp);
     m_tempDir = QFile::encodeName(runFolder);
@@ -209,7 +219,9 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(dou
     if (aProgress) aProgress(kPackShare);
     QString reason;
     if (closed.rc != LXW_NO_ERROR) {
-        reason = CloseFailureText(closed.rc, closed.systemError, QFile::decodeName(m_tempDir));
+        const QString folder = QFile::decodeName(m_tempDir);
+        reason = CloseFailureText(closed.rc, closed.systemError, folder);
+        if (IsFileFailure(closed.rc)) RaiseShortageOfBuildFolder(closed.systemError, folder, FailureText(reason));
     } else if (VerifyPackage(reason)) {
         if (aProgress) aProgress(0.95);
         if (MoveFileChecked(m_tempPath, m_target, reason)) {
@@ -244,6 +256,14 @@ void XlsxFileWriter::Check(int lxwError) {
 
 QString XlsxFileWriter::FailureText(const QString& reason) const {
     return QStringLiteral("Не удалось записать файл \"%1\": %2").arg(m_target, reason);
+}
+
+void XlsxFileWriter::RaiseShortageOfBuildFolder(int aErrno, const QString& aFolder, const QString& aMessage) {
+    const ProgramError::Shortage shortage = FailureShortage(aErrno, aFolder);
+    if (shortage == ProgramError::Shortage::None) return;
+    Discard();
+    mErrorHandling::RaiseShortage(excel::kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"), aMessage, shortage,
+                                  aFolder);
 }
 
 void XlsxFileWriter::Fail(const QString& reason) {

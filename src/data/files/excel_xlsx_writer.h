@@ -25,7 +25,8 @@ public:
 
     // Reserves the workbook's file in this run's folder. False with rErrorMessage when the target
     // cannot be replaced (a read-only file or folder, a folder in its place). Removes what killed
-    // saves left beside the target: ".<name>.XXXXXX" of workbooks that nobody writes.
+    // saves left beside the target: ".<name>.XXXXXX" of workbooks that nobody writes. This run's
+    // folder lacking room or rights for the workbook raises the working data's shortage (as Commit).
     bool Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage);
     bool IsOpen() const { return m_workbook != nullptr; }
 
@@ -46,7 +47,9 @@ public:
 
     // Completes the workbook and puts it in the target's place; on failure false with rErrorMessage,
     // and the target stays as it was. The packing runs on a worker thread while aProgress, when
-    // given, is called on this thread with the share done (0..1) every tenth of a second.
+    // given, is called on this thread with the share done (0..1) every tenth of a second. Packing
+    // that fails for want of room or rights in this run's folder is the working data's failure, not
+    // the target's: it raises the shortage naming that folder.
     bool Commit(QString& rErrorMessage, const std::function<void(double)>& aProgress = {});
     // Drops what was written.
     void Discard();
@@ -56,6 +59,9 @@ private:
     // The finished package is checked (excel_xlsx_verify.h) before it replaces anything.
     bool VerifyPackage(QString& rReason) const;
     [[noreturn]] void Fail(const QString& reason);
+    // Raises the shortage of aFolder, where the workbook is built, when a failure there with aErrno
+    // shows one (the workbook is dropped first); returns otherwise.
+    void RaiseShortageOfBuildFolder(int aErrno, const QString& aFolder, const QString& aMessage);
     void Check(int lxwError);
 
     lxw_workbook* m_workbook = nullptr;

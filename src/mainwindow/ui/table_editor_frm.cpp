@@ -307,9 +307,10 @@ bool TableEditorFrm::AskToDropRefusedEdit() {
                                             kDropRefusedEditQuestion, MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
-// True when the window may close.
+// True when the window may close; a failure on the way (a save the working data refused) keeps it
+// open with its document.
 bool TableEditorFrm::Form_QueryUnload() {
-    bool mayClose = true;
+    bool mayClose = false;
     VM_PROC_BEGIN
     // Nothing else may start while the question and the save run.
     const bool wasBusy = fBusy;

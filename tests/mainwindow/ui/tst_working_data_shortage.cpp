@@ -1,11 +1,12 @@
 // The working data failing for want of room or rights under every command that writes or reads it:
-// a full disk (a small tmpfs over the temporary folder, filled up, or filled up but for a few pages),
-// working databases that refuse every write, the writes of one of the two files refused from the
+// a full disk (a small tmpfs over the temporary folder, filled up, or filled up but for a few pages,
+// or with no file entry left), working databases that refuse every write, the writes of one of the two files refused from the
 // start or only at the final commit, or the rows' file that may not grow (its first writes go
 // through, a later one finds no room). Each command says so in one plain warning under its own
 // name, with the folder, and the table stays as it was: rows, cells, error marks, the modified flag,
 // the grid's rows and texts, the current cell and the selection. A command that the failure did not
-// reach goes through.
+// reach goes through. A workbook is built there too: saving one says the same, while a full disk
+// under the saved file itself stays that file's failure.
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "mainwindow/grid/grid_selection.h"
@@ -25,10 +26,12 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,9 +48,11 @@ enum Failure {
     kMarksWrites,
     kMarksCommit,
     kRowsFileFull,
+    kNoFileEntry,
 };
 
 QString TempFolder() { return testsupport::SandboxDir() + QStringLiteral("/tmp"); }
+QString SavedWorkbook() { return testsupport::SandboxDir() + QStringLiteral("/saved.xlsx"); }
 
 // Fills the tmpfs over the temporary folder to its last byte while it lives, or but for aLeft bytes.
 class DiskFilled {
@@ -59,6 +64,27 @@ public:
 
 private:
     QByteArray m_path;
+};
+
+// The temporary folder's disk takes no new file while it lives (every file entry is used), though
+// it has room.
+class NoFileEntryLeft {
+public:
+    NoFileEntryLeft() {
+        struct statvfs fs {};
+        QVERIFY(::statvfs(Folder().constData(), &fs) == 0);
+        m_entries = fs.f_files;
+        Remount(fs.f_files - fs.f_ffree);
+    }
+    ~NoFileEntryLeft() { Remount(m_entries); }
+
+private:
+    static QByteArray Folder() { return QFile::encodeName(TempFolder()); }
+    static void Remount(unsigned long long aEntries) {
+        const QByteArray options = "nr_inodes=" + QByteArray::number(aEntries);
+        QVERIFY(::mount(nullptr, Folder().constData(), nullptr, MS_REMOUNT, options.constData()) == 0);
+    }
+    unsigned long long m_entries = 0;
 };
 
 // The disk fills up once the command's dialog has stored its options (the settings pass through a
@@ -119,7 +145,12 @@ class TestWorkingDataShortage : public QObject {
     QStringList viewState() { return tablecommands::ViewState(*w); }
 
     void prepare(const QString& aAction) { tablecommands::Prepare(*w, aAction); }
-    void run(const QString& aAction) { tablecommands::Run(*w, aAction); }
+    void run(const QString& aAction) {
+        // A workbook on a disk with room: it is built in the temporary folder first.
+        if (aAction == QLatin1String("file_save_as"))
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({SavedWorkbook()}));
+        tablecommands::Run(*w, aAction);
+    }
 
 private slots:
     void initTestCase() {
@@ -201,12 +232,15 @@ private slots:
             if (c.grows) add("rows' file full half-way", kRowsFileFull);
         }
         QTest::newRow("error list workbook, full disk") << "workbook" << int(kFullDisk) << "Выгрузить список ошибок";
+        QTest::newRow("error list workbook, no file entry left") << "workbook" << int(kNoFileEntry) << "Выгрузить список ошибок";
+        QTest::newRow("table saved as a workbook, full disk") << "file_save_as" << int(kFullDisk) << "Сохранить как";
+        QTest::newRow("table saved as a workbook, no file entry left") << "file_save_as" << int(kNoFileEntry) << "Сохранить как";
     }
     void commandSaysWhatFailed() {
         QFETCH(QString, action);
         QFETCH(int, failure);
         QFETCH(QString, title);
-        if (failure == kFullDisk && !m_mounted) QSKIP("no tmpfs can be mounted here");
+        if ((failure == kFullDisk || failure == kNoFileEntry) && !m_mounted) QSKIP("no tmpfs can be mounted here");
         prepare(action);
         const QStringList before = bulkedit::DocumentState(table());
         QString folder = mxRunFolder::Path();
@@ -222,12 +256,14 @@ private slots:
             std::unique_ptr<WritesRefused> refused;
             std::unique_ptr<testsupport::RowsFileFull> fileFull;
             std::unique_ptr<testsupport::RefusedWrites> fileRefused;
+            std::unique_ptr<NoFileEntryLeft> noEntry;
             const bool storesOptions = action == QLatin1String("union_deals") ||
                                        action == QLatin1String("summ_by_deal") || action == QLatin1String("export_xml");
             if (failure == kFullDisk && storesOptions) fullLater = std::make_unique<DiskFilledAfterSettings>();
             else if (failure == kFullDisk) full = std::make_unique<DiskFilled>();
             else if (failure == kRowsFileFull) fileFull = std::make_unique<testsupport::RowsFileFull>();
             else if (failure == kWritesRefused) refused = std::make_unique<WritesRefused>();
+            else if (failure == kNoFileEntry) noEntry = std::make_unique<NoFileEntryLeft>();
             else fileRefused = RefuseWrites(Failure(failure));
             run(action);
             reached = !fileRefused || testsupport::RefusedWrites::Refused() > 0;
@@ -256,6 +292,52 @@ private slots:
         QCOMPARE(viewState(), view);
         QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
         QVERIFY(w->fProcessor == nullptr);
+        QVERIFY(!QFileInfo::exists(SavedWorkbook()));
+    }
+
+    // The close question's save refused for want of room: told, and the window stays with its table.
+    void closeWithFullDiskKeepsTheWindow() {
+        if (!m_mounted) QSKIP("no tmpfs can be mounted here");
+        table().FileName = SavedWorkbook();
+        table().SetModified(true);
+        const QStringList before = bulkedit::DocumentState(table());
+        testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+        bool closed = true;
+        {
+            const DiskFilled full;
+            closed = w->close();
+        }
+        QVERIFY(!closed);
+        QVERIFY(w->isVisible());
+        const auto& shown = testsupport::Ui().shown;
+        QCOMPARE(shown.size(), 2);  // the question, then the warning
+        QCOMPARE(shown[1].icon, MsgIcon::Warning);
+        QVERIFY2(shown[1].text.contains(QStringLiteral("на диске недостаточно места для рабочих данных программы")),
+                 qPrintable(shown[1].text));
+        QCOMPARE(bulkedit::DocumentState(table()), before);
+        QVERIFY(!QFileInfo::exists(SavedWorkbook()));
+    }
+
+    // A workbook whose own disk is full is told as that file's failure, not as the working data's.
+    void fullTargetDiskIsTheTargets() {
+        if (!m_mounted) QSKIP("no tmpfs can be mounted here");
+        const QString folder = testsupport::SandboxDir() + QStringLiteral("/target");
+        const testsupport::TempFolderDisk disk(folder, 1 << 20);
+        if (!disk.IsMounted()) QSKIP("no tmpfs can be mounted here");
+        QVERIFY(testsupport::FillUp(QFile::encodeName(folder + QStringLiteral("/filler"))));
+        const QString target = folder + QStringLiteral("/saved.xlsx");
+        const QStringList before = bulkedit::DocumentState(table());
+        const QString fileName = table().FileName;
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({target}));
+        w->HandleActionCommand(QStringLiteral("file_save_as"));
+        const auto& shown = testsupport::Ui().shown;
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Сохранить файл"));
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("Не удалось записать файл \"%1\": На диске недостаточно места.").arg(target));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(bulkedit::DocumentState(table()), before);
+        QCOMPARE(table().FileName, fileName);
     }
 
     // A disk that fills up anywhere in the deal copy and its row re-checks (the first writes, the

@@ -468,7 +468,7 @@ private slots:
             QVERIFY(testsupport::RefusedWrites::Refused() > 1);
             QCOMPARE(t.RowsCount(), 600);
             QCOMPARE(marks.ErrorsCount(), 3);
-            QVERIFY(marks.RowHasErrors(t.RowNumToRowID(400)));
+            for (const int r : {1, 3, 400}) QVERIFY(marks.RowHasErrors(t.RowNumToRowID(r)));
             QVERIFY(!t.Modified());
             QVERIFY(!t.SaveToFile(target, message));
             QVERIFY2(message.contains(QStringLiteral("не изменён")) && message.contains(QStringLiteral("после сбоя")),

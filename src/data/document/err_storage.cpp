@@ -103,7 +103,29 @@ void ErrStorage::AddTableError(const QString& aErrText) {
 }
 
 void ErrStorage::Mark(int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta) {
+    if (srcType == kCellError || srcType == kRowError) Touch(rowId);
     MarkIn(m_rows, srcType, rowId, colNum, delta);
+}
+
+void ErrStorage::Touch(int32_t aRowId) {
+    if (!m_kept.active || m_kept.whole) return;
+    if (aRowId == 0) {
+        // The step replaces the picture: what it started from is the picture with its changes undone.
+        QHash<int32_t, RowMarks> start = m_rows;
+        for (auto it = m_kept.rows.cbegin(); it != m_kept.rows.cend(); ++it) {
+            if (it.value())
+                start.insert(it.key(), *it.value());
+            else
+                start.remove(it.key());
+        }
+        m_kept.rows.clear();
+        for (auto it = start.cbegin(); it != start.cend(); ++it) m_kept.rows.insert(it.key(), it.value());
+        m_kept.whole = true;
+        return;
+    }
+    if (m_kept.rows.contains(aRowId)) return;
+    const auto it = m_rows.constFind(aRowId);
+    m_kept.rows.insert(aRowId, it == m_rows.constEnd() ? std::nullopt : std::optional<RowMarks>(*it));
 }
 
 void ErrStorage::MarkIn(QHash<int32_t, RowMarks>& rRows, int32_t srcType, int32_t rowId, int32_t colNum, int32_t delta) {
@@ -182,6 +204,7 @@ void ErrStorage::ClearAllArrors() {
     VM_STEP(100);
     wdb().ClearErrStorage();
     VM_STEP(110);
+    Touch(0);
     m_rows.clear();
     m_stale = false;
     InvalidateCache();
@@ -194,6 +217,7 @@ int32_t ErrStorage::DeleteErrorsOfRow(int32_t rowId) {
     if (!m_rows.contains(rowId)) return 0;
     const int64_t n = wdb().SecondDataBase().Execute(
         QStringLiteral("DELETE FROM ErrStorage WHERE SrcType IN (1, 2) AND RowID = ?1"), {Value(rowId)});
+    Touch(rowId);
     m_rows.remove(rowId);
     return int32_t(n);
 }
@@ -258,20 +282,27 @@ void ErrStorage::EnsureMarks() {
                ToLongOrDefault(all->GetValue(2), 0), 1);
         ++count;
     }
+    Touch(0);
     m_rows.swap(read);
     m_stale = false;
     InvalidateCache();
     if (count != m_count) SetErrorsCount(count);
 }
 
-void ErrStorage::KeepMarks() { m_kept = {m_rows, m_count, true}; }
+void ErrStorage::KeepMarks() { m_kept = {true, false, m_count, {}}; }
 
 void ErrStorage::DropKeptMarks() { m_kept = Kept(); }
 
 void ErrStorage::AfterFailedStep() {
-    const Kept kept = std::exchange(m_kept, Kept());
-    if (Refresh() || !kept.valid) return;
-    m_rows = kept.rows;
+    Kept kept = std::exchange(m_kept, Kept());
+    if (Refresh() || !kept.active) return;
+    if (kept.whole) m_rows.clear();
+    for (auto it = kept.rows.cbegin(); it != kept.rows.cend(); ++it) {
+        if (it.value())
+            m_rows.insert(it.key(), *it.value());
+        else
+            m_rows.remove(it.key());
+    }
     InvalidateCache();
     if (kept.count != m_count) SetErrorsCount(kept.count);
 }

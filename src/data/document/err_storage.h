@@ -116,11 +116,17 @@ private:
     int32_t m_lastId = 0;
     QHash<int32_t, RowMarks> m_rows;  // rows with cell or row errors
     bool m_stale = false;  // a rollback may have changed the table since m_rows was read
+    // The picture a step started from, kept as what the step changed of it: the old marks of each
+    // row it touched (none for a row that had none), or the whole picture once the step replaced it
+    // (a clearing, a reading). A copy of all marks at each step would cost a large table's edits.
     struct Kept {
-        QHash<int32_t, RowMarks> rows;  // shared with m_rows until either changes
+        bool active = false;
+        bool whole = false;
         int32_t count = 0;
-        bool valid = false;
+        QHash<int32_t, std::optional<RowMarks>> rows;
     } m_kept;
+    // Before m_rows changes for row aRowId (or as a whole, aRowId 0).
+    void Touch(int32_t aRowId);
     bool m_cacheValid = false;
     int32_t m_cacheRowId = 0;
     bool m_cacheResult = false;

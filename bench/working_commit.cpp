@@ -6,9 +6,11 @@
 // first alternates from pair to pair), the table made untimed before it: the CSV load of a table of
 // deals whose rows partly repeat (bench_union_sums's) into an empty document; a second load over
 // that table with 2,000 error marks on it (the marks go in the same step); the union of equal
-// subjects; the deletion of every second row (half the table); and 400 single edits, each committed
-// alone as the grid commits it: a cell, and every second one with its row's error marks changed too
-// (a commit over both working files). For the edits the median and the worst edit are given.
+// subjects; the deletion of every second row (half the table); and 400 single edits as the grid
+// commits them with their follow-ups, the table holding 2,000 error marks: a subject's cell with its
+// row's re-check ("edits", a commit of each file apart), and a deal's cell copied to the rows of its
+// deal, which are re-checked with it ("dealcopy", one commit over both files). For the edits the
+// median and the worst edit are given.
 // Aim: none slower than 1.05 times the code before.
 #include "bench_tools.h"
 #include "table_generator.h"
@@ -16,7 +18,11 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
+#include "data/dicts/dicts.h"
 #include "processing/data_processor.h"
+#include "processing/program_options.h"
+#include "shared/common_helper.h"
+#include "shared/settings_keys.h"
 #include "shared/ui_service.h"
 
 #include <QCoreApplication>
@@ -36,7 +42,11 @@ constexpr double kAim = 1.05;
 constexpr int kEdits = 400;
 constexpr int kMarkedRows = 2000;
 
-const char* const kOperations[] = {"load", "reload", "union", "delete", "edits"};
+const char* const kOperations[] = {"load", "reload", "union", "delete", "edits", "dealcopy"};
+// The edited columns: a subject's (its row re-checked), and a deal's (copied to the deal's rows,
+// which are re-checked with it).
+constexpr int kSubjectCol = 40;
+constexpr int kDealCol = 3;
 
 void MarkRows(RawTable& t, int aCount) {
     TableBatch batch(t);
@@ -66,21 +76,21 @@ void RunOperation(const QString& aOperation, const QString& aCsv, int aRows) {
         QByteArray flags(aRows + 1, '\0');
         for (int r = 2; r <= aRows; r += 2) flags[r] = 1;
         ChildSays(TimedMs([&] { t.DeleteRowsByFlags(flags); }));
-    } else if (aOperation == QLatin1String("edits")) {
+    } else if (aOperation == QLatin1String("edits") || aOperation == QLatin1String("dealcopy")) {
         MarkRows(t, kMarkedRows);
-        ErrStorage& marks = *t.errStorage();
+        const bool copy = aOperation == QLatin1String("dealcopy");
+        DataProcessor p;
+        p.Table = &t;
         std::vector<double> times;
         for (int i = 0; i < kEdits; ++i) {
             const int row = 1 + (i * 7919) % aRows;
-            const int32_t id = t.RowNumToRowID(row);
             times.push_back(TimedMs([&] {
-                TableWriteBatch step(t);
-                t.SetCell(row, 40, QString::number(i));
-                if (i % 2) {
-                    marks.ClearErrorsInRow(id);
-                    marks.AddCellError(id, 40, QStringLiteral("Ошибка."));
-                }
-                step.Commit();
+                // As the grid commits an edit, then its follow-ups.
+                t.SetCell(row, copy ? kDealCol : kSubjectCol, QString::number(i));
+                if (copy)
+                    p.GroupEdit1A(kDealCol, row);
+                else
+                    p.RecheckRow(row);
             }));
         }
         Say(QStringLiteral("worst %1").arg(*std::max_element(times.begin(), times.end())));
@@ -106,6 +116,8 @@ int main(int argc, char* argv[]) {
     const QString operation = Argument(argc, argv, "--operation");
     if (!operation.isEmpty()) {
         StoreReportYear(2019);
+        mxDicts::ConnectToDictsDataBase(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ZvDealDicts.mdb"));
+        CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), programOptions::kAutoReCheckRow, Value(1));
         RunOperation(operation, csv, rows);
         UiService::install(nullptr);
         return 0;
@@ -138,7 +150,7 @@ int main(int argc, char* argv[]) {
             }
         }
         Say(QStringLiteral("%1  %2").arg(QString::fromLatin1(name), -7).arg(PairedLine(StatsOf(ours.ms, old.ms), QStringLiteral("before"), kAim)));
-        if (QLatin1String(name) == QLatin1String("edits"))
+        if (ours.worst.front() > 0)
             Say(QStringLiteral("       worst edit %1").arg(PairedLine(StatsOf(ours.worst, old.worst), QStringLiteral("before"), kAim)));
     }
     UiService::install(nullptr);

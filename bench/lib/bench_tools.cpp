@@ -275,7 +275,7 @@ void Fail(const QString& aReason) {
     std::exit(1);
 }
 
-QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }
+QString Ms(double ms) { return QString::number(ms, 'f', ms < 10 ? 3 : 1) + QStringLiteral(" ms"); }
 
 QString Ratio(double ours, double reference) {
     return reference > 0 ? QString::number(ours / reference, 'f', 2) + QStringLiteral("x") : QStringLiteral("n/a");

@@ -388,11 +388,12 @@ private slots:
     }
 
     // A commit over two files is one: whichever call of either file, its journal or the
-    // super-journal is refused (a write, a truncation, a sync, a creation, a removal), once or from
-    // then on, wherever it falls in the transaction or its commit, both files hold the transaction's
-    // writes or neither does, read back on the connection and by a new one. At synchronous OFF
-    // SQLite makes no super-journal and commits the files one after the other: a refused
-    // truncation of the second journal, the end of its commit, leaves the first file changed alone.
+    // super-journal is refused (a write, a failing write, a truncation, a sync, a creation, a
+    // removal), once or from then on, wherever it falls in the transaction or its commit, both files
+    // hold the transaction's writes or neither does, read back on the connection and by a new one.
+    // At synchronous OFF SQLite makes no super-journal and commits the files one after the other: a
+    // refused truncation of the second journal, the end of its commit, leaves the first file
+    // changed alone.
     void commitOverTwoFilesIsOne_data() {
         using testsupport::RefusedWrites;
         QTest::addColumn<int>("role");  // 0, 1: the host's file and journal; 2, 3: the attached one's; 4 super-journal
@@ -496,11 +497,10 @@ private slots:
             QVERIFY2(split, "every failure left both files alike");
             return;
         }
-        // What a commit over both files does: it writes every file, makes, writes and removes a
-        // super-journal, truncates the journals, and waits for no sync.
-        if (call == RefusedWrites::Sync) QVERIFY(!reached);
-        const bool made = call == RefusedWrites::Write ||
-                          (role == 4 && (call == RefusedWrites::Create || call == RefusedWrites::Delete)) ||
+        // What a commit over both files asks of the disk: it writes every file and truncates the
+        // journals; its super-journal lives in memory, and it waits for no sync.
+        if (call == RefusedWrites::Sync || role == 4) QVERIFY(!reached);
+        const bool made = (role != 4 && (call == RefusedWrites::Write || call == RefusedWrites::WriteError)) ||
                           ((role == 1 || role == 3) && call == RefusedWrites::Truncate);
         if (made) QVERIFY(reached);
     }
@@ -516,6 +516,7 @@ private slots:
         const int room = int(ProgramError::Shortage::Room), none = int(ProgramError::Shortage::None);
         QTest::newRow("host's journal full") << false << int(RefusedWrites::Write) << room;
         QTest::newRow("attached file's journal full") << true << int(RefusedWrites::Write) << room;
+        QTest::newRow("attached file's journal failing") << true << int(RefusedWrites::WriteError) << none;
         QTest::newRow("attached file's journal not truncated") << true << int(RefusedWrites::Truncate) << none;
     }
     void failureNamesItsFile() {

@@ -265,9 +265,9 @@ private slots:
         QCOMPARE(t.GetCell(t.RowsCount(), 1), QStringLiteral("after"));
     }
 
-    // A load whose commit meets a failing disk (the super-journal over the rows and the marks cannot
-    // be removed, the commit's last word) says so, with the file and the folder, and advises
-    // nothing about the number of rows; the table stays as it was.
+    // A load whose commit meets a failing disk (a write of its pages into the rows' file) says so,
+    // with the file and the folder, and advises nothing about the number of rows; the table stays
+    // as it was.
     void loadFailedByTheDiskSaysSo() {
         WriteFile(path("few.csv"), "1;a\r\n2;b\r\n");
         QString msg;
@@ -275,8 +275,8 @@ private slots:
         WriteFile(path("other.csv"), "3;c\r\n");
         {
             const testsupport::RefusedWrites refused(WorkingDataBase::kRowsFileName,
-                                                     testsupport::RefusedWrites::Files::SuperJournal, 0, 1,
-                                                     testsupport::RefusedWrites::Delete);
+                                                     testsupport::RefusedWrites::Files::FileOnly, 0, 1,
+                                                     testsupport::RefusedWrites::WriteError);
             QVERIFY(!t.LoadFromFile(path("other.csv"), msg));
             QCOMPARE(testsupport::RefusedWrites::Refused(), 1);
         }

@@ -66,6 +66,7 @@ using dbe::vfsshim::Real;
 
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
     if (Refuses(Of(f)->path, RefusedWrites::Write, ENOSPC)) return SQLITE_FULL;
+    if (Refuses(Of(f)->path, RefusedWrites::WriteError, EIO)) return SQLITE_IOERR_WRITE;
     return Real(f)->pMethods->xWrite(Real(f), buf, n, at);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -127,7 +128,8 @@ int RefusedWrites::Refused() { return g_refused; }
 
 const std::vector<std::pair<RefusedWrites::Call, const char*>>& RefusedWrites::Calls() {
     static const std::vector<std::pair<Call, const char*>> calls = {
-        {Write, "write"}, {Truncate, "truncation"}, {Sync, "sync"}, {Create, "creation"}, {Delete, "removal"}};
+        {Write, "write"},       {WriteError, "failing write"}, {Truncate, "truncation"},
+        {Sync, "sync"},         {Create, "creation"},          {Delete, "removal"}};
     return calls;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // SQLite's file layer with calls that a test can have refused as a failing disk refuses them, file by
-// file: the writes (as a full disk: SQLITE_FULL), and where asked the truncations, the syncs, the
-// creations and the removals (as an I/O error; a creation as a full disk), of a database file, of
-// its journal or of the super-journal of a commit over several files.
+// file: the writes (as a full disk: SQLITE_FULL, or as a failing disk), and where asked the
+// truncations, the syncs, the creations and the removals (as an I/O error; a creation as a full
+// disk), of a database file, of its journal or of the super-journal of a commit over several files.
 #include <QString>
 
 #include <utility>
@@ -22,7 +22,8 @@ public:
         JournalOnly,  // its rollback journal ("<name>-journal")
         SuperJournal  // the super-journal of a commit over several files ("<name>-mj...")
     };
-    enum Call { Write = 1, Truncate = 2, Sync = 4, Create = 8, Delete = 16 };
+    // Write: refused as a full disk refuses it; WriteError: as a failing disk does (an I/O error).
+    enum Call { Write = 1, Truncate = 2, Sync = 4, Create = 8, Delete = 16, WriteError = 32 };
     // Every kind of call with its name ("write", "truncation", ...), for tables of cases.
     static const std::vector<std::pair<Call, const char*>>& Calls();
     // aFileName: the database's file name ("Velmora.tmp.mdb"). aSkip chosen calls pass first; aCount

@@ -1,5 +1,6 @@
 #include "data/engine/working_vfs.h"
 
+#include "data/engine/memory_super_journals.h"
 #include "data/engine/vfs_shim.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -29,9 +31,7 @@ QByteArray DatabaseOf(const char* aPath) {
     QByteArray path(aPath);
     static const QByteArray kJournal("-journal");
     if (path.endsWith(kJournal)) return path.chopped(kJournal.size());
-    const qsizetype slash = path.lastIndexOf('/');
-    const qsizetype mj = path.lastIndexOf("-mj");
-    if (mj > slash && path.size() - mj == 12) return path.left(mj);
+    if (superjournals::IsSuperJournalName(aPath)) return path.left(path.lastIndexOf("-mj"));
     return path;
 }
 
@@ -80,16 +80,26 @@ const sqlite3_io_methods kMethods = [] {
 }();
 
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    if (flags & SQLITE_OPEN_SUPER_JOURNAL) return superjournals::Open(name, f, flags, outFlags);
     const int rc = vfsshim::OpenBeneath(vfs, name, f, flags, outFlags, &kMethods);
     Note(name, rc);
     return rc;
 }
 
-// The deletion itself counts (the super-journal's is a commit's last word), not the folder's sync.
+// No folder's sync: the deletion itself is what counts.
 int Delete(sqlite3_vfs* vfs, const char* name, int) {
+    if (superjournals::Remove(name)) return SQLITE_OK;
     const int rc = vfsshim::Base(vfs)->xDelete(vfsshim::Base(vfs), name, 0);
     if (rc != SQLITE_IOERR_DELETE_NOENT) Note(name, rc);
     return rc;
+}
+
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
+    if (superjournals::IsSuperJournalName(name)) {
+        *out = superjournals::Exists(name) ? 1 : 0;
+        return SQLITE_OK;
+    }
+    return vfsshim::Base(vfs)->xAccess(vfsshim::Base(vfs), name, flags, out);
 }
 
 }  // namespace
@@ -98,6 +108,8 @@ const char* WorkingVfs() {
     static std::once_flag once;
     std::call_once(once, [] {
         vfsshim::Make(g_vfs, sqlite3_vfs_find(nullptr), "velmora-working", Open, Delete);
+        g_vfs.xAccess = Access;
+        g_vfs.szOsFile = std::max(g_vfs.szOsFile, superjournals::FileSize());
         sqlite3_vfs_register(&g_vfs, 0);
     });
     return g_vfs.zName;

@@ -1,10 +1,10 @@
 #pragma once
 // The file layer of the working databases: SQLite's default one, except that nothing waits for the
-// disk. A sync returns at once and a deletion syncs no folder, since the files are thrown away at
-// every start and nothing of them has to outlast a crash; every other call goes through. So the
-// files can run at a synchronous level above OFF, the only levels at which SQLite commits a
-// transaction over the attached files with a super-journal (both files or neither), without a
-// command paying for a sync.
+// disk. A sync returns at once, a deletion syncs no folder, and the super-journal of a commit over
+// both files is kept in memory (memory_super_journals.h), since the files are thrown away at every
+// start and nothing of them has to outlast a crash; every other call goes through. So the files can
+// run at a synchronous level above OFF, the only levels at which SQLite commits a transaction over
+// the attached files with a super-journal (both files or neither), without a command paying for it.
 //
 // The layer also notes the first call of a working file that failed since it was last asked: the
 // database file it belongs to (a journal belongs to its database, the super-journal to the file it

@@ -196,11 +196,16 @@ void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
         m_rowsUnsure = true;
         mErrorHandling::NoteOutcome(RowsUnsureText());
     }
-    m_errStorage->AfterFailedStep();
-    if (countBefore != m_rowsCount)
-        emit OnRowsCountChanged();
-    else
-        emit OnRowsContentChanged();
+    try {
+        m_errStorage->AfterFailedStep();
+        if (countBefore != m_rowsCount)
+            emit OnRowsCountChanged();
+        else
+            emit OnRowsContentChanged();
+    } catch (...) {
+        // A view that cannot follow now reads the table again at its next paint, the marks at
+        // their next use.
+    }
 }
 
 void RawTable::TakeStoredRows(const RowsState& aShown, const std::vector<int32_t>& aStored) {

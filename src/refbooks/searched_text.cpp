@@ -2,9 +2,6 @@
 
 #include "shared/packed_length.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace searchedtext {
 
 namespace {
@@ -30,33 +27,38 @@ bool Caseless3(unsigned char b1, unsigned char b2) {
 bool Fold(std::string_view aText, unsigned char* rUpper, unsigned char* rMask) {
     const auto* in = reinterpret_cast<const unsigned char*>(aText.data());
     const size_t n = aText.size();
+    const auto lower = [rMask](size_t aCharacter) { rMask[aCharacter / 8] |= static_cast<unsigned char>(1u << (aCharacter % 8)); };
     for (size_t i = 0, character = 0; i < n; ++character) {
         const unsigned char c = in[i];
-        const unsigned char d = i + 1 < n ? in[i + 1] : 0;
-        size_t bytes = 1;
-        bool lower = false;
-        std::memcpy(rUpper + i, in + i, std::min<size_t>(3, n - i));
         if (c < 0x80) {
-            lower = c >= 'a' && c <= 'z';
-            if (lower) rUpper[i] = c - 0x20;
-        } else if (c == 0xD0 && d >= 0x80 && d <= 0xBF) {  // U+0400..U+043F
-            bytes = 2;
-            lower = d >= 0xB0;  // а..п
-            if (lower) rUpper[i + 1] = d - 0x20;
+            const bool small = c >= 'a' && c <= 'z';
+            rUpper[i++] = small ? c - 0x20 : c;
+            if (small) lower(character);
+            continue;
+        }
+        const unsigned char d = i + 1 < n ? in[i + 1] : 0;
+        if (c == 0xD0 && d >= 0x80 && d <= 0xBF) {  // U+0400..U+043F, а..п lower case
+            rUpper[i] = c;
+            rUpper[i + 1] = d >= 0xB0 ? d - 0x20 : d;
+            if (d >= 0xB0) lower(character);
+            i += 2;
         } else if (c == 0xD1 && d >= 0x80 && d <= 0x9F) {  // р..я to U+0420.., ѐ..џ to U+0400..
-            bytes = 2;
-            lower = true;
             rUpper[i] = 0xD0;
             rUpper[i + 1] = d < 0x90 ? d + 0x20 : d - 0x10;
+            lower(character);
+            i += 2;
         } else if (c == 0xC2 && (d == 0xA0 || d == 0xAB || d == 0xBB)) {  // no-break space, guillemets
-            bytes = 2;
+            rUpper[i] = c;
+            rUpper[i + 1] = d;
+            i += 2;
         } else if (c == 0xE2 && i + 2 < n && Caseless3(d, in[i + 2])) {
-            bytes = 3;
+            rUpper[i] = c;
+            rUpper[i + 1] = d;
+            rUpper[i + 2] = in[i + 2];
+            i += 3;
         } else {
             return false;
         }
-        if (lower) rMask[character / 8] |= static_cast<unsigned char>(1u << (character % 8));
-        i += bytes;
     }
     return true;
 }

@@ -76,7 +76,7 @@ char* RefBookItems::Packed(int64_t aRowid, const std::string_view* aTexts, int a
     const auto kept = Pieces(m_scratch, ends);
     QVarLengthArray<std::string_view, 32> fields;
     for (int f = 0; f < aCount; ++f) fields.push_back(Searched(f) ? kept[f] : aTexts[f]);
-    std::string head(1, '\0');
+    std::string head;
     packedlength::Append(uint64_t(aRowid), head);
     char* item = m_packed.Add(head.size(), fields.data(), aCount);
     std::memcpy(item, head.data(), head.size());
@@ -100,11 +100,13 @@ void RefBookItems::Load(HeapRecordset& rs) {
     VM_PROC_BEGIN
     VM_STEP(100);
     m_items.clear();
+    m_deleted.clear();
     m_packed = PackedRecords();
     VM_STEP(110);
     const int fields = rs.FieldCount();
     rs.ReadAll([this, fields](int64_t aRowid, const std::string_view* aTexts) {
         m_items.push_back(Packed(aRowid, aTexts, fields));
+        m_deleted.push_back(false);
     });
     VM_STEP(120);
     SetFilter(QString());
@@ -112,12 +114,12 @@ void RefBookItems::Load(HeapRecordset& rs) {
 }
 
 int64_t RefBookItems::Rowid(int aItem) const {
-    const char* at = m_items[size_t(aItem)] + 1;
+    const char* at = m_items[size_t(aItem)];
     return int64_t(packedlength::Read(at));
 }
 
 const char* RefBookItems::RecordOf(const char* aItem) {
-    const char* at = aItem + 1;
+    const char* at = aItem;
     packedlength::Read(at);
     return at;
 }
@@ -142,21 +144,19 @@ QStringList RefBookItems::Texts(int aItem) const {
 
 int RefBookItems::Append(int64_t aRowid, const QStringList& aTexts) {
     m_items.push_back(Packed(aRowid, aTexts));
+    m_deleted.push_back(false);
     m_shownCurrent = false;
     return Count() - 1;
 }
 
 // The old texts stay in their block, unused, until the list closes.
 void RefBookItems::Replace(int aItem, const QStringList& aTexts) {
-    char*& item = m_items[size_t(aItem)];
-    char* changed = Packed(Rowid(aItem), aTexts);
-    changed[0] = item[0];
-    item = changed;
+    m_items[size_t(aItem)] = Packed(Rowid(aItem), aTexts);
     m_shownCurrent = false;
 }
 
 void RefBookItems::MarkDeleted(int aItem) {
-    m_items[size_t(aItem)][0] = 1;
+    m_deleted[size_t(aItem)] = true;
     m_shownCurrent = false;
 }
 
@@ -208,7 +208,7 @@ void RefBookItems::Refresh() {
     m_shown.clear();
     m_shown.reserve(m_items.size());
     for (int i = 0; i < Count(); ++i)
-        if (!IsDeleted(i) && (upper.isEmpty() || Matches(m_items[size_t(i)], needle))) m_shown.push_back(i);
+        if (!m_deleted[size_t(i)] && (upper.isEmpty() || Matches(m_items[size_t(i)], needle))) m_shown.push_back(i);
     m_shownNeedle = upper;
     m_shownCurrent = true;
 }

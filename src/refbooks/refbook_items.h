@@ -9,7 +9,7 @@
 //   items.SetFilter("моск");                     // rows: the live items whose searched fields hold it
 //   const QString city = items.Text(items.ShownItem(row), 3);
 //
-// An item is one record of packed texts (packed_records.h) with its rowid and deleted flag in front:
+// An item is one record of packed texts (packed_records.h) with its rowid in front:
 // the texts as the table stores them (UTF-8), made strings only when asked for, so a list of 100,000
 // records opens without an allocation per text. The searched fields are kept with their upper case
 // (searched_text.h), made once, when an item is loaded, added or changed; a filter change is one pass
@@ -40,7 +40,7 @@ public:
     // The item's record's identity in its table.
     int64_t Rowid(int aItem) const;
     // Deleted while the list is open: never shown again.
-    bool IsDeleted(int aItem) const { return *m_items[size_t(aItem)] != 0; }
+    bool IsDeleted(int aItem) const { return m_deleted[size_t(aItem)]; }
     // One of the item's texts; empty beyond its record's fields.
     QString Text(int aItem, int aField) const;
     // The item's texts in table order.
@@ -66,7 +66,7 @@ public:
     int RowOfItem(int aItem) const;
 
 private:
-    // An item: its deleted flag, its rowid (a packed length), then its texts.
+    // An item: its rowid (a packed length), then its texts.
     static const char* RecordOf(const char* aItem);
 
     // An upper-cased filter text as the items are searched for it.
@@ -88,6 +88,8 @@ private:
 
     std::vector<bool> m_isSearched;  // by field ordinal: the fields the filter searches
     std::vector<char*> m_items;      // each in m_packed
+    // Apart from the items, so that the rows without a filter are found without reading them.
+    std::vector<bool> m_deleted;
     PackedRecords m_packed;
     std::string m_scratch;           // the searched fields of the record being packed, as kept
     std::vector<int> m_shown;  // item indexes, ascending

@@ -18,7 +18,8 @@
 // shows and paints it, and filters on every column for the same strokes (each side in a fresh
 // process of its own for the first pairs).
 // Then the list's own record commands: a duplicate of a middle row (a record added at the end) and
-// the deletion of a middle row, each with the list's refresh and repaint, in this process.
+// the deletion of a middle row, each with the list's refresh and repaint, in this process; their
+// processor time beside their wall time, which also waits for the disk to take the write.
 // Aims: opening within 1.5 times the shell with the file cached and within 2 times with it out of
 // the cache; the list's memory within 3 times its table's pages; opening within 1.5 times the plain
 // view; a keystroke under 50 ms; an addition at the end and a deletion in the middle under 20 ms each.
@@ -190,9 +191,14 @@ Run Reference(const ListKind& aKind) {
     return run;
 }
 
+// A record command's wall time and processor time (the first waits for the disk as well).
+struct CommandTimes {
+    std::vector<double> wall, processor;
+};
+
 // The list's record commands on its middle row, each timed with the refresh and a repaint: the
 // duplicate (a record added at the end), then the deletion of the middle row (the question answered OK).
-void RecordCommands(const ListKind& aKind, int aRounds, std::vector<double>& rAdd, std::vector<double>& rDelete) {
+void RecordCommands(const ListKind& aKind, int aRounds, CommandTimes& rAdd, CommandTimes& rDelete) {
     std::unique_ptr<IListForm> created = FormRegistry::Create(aKind.slot());
     auto* form = dynamic_cast<RefBookListForm*>(created.get());
     if (!form) Fail("the list is not registered");
@@ -203,19 +209,21 @@ void RecordCommands(const ListKind& aKind, int aRounds, std::vector<double>& rAd
     ScriptedUiService ui;
     UiService::install(&ui);
     QTableView* view = form->Grid();
-    const auto timed = [&](const QString& aCommand) {
+    const auto timed = [&](const QString& aCommand, CommandTimes& rTimes) {
         view->setCurrentIndex(view->model()->index(view->model()->rowCount() / 2, 0));
         QElapsedTimer t;
         t.start();
+        const double processor = ProcessorMs();
         form->HandleActionCommand(aCommand);
         view->viewport()->repaint();
-        return MsSince(t);
+        rTimes.processor.push_back(ProcessorMs() - processor);
+        rTimes.wall.push_back(MsSince(t));
     };
     for (int i = 0; i < aRounds; ++i) {
         const int before = view->model()->rowCount();
-        rAdd.push_back(timed(QStringLiteral("dublicate_line")));
+        timed(QStringLiteral("dublicate_line"), rAdd);
         ui.pushAnswer(MsgAnswer::Ok);
-        rDelete.push_back(timed(QStringLiteral("delete_line")));
+        timed(QStringLiteral("delete_line"), rDelete);
         if (view->model()->rowCount() != before) Fail("the record commands changed the row count");
     }
     UiService::install(nullptr);
@@ -399,14 +407,16 @@ int main(int argc, char* argv[]) {
         if (lastOurs.otherRows != 0) Fail(QStringLiteral("the page not offered shows %1 rows").arg(lastOurs.otherRows));
         Say(QStringLiteral("%1 %2 records, none read (the page is not offered)").arg(kind->otherTable.leftJustified(18)).arg(rows / 10));
     }
-    std::vector<double> adds, deletes;
+    CommandTimes adds, deletes;
     RecordCommands(*kind, 10, adds, deletes);
-    Say(QStringLiteral("%1 median %2, worst %3   (aim: under 20 ms)")
-            .arg(QStringLiteral("add at the end").leftJustified(18), Ms(Median(adds)),
-                 Ms(*std::max_element(adds.begin(), adds.end()))));
-    Say(QStringLiteral("%1 median %2, worst %3   (aim: under 20 ms)")
-            .arg(QStringLiteral("delete in middle").leftJustified(18), Ms(Median(deletes)),
-                 Ms(*std::max_element(deletes.begin(), deletes.end()))));
+    const auto commandLine = [](const QString& aName, const CommandTimes& aTimes) {
+        Say(QStringLiteral("%1 median %2, worst %3; processor time median %4, worst %5   (aim: under 20 ms)")
+                .arg(aName.leftJustified(18), Ms(Median(aTimes.wall)),
+                     Ms(*std::max_element(aTimes.wall.begin(), aTimes.wall.end())), Ms(Median(aTimes.processor)),
+                     Ms(*std::max_element(aTimes.processor.begin(), aTimes.processor.end()))));
+    };
+    commandLine(QStringLiteral("add at the end"), adds);
+    commandLine(QStringLiteral("delete in middle"), deletes);
     Say(QStringLiteral("peak memory %1 MB").arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
     mxDictsHeap::Release();
     return 0;

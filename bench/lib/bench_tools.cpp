@@ -18,8 +18,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -50,6 +53,35 @@ qint64 ResidentMemoryKiB() {
 bool ResetPeakMemory() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+bool DropFromPageCache(const QString& aPath) {
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Dirty pages stay in the cache: they are written back first.
+    const bool dropped = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return dropped;
+}
+
+double CachedShare(const QString& aPath) {
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    double share = -1;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        if (map != MAP_FAILED) {
+            const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+            std::vector<unsigned char> resident((size_t(st.st_size) + page - 1) / page);
+            if (::mincore(map, size_t(st.st_size), resident.data()) == 0)
+                share = double(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; })) /
+                        double(resident.size());
+            ::munmap(map, size_t(st.st_size));
+        }
+    }
+    ::close(fd);
+    return share;
 }
 
 double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString* rError) {

@@ -21,6 +21,13 @@ bool ResetPeakMemory();
 // Processor time of this process so far (every thread, user and system), in ms.
 double ProcessorMs();
 
+// The file's pages put out of the system's page cache (written back first), as after a start of the
+// computer, leaving every other file's alone; needs no more rights than reading it. False when it
+// could not be done.
+bool DropFromPageCache(const QString& aPath);
+// The share of the file's pages in the system's page cache (0 to 1); -1 when it cannot be told.
+double CachedShare(const QString& aPath);
+
 // Runs the sqlite3 command-line shell on aDatabase with aScript on its input; the wall time in ms,
 // or -1 with rError.
 double RunSqliteShell(const QString& aDatabase, const QString& aScript, QString* rError);

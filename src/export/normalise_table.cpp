@@ -21,6 +21,7 @@
 #include "shared/common_calc.h"
 #include "shared/dotted_date.h"
 #include "shared/memory_release.h"
+#include "shared/packed_length.h"
 #include "shared/program_error.h"
 
 #include <QHash>
@@ -51,12 +52,7 @@ bool IsDealNumberColumn(int col) { return col == 30 || (col >= 32 && col <= 35);
 // A text of a record's content behind its length, seven bits a byte (most texts are short), so that
 // equal joined texts mean equal texts.
 void AppendJoined(std::string_view aText, std::string& rJoined) {
-    size_t n = aText.size();
-    while (n >= 0x80) {
-        rJoined.push_back(char(0x80 | (n & 0x7f)));
-        n >>= 7;
-    }
-    rJoined.push_back(char(n));
+    packedlength::Append(aText.size(), rJoined);
     rJoined += aText;
 }
 

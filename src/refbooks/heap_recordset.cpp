@@ -92,9 +92,16 @@ int64_t HeapRecordset::Anchor(bool forward) {
     return (at - ids.begin()) - 1;
 }
 
+// The first record alone is read: a recordset opens on it without reading the list of rowids, which
+// only a walk, a count or a move by n needs.
 void HeapRecordset::MoveFirst() {
     LeaveEdit();
-    GoTo(0);
+    if (m_table->ReadFirst(m_rowid, m_values)) {
+        m_state = State::OnRecord;
+        return;
+    }
+    m_values.clear();
+    m_state = State::Empty;
 }
 
 void HeapRecordset::MoveLast() {
@@ -148,10 +155,8 @@ void HeapRecordset::Move(int32_t rows) {
     GoTo(index);
 }
 
+// The record itself tells whether it is there: the list of rowids is not needed (nor read).
 bool HeapRecordset::MoveToRowid(int64_t rowid) {
-    const auto& ids = m_table->Rowids();
-    const auto it = std::lower_bound(ids.begin(), ids.end(), rowid);
-    if (it == ids.end() || *it != rowid) return false;
     QStringList values;
     if (!m_table->Read(rowid, values)) return false;
     LeaveEdit();
@@ -172,7 +177,7 @@ void HeapRecordset::Edit() {
     m_edit = EditMode::Edit;
 }
 
-void HeapRecordset::ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach) {
+void HeapRecordset::ReadAll(const std::function<void(int64_t aRowid, const std::string_view* aTexts)>& aEach) {
     m_table->ReadAll(aEach);
 }
 

@@ -5,7 +5,7 @@
 //
 //   HeapRecordset* rs = mxDictsHeap::DH070100RS();            // nullptr: no database
 //   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) items.append({rs->Rowid(), rs->GetRecord()});
-//   rs->ReadAll([&](int64_t id, QStringList&& values) { items.append({id, values}); });   // the same, faster
+//   rs->ReadAll([&](int64_t id, const std::string_view* texts) { ... });   // the same, in one pass
 //   rs->AddNew(); rs->SetValue(0, "643"); ...; rs->Update(); const int64_t id = rs->LastModified();
 //   if (rs->MoveToRowid(id)) { rs->Edit(); rs->SetValue("CondCode", "EXW"); rs->Update(); }
 //   if (rs->MoveToRowid(id)) rs->Delete();
@@ -14,10 +14,12 @@
 // - records come in the order they were added; a record keeps its rowid for its life, so a list
 //   item names its record by it (MoveToRowid tells whether the record is still there);
 // - RecordCount, Move(n) and AbsolutePosition never walk the table: the recordsets of one table
-//   share one list of its rowids, kept in step by the adds and deletes of any of them;
-// - it opens on the first record; on an empty table Eof and Bof are both true (also after MoveFirst);
-//   moving past either end leaves no current record (Eof or Bof) without failing; MoveNext at Eof,
-//   MovePrevious at Bof, reading a field, Edit and Delete without a current record raise 3021;
+//   share one list of its rowids, kept in step by the adds and deletes of any of them (read at the
+//   first use that needs it: MoveFirst, MoveToRowid, ReadAll and the record changes never read it);
+// - it opens on the first record (read alone); on an empty table Eof and Bof are both true (also
+//   after MoveFirst); moving past either end leaves no current record (Eof or Bof) without failing;
+//   MoveNext at Eof, MovePrevious at Bof, reading a field, Edit and Delete without a current record
+//   raise 3021;
 // - SetValue refuses a text longer than its field at once (3163), so the record never gets it;
 //   Update writes only the fields set since Edit (or, after AddNew, all fields: unset ones empty);
 //   CancelUpdate drops them; a move drops them too;
@@ -32,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace heapdetail {
@@ -88,8 +91,10 @@ public:
     // All fields of the current record (or of the record being edited), in field order.
     QStringList GetRecord() const;
     // Every record with its rowid, in order, read in one pass (what a walk with MoveNext and GetRecord
-    // gives, without a lookup per record); the current record and a pending edit stay as they are.
-    void ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach);
+    // gives, without a lookup per record): its fields' texts as stored (UTF-8, FieldCount of them,
+    // valid during the call; QString::fromUtf8 gives what GetText gives). The current record and a
+    // pending edit stay as they are.
+    void ReadAll(const std::function<void(int64_t aRowid, const std::string_view* aTexts)>& aEach);
     void SetValue(int ordinal, const QString& value);
     void SetValue(const QString& name, const QString& value) { SetValue(RequireIndex(name), value); }
 

@@ -62,6 +62,7 @@ void HeapTable::Detach() {
     m_rollbackWatch.reset();
     m_readIds.reset();
     m_read.reset();
+    m_readFirst.reset();
     m_readAll.reset();
     m_insert.reset();
     m_lastId.reset();
@@ -141,27 +142,44 @@ const std::vector<int64_t>& HeapTable::Rowids() {
     return m_rowids;
 }
 
-bool HeapTable::Read(int64_t rowid, QStringList& rValues) {
-    Db();
-    if (!m_read) Statement(m_read, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(FieldList(), m_quoted));
-    dbe::HeldStatement& st = *m_read;
-    st.BindInt(1, rowid);
+bool HeapTable::StepInto(dbe::HeldStatement& st, int aFirst, QStringList& rValues) {
     bool found = false;
     try {
         found = st.Step();
         if (found) {
             rValues.clear();
             rValues.reserve(FieldCount());
-            for (int i = 0; i < FieldCount(); ++i) rValues << Text(st.ColumnText(i));
+            for (int i = 0; i < FieldCount(); ++i) rValues << Text(st.ColumnText(aFirst + i));
         }
     } catch (...) {
         RethrowRead(st);
     }
+    return found;
+}
+
+bool HeapTable::Read(int64_t rowid, QStringList& rValues) {
+    Db();
+    if (!m_read) Statement(m_read, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(FieldList(), m_quoted));
+    dbe::HeldStatement& st = *m_read;
+    st.BindInt(1, rowid);
+    const bool found = StepInto(st, 0, rValues);
     st.Reset();
     return found;
 }
 
-void HeapTable::ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach) {
+bool HeapTable::ReadFirst(int64_t& rRowid, QStringList& rValues) {
+    Db();
+    if (!m_readFirst)
+        Statement(m_readFirst,
+                  QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid LIMIT 1").arg(FieldList(), m_quoted));
+    dbe::HeldStatement& st = *m_readFirst;
+    const bool found = StepInto(st, 1, rValues);
+    if (found) rRowid = st.ColumnInt(0);
+    st.Reset();
+    return found;
+}
+
+void HeapTable::ReadAll(const std::function<void(int64_t aRowid, const std::string_view* aTexts)>& aEach) {
     Db();
     if (!m_readAll)
         Statement(m_readAll, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(FieldList(), m_quoted));
@@ -170,10 +188,7 @@ void HeapTable::ReadAll(const std::function<void(int64_t aRowid, QStringList&& r
     try {
         while (st.Step()) {
             st.ColumnTexts(1, FieldCount(), texts.data());
-            QStringList values;
-            values.reserve(FieldCount());
-            for (const std::string_view text : texts) values << Text(text);
-            aEach(st.ColumnInt(0), std::move(values));
+            aEach(st.ColumnInt(0), texts.data());
         }
     } catch (...) {
         RethrowRead(st);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace heapdetail {
@@ -43,8 +44,11 @@ public:
     const std::vector<int64_t>& Rowids();
     // False when the record is gone.
     bool Read(int64_t rowid, QStringList& rValues);
-    // Every record in rowid order, in one pass over the table.
-    void ReadAll(const std::function<void(int64_t aRowid, QStringList&& rValues)>& aEach);
+    // The record of the smallest rowid, found without the rowid list; false when the table is empty.
+    bool ReadFirst(int64_t& rRowid, QStringList& rValues);
+    // Every record in rowid order, in one pass over the table: its rowid and its fields' texts as
+    // stored (UTF-8, one per field, valid during the call).
+    void ReadAll(const std::function<void(int64_t aRowid, const std::string_view* aTexts)>& aEach);
     // The new record's rowid.
     int64_t Insert(const QStringList& values);
     // Writes the fields that hold a value (one per field, in field order).
@@ -65,6 +69,8 @@ private:
     // After a write of this table: true when the list was good before it (and is to be kept).
     void NoteOwnWrite(bool aWasInSync);
     dbe::HeldStatement& Statement(std::unique_ptr<dbe::HeldStatement>& slot, const QString& sql);
+    // Steps a read of the fields from column aFirst on; false at its end.
+    bool StepInto(dbe::HeldStatement& st, int aFirst, QStringList& rValues);
     // The fields' quoted names joined by ", ", in field order.
     QString FieldList() const;
     void BindTexts(dbe::HeldStatement& st, const QStringList& values, int first);
@@ -79,7 +85,7 @@ private:
     std::shared_ptr<HeapSync> m_sync;
     uint64_t m_epoch = 0;
     std::shared_ptr<void> m_rollbackWatch;
-    std::unique_ptr<dbe::HeldStatement> m_readIds, m_read, m_readAll, m_insert, m_lastId, m_delete;
+    std::unique_ptr<dbe::HeldStatement> m_readIds, m_read, m_readFirst, m_readAll, m_insert, m_lastId, m_delete;
     QHash<QByteArray, std::shared_ptr<dbe::HeldStatement>> m_updates;  // by the fields written
     std::vector<std::string> m_utf8;  // bound texts, alive until their statement ran
 };

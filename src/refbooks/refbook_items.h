@@ -7,26 +7,26 @@
 //   RefBookItems items({3, 4, 6, 7});            // field ordinals the filter searches
 //   items.Load(*mxDictsHeap::DH070100RS());
 //   items.SetFilter("моск");                     // rows: the live items whose searched fields hold it
-//   const RefBookItem& item = items.At(items.ShownItem(row));
+//   const QString city = items.Text(items.ShownItem(row), 3);
 //
-// The searched fields are upper-cased once, when an item is loaded, added or changed; a filter
-// change is one pass over the items with plain substring tests, never a database access (a filter
-// that only grows at its end passes over the rows it narrows, while no item changed since).
+// An item is one record of packed texts (packed_records.h) with its rowid in front:
+// the texts as the table stores them (UTF-8), made strings only when asked for, so a list of 100,000
+// records opens without an allocation per text. The searched fields are kept with their upper case
+// (searched_text.h), made once, when an item is loaded, added or changed; a filter change is one pass
+// over the items with plain substring tests, never a database access (a filter that only grows at its
+// end passes over the rows it narrows, while no item changed since).
+#include "refbooks/packed_records.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class HeapRecordset;
-
-struct RefBookItem {
-    int64_t rowid = 0;       // the record's identity in its table
-    bool deleted = false;    // deleted while the list is open: never shown again
-    QStringList texts;       // the record's fields in table order
-    QStringList upper;       // the searched fields upper-cased, in the order the filter tries them
-};
 
 class RefBookItems {
 public:
@@ -37,7 +37,14 @@ public:
     void Load(HeapRecordset& rs);
 
     int Count() const { return int(m_items.size()); }
-    const RefBookItem& At(int aItem) const { return m_items[size_t(aItem)]; }
+    // The item's record's identity in its table.
+    int64_t Rowid(int aItem) const;
+    // Deleted while the list is open: never shown again.
+    bool IsDeleted(int aItem) const { return m_deleted[size_t(aItem)]; }
+    // One of the item's texts; empty beyond its record's fields.
+    QString Text(int aItem, int aField) const;
+    // The item's texts in table order.
+    QStringList Texts(int aItem) const;
 
     // A new last item for a record already stored; its index. Not shown until Refresh.
     int Append(int64_t aRowid, const QStringList& aTexts);
@@ -59,11 +66,32 @@ public:
     int RowOfItem(int aItem) const;
 
 private:
-    QStringList UpperOf(const QStringList& aTexts) const;
-    bool Matches(const RefBookItem& aItem, const QString& aNeedle) const;
+    // An item: its rowid (a packed length), then its texts.
+    static const char* RecordOf(const char* aItem);
 
-    QList<int> m_searched;
-    std::vector<RefBookItem> m_items;
+    // An upper-cased filter text as the items are searched for it.
+    struct Needle {
+        QString text;
+        std::string utf8;
+        bool bytewise = true;  // a substring of the UTF-8 bytes is a substring of the text
+        size_t pivot = 0;      // the byte of utf8 looked for first
+    };
+
+    static Needle NeedleOf(const QString& aUpper);
+    bool Searched(int aField) const { return aField < int(m_isSearched.size()) && m_isSearched[size_t(aField)]; }
+    // A field's text from its packed bytes (empty: beyond the record's fields).
+    QString TextOf(int aField, std::string_view aPacked) const;
+    char* Packed(int64_t aRowid, const std::string_view* aTexts, int aCount);
+    // The texts as the table stores them, packed.
+    char* Packed(int64_t aRowid, const QStringList& aTexts);
+    bool Matches(const char* aItem, const Needle& aNeedle) const;
+
+    std::vector<bool> m_isSearched;  // by field ordinal: the fields the filter searches
+    std::vector<char*> m_items;      // each in m_packed
+    // Apart from the items, so that the rows without a filter are found without reading them.
+    std::vector<bool> m_deleted;
+    PackedRecords m_packed;
+    std::string m_scratch;           // the searched fields of the record being packed, as kept
     std::vector<int> m_shown;  // item indexes, ascending
     QString m_filter;
     QString m_shownNeedle;     // the upper-cased filter m_shown was computed for

@@ -52,14 +52,9 @@ int RefBookRecordOps::Add(const QStringList& aValues) {
 bool RefBookRecordOps::CheckFoundRecord(int aItem) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    const RefBookItem& item = m_items.At(aItem);
-    if (item.deleted || !m_rs.MoveToRowid(item.rowid)) return false;
+    if (m_items.IsDeleted(aItem) || !m_rs.MoveToRowid(m_items.Rowid(aItem))) return false;
     VM_STEP(110);
-    const QStringList stored = m_rs.GetRecord();
-    if (stored.size() != item.texts.size()) return false;
-    for (int i = 0; i < stored.size(); ++i)
-        if (stored[i] != item.texts[i]) return false;
-    return true;
+    return m_rs.GetRecord() == m_items.Texts(aItem);
     VM_PROC_END(kModule, QStringLiteral("CheckFoundRecord"))
 }
 

@@ -41,7 +41,7 @@ public:
     // read back from the table; the new item's index. The rows are not recomputed.
     int Add(const QStringList& aValues);
     // A copy of the item's texts as a new record.
-    int Duplicate(int aItem) { return Add(m_items.At(aItem).texts); }
+    int Duplicate(int aItem) { return Add(m_items.Texts(aItem)); }
     // Writes the values into the item's record and the item, after testing the record.
     Outcome Edit(int aItem, const QStringList& aValues);
     // Deletes the item's record and marks the item deleted, after testing the record.

@@ -206,7 +206,7 @@ private slots:
         auto held = mxDictsHeap::HDB().OpenRs(QStringLiteral("DHObjs"));
         mxDictsHeap::Release();
         QCOMPARE(ErrorOf([&] { held->MoveFirst(); }), int(dbe::kErrObjectClosed));
-        QCOMPARE(ErrorOf([&] { held->ReadAll([](int64_t, QStringList&&) {}); }), int(dbe::kErrObjectClosed));
+        QCOMPARE(ErrorOf([&] { held->ReadAll([](int64_t, const std::string_view*) {}); }), int(dbe::kErrObjectClosed));
     }
 
     // The whole table in one pass gives what the walk gives: the records in order with their rowids,
@@ -232,9 +232,12 @@ private slots:
         QVERIFY(rs().MoveToRowid(current));
         QList<int64_t> ids;
         QList<QStringList> records;
-        rs().ReadAll([&](int64_t aRowid, QStringList&& rValues) {
+        const int fields = rs().FieldCount();
+        rs().ReadAll([&](int64_t aRowid, const std::string_view* aTexts) {
             ids << aRowid;
-            records << rValues;
+            QStringList values;
+            for (int i = 0; i < fields; ++i) values << QString::fromUtf8(aTexts[i].data(), qsizetype(aTexts[i].size()));
+            records << values;
         });
         QCOMPARE(ids, walkedIds);
         QCOMPARE(records, walked);

@@ -1,6 +1,7 @@
 // The lists' in-memory items and their record operations on a real reference-book table: the filter
 // over the searched fields only, items that keep their record through deletions before them, records
-// changed behind the list's back that are never overwritten or deleted, and adds that store first.
+// changed behind the list's back that are never overwritten or deleted, adds that store first, and
+// items that hold every text as the table gives it back, whatever it holds.
 #include "heap_test_support.h"
 
 #include "refbooks/heap_recordset.h"
@@ -8,7 +9,11 @@
 #include "refbooks/refbook_record_ops.h"
 #include "shared/program_error.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <utility>
 
 using namespace heaptest;
 
@@ -32,9 +37,30 @@ QList<QStringList> Table(HeapRecordset& rs) {
     return records;
 }
 
+// Each live item's rowid and texts, in item order.
+QList<std::pair<int64_t, QStringList>> LiveItems(const RefBookItems& items) {
+    QList<std::pair<int64_t, QStringList>> live;
+    for (int i = 0; i < items.Count(); ++i)
+        if (!items.IsDeleted(i)) live.append({items.Rowid(i), items.Texts(i)});
+    return live;
+}
+
+// The table's records with their rowids, as a walk of the recordset reads them.
+QList<std::pair<int64_t, QStringList>> Walk(HeapRecordset& rs) {
+    QList<std::pair<int64_t, QStringList>> records;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) records.append({rs.Rowid(), rs.GetRecord()});
+    return records;
+}
+
+QList<int64_t> ShownRowids(const RefBookItems& items) {
+    QList<int64_t> ids;
+    for (int r = 0; r < items.ShownCount(); ++r) ids << items.Rowid(items.ShownItem(r));
+    return ids;
+}
+
 QStringList Shown(const RefBookItems& items) {
     QStringList l;
-    for (int r = 0; r < items.ShownCount(); ++r) l << items.At(items.ShownItem(r)).texts.value(0);
+    for (int r = 0; r < items.ShownCount(); ++r) l << items.Text(items.ShownItem(r), 0);
     return l;
 }
 
@@ -132,6 +158,76 @@ private slots:
         QCOMPARE(Shown(items), QStringList({"d"}));
     }
 
+    // Whatever a name holds, an item gives back what the table holds (the texts read one by one), and
+    // the filter shows the records whose name holds the typed text in upper case: also after an edit, a
+    // duplicate and a deletion.
+    void keptAsTheTable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");  // stored as they are instead of the text
+        QTest::addColumn<int>("copies");
+        QTest::newRow("empty") << "" << QByteArray() << 1;
+        QTest::newRow("capitals, digits and signs only") << "ООО «РОМАШКА» № 5 — 7701234567" << QByteArray() << 1;
+        QTest::newRow("both cases, ё and ѐ..џ") << "Hello, Мир: ёЁ ѐЀ џЏ іІ" << QByteArray() << 1;
+        QTest::newRow("sharp s, longer in capitals") << "Hauptstraße 5" << QByteArray() << 1;
+        QTest::newRow("Greek") << "Σοφία" << QByteArray() << 1;
+        QTest::newRow("beyond the basic plane, a letter with case among them")
+            << "ООО 😀 Ромашка 𐐨𐐀" << QByteArray() << 1;
+        QTest::newRow("long, its one lower-case letter last") << QString(5000, QChar(0x0416)) + "ж" << QByteArray() << 1;
+        QTest::newRow("longer than a part of a block") << QStringLiteral("Ёлка ").repeated(150000) << QByteArray() << 1;
+        QTest::newRow("records over several blocks") << QStringLiteral("Ы").repeated(30000) + "ы" << QByteArray() << 40;
+        QTest::newRow("bytes that are no UTF-8") << "" << QByteArray("ab\xD0 \xFF\xD1\xD0\xB0\xED\xA0\x80") << 1;
+    }
+    void keptAsTheTable() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, copies);
+        HeapRecordset& objs = *mxDictsHeap::DHObjsRS();
+        Store(objs, {"Другой предмет", "1", "", "", "", ""});
+        for (int i = 0; i < copies; ++i) {
+            if (bytes.isEmpty())
+                Store(objs, {text, "2", "", "", "", ""});
+            else
+                mxDictsHeap::HDB().Database()->Execute(
+                    QStringLiteral("INSERT INTO DHObjs (Name, ObjType) VALUES (CAST(X'%1' AS TEXT), '2')")
+                        .arg(QString::fromLatin1(bytes.toHex())));
+        }
+        RefBookItems items({0});
+        items.Load(objs);
+        RefBookRecordOps ops(objs, items);
+        const QString stored = Walk(objs).value(1).second.value(0);
+        const auto check = [&](const QString& aStage) {
+            const QList<std::pair<int64_t, QStringList>> table = Walk(objs);
+            QVERIFY2(LiveItems(items) == table, qPrintable(aStage));
+            for (int i = 0; i < items.Count(); ++i) {  // a cell as the grid asks for it; none beyond the fields
+                const QStringList texts = items.Texts(i);
+                for (int f = 0; f <= objs.FieldCount(); ++f) QCOMPARE(items.Text(i, f), texts.value(f));
+            }
+            // Typed text may end in half of a pair of surrogates (Backspace takes both, a key may bring one).
+            const qsizetype pair = std::max<qsizetype>(1, stored.indexOf(QRegularExpression(QStringLiteral("[\\x{10000}-\\x{10FFFF}]"))));
+            for (const QString& typed : {stored.toLower(), stored.toUpper(), stored.mid(stored.size() / 3, 7),
+                                         stored.mid(pair - 1, 2), QStringLiteral("ъ"), QStringLiteral("другой")}) {
+                if (typed.isEmpty()) continue;
+                QList<int64_t> expected;
+                for (const auto& [rowid, record] : table)
+                    if (record.value(0).toUpper().contains(typed.toUpper())) expected << rowid;
+                items.SetFilter(typed);
+                QVERIFY2(ShownRowids(items) == expected, qPrintable(aStage + ": " + typed.left(20)));
+            }
+            items.SetFilter(QString());
+        };
+        check(QStringLiteral("loaded"));
+        QStringList edited = Walk(objs).value(1).second;
+        edited[0] = stored + QStringLiteral("ъ");
+        QCOMPARE(ops.Edit(1, edited), RefBookRecordOps::Outcome::Done);
+        const int copy = ops.Duplicate(1);
+        QCOMPARE(ops.Edit(copy, edited), RefBookRecordOps::Outcome::Done);  // the copy's item is its record
+        check(QStringLiteral("edited and duplicated"));
+        QCOMPARE(ops.Delete(1), RefBookRecordOps::Outcome::Done);
+        QVERIFY(items.IsDeleted(1) && !items.IsDeleted(copy));
+        items.Refresh();
+        check(QStringLiteral("deleted"));
+    }
+
     // Items 2 and 5 of 8 deleted: editing and deleting item 7 reach the table's 5th record.
     void itemsKeepTheirRecords() {
         for (int n = 1; n <= 8; ++n) Store(rs(), Record(n));
@@ -149,13 +245,13 @@ private slots:
         QList<QStringList> table = Table(rs());
         QCOMPARE(table.size(), 6);
         QCOMPARE(table[4], edited);
-        QCOMPARE(items.At(6).texts, edited);
+        QCOMPARE(items.Texts(6), edited);
 
         QCOMPARE(ops.Delete(6), RefBookRecordOps::Outcome::Done);
         table = Table(rs());
         QCOMPARE(table.size(), 5);
         QCOMPARE(table[4], Record(8));
-        QVERIFY(items.At(6).deleted);
+        QVERIFY(items.IsDeleted(6));
     }
 
     // One of two equal records (a duplicate) is deleted; the other stays.
@@ -181,11 +277,11 @@ private slots:
         RefBookItems items({3, 4, 6, 7});
         items.Load(rs());
         RefBookRecordOps ops(rs(), items);
-        QVERIFY(rs().MoveToRowid(items.At(0).rowid));
+        QVERIFY(rs().MoveToRowid(items.Rowid(0)));
         rs().Edit();
         rs().SetValue(9, QStringLiteral("FOB"));
         rs().Update();
-        QVERIFY(rs().MoveToRowid(items.At(1).rowid));
+        QVERIFY(rs().MoveToRowid(items.Rowid(1)));
         rs().Delete();
 
         QCOMPARE(ops.Edit(0, Record(5)), RefBookRecordOps::Outcome::Mismatch);
@@ -193,8 +289,8 @@ private slots:
         QCOMPARE(ops.Edit(1, Record(5)), RefBookRecordOps::Outcome::Mismatch);
         QCOMPARE(Table(rs()).size(), 1);
         QCOMPARE(Table(rs())[0].value(9), QStringLiteral("FOB"));
-        QCOMPARE(items.At(0).texts, Record(1));
-        QVERIFY(!items.At(0).deleted);
+        QCOMPARE(items.Texts(0), Record(1));
+        QVERIFY(!items.IsDeleted(0));
     }
 
     // A value the table refuses (wider than its field) stores nothing and adds no item; the next
@@ -217,7 +313,7 @@ private slots:
         QCOMPARE(rs().RecordCount(), 0);
         QCOMPARE(ops.Add(Record(2)), 0);
         QCOMPARE(Table(rs()), QList<QStringList>({Record(2)}));
-        QCOMPARE(items.At(0).rowid, rs().LastModified());
+        QCOMPARE(items.Rowid(0), rs().LastModified());
     }
 
     // Added and edited items are searched by their new texts once the rows are recomputed.

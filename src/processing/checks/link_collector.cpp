@@ -62,20 +62,6 @@ void LinkCollector::Reserve(Numbers& rNumbers, size_t aCount) {
     rNumbers.table.swap(table);
 }
 
-char* LinkCollector::Allocate(size_t aBytes) {
-    constexpr size_t kBlock = 1 << 20;
-    if (aBytes > m_storeLeft) {
-        const size_t size = std::max(kBlock, aBytes);
-        m_store.push_back(std::unique_ptr<char[]>(new char[size]));  // no need to zero what is written over
-        m_storeAt = m_store.back().get();
-        m_storeLeft = size;
-    }
-    char* at = m_storeAt;
-    m_storeAt += aBytes;
-    m_storeLeft -= aBytes;
-    return at;
-}
-
 void LinkCollector::ReadCells(DataProcessor& p, int32_t aFirst, int32_t aLast) {
     m_row.resize(size_t(aLast - aFirst + 1));
     m_codes.resize(m_row.size());
@@ -105,7 +91,7 @@ const LinkCollector::First* LinkCollector::FindOrAdd(Numbers& aNumbers, std::str
     // The first row of the number: its key and cells are kept.
     size_t bytes = m_key.size();
     for (const std::string_view v : m_row) bytes += sizeof(uint32_t) + v.size();
-    char* to = Allocate(bytes);
+    char* to = m_store.Room(bytes);
     std::memcpy(to, m_key.data(), m_key.size());
     to += m_key.size();
     aNumbers.entries.push_back(First{m_rows, aKind, uint32_t(m_key.size()), to});

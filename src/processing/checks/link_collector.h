@@ -6,6 +6,8 @@
 // A number's first row is kept as its cells (UTF-8, in a store of large blocks, behind the number's
 // key); a later row is compared with them cell by cell, a participant up to the first difference.
 // Numbers are found through a table keyed by a hash of the key, compared in full on equal hashes.
+#include "shared/block_store.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -69,16 +71,12 @@ private:
     // The cells of a first row that differ from the row's, by index (empty when none); with
     // aFirstOnly, at most the first of them.
     void DifferingCells(const First& aFirst, std::vector<int32_t>& rIndexes, bool aFirstOnly = false) const;
-    // Room for aBytes in the store of first rows' cells, which never moves what it holds.
-    char* Allocate(size_t aBytes);
     // Room for aCount numbers before the table grows.
     static void Reserve(Numbers& rNumbers, size_t aCount);
 
     Numbers m_deals;
     Numbers m_parts;
-    std::vector<std::unique_ptr<char[]>> m_store;
-    size_t m_storeLeft = 0;
-    char* m_storeAt = nullptr;
+    BlockStore m_store;  // the first rows' keys and cells
     std::vector<std::string_view> m_row;  // the current row's cells
     std::vector<std::string> m_codes;     // the digits of its coded cells
     std::string m_key;

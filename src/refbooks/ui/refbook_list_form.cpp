@@ -229,7 +229,7 @@ void RefBookListForm::theOK_Click() {
     const PageState& page = Current();
     PickArray result;
     if (!page.spec.resultTag.isEmpty()) result << page.spec.resultTag;
-    result << page.items.At(page.items.ShownItem(row)).texts;
+    result << page.items.Texts(page.items.ShownItem(row));
     m_result = result;
     accept();
     VM_PROC_REPORT(m_formName, QStringLiteral("theOK_Click"))
@@ -253,7 +253,7 @@ void RefBookListForm::AddData(std::optional<int> aItem) {
     PageState& page = Current();
     if (aItem) {
         VM_STEP(110);
-        page.ops->Add(page.items.At(*aItem).texts);
+        page.ops->Add(page.items.Texts(*aItem));
     } else {
         // Stored while the card still shows: a failure keeps it open with what was typed.
         QStringList values(page.spec.values);
@@ -284,7 +284,7 @@ void RefBookListForm::EditData() {
     const int row = CurrentRow();
     if (row < 0) return;
     const int item = page.items.ShownItem(row);
-    QStringList values = page.items.At(item).texts;
+    QStringList values = page.items.Texts(item);
     VM_STEP(110);
     // Stored while the card still shows, as adding does: a record that fails the test or cannot be
     // written keeps the card open with what was typed.

@@ -28,7 +28,7 @@ QVariant RefBookListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const int item = m_items.ShownItem(index.row());
     if (item < 0 || index.column() < 0 || index.column() >= m_fields.size()) return {};
-    const QString text = m_items.At(item).texts.value(m_fields[index.column()]);
+    const QString text = m_items.Text(item, m_fields[index.column()]);
     if (role == Qt::ToolTipRole && text.isEmpty()) return {};
     return text;
 }

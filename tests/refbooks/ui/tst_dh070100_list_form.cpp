@@ -371,7 +371,7 @@ private slots:
         Store(Record(1));
         OpenList list(false);
         HeapRecordset& rs = Rs();
-        QVERIFY(rs.MoveToRowid(list.form.Items().At(0).rowid));
+        QVERIFY(rs.MoveToRowid(list.form.Items().Rowid(0)));
         rs.Edit();
         rs.SetValue(9, QStringLiteral("FOB"));
         rs.Update();

@@ -174,7 +174,7 @@ private slots:
         Store({"Шкаф", "1", "", "", "", ""});
         Store({"Шкаф", "1", "", "", "", ""});
         OpenList list;
-        const int64_t first = list.form.Items().At(0).rowid;
+        const int64_t first = list.form.Items().Rowid(0);
         Delete(list.form, 1);
         QCOMPARE(Table().size(), 1);
         QVERIFY(Rs().MoveToRowid(first));

@@ -337,7 +337,7 @@ private slots:
         list.form.HandleActionCommand(QStringLiteral("delete_line"));
         QCOMPARE(Table(NpRs()), QList<QStringList>({Person(1)}));
         QCOMPARE(list.form.Grid()->model()->rowCount(), 1);
-        QCOMPARE(list.form.Items().At(list.form.Items().ShownItem(0)).rowid, list.form.Items().At(1 - row).rowid);
+        QCOMPARE(list.form.Items().Rowid(list.form.Items().ShownItem(0)), list.form.Items().Rowid(1 - row));
     }
 
     // A record changed behind the list's back is not deleted: the mismatch message under the page's title.
@@ -345,7 +345,7 @@ private slots:
         Store(NpRs(), Person(1));
         OpenList list(QStringLiteral("Np"), false);
         HeapRecordset& rs = NpRs();
-        QVERIFY(rs.MoveToRowid(list.form.Items().At(0).rowid));
+        QVERIFY(rs.MoveToRowid(list.form.Items().Rowid(0)));
         rs.Edit();
         rs.SetValue(2, QStringLiteral("Другой"));
         rs.Update();

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(listtest::Table(rs), expected);
         QVERIFY(listtest::Shown().isEmpty());
         QCOMPARE(form->Items().Count(), expected.size());
-        QCOMPARE(form->Items().At(row).texts, expected[row]);
+        QCOMPARE(form->Items().Texts(row), expected[row]);
         QVERIFY2(RowTexts(form->Grid(), row).contains(kTyped), qPrintable(RowTexts(form->Grid(), row).join('|')));
     }
 

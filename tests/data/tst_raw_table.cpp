@@ -15,6 +15,17 @@
 using namespace rawtabletest;
 
 namespace {
+// Whether a step raised the program's error.
+template <class Step>
+bool RaisesProgramError(Step&& aStep) {
+    try {
+        aStep();
+    } catch (const ProgramError&) {
+        return true;
+    }
+    return false;
+}
+
 // Rows whose cell 1 holds "r<n>" and cell 96 "e<n>".
 void fillRows(RawTable& t, int n) {
     t.AddNewLines(n);
@@ -246,11 +257,7 @@ private slots:
         QCOMPARE(firstCells(t), QStringLiteral("r1,r6,r7"));
         QCOMPARE(log.events.count("3"), 1);
         QCOMPARE(ids(t), (QList<int>{1, 6, 7}));
-        try {
-            t.DeleteRowRanges({{1, 1}, {2, 9}});
-            QFAIL("a range beyond the table must fail");
-        } catch (const ProgramError&) {
-        }
+        QVERIFY2(RaisesProgramError([&] { t.DeleteRowRanges({{1, 1}, {2, 9}}); }), "a range beyond the table must fail");
         QCOMPARE(firstCells(t), QStringLiteral("r1,r6,r7"));
     }
 
@@ -312,11 +319,7 @@ private slots:
         {
             FileSizeLimit limit(8 * 1024);
             QVERIFY(limit.isSet());
-            try {
-                t.DeleteRowsByFlags(flags);
-            } catch (const ProgramError&) {
-                raised = true;
-            }
+            raised = RaisesProgramError([&] { t.DeleteRowsByFlags(flags); });
         }
         QVERIFY(raised);
         QVERIFY(!log.events.contains("3"));
@@ -425,11 +428,7 @@ private slots:
             // More new records than the disk takes, all in the page cache until the commit.
             FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + 64 * 1024);
             QVERIFY(limit.isSet());
-            try {
-                t.InsertNewLines(2, 40000);
-            } catch (const ProgramError&) {
-                raised = true;
-            }
+            raised = RaisesProgramError([&] { t.InsertNewLines(2, 40000); });
         }
         QVERIFY(raised);
         QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
@@ -458,13 +457,7 @@ private slots:
             // The pages reach the rows' file only at the commit: from then on, nothing is written.
             const testsupport::RefusedWrites refused(WorkingDataBase::kRowsFileName,
                                                      testsupport::RefusedWrites::Files::FileOnly, 0, -1);
-            bool raised = false;
-            try {
-                t.DeleteRows(2, 300);
-            } catch (const ProgramError&) {
-                raised = true;
-            }
-            QVERIFY(raised);
+            QVERIFY(RaisesProgramError([&] { t.DeleteRows(2, 300); }));
             QVERIFY(testsupport::RefusedWrites::Refused() > 1);
             QCOMPARE(t.RowsCount(), 600);
             QCOMPARE(marks.ErrorsCount(), 3);
@@ -474,13 +467,7 @@ private slots:
             QVERIFY2(message.contains(QStringLiteral("не изменён")) && message.contains(QStringLiteral("после сбоя")),
                      qPrintable(message));
             QCOMPARE(ReadAll(target), saved);
-            bool refusedStep = false;
-            try {
-                t.DeleteRows(2, 1);
-            } catch (const ProgramError&) {
-                refusedStep = true;
-            }
-            QVERIFY(refusedStep);
+            QVERIFY(RaisesProgramError([&] { t.DeleteRows(2, 1); }));
             QCOMPARE(t.RowsCount(), 600);
         }
         QVERIFY2(t.SaveToFile(target, message), qPrintable(message));

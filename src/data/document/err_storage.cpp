@@ -110,16 +110,11 @@ void ErrStorage::Mark(int32_t srcType, int32_t rowId, int32_t colNum, int32_t de
 void ErrStorage::Touch(int32_t aRowId) {
     if (!m_kept.active || m_kept.whole) return;
     if (aRowId == 0) {
-        // The step replaces the picture: what it started from is the picture with its changes undone.
-        QHash<int32_t, RowMarks> start = m_rows;
-        for (auto it = m_kept.rows.cbegin(); it != m_kept.rows.cend(); ++it) {
-            if (it.value())
-                start.insert(it.key(), *it.value());
-            else
-                start.remove(it.key());
-        }
-        m_kept.rows.clear();
-        for (auto it = start.cbegin(); it != start.cend(); ++it) m_kept.rows.insert(it.key(), it.value());
+        // The step replaces the picture: what it started from is the picture with its changes
+        // undone, i.e. the rows kept so far as they were, the others as they are now.
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+            if (!m_kept.rows.contains(it.key())) m_kept.rows.insert(it.key(), it.value());
+        m_kept.rows.removeIf([](const auto& aKept) { return !aKept.value(); });
         m_kept.whole = true;
         return;
     }

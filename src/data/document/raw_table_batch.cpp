@@ -245,4 +245,3 @@ void RawTable::EnsureStoredRows() {
     else
         emit OnRowsContentChanged();
 }
-

@@ -506,6 +506,8 @@ std::vector<int> ColumnsRead(Subjects aSubjects) {
 }
 
 void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
+    // Rows a failure left unread are read first: a table not known to be whole is not exported.
+    dp.Table->RequireRowsRead();
     WorkingDataBase& wdb = mxUtils::WDB();
     wdb.ClearExportingTables();
     dp.fExportCounters = DataProcessor::ExportCounters();

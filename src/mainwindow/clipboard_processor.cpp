@@ -84,6 +84,8 @@ void ClipboardProcessor::CopyBlockToClipboard(RawTable& aData, const TSelectionI
     VM_PROC_BEGIN
     VM_STEP(100);
     ClearLoadedText();
+    // Rows a failure left unread are read first: no copy of cells that are not known now.
+    aData.RequireRowsRead();
     const QString text = BlockText(aData, aSel);
     if (text.isNull()) return;
     VM_STEP(110);

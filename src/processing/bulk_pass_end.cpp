@@ -12,6 +12,8 @@ void DataProcessor::LeaveRowPass() {
     HoldRowCells(0, nullptr);
     Table->EndRowWalk();
     Table->errStorage()->LockNotifications = false;
+    // A step undone while the count was locked restored a count nobody was told.
+    Table->errStorage()->AnnounceErrorsCount();
 }
 
 void DataProcessor::ShowBulkResult(const QString& aText, const QString& aTitle) {

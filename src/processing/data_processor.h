@@ -131,7 +131,7 @@ private:
     void MergeRowForDealsUnion(const UnionValues& aSource, UnionValues& rKept);
     bool CheckRowForSummByDeal(int32_t aRowNum);
     // What both share (bulk_pass_end.cpp): a row pass left after a failure (the held row and the
-    // walk let go, notifications back on); the end of a run (progress stop, refresh, result box);
+    // walk let go, notifications back on and the count the undoing restored announced); the end of a run (progress stop, refresh, result box);
     // "В 3 строках" for a count of rows.
     void LeaveRowPass();
     void ShowBulkResult(const QString& aText, const QString& aTitle);

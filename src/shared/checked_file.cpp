@@ -222,17 +222,8 @@ ProgramError::Shortage FolderShortage(const QString& aFolder) {
 }
 
 ProgramError::Shortage FailureShortage(int aErrno, const QString& aFolder) {
-    switch (aErrno) {
-    case ENOSPC:
-    case EDQUOT:
-        return ProgramError::Shortage::Room;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ProgramError::Shortage::Rights;
-    default:
-        return FolderShortage(aFolder);
-    }
+    const ProgramError::Shortage kind = mErrorHandling::ShortageOfErrno(aErrno);
+    return kind != ProgramError::Shortage::Failure ? kind : FolderShortage(aFolder);
 }
 
 void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {

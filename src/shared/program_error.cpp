@@ -1,10 +1,12 @@
 #include "shared/program_error.h"
 
+#include "shared/files.h"
 #include "shared/mx_globals.h"
 #include "shared/ui_service.h"
 
 #include <QDir>
 
+#include <cerrno>
 #include <new>
 #include <utility>
 #include <vector>
@@ -70,27 +72,81 @@ OperationScope::~OperationScope() { t_operations.pop_back(); }
 QString CurrentOperation() { return t_operations.empty() ? QString() : t_operations.back(); }
 
 void RaiseShortage(int number, const QString& source, const QString& description, ProgramError::Shortage kind,
-                   const QString& folder) {
+                   const QString& folder, int aSystemError) {
     ProgramError e(number, source, description);
     e.setShortage(kind, folder, CurrentOperation());
+    e.setSystemError(aSystemError);
     throw e;
+}
+
+namespace {
+
+// What a refusal of the working data keeps from being done, the line that names its place, and what
+// the user can do about it.
+struct RefusalWords {
+    QString what;
+    QString place = QStringLiteral("Папка рабочих данных");
+    QString remedy;
+};
+
+RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno) {
+    switch (aKind) {
+    case ProgramError::Shortage::Room:
+        return {QStringLiteral("на диске недостаточно места для рабочих данных программы."), QStringLiteral("Папка рабочих данных"),
+                QStringLiteral("Освободите место на этом диске и повторите действие.")};
+    case ProgramError::Shortage::Rights:
+        return {QStringLiteral("нет прав на запись рабочих данных программы (или диск доступен только для чтения)."),
+                QStringLiteral("Папка рабочих данных"),
+                QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите действие.")};
+    default: break;
+    }
+    switch (aErrno) {
+    case ENOTDIR:
+    case EEXIST:
+        return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),
+                QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")};
+    case ENAMETOOLONG:
+        return {QStringLiteral("путь к папке рабочих данных программы слишком длинный."), QStringLiteral("Папка рабочих данных"),
+                QStringLiteral("Задайте для временных файлов папку с более коротким путём (переменная окружения TMPDIR) "
+                               "и перезапустите программу.")};
+    case EFBIG:
+        return {QStringLiteral("файл рабочих данных программы достиг наибольшего размера, который допускает диск."),
+                QStringLiteral("Папка рабочих данных"),
+                QStringLiteral("Задайте для временных файлов папку на другом диске (переменная окружения TMPDIR) и "
+                               "перезапустите программу.")};
+    default:
+        return {QStringLiteral("диск не смог прочитать или записать рабочие данные программы."), QStringLiteral("Папка рабочих данных"),
+                QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.")};
+    }
+}
+
+}  // namespace
+
+ProgramError::Shortage ShortageOfErrno(int aErrno) {
+    switch (aErrno) {
+    case ENOSPC:
+    case EDQUOT: return ProgramError::Shortage::Room;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ProgramError::Shortage::Rights;
+    default: return ProgramError::Shortage::Failure;
+    }
 }
 
 QString ShortageText(const ProgramError& e, const QString& operation) {
     QString folder = QDir::toNativeSeparators(e.shortageFolder());
     while (folder.size() > 1 && folder.endsWith(QDir::separator())) folder.chop(1);
-    const bool room = e.shortage() == ProgramError::Shortage::Room;
+    const RefusalWords words = WordsFor(e.shortage(), e.systemError());
     QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
                                        : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
-    text += room ? QStringLiteral("на диске недостаточно места для рабочих данных программы.")
-                 : QStringLiteral("нет прав на запись рабочих данных программы (или диск доступен только для чтения).");
+    text += words.what;
+    // The system's own words, as it said them at the call that failed.
+    const QString reason = mApiErrors::SystemErrorText(e.systemError());
+    if (!reason.isEmpty()) text += QStringLiteral("\r\nПричина: ") + reason + QLatin1Char('.');
     // The folder on a line of its own: a long path is not broken in the middle of the sentence.
-    text += QStringLiteral("\r\nПапка рабочих данных: \"") + folder + QStringLiteral("\"\r\n");
+    text += QStringLiteral("\r\n") + words.place + QStringLiteral(": \"") + folder + QStringLiteral("\"\r\n");
     text += (e.outcome().isEmpty() ? QStringLiteral("Таблица не изменена.") : e.outcome()) + QStringLiteral("\r\n");
-    text += room ? QStringLiteral("Освободите место на этом диске и повторите действие.")
-                 : QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите "
-                                  "действие.");
-    return text;
+    return text + words.remedy;
 }
 
 QString ProgramName() { return QStringLiteral("Velmora"); }

@@ -16,11 +16,12 @@
 // A failure the user can mend (a file without rights, a full disk) is raised with RaiseForUser: it
 // passes up and gathers its trace like any other, but is shown as its own message in a warning box.
 //
-// The working data (the working databases and the files of this run's folder) failing for want of
-// room on the disk or of rights to write it is marked as such where it fails (RaiseShortage; the
-// database engine does it for the working databases). The reporter tells it in a plain warning
-// under the name of the operation that ran (OperationScope): what was not done, what became of the
-// table, and which folder lacks room or rights.
+// The working data (the working databases and the files of this run's folder) refused by the disk
+// (no room, no rights to write, or a failing disk: an I/O error, a file where a folder goes, a path
+// too long) is marked as such where it fails (RaiseShortage; the database engine does it for the
+// working databases). The reporter tells it in a plain warning under the name of the operation that
+// ran (OperationScope): what was not done, why in the system's words, which folder, and what became
+// of the table.
 #include <QString>
 #include <exception>
 #include <string>
@@ -39,9 +40,10 @@ public:
     const QString& userTitle() const { return m_userTitle; }
     void setUserMessage(const QString& title, const QString& text);
 
-    // The working data lacked room on the disk or rights to write in shortageFolder(); operation()
-    // is the operation that ran when it failed (empty when none was named).
-    enum class Shortage { None, Room, Rights };
+    // The disk refused the working data in shortageFolder(): no room, no rights to write, or the
+    // disk failed the call (Failure: systemError() tells what it said); operation() is the operation
+    // that ran when it failed (empty when none was named).
+    enum class Shortage { None, Room, Rights, Failure };
     Shortage shortage() const { return m_shortage; }
     const QString& shortageFolder() const { return m_shortageFolder; }
     const QString& operation() const { return m_operation; }
@@ -76,10 +78,10 @@ namespace mErrorHandling {
 [[noreturn]] void Raise(int number, const QString& source, const QString& description);
 // Raises a failure the user can mend: reported as aText in a warning box titled aTitle, no trace.
 [[noreturn]] void RaiseForUser(int number, const QString& source, const QString& title, const QString& text);
-// Raises a failure of the working data for want of room or rights in aFolder, during the current
-// operation.
+// Raises a refusal of the working data by the disk in aFolder, during the current operation;
+// aSystemError: errno of the call that failed, when known.
 [[noreturn]] void RaiseShortage(int number, const QString& source, const QString& description,
-                                ProgramError::Shortage kind, const QString& folder);
+                                ProgramError::Shortage kind, const QString& folder, int aSystemError = 0);
 
 // While it lives, the operation the user started runs under this name (a command's caption, a
 // follow-up's title); scopes nest, the innermost names the operation. Per thread.
@@ -97,9 +99,12 @@ QString CurrentOperation();
 // it instead of "Таблица не изменена.". Per thread; an outermost operation starts without one.
 void NoteOutcome(const QString& aText);
 QString TakeNotedOutcome();
-// The warning that tells a failure of the working data: aOperation's name (or none), the folder,
-// what became of the table, what to do.
+// The warning that tells a refusal of the working data: aOperation's name (or none), what was not
+// done and why (the system's own words), the folder, what became of the table, what to do. Every
+// command's refusal is told through it.
 QString ShortageText(const ProgramError& e, const QString& operation);
+// The kind of refusal a failed file call with errno aErrno is: Room, Rights or Failure.
+ProgramError::Shortage ShortageOfErrno(int aErrno);
 
 // The frame line pieces 1..9 put in front of oldDescription.
 QString BuildTraceDescription(const QString& module, const QString& procedure, int statement,

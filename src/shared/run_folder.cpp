@@ -49,26 +49,45 @@ public:
         m_path.clear();
     }
 
+    // The folder and the error of the last call that failed to make it.
+    Refusal LastFailure() {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        return m_failure;
+    }
+
 private:
     void Make() {
+        errno = 0;
         const QString base = mZvFilesOld::GetTempPath();
-        if (base.isEmpty()) return;
+        if (base.isEmpty()) {
+            m_failure = {mZvFilesOld::PrivateTempFolderName(), errno};
+            return;
+        }
         const QString folder = base + kPrefix + QString::number(::getpid());
+        m_failure = {folder, 0};
         const QByteArray native = Native(folder);
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return;
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+            m_failure.error = errno;
+            return;
+        }
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
-        const int fd = ::open(Native(folder + QLatin1Char('/') + kLockName).constData(),
-                              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) return;
+        const QString lock = folder + QLatin1Char('/') + kLockName;
+        const int fd = ::open(Native(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            m_failure.error = errno;
+            return;
+        }
         (void)::flock(fd, LOCK_EX | LOCK_NB);
         m_lockFd = fd;
         m_path = folder + QLatin1Char('/');
+        m_failure = {};
     }
 
     std::mutex m_lock;
     QString m_path;
     int m_lockFd = -1;
+    Refusal m_failure;
 };
 
 RunFolder& Instance() {
@@ -93,15 +112,16 @@ QString Path() {
     return Instance().Path();
 }
 
-QString Obstacle() {
+Refusal WhyNotMade() {
     const QString own = mZvFilesOld::PrivateTempFolderName();
-    if (own.isEmpty()) return QString();
+    if (own.isEmpty()) return {};
     for (const QString& folder : {own, own + QLatin1Char('/') + kPrefix + QString::number(::getpid())}) {
         struct stat st {};
-        if (::lstat(Native(folder).constData(), &st) != 0) return QString();
-        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return folder;
+        if (::lstat(Native(folder).constData(), &st) != 0) break;
+        if (!S_ISDIR(st.st_mode)) return {folder, ENOTDIR};
+        if (st.st_uid != ::geteuid()) return {folder, EACCES};
     }
-    return QString();
+    return Instance().LastFailure();
 }
 
 void RemoveOwnFolder() {

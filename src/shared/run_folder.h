@@ -11,10 +11,15 @@ namespace mxRunFolder {
 // The folder, ending in "/", made (mode 0700) on the first call; empty text when it cannot be made.
 QString Path();
 
-// Why Path() came back empty, as the place to name: the private temporary folder or this run's
-// folder when something other than the user's own folder stands there (a plain file, another's
-// folder); empty when nothing stands in the way (the disk is full or refuses writes).
-QString Obstacle();
+// Why Path() came back empty: the place to name and what the system said of it (errno). A plain
+// file standing where the private temporary folder or this run's folder goes gives that file and
+// ENOTDIR, another's folder there gives it and EACCES; otherwise the folder that could not be made
+// and the error of the call that failed (0 when none failed).
+struct Refusal {
+    QString path;
+    int error = 0;
+};
+Refusal WhyNotMade();
 
 // Removes the folders of runs that have ended, and the working files that earlier versions kept
 // directly in the private folder (the working databases with their journals, the error workbook).

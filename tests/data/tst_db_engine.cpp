@@ -507,17 +507,17 @@ private slots:
 
     // A failed call of a working file is told with the file it concerned (a journal's database) and
     // with the system's word at that call: a full disk is a shortage of room in that file's folder,
-    // an I/O error is neither room nor rights.
+    // an I/O error the disk's failure there, with its errno.
     void failureNamesItsFile_data() {
         using testsupport::RefusedWrites;
         QTest::addColumn<bool>("attached");
         QTest::addColumn<int>("call");
         QTest::addColumn<int>("shortage");
-        const int room = int(ProgramError::Shortage::Room), none = int(ProgramError::Shortage::None);
+        const int room = int(ProgramError::Shortage::Room), failure = int(ProgramError::Shortage::Failure);
         QTest::newRow("host's journal full") << false << int(RefusedWrites::Write) << room;
         QTest::newRow("attached file's journal full") << true << int(RefusedWrites::Write) << room;
-        QTest::newRow("attached file's journal failing") << true << int(RefusedWrites::WriteError) << none;
-        QTest::newRow("attached file's journal not truncated") << true << int(RefusedWrites::Truncate) << none;
+        QTest::newRow("attached file's journal failing") << true << int(RefusedWrites::WriteError) << failure;
+        QTest::newRow("attached file's journal not truncated") << true << int(RefusedWrites::Truncate) << failure;
     }
     void failureNamesItsFile() {
         using testsupport::RefusedWrites;
@@ -550,8 +550,8 @@ private slots:
             QVERIFY2(e.description().contains(QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"')),
                      qPrintable(e.description()));
             QCOMPARE(int(e.shortage()), shortage);
-            if (e.shortage() != ProgramError::Shortage::None) QCOMPARE(e.shortageFolder(), QFileInfo(path).absolutePath());
-            else QCOMPARE(e.systemError(), EIO);
+            QCOMPARE(e.shortageFolder(), QFileInfo(path).absolutePath());
+            QCOMPARE(e.systemError(), e.shortage() == ProgramError::Shortage::Room ? ENOSPC : EIO);
         }
     }
 

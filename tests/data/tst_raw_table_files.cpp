@@ -2,6 +2,8 @@
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
+#include "shared/files.h"
+#include "shared/program_error.h"
 #include "faulty_device.h"
 #include "read_only_settings.h"
 #include "refused_writes.h"
@@ -9,7 +11,11 @@
 #include "tst_raw_table_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <optional>
 
 using namespace rawtabletest;
 
@@ -237,80 +243,63 @@ private slots:
         QCOMPARE(mxUtils::LoadOrgData(), stored);
     }
 
-    void rowThatCannotBeStoredFailsTheLoad() {
+    // A load the disk refuses (a row or the commit meeting the file-size limit, a failing write)
+    // raises the disk's refusal, with the system's error and the rows' folder, for the command to
+    // tell in its plain warning (no internal record number, no advice to quit or to shorten the
+    // fields); the table stays as it was, and works on.
+    void loadRefusedByTheDisk_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("room");  // bytes the rows' file may grow; 0: a failing write instead
+        QTest::addColumn<int>("error");
+        QTest::newRow("a row meets the file-size limit") << 30000 << (1 << 20) << EFBIG;
+        // Few enough rows to stay in the page cache: the limit shows only when they are committed.
+        QTest::newRow("the commit meets the file-size limit") << 5000 << 64 * 1024 << EFBIG;
+        QTest::newRow("a failing write at the commit") << 1 << 0 << EIO;
+    }
+    void loadRefusedByTheDisk() {
+        QFETCH(int, rows);
+        QFETCH(int, room);
+        QFETCH(int, error);
+        QString msg;
+        WriteFile(path("few.csv"), "1;a\r\n2;b\r\n");
+        QVERIFY2(t.LoadFromFile(path("few.csv"), msg), qPrintable(msg));
+        t.errStorage()->AddCellError(t.RowNumToRowID(2), 1, QStringLiteral("old"));
         QByteArray bytes;
         const QByteArray filler(900, 'x');
-        for (int i = 1; i <= 30000; ++i)
-            bytes += QByteArray::number(i) + ";" + filler + "\r\n";
-        WriteFile(path("big.csv"), bytes);
-        QString msg;
+        for (int i = 1; i <= rows; ++i) bytes += QByteArray::number(i) + ";" + filler + "\r\n";
+        WriteFile(path("other.csv"), bytes);
+        std::optional<ProgramError> refusal;
         {
-            // The working database meets a full disk after a few thousand rows.
-            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + (1 << 20));
-            QVERIFY(limit.isSet());
-            QVERIFY(!t.LoadFromFile(path("big.csv"), msg));
+            std::optional<FileSizeLimit> limit;
+            std::optional<testsupport::RefusedWrites> refused;
+            if (room > 0) limit.emplace(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + room);
+            else refused.emplace(WorkingDataBase::kRowsFileName, testsupport::RefusedWrites::Files::FileOnly, 0, 1,
+                                 testsupport::RefusedWrites::WriteError);
+            try {
+                t.LoadFromFile(path("other.csv"), msg);
+            } catch (const ProgramError& e) {
+                refusal = e;
+            }
         }
-        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
-        QVERIFY2(msg.contains(QStringLiteral(
-                     " таблицы \"RawRows\" завершилось с ошибкой.\r\nВсего в таблице строк - ")),
-                 qPrintable(msg));
-        QVERIFY(msg.contains(QStringLiteral("Использовать короткие поля...")));
-        // The rows the table counts are the rows it holds.
-        QVERIFY(t.RowsCount() < 30000);
-        for (int r = 1; r <= t.RowsCount(); r += 97)
-            QCOMPARE(t.GetCell(r, 1), QString::number(r));
+        QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
+        QVERIFY2(refusal, qPrintable(QStringLiteral("no refusal raised: ") + msg));
+        QCOMPARE(refusal->shortage(), ProgramError::Shortage::Failure);
+        QCOMPARE(refusal->systemError(), error);
+        QCOMPARE(refusal->shortageFolder(), QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath());
+        const QString told = mErrorHandling::ShortageText(*refusal, QStringLiteral("Открыть файл"));
+        QVERIFY2(told.contains(QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error)) &&
+                     told.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")) &&
+                     !told.contains(QStringLiteral("строку с номером")) && !told.contains(QStringLiteral("завершить работу")) &&
+                     !told.contains(QStringLiteral("больше строк")),
+                 qPrintable(told));
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(RowText(t, 2, 2), QStringLiteral("2|b"));
+        QCOMPARE(t.FileName, path("few.csv"));
+        QCOMPARE(t.errStorage()->ErrorsCount(), 1);
         QVERIFY(!t.Modified());
         t.AddNewLines(1);
         t.SetCell(t.RowsCount(), 1, "after");
         QCOMPARE(t.GetCell(t.RowsCount(), 1), QStringLiteral("after"));
-    }
-
-    // A load whose commit meets a failing disk (a write of its pages into the rows' file) says so,
-    // with the file and the folder, and advises nothing about the number of rows; the table stays
-    // as it was.
-    void loadFailedByTheDiskSaysSo() {
-        WriteFile(path("few.csv"), "1;a\r\n2;b\r\n");
-        QString msg;
-        QVERIFY2(t.LoadFromFile(path("few.csv"), msg), qPrintable(msg));
-        WriteFile(path("other.csv"), "3;c\r\n");
-        {
-            const testsupport::RefusedWrites refused(WorkingDataBase::kRowsFileName,
-                                                     testsupport::RefusedWrites::Files::FileOnly, 0, 1,
-                                                     testsupport::RefusedWrites::WriteError);
-            QVERIFY(!t.LoadFromFile(path("other.csv"), msg));
-            QCOMPARE(testsupport::RefusedWrites::Refused(), 1);
-        }
-        QVERIFY2(msg.contains(QStringLiteral("\"Velmora.tmp.mdb\" (disk I/O error)")), qPrintable(msg));
-        QVERIFY2(msg.contains(QStringLiteral("Папка рабочих данных: \"") +
-                              QDir::toNativeSeparators(QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath())),
-                 qPrintable(msg));
-        QVERIFY2(!msg.contains(QStringLiteral("больше строк")) && !msg.contains(QStringLiteral("нет прав")),
-                 qPrintable(msg));
-        QCOMPARE(RowText(t, 1, 2), QStringLiteral("1|a"));
-        QCOMPARE(t.RowsCount(), 2);
-        QCOMPARE(t.FileName, path("few.csv"));
-    }
-
-    void loadWhoseCommitFailsKeepsNoPhantomRows() {
-        // Few enough rows to stay in the page cache: the full disk shows only when they are committed.
-        QByteArray bytes;
-        const QByteArray filler(900, 'x');
-        for (int i = 1; i <= 5000; ++i)
-            bytes += QByteArray::number(i) + ";" + filler + "\r\n";
-        WriteFile(path("mid.csv"), bytes);
-        QString msg;
-        bool loaded = false;
-        {
-            FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + 64 * 1024);
-            QVERIFY(limit.isSet());
-            loaded = t.LoadFromFile(path("mid.csv"), msg);
-        }
-        QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
-        QVERIFY(!loaded);
-        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
-        // The rows the table counts are the rows it holds.
-        for (int r = 1; r <= t.RowsCount(); ++r)
-            QCOMPARE(t.GetCell(r, 1), QString::number(r));
     }
 
     void failedSaveLeavesTheOldFile() {

@@ -3,11 +3,14 @@
 #include "data/taxpayer/org_data.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
+#include "shared/program_error.h"
 #include "read_only_settings.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 using namespace rawtabletest;
 
@@ -237,13 +240,19 @@ private slots:
         QVERIFY(WriteLongDeals(path, deals));
         prepareEarlierDocument();
         QString msg;
+        int error = 0;
         {
             FileSizeLimit limit(QFileInfo(mxUtils::WDB().RowsDataBasePath()).size() + room);
             QVERIFY(limit.isSet());
-            QVERIFY(!t.LoadFromXMLFile(path, msg));
+            // The disk's refusal is raised for the command to tell as such.
+            try {
+                t.LoadFromXMLFile(path, msg);
+            } catch (const ProgramError& e) {
+                if (e.shortage() == ProgramError::Shortage::Failure) error = e.systemError();
+            }
         }
         QCOMPARE(mxUtils::WDB().RowsDataBase().TransactionDepth(), 0);
-        QVERIFY2(msg.startsWith(QStringLiteral("Сохранение данных в строку с номером ")), qPrintable(msg));
+        QCOMPARE(error, EFBIG);
         verifyEarlierDocumentKept();
         QVERIFY(!t.Modified());
         QCOMPARE(t.FileName, QStringLiteral("/home/buh/2014.csv"));

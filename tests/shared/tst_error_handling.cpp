@@ -1,7 +1,9 @@
 #include "shared/conversions.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -147,11 +149,12 @@ private slots:
         QVERIFY(!ui.busyCursor());
     }
 
-    // The working data failing for want of room or rights: one plain warning under the operation's
-    // name (where it failed, else where it is reported), with the folder, what became of the table and
-    // what to do; other failures keep the failure box.
+    // The working data refused by the disk (no room, no rights, a failing disk): one plain warning
+    // under the operation's name (where it failed, else where it is reported), with the system's
+    // reason, the folder, what became of the table and what to do; other failures keep the failure box.
     void workingDataShortageIsAPlainWarning_data() {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("error");  // errno of the failed call, 0 when none is known
         QTest::addColumn<QString>("failedIn");
         QTest::addColumn<QString>("reportedIn");
         QTest::addColumn<QString>("outcome");
@@ -161,29 +164,57 @@ private slots:
                                             "Папка рабочих данных: \"/tmp/x/velmora-0/run-7\"\r\n");
         const QString freeRoom = QStringLiteral("\r\nОсвободите место на этом диске и повторите действие.");
         QTest::newRow("no room, named where it failed")
-            << int(ProgramError::Shortage::Room) << "Вставить" << "Проверка редактируемой строки" << QString()
+            << int(ProgramError::Shortage::Room) << 0 << "Вставить" << "Проверка редактируемой строки" << QString()
             << "Вставить"
             << QStringLiteral("Действие \"Вставить\" не выполнено: ") + room + QStringLiteral("Таблица не изменена.") +
                    freeRoom;
         QTest::newRow("no rights, named where reported")
-            << int(ProgramError::Shortage::Rights) << QString() << "Проверка редактируемой строки" << QString()
+            << int(ProgramError::Shortage::Rights) << 0 << QString() << "Проверка редактируемой строки" << QString()
             << "Проверка редактируемой строки"
             << QStringLiteral("Действие \"Проверка редактируемой строки\" не выполнено: нет прав на запись рабочих "
                               "данных программы (или диск доступен только для чтения).\r\nПапка рабочих данных: "
                               "\"/tmp/x/velmora-0/run-7\"\r\nТаблица не изменена.\r\nРазрешите запись в эту папку "
                               "(или попросите об этом администратора) и повторите действие.");
-        QTest::newRow("a step kept") << int(ProgramError::Shortage::Room) << "Сформировать файл XML" << QString()
+        QTest::newRow("a step kept") << int(ProgramError::Shortage::Room) << 0 << "Сформировать файл XML" << QString()
                                      << "Данные таблицы не изменены; ошибки отмечены." << "Сформировать файл XML"
                                      << QStringLiteral("Действие \"Сформировать файл XML\" не выполнено: ") + room +
                                             QStringLiteral("Данные таблицы не изменены; ошибки отмечены.") + freeRoom;
         QTest::newRow("no operation named")
-            << int(ProgramError::Shortage::Room) << QString() << QString() << QString() << "Корван-2: ВЕнДР"
+            << int(ProgramError::Shortage::Room) << 0 << QString() << QString() << QString() << "Корван-2: ВЕнДР"
             << QStringLiteral("Действие не выполнено: ") + room + QStringLiteral("Таблица не изменена.") + freeRoom;
-        QTest::newRow("a fault of the program") << int(ProgramError::Shortage::None) << "Вставить" << QString()
+        QTest::newRow("a fault of the program") << int(ProgramError::Shortage::None) << 0 << "Вставить" << QString()
                                                 << QString() << "Сбой программы" << QString();
+        // A failing disk: what it refused, in the system's own words, and what the user can do.
+        const auto failing = [](int aErrno, const char* aWhat, const char* aPlace, const char* aRemedy) {
+            return QStringLiteral("Действие \"Вставить\" не выполнено: ") + QString::fromUtf8(aWhat) +
+                   QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(aErrno) + QStringLiteral(".\r\n") +
+                   QString::fromUtf8(aPlace) + QStringLiteral(": \"/tmp/x/velmora-0/run-7\"\r\nТаблица не изменена.\r\n") +
+                   QString::fromUtf8(aRemedy);
+        };
+        const int failure = int(ProgramError::Shortage::Failure);
+        QTest::newRow("an I/O error") << failure << EIO << "Вставить" << QString() << QString() << "Вставить"
+                                      << failing(EIO, "диск не смог прочитать или записать рабочие данные программы.",
+                                                 "Папка рабочих данных",
+                                                 "Проверьте диск, на котором лежит эта папка, и повторите действие.");
+        QTest::newRow("a file where the folder goes")
+            << failure << ENOTDIR << "Вставить" << QString() << QString() << "Вставить"
+            << failing(ENOTDIR, "на месте папки рабочих данных программы стоит файл.", "Файл",
+                       "Удалите или переименуйте этот файл и повторите действие.");
+        QTest::newRow("a path too long")
+            << failure << ENAMETOOLONG << "Вставить" << QString() << QString() << "Вставить"
+            << failing(ENAMETOOLONG, "путь к папке рабочих данных программы слишком длинный.", "Папка рабочих данных",
+                       "Задайте для временных файлов папку с более коротким путём (переменная окружения TMPDIR) и "
+                       "перезапустите программу.");
+        QTest::newRow("a file too large")
+            << failure << EFBIG << "Вставить" << QString() << QString() << "Вставить"
+            << failing(EFBIG, "файл рабочих данных программы достиг наибольшего размера, который допускает диск.",
+                       "Папка рабочих данных",
+                       "Задайте для временных файлов папку на другом диске (переменная окружения TMPDIR) и "
+                       "перезапустите программу.");
     }
     void workingDataShortageIsAPlainWarning() {
         QFETCH(int, kind);
+        QFETCH(int, error);
         QFETCH(QString, failedIn);
         QFETCH(QString, reportedIn);
         QFETCH(QString, outcome);
@@ -199,7 +230,8 @@ private slots:
                     mErrorHandling::Raise(30019, QStringLiteral("SQLite"), QStringLiteral("constraint failed"));
                 mErrorHandling::RaiseShortage(30013, QStringLiteral("SQLite"),
                                               QStringLiteral("Недостаточно места на диске \"Velmora.tmp.mdb\"."),
-                                              ProgramError::Shortage(kind), QStringLiteral("/tmp/x/velmora-0/run-7/"));
+                                              ProgramError::Shortage(kind), QStringLiteral("/tmp/x/velmora-0/run-7/"),
+                                              error);
             } catch (ProgramError& e) {
                 if (!outcome.isEmpty()) e.setOutcome(outcome);
                 throw;

@@ -281,12 +281,31 @@ void ErrStorage::EnsureMarks() {
     m_rows.swap(read);
     m_stale = false;
     InvalidateCache();
-    if (count != m_count) SetErrorsCount(count);
+    // Announced even when the count is the same: a failed step may have announced another meanwhile
+    // (a check clears the marks before it finds them again).
+    SetErrorsCount(count);
 }
 
 void ErrStorage::KeepMarks() { m_kept = {true, false, m_count, {}}; }
 
 void ErrStorage::DropKeptMarks() { m_kept = Kept(); }
+
+ErrStorage::MarksStep::MarksStep(ErrStorage& aStore) : m_store(aStore), m_own(!aStore.m_kept.active) {
+    if (m_own) m_store.KeepMarks();
+}
+
+ErrStorage::MarksStep::~MarksStep() {
+    if (!m_own) return;
+    if (m_done) {
+        m_store.DropKeptMarks();
+        return;
+    }
+    try {
+        m_store.AfterFailedStep();
+    } catch (...) {
+        // A view that cannot follow now reads the marks at its next use.
+    }
+}
 
 void ErrStorage::AfterFailedStep() {
     Kept kept = std::exchange(m_kept, Kept());
@@ -299,7 +318,7 @@ void ErrStorage::AfterFailedStep() {
             m_rows.remove(it.key());
     }
     InvalidateCache();
-    if (kept.count != m_count) SetErrorsCount(kept.count);
+    SetErrorsCount(kept.count);
 }
 
 void ErrStorage::ChangeErrorsCountBy(int32_t delta) {

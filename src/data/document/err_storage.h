@@ -39,6 +39,9 @@ public:
 
     // While set, changes of the count raise no event.
     bool LockNotifications = false;
+    // Raises the count's event as it is now (a bulk run that unlocks after a failure: the count its
+    // undoing restored went unannounced).
+    void AnnounceErrorsCount() { emit OnErrorsCountChanged(); }
 
     // Opens the store's recordset and empties the table; raises no event.
     void Initialize();
@@ -78,6 +81,21 @@ public:
     void KeepMarks();
     void DropKeptMarks();
     void AfterFailedStep();
+    // The same for a change of the marks alone (a check) while it lives, unless a table step keeps
+    // the picture already: Done once the change has lasted.
+    class MarksStep {
+    public:
+        explicit MarksStep(ErrStorage& aStore);
+        ~MarksStep();
+        MarksStep(const MarksStep&) = delete;
+        MarksStep& operator=(const MarksStep&) = delete;
+        void Done() { m_done = true; }
+
+    private:
+        ErrStorage& m_store;
+        bool m_own;
+        bool m_done = false;
+    };
 
     // Every stored error in index order: cell errors by row and column, then row errors, then
     // table errors.

@@ -59,6 +59,16 @@ void RawTable::Initialize() {
 
 void RawTable::ErrStorage_OnErrorsCountChanged() { emit OnErrorsCountChanged(); }
 
+bool RawTable::ReadRowsAgain() noexcept {
+    if (!m_rowsUnsure) return true;
+    try {
+        EnsureStoredRows();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 void RawTable::SetModified(bool aValue) {
     if (m_modified == aValue) return;
     m_modified = aValue;

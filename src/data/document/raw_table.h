@@ -118,6 +118,14 @@ public:
 
     ErrStorage* errStorage() const { return m_errStorage.get(); }
 
+    // After a failed step whose undoing the disk refused too, the rows' file cannot be read until
+    // the disk answers: the table keeps its rows' order and count but has no cells to show, and
+    // nothing is saved, exported or copied from it meanwhile. RequireRowsRead reads the rows now or
+    // raises the disk's refusal; ReadRowsAgain tries once, quietly, and tells the views when it could.
+    bool RowsUnread() const { return m_rowsUnsure; }
+    void RequireRowsRead() { EnsureStoredRows(); }
+    bool ReadRowsAgain() noexcept;
+
     // Why the last full LoadFromFile did not take the taxpayer file "Velmora.xml" beside the table,
     // or the last LoadFromXMLFile the notification's taxpayer part (a sentence for the user: the
     // file cannot be taken, or the settings could not be written); empty when it was taken, when

@@ -104,10 +104,12 @@ namespace {
     mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
 }
 
+// Said where the rows could not be read back: what the grid shows meanwhile, and that nothing is lost.
 QString RowsUnsureText() {
-    return QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных: таблица показана такой, "
-                          "какой была до действия, и будет прочитана снова перед следующим действием. До тех пор "
-                          "таблица не будет сохранена в файл.");
+    return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: пока диск не "
+                          "ответит, их ячейки показаны серыми, без значений. Значения не потеряны: таблица будет "
+                          "прочитана снова, как только диск ответит, а до тех пор её нельзя сохранить, выгрузить, "
+                          "напечатать или скопировать.");
 }
 }  // namespace
 
@@ -236,8 +238,14 @@ void RawTable::TakeStoredRows(const RowsState& aShown, const std::vector<int32_t
 void RawTable::EnsureStoredRows() {
     if (!m_rowsUnsure) return;
     const RowsState shown = KeepRowsState();
-    // Raises while the file still cannot be read.
-    std::vector<int32_t> stored = Store().StoredIds();
+    // Raises while the file still cannot be read, saying what the table shows meanwhile.
+    std::vector<int32_t> stored;
+    try {
+        stored = Store().StoredIds();
+    } catch (...) {
+        mErrorHandling::NoteOutcome(RowsUnsureText());
+        throw;
+    }
     DropCurrentRow();
     TakeStoredRows(shown, stored);
     if (shown.Ids.size() != size_t(m_rowsCount))

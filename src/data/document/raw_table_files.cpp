@@ -26,16 +26,16 @@ QString NotSavedMessage(const QString& aFileName, const QString& aCause) {
     return QStringLiteral("Таблица не сохранена, файл \"") + aFileName + QStringLiteral("\" не изменён.\r\n\r\n") + aCause;
 }
 
-// Why the rows could not be read back: a shortage as the working data's refusals say it.
+// Why the rows could not be read back: the disk's refusal in the system's words.
 QString RowsUnreadText(const ProgramError& aError) {
     QString text = QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы.");
-    if (aError.shortage() != ProgramError::Shortage::None)
-        text += QStringLiteral("\r\nПричина: ") +
-                CheckedFileCause(aError.shortage() == ProgramError::Shortage::Room ? ENOSPC : EACCES,
-                                 aError.shortageFolder());
-    else
-        text += QStringLiteral("\r\n") + aError.description();
-    return text;
+    if (aError.shortage() == ProgramError::Shortage::None) return text + QStringLiteral("\r\n") + aError.description();
+    int error = aError.systemError();
+    if (error == 0)
+        error = aError.shortage() == ProgramError::Shortage::Room     ? ENOSPC
+                : aError.shortage() == ProgramError::Shortage::Rights ? EACCES
+                                                                      : EIO;
+    return text + QStringLiteral("\r\nПричина: ") + CheckedFileCause(error, aError.shortageFolder());
 }
 }  // namespace
 
@@ -133,7 +133,7 @@ void RawTable::DropLeadingRows(int aCount) {
 bool RawTable::RefusedLoad(const ProgramError* aRefusal, QString& rErrorMessage) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    // No room or no right for the working data is told as such; the document stayed as it was.
+    // The disk refusing the working data is told as such; the document stayed as it was.
     if (aRefusal && aRefusal->shortage() != ProgramError::Shortage::None) throw *aRefusal;
     rErrorMessage = StoreFailureMessage(m_lastRowId, aRefusal);
     // What the undone step found in the files, when it is more than "nothing changed".
@@ -251,6 +251,8 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
 QString RawTable::StoreFailureMessage(int32_t aRowId, const ProgramError* aRefusal) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    // The disk's refusals never come here (RefusedLoad passes them on): this is a fault of the
+    // working data itself.
     QString text = QStringLiteral("Сохранение данных в строку с номером ") + QString::number(aRowId) +
                    QStringLiteral(" таблицы \"") + RawRowsStore::TableName() +
                    QStringLiteral("\" завершилось с ошибкой.\r\nВсего в таблице строк - ") +
@@ -260,22 +262,11 @@ QString RawTable::StoreFailureMessage(int32_t aRowId, const ProgramError* aRefus
     VM_STEP(110);
     if (!aRefusal) aRefusal = Store().LastInsertError();
     const int error = aRefusal ? aRefusal->number() - dbe::kErrSqliteBase : 0;
-    const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
-    // A full disk, a refused right or a failing disk is said as such: shorter fields would not help.
-    switch (error) {
-    case SQLITE_FULL: return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(ENOSPC, folder);
-    case SQLITE_PERM:
-    case SQLITE_READONLY: return text + QStringLiteral("\r\n\r\nПричина: ") + CheckedFileCause(EACCES, folder);
-    case SQLITE_IOERR:
-        // A file that may grow no further is the one case where fewer rows would help.
-        if (aRefusal->systemError() == EFBIG) break;
-        [[fallthrough]];
-    case SQLITE_CANTOPEN:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
+    // A damaged working file is said as such: shorter fields would not help.
+    if (error == SQLITE_CORRUPT || error == SQLITE_NOTADB) {
+        const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
         return text + QStringLiteral("\r\n\r\nПричина: ") + aRefusal->description() +
                QStringLiteral("\r\nПапка рабочих данных: \"") + QDir::toNativeSeparators(folder) + QLatin1Char('"');
-    default: break;
     }
     if (mxUtils::WDB().GetDataBaseUseMemoMode() != 2)
         text += QStringLiteral(

@@ -51,8 +51,8 @@ QString DescriptionOf(int extendedCode, const QString& fileName, const QString& 
     return what + QStringLiteral(" \"") + fileName + QStringLiteral("\" (") + sqliteText + QStringLiteral(").");
 }
 
-// What a failure says of the disk: no room (a full disk or quota), or no right to write (refused
-// rights, a read-only file or disk). A file moved away or an error of the disk itself is neither.
+// What a failure's code says of the disk: no room (a full disk or quota), or no right to write
+// (refused rights, a read-only file or disk). A file moved away is neither.
 ProgramError::Shortage ShortageOf(int extendedCode) {
     switch (extendedCode & 0xff) {
     case SQLITE_FULL: return ProgramError::Shortage::Room;
@@ -210,11 +210,11 @@ void Connection::raise(int rc) {
     const int system = !failure.Database.isEmpty() ? failure.SystemError : m_db ? sqlite3_system_errno(m_db) : 0;
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) m_damageReported = true;
-    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT))
-        code = SQLITE_FULL;
-    else if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) &&
-             (system == EACCES || system == EPERM || system == EROFS))
-        code = SQLITE_PERM;
+    const bool fileCall = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+    const ProgramError::Shortage byErrno =
+        fileCall && system != 0 ? mErrorHandling::ShortageOfErrno(system) : ProgramError::Shortage::None;
+    if (byErrno == ProgramError::Shortage::Room) code = SQLITE_FULL;
+    else if (byErrno == ProgramError::Shortage::Rights) code = SQLITE_PERM;
     // A read left open would keep a failed write's file in its error state: held reads start anew.
     if (!m_heldReads.empty()) changed();
     if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {
@@ -226,9 +226,14 @@ void Connection::raise(int rc) {
         m_inFailure = false;
     }
     ProgramError e(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
-    const ProgramError::Shortage shortage = m_working ? ShortageOf(code) : ProgramError::Shortage::None;
+    // A working file's call that the disk refused, whatever it said (an I/O error, a path too long,
+    // a file too large), is the disk's, not the program's.
+    const ProgramError::Shortage shortage = !m_working ? ProgramError::Shortage::None
+                                            : fileCall && (system == 0 || byErrno == ProgramError::Shortage::Failure)
+                                                ? ProgramError::Shortage::Failure
+                                                : ShortageOf(code);
     if (shortage != ProgramError::Shortage::None) e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
-    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) e.setSystemError(system);
+    if (fileCall || primary == SQLITE_FULL) e.setSystemError(system);
     throw e;
 }
 

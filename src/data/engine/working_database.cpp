@@ -11,6 +11,8 @@
 
 #include <QStandardPaths>
 
+#include <cerrno>
+
 #include <vector>
 
 const QString WorkingDataBase::kRowsFileName = QStringLiteral("Velmora.tmp.mdb");
@@ -176,16 +178,18 @@ void WorkingDataBase::Initialize() {
     const QString folder = mxRunFolder::Path();
     if (folder.isEmpty()) {
         const QString text = QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных.");
-        // A temporary folder on a full or read-only disk is no fault of the program, nor is a file
-        // standing where the private folder goes: the user can mend either.
-        QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        ProgramError::Shortage shortage = FolderShortage(temp);
-        const QString obstacle = mxRunFolder::Obstacle();
-        if (shortage == ProgramError::Shortage::None && !obstacle.isEmpty()) {
-            shortage = ProgramError::Shortage::Rights;
-            temp = obstacle;
-        }
-        if (shortage != ProgramError::Shortage::None) mErrorHandling::RaiseShortage(76, QString(), text, shortage, temp);
+        // A temporary folder on a full, read-only or failing disk is no fault of the program, nor is
+        // a file standing where the private folder goes, nor a path too long: the user can mend each.
+        const mxRunFolder::Refusal refusal = mxRunFolder::WhyNotMade();
+        const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        // A file in the way is what to name; otherwise what the disk lacks now (it may have just
+        // filled up), else what the failed call said.
+        const ProgramError::Shortage now = refusal.error == ENOTDIR ? ProgramError::Shortage::None : FolderShortage(temp);
+        if (now != ProgramError::Shortage::None)
+            mErrorHandling::RaiseShortage(76, QString(), text, now, temp, refusal.error);
+        if (refusal.error != 0)
+            mErrorHandling::RaiseShortage(76, QString(), text, mErrorHandling::ShortageOfErrno(refusal.error), refusal.path,
+                                          refusal.error);
         mErrorHandling::Raise(76, QString(), text);
     }
     VM_STEP(120);

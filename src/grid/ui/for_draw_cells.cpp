@@ -145,4 +145,9 @@ bool DrawCell(QPainter& p, const QRect& aRect, int32_t aCol, bool aSelected, boo
     VM_PROC_END(kModule, "DrawCell")
 }
 
+void DrawUnreadMark(QPainter& p, const QRect& aRect) {
+    p.fillRect(aRect, QColor(128, 128, 128, 60));
+    p.fillRect(aRect, QBrush(QColor(96, 96, 96, 110), Qt::BDiagPattern));
+}
+
 }  // namespace mForDrawCells

@@ -38,6 +38,10 @@ QFont HeaderFont();
 // The side of the picker glyph for a row height in pixels (0 without a button).
 int32_t ButtonSize(bool aHasButton, int32_t aRowHeight);
 
+// Over a cell painted without its text: greyed and hatched, for a row whose cells cannot be read now
+// (so no blank cell passes for an empty value).
+void DrawUnreadMark(QPainter& aPainter, const QRect& aRect);
+
 // Paints one cell into aRect (the cell's own pixels). Always true.
 bool DrawCell(QPainter& aPainter, const QRect& aRect, int32_t aCol, bool aSelected, bool aCurrent, bool aHasButton,
               int32_t aRowHeight, const QString& aText, bool aRowHasErrors, bool aCellHasErrors);

@@ -51,9 +51,13 @@ void GridModel::RowsChanged(int aFirstRow, int aLastRow) {
     emit dataChanged(index(aFirstRow - 1, 0), index(aLastRow - 1, gridcols::kGridColumnsCount - 1));
 }
 
+bool GridModel::RowsUnread() const { return m_table && m_table->RowsUnread(); }
+
 QString GridModel::CellText(int aRow, int aCol) const {
     if (!m_table || aRow < 1 || aRow > m_table->RowsCount()) return QString();
     if (aCol == gridcols::kRowNumberColumn) return QString::number(aRow);
+    // Not tried cell by cell at every paint: the window reads the rows again until the disk answers.
+    if (m_table->RowsUnread()) return QString();
     try {
         return m_table->GetCell(aRow, gridcols::GridColToDataCol(aCol));
     } catch (...) {
@@ -92,7 +96,9 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+    if (!index.isValid()) return QVariant();
+    if (role == kUnreadRole) return index.column() != gridcols::kRowNumberColumn && RowsUnread();
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
     return CellText(index.row() + 1, index.column());
 }
 
@@ -137,5 +143,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (index.column() == gridcols::kRowNumberColumn) return Qt::ItemIsEnabled;
+    // A cell whose value is not known now is not typed over.
+    if (RowsUnread()) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }

@@ -85,6 +85,13 @@ void TableEditorFrm::CreateControls() {
         VM_PROC_REPORT(kModule, QStringLiteral("theStartingActionsTimer_Timer"))
     });
 
+    theUnreadDataTimer = new QTimer(this);
+    theUnreadDataTimer->setObjectName(QStringLiteral("theUnreadDataTimer"));
+    // Not under a running command, which reads (and tells) for itself.
+    connect(theUnreadDataTimer, &QTimer::timeout, this, [this] {
+        if (!fBusy) ReadUnreadData();
+    });
+
     CreateTools();
     BuildMenus();
     BuildToolBar();

@@ -95,6 +95,11 @@ public:
     void RefreshStatusBarStats();
     void RefreshErrorsText(bool aForce);
     void ClearErrorsText();
+    // After a failure whose undoing the disk refused too, the rows or the marks cannot be read back
+    // until it answers (table_editor_frm_unread_data.cpp): one quiet try to read them again, the
+    // panes and the grid brought in line with what was read, and the next try scheduled while
+    // anything is left unread. The end of every command and the retry timer call it.
+    void ReadUnreadData();
     void EnsureCurrentCellVisible();
     void CentrumEnsureVisible(int aRow);
     void ResetSelection(bool aRepaint);
@@ -242,6 +247,10 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
 
+    // ---- table_editor_frm_unread_data.cpp ----
+    // The errors pane says the marks cannot be read now, and their next try is scheduled.
+    void ShowErrorsUnread();
+
     // ---- table_editor_frm_commands.cpp ----
     void CreateTools();
     void BuildMenus();
@@ -291,6 +300,7 @@ public:
     ErrorsList* theErrors = nullptr;            // the errors and export-log panel (bottom pane)
     DealStatusBar* theStatusBar = nullptr;
     QTimer* theStartingActionsTimer = nullptr;
+    QTimer* theUnreadDataTimer = nullptr;       // tries the unread working data again while there is some
 
     // Test seam: sees every command the dispatcher accepts; false skips the command's procedure.
     std::function<bool(const QString&)> fCommandProbe;

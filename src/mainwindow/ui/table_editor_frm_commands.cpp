@@ -253,9 +253,12 @@ void TableEditorFrm::Dispatch(const QString& aKey, bool aFocusGrid) {
     } catch (...) {
         fBusy = false;
         mErrorHandling::ReportError(kModule, QStringLiteral("HandleActionCommand"), 0);
+        ReadUnreadData();
         return;
     }
     fBusy = false;
+    // A command the disk refused may have left rows or marks unread: what can be read now is shown.
+    ReadUnreadData();
     if (!run) KeepStateToolMark(aKey);
     else if (aFocusGrid && isVisible()) FocusGrid();
 }

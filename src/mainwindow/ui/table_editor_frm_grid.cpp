@@ -107,6 +107,8 @@ void TableEditorFrm::theTable_AfterColUpdate(int aRow, int aCol) {
     WindowFollowUps followUps(*this);
     gridfollow::RunAfterColUpdate(aCol, aRow, followUps);
     VM_PROC_REPORT(kModule, QStringLiteral("theTable_AfterColUpdate"))
+    // A follow-up the disk refused may have left rows or marks unread, as a command may.
+    ReadUnreadData();
 }
 
 void TableEditorFrm::theTable_ButtonClick(int aCol) {
@@ -185,14 +187,22 @@ QString TableEditorFrm::StatusBarEndText() const {
 void TableEditorFrm::RefreshErrorsText(bool aForce) {
     VM_PROC_BEGIN
     if (aForce) fErrorsRowID = 0;
-    if (!fTable) {
+    if (!fTable || !fTable->errStorage()) {
         fErrorsRowID = 0;
         ClearErrorsText();
+        return;
+    }
+    ErrStorage& marks = *fTable->errStorage();
+    // Marks the disk does not give back now are not asked for: the pane says so, and no box opens
+    // at every move of the cursor.
+    if (marks.IsStale()) {
+        ShowErrorsUnread();
         return;
     }
     const int row = CurrentRow();
     if (row <= 0) {
         fErrorsRowID = 0;
+        theErrors->SetErrorsUnread(false);
         return;
     }
     const int id = fTable->RowNumToRowID(row);
@@ -201,8 +211,15 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
         theErrors->SetCurrCol(col);
         return;
     }
-    if (fTable->errStorage()->RowHasErrors(id)) theErrors->SetErrorsList(fTable->errStorage()->GetRowErrors(id, true), col);
-    else ClearErrorsText();
+    try {
+        if (marks.RowHasErrors(id)) theErrors->SetErrorsList(marks.GetRowErrors(id, true), col);
+        else ClearErrorsText();
+    } catch (...) {
+        if (mErrorHandling::CurrentError().shortage() == ProgramError::Shortage::None) throw;
+        ShowErrorsUnread();
+        return;
+    }
+    theErrors->SetErrorsUnread(false);
     fErrorsRowID = id;
     VM_PROC_END(kModule, QStringLiteral("RefreshErrorsText"))
 }

@@ -30,10 +30,13 @@ void DataProcessor::CheckData() {
     VM_STEP(110);
     fProgressTotal = Table->RowsCount() * 3;
     fProgressDone = 0;
+    // Rows a failure left unread are read first: the check reads what the table holds.
+    Table->RequireRowsRead();
     VM_STEP(120);
     ErrStorage& store = *Table->errStorage();
     // Every finding of the run is written in one transaction, with the clearing of the old ones: a
-    // run that fails leaves the errors as they were.
+    // run that fails leaves the errors as they were, and shows them so while the file cannot be read.
+    ErrStorage::MarksStep marksStep(store);
     dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
     store.ClearAllArrors();
     store.LockNotifications = true;
@@ -77,6 +80,7 @@ void DataProcessor::CheckData() {
         CheckLinks();
         VM_STEP(160);
         transaction.Commit();
+        marksStep.Done();
     } catch (...) {
         ReleaseRunState(true);
         store.LockNotifications = false;
@@ -94,6 +98,7 @@ void DataProcessor::RecheckRow(int32_t aRowNum) {
     VM_PROC_BEGIN
     VM_STEP(100);
     // The row's old errors go with the new findings, or stay.
+    ErrStorage::MarksStep marksStep(*Table->errStorage());
     dbe::Transaction transaction(mxUtils::WDB().SecondDataBase());
     Table->errStorage()->ClearErrorsInRow(Table->RowNumToRowID(aRowNum));
     VM_STEP(110);
@@ -107,6 +112,7 @@ void DataProcessor::RecheckRow(int32_t aRowNum) {
     }
     ReleaseRunState(false);
     transaction.Commit();
+    marksStep.Done();
     VM_PROC_END(kModule, QStringLiteral("RecheckRow"))
 }
 

@@ -1,41 +1,13 @@
 // The status bar and the errors pane show the same count of error marks whenever the user can see
 // them: while a command's result box is open (the union's, the sums'), and after the command.
-#include "mainwindow/errors/ui/errors_list.h"
-#include "mainwindow/statusbar/ui/deal_status_bar.h"
-#include "mainwindow/ui/table_editor_frm.h"
 #include "main_window_shown.h"
+#include "shown_error_counts.h"
 #include "table_commands_driver.h"
 #include "test_sandbox.h"
 
-#include <QLabel>
-#include <QRegularExpression>
-
 #include <memory>
 
-namespace {
-
-// The count a label shows (0 when it shows none).
-int CountIn(const QLabel* aLabel) {
-    if (!aLabel->isVisibleTo(aLabel->window())) return 0;
-    const auto m = QRegularExpression(QStringLiteral("\\d+")).match(aLabel->text());
-    return m.hasMatch() ? m.captured().toInt() : 0;
-}
-
-// The scripted boxes, noting at each box both counts as they are shown behind it.
-class CountsBehindBoxes : public ScriptedUiService {
-public:
-    explicit CountsBehindBoxes(TableEditorFrm& aWindow) : m_w(aWindow) {}
-    MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override {
-        counts << std::pair{CountIn(m_w.theStatusBar->theTextErrors), CountIn(m_w.theErrors->theMessage)};
-        return ScriptedUiService::messageBox(icon, title, text, buttons);
-    }
-    QList<std::pair<int, int>> counts;  // status bar, errors pane
-
-private:
-    TableEditorFrm& m_w;
-};
-
-}  // namespace
+using shownerrors::CountsBehindBoxes;
 
 class TestErrorsCountShown : public QObject {
     Q_OBJECT
@@ -63,15 +35,15 @@ private slots:
         QFETCH(QString, action);
         tablecommands::Prepare(*w, action);
         const int before = w->Table()->errStorage()->ErrorsCount();
-        QCOMPARE(CountIn(w->theErrors->theMessage), before);
+        QCOMPARE(shownerrors::OverThePane(*w), before);
         CountsBehindBoxes ui(*w);
         UiService::install(&ui);
         tablecommands::Run(*w, action);
         QVERIFY(!ui.counts.isEmpty());
         for (const auto& [bar, pane] : ui.counts) QCOMPARE(pane, bar);
         const int after = w->Table()->errStorage()->ErrorsCount();
-        QCOMPARE(CountIn(w->theStatusBar->theTextErrors), after);
-        QCOMPARE(CountIn(w->theErrors->theMessage), after);
+        QCOMPARE(shownerrors::InStatusBar(*w), after);
+        QCOMPARE(shownerrors::OverThePane(*w), after);
     }
 };
 

@@ -1,5 +1,5 @@
 // The program started with a plain file where its private temporary folder goes: the start says in
-// plain words that the working data cannot be written there, naming that place, without the
+// plain words that a file stands there and should be removed or renamed, naming it, without the
 // program-failure box; once the file is gone, a command makes the working data and works.
 #include "data/document/raw_table.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -31,11 +31,14 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].icon, MsgIcon::Warning);
         QCOMPARE(boxes[0].title, QStringLiteral("Подготовка рабочих данных"));
-        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Действие \"Подготовка рабочих данных\" не выполнено: нет прав на "
-                                                         "запись рабочих данных программы")),
+        // Said as it is: a file stands there, to be removed or renamed; not as missing rights.
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Действие \"Подготовка рабочих данных\" не выполнено: на месте "
+                                                         "папки рабочих данных программы стоит файл.\r\nПричина: ")),
                  qPrintable(boxes[0].text));
-        QVERIFY2(boxes[0].text.contains(QStringLiteral("\r\nПапка рабочих данных: \"%1\"\r\n").arg(folder)),
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("\r\nФайл: \"%1\"\r\n").arg(folder)), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.endsWith(QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")),
                  qPrintable(boxes[0].text));
+        QVERIFY2(!boxes[0].text.contains(QStringLiteral("прав")), qPrintable(boxes[0].text));
 
         QVERIFY(QFile::remove(folder));
         w->show();

@@ -5,10 +5,13 @@
 // working data and work.
 #include "data/document/raw_table.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "shared/files.h"
 #include "temp_folder_disk.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -69,14 +72,15 @@ private slots:
         QCOMPARE(boxes[0].icon, MsgIcon::Warning);
         QCOMPARE(boxes[0].title, QStringLiteral("Подготовка рабочих данных"));
         const QStringList lines = boxes[0].text.split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.size() == 5, qPrintable(boxes[0].text));
         QCOMPARE(lines[0],
                  QStringLiteral("Действие \"Подготовка рабочих данных\" не выполнено: на диске недостаточно "
                                 "места для рабочих данных программы."));
-        QVERIFY2(lines[1].startsWith(QStringLiteral("Папка рабочих данных: \"") + TempFolder()),
-                 qPrintable(lines[1]));
-        QCOMPARE(lines[2], kNotYet);
-        QCOMPARE(lines[3], QStringLiteral("Освободите место на этом диске и повторите действие."));
+        QCOMPARE(lines[1], QStringLiteral("Причина: ") + mApiErrors::SystemErrorText(ENOSPC) + QLatin1Char('.'));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("Папка рабочих данных: \"") + TempFolder()),
+                 qPrintable(lines[2]));
+        QCOMPARE(lines[3], kNotYet);
+        QCOMPARE(lines[4], QStringLiteral("Освободите место на этом диске и повторите действие."));
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
 

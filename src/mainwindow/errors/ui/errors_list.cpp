@@ -29,6 +29,9 @@
 namespace {
 const QString kModule = QStringLiteral("ErrorsList");
 const QColor kHighlight(254, 214, 165);
+const QString kUnreadNote = QStringLiteral(
+    "Тексты ошибок сейчас не удаётся прочитать из рабочих данных программы: диск не отвечает. Отметки ошибок и их "
+    "число показаны такими, какими были до сбоя; тексты будут прочитаны снова, как только диск ответит.");
 }  // namespace
 
 // The shown errors: "Графа" and "Текст ошибки", the current column's cell errors highlighted.
@@ -109,6 +112,13 @@ ErrorsList::ErrorsList(QWidget* parent) : QWidget(parent) {
     theMessage->setStyleSheet(QStringLiteral("color: #C00000;"));
     theMessage->hide();
     errorsLayout->addWidget(theMessage);
+    theUnreadNote = new QLabel(kUnreadNote, errorsTab);
+    theUnreadNote->setObjectName(QStringLiteral("theUnreadNote"));
+    theUnreadNote->setWordWrap(true);
+    theUnreadNote->setAlignment(Qt::AlignCenter);
+    theUnreadNote->setStyleSheet(QStringLiteral("color: #7F4F00; padding: 2px;"));
+    theUnreadNote->hide();
+    errorsLayout->addWidget(theUnreadNote);
     theTable = new QTableView(errorsTab);
     theTable->setObjectName(QStringLiteral("theTable"));
     fModel = new ErrorsListModel(this);
@@ -230,6 +240,10 @@ void ErrorsList::SetErrorsCount(int32_t aValue, bool aForce) {
     }
     VM_PROC_END(kModule, QStringLiteral("SetErrorsCount"))
 }
+
+void ErrorsList::SetErrorsUnread(bool aUnread) { theUnreadNote->setVisible(aUnread); }
+
+bool ErrorsList::ErrorsUnread() const { return !theUnreadNote->isHidden(); }
 
 void ErrorsList::ClearErrorsList() {
     VM_PROC_BEGIN

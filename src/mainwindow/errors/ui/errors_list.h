@@ -29,6 +29,10 @@ public:
     void SetErrorsList(const ErrItems& aErrors, int32_t aCurrCol);
     void SetErrorsCount(int32_t aValue, bool aForce);
     void ClearErrorsList();
+    // While the marks' texts cannot be read (the disk does not answer), the page says so under the
+    // count, once, instead of the row's errors.
+    void SetErrorsUnread(bool aUnread);
+    bool ErrorsUnread() const;
     void SetCurrCol(int32_t aValue);
     int32_t CurrCol() const { return fCurrCol; }
     // 1 errors, 2 export protocol.
@@ -49,6 +53,7 @@ public:
 
     QTabWidget* theTabs = nullptr;
     QLabel* theMessage = nullptr;
+    QLabel* theUnreadNote = nullptr;
     QTableView* theTable = nullptr;
     QTextEdit* theExportLog = nullptr;
     QPushButton* theOpenExportFolder = nullptr;

@@ -47,10 +47,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             }
         }
         const QModelIndex current = m_grid.currentIndex();
+        const bool unread = inRows && model.RowsUnread();
         mForDrawCells::DrawCell(*painter, option.rect, col, m_grid.Selection().IsCellSelected(row, col),
                                 current.row() == index.row() && current.column() == col,
                                 model.Column(col).hasButton(), m_grid.RowHeight(),
-                                inRows ? model.CellText(row, col) : QString(), rowErrors, cellErrors);
+                                inRows && !unread ? model.CellText(row, col) : QString(), rowErrors, cellErrors);
+        if (unread) mForDrawCells::DrawUnreadMark(*painter, option.rect);
     } catch (...) {
         // Painting never opens a box: the failure is logged and the cell stays empty.
         qWarning().noquote() << "grid: cell" << row << col << "not painted:"

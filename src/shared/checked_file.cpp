@@ -223,7 +223,7 @@ ProgramError::Shortage FolderShortage(const QString& aFolder) {
 
 ProgramError::Shortage FailureShortage(int aErrno, const QString& aFolder) {
     const ProgramError::Shortage kind = mErrorHandling::ShortageOfErrno(aErrno);
-    return kind != ProgramError::Shortage::Failure ? kind : FolderShortage(aFolder);
+    return kind == ProgramError::Shortage::Room || kind == ProgramError::Shortage::Rights ? kind : FolderShortage(aFolder);
 }
 
 void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {

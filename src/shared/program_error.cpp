@@ -129,7 +129,22 @@ ProgramError::Shortage ShortageOfErrno(int aErrno) {
     case EACCES:
     case EPERM:
     case EROFS: return ProgramError::Shortage::Rights;
-    default: return ProgramError::Shortage::Failure;
+    // What a disk, its file system or a path on it answers; not, say, too many open files.
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case EREMOTEIO:
+    case ESTALE:
+    case EUCLEAN:
+    case EFBIG:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case ENOTDIR:
+    case EISDIR:
+    case EEXIST:
+    case ENOENT: return ProgramError::Shortage::Failure;
+    default: return ProgramError::Shortage::None;
     }
 }
 

@@ -103,7 +103,8 @@ QString TakeNotedOutcome();
 // done and why (the system's own words), the folder, what became of the table, what to do. Every
 // command's refusal is told through it.
 QString ShortageText(const ProgramError& e, const QString& operation);
-// The kind of refusal a failed file call with errno aErrno is: Room, Rights or Failure.
+// The kind of refusal a failed file call with errno aErrno is: Room, Rights, Failure (the disk, its
+// file system or a path on it failed), or None for a cause that is not the disk's.
 ProgramError::Shortage ShortageOfErrno(int aErrno);
 
 // The frame line pieces 1..9 put in front of oldDescription.

@@ -187,9 +187,9 @@ void WorkingDataBase::Initialize() {
         const ProgramError::Shortage now = refusal.error == ENOTDIR ? ProgramError::Shortage::None : FolderShortage(temp);
         if (now != ProgramError::Shortage::None)
             mErrorHandling::RaiseShortage(76, QString(), text, now, temp, refusal.error);
-        if (refusal.error != 0)
-            mErrorHandling::RaiseShortage(76, QString(), text, mErrorHandling::ShortageOfErrno(refusal.error), refusal.path,
-                                          refusal.error);
+        const ProgramError::Shortage said = mErrorHandling::ShortageOfErrno(refusal.error);
+        if (said != ProgramError::Shortage::None)
+            mErrorHandling::RaiseShortage(76, QString(), text, said, refusal.path, refusal.error);
         mErrorHandling::Raise(76, QString(), text);
     }
     VM_STEP(120);

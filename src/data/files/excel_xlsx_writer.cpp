@@ -259,11 +259,13 @@ QString XlsxFileWriter::FailureText(const QString& reason) const {
 }
 
 void XlsxFileWriter::RaiseShortageOfBuildFolder(int aErrno, const QString& aFolder, const QString& aMessage) {
-    const ProgramError::Shortage shortage = FailureShortage(aErrno, aFolder);
+    ProgramError::Shortage shortage = FailureShortage(aErrno, aFolder);
+    // A failing disk there is the working data's refusal too.
+    if (shortage == ProgramError::Shortage::None) shortage = mErrorHandling::ShortageOfErrno(aErrno);
     if (shortage == ProgramError::Shortage::None) return;
     Discard();
     mErrorHandling::RaiseShortage(excel::kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"), aMessage, shortage,
-                                  aFolder);
+                                  aFolder, aErrno);
 }
 
 void XlsxFileWriter::Fail(const QString& reason) {

@@ -1,6 +1,7 @@
 #include "entry/ui/entry_forms_ui.h"
 #include "explorer/ui/explorer_forms_ui.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "mainwindow/ui/termination_closer.h"
 #include "printing/ui/own_print_module.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/refbook_forms_ui.h"
@@ -15,7 +16,6 @@
 #include <libxml/parser.h>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -61,22 +61,11 @@ int WriteIssInfo(int argc, char* argv[]) {
     return 1;
 }
 
-// A logout or "kill" takes the window's own way out: with a screen to ask on, the question about
-// unsaved changes (a running command is let finish first); without one, a plain end of the run,
-// which removes the temporary files.
-void CloseOnTermination(TableEditorFrm& aWindow) {
+// A logout or "kill" takes the window's own way out when there is a screen to ask on (the
+// TerminationCloser); without one, a plain end of the run, which removes the temporary files.
+bool CanAskOnScreen(const TableEditorFrm& aWindow) {
     const QString platform = QGuiApplication::platformName();
-    const bool canAsk =
-        aWindow.isVisible() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-    if (!canAsk) {
-        QCoreApplication::exit(0);
-        return;
-    }
-    if (aWindow.IsBusy()) {
-        QTimer::singleShot(500, &aWindow, [&aWindow] { CloseOnTermination(aWindow); });
-        return;
-    }
-    aWindow.close();
+    return aWindow.isVisible() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 }  // namespace
@@ -114,8 +103,11 @@ int main(int argc, char* argv[]) {
     {
         TableEditorFrm window;
         TerminationSignals termination;
-        QObject::connect(&termination, &TerminationSignals::requested, &window,
-                         [&window](int) { CloseOnTermination(window); });
+        TerminationCloser closer(window);
+        QObject::connect(&termination, &TerminationSignals::requested, &window, [&window, &closer](int) {
+            if (CanAskOnScreen(window)) closer.Request();
+            else QCoreApplication::exit(0);
+        });
         if (window.Form_Load()) {
             window.show();
             rc = app.exec();

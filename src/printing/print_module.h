@@ -21,7 +21,8 @@ public:
     virtual void SetParameter(const QString& aName, const QString& aValue) = 0;
     // aFlag 0: the system print dialog with the default printer chosen; Cancel there prints nothing.
     virtual void PrintFile(const QString& aFile, int32_t aFlag) = 0;
-    // aFlag 1: the named printer, no dialog; aPages lists pages and ranges ("1,3,5-10").
+    // aFlag 1: the named printer, no dialog (kPdfOutput: the PDF file asked for); aPages lists pages
+    // and ranges ("1,3,5-10").
     virtual void PrintFilePages(const QString& aFile, const QString& aPages, const QString& aPrinter,
                                 int32_t aFlag) = 0;
 };
@@ -30,6 +31,10 @@ namespace mxPrintModule {
 
 inline const QString kTemplateFileName = QStringLiteral("1110025_5.01000_01.tif");
 inline const QString kRecipientParameter = QStringLiteral("Наименование налогового органа-получателя");
+// The printer name that sends the pages into a PDF file, which the module asks for: the page dialog
+// lists it after the installed printers, so chosen pages go where the whole print can, on a machine
+// without a printer queue too. No print queue can bear this name (queue names hold no blanks).
+inline const QString kPdfOutput = QStringLiteral("Печать в файл (PDF)");
 // The number of the program error a module raises.
 inline constexpr int kPrintModuleError = 1110;
 

@@ -54,6 +54,7 @@ void DataProcessor::RoundSumAll() {
     std::vector<QString> changedCells;  // count cells per changed row
     std::vector<QString> cells(static_cast<size_t>(count));
     QString rounded;
+    bool heldNumber = false;
     const auto writeChanged = [&] {
         VM_STEP(130);
         if (changedRows.empty()) return;
@@ -78,7 +79,10 @@ void DataProcessor::RoundSumAll() {
                     QString& cell = cells[size_t(k)];
                     cellView::AssignTo(cell, stored);
                     if (!amountRounding::RoundedText(cellText::ReadAsValue(cell), rounded)) continue;
-                    // A cell that already reads as its rounding is not written again.
+                    heldNumber = true;
+                    // A cell that already reads as its rounding is not written again, though it counts
+                    // as rounded: the document is modified whenever a chosen cell held a number, as
+                    // the rounding of one cell leaves it.
                     if (cell == rounded) continue;
                     cell = rounded;
                     changed = true;
@@ -98,6 +102,7 @@ void DataProcessor::RoundSumAll() {
     writeChanged();
     VM_STEP(140);
     Table->EndRowWalk();
+    if (heldNumber) Table->SetModified(true);
     batch.Commit();
     VM_PROC_END(kModule, QStringLiteral("RoundSumAll"))
 }

@@ -347,6 +347,37 @@ bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString&
     return ok;
 }
 
+bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError) {
+    QFile in(aSource);
+    if (!in.open(QIODevice::ReadOnly)) {
+        rError = in.errorString();
+        return false;
+    }
+    CheckedFile out(aTarget);
+    if (!out.Open()) {
+        rError = out.ErrorText();
+        return false;
+    }
+    QByteArray chunk(int(kBufferSize) * 4, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(chunk.data(), chunk.size());
+        if (n < 0) {
+            rError = in.errorString();
+            return false;
+        }
+        if (n == 0) break;
+        if (!out.Write(chunk.constData(), n)) {
+            rError = out.ErrorText();
+            return false;
+        }
+    }
+    if (!out.Commit()) {
+        rError = out.ErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError) {
     TargetState target;
     if (!CheckTarget(aTarget, target, rError)) return false;
@@ -376,34 +407,7 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
         }
     }
     // Another file system: copied beside the target first, renamed only when complete.
-    QFile in(aSource);
-    if (!in.open(QIODevice::ReadOnly)) {
-        rError = in.errorString();
-        return false;
-    }
-    CheckedFile out(target.path);
-    if (!out.Open()) {
-        rError = out.ErrorText();
-        return false;
-    }
-    QByteArray chunk(int(kBufferSize) * 4, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(chunk.data(), chunk.size());
-        if (n < 0) {
-            rError = in.errorString();
-            return false;
-        }
-        if (n == 0) break;
-        if (!out.Write(chunk.constData(), n)) {
-            rError = out.ErrorText();
-            return false;
-        }
-    }
-    if (!out.Commit()) {
-        rError = out.ErrorText();
-        return false;
-    }
-    in.close();
+    if (!CopyFileChecked(aSource, target.path, rError)) return false;
     QFile::remove(aSource);
     return true;
 }

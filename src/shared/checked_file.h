@@ -50,6 +50,10 @@ private:
 // The whole content in one go; false with the cause in rError.
 bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError);
 
+// A copy of the file aSource in aTarget's place, through a checked temporary file beside the target;
+// aSource stays. False with the cause in rError; the target is then unchanged.
+bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError);
+
 // Puts the complete file aSource in aTarget's place and removes aSource: renamed when both lie on
 // one file system, otherwise copied through a checked temporary file beside the target. The target
 // keeps its permission bits. False with the cause in rError; the target is then unchanged and

@@ -134,9 +134,66 @@ private slots:
         QDir(reportPath()).removeRecursively();
 
         m_opener.answer = false;
-        errstorage::ExportToExcel(*m_store, m_rowNumberOf);
+        errstorage::ExportToExcel(*m_store, m_rowNumberOf);  // the offer of a copy declined
         QCOMPARE(testsupport::Ui().shown.size(), 2);
         QVERIFY(testsupport::Ui().shown[1].text.contains(reportPath()));
+    }
+
+    // Nothing opens workbooks: the message says that the file in the run's folder goes with the
+    // program and offers a copy, proposed in the table's folder and written through the checked
+    // writer; a copy that cannot be written is told and leaves nothing.
+    void noViewerOffersACopy_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("chosen");  // the save dialog's answer, relative to the sandbox; "" cancels
+        QTest::addColumn<bool>("written");
+        QTest::newRow("no copy") << false << QString() << false;
+        QTest::newRow("dialog cancelled") << true << QString() << false;
+        QTest::newRow("saved") << true << QStringLiteral("tables/Ошибки.xlsx") << true;
+        QTest::newRow("refused") << true << QStringLiteral("tables/busy.xlsx/x.xlsx") << false;
+    }
+    void noViewerOffersACopy() {
+        QFETCH(bool, keep);
+        QFETCH(QString, chosen);
+        QFETCH(bool, written);
+        const QDir sandbox(testsupport::SandboxDir());
+        QDir(sandbox.filePath(QStringLiteral("tables"))).removeRecursively();
+        QVERIFY(sandbox.mkpath(QStringLiteral("tables")));
+        QFile(sandbox.filePath(QStringLiteral("tables/busy.xlsx"))).open(QIODevice::WriteOnly);  // a file, no folder
+        const QString target = chosen.isEmpty() ? QString() : sandbox.filePath(chosen);
+        RawTable table;
+        table.Initialize();
+        table.AddNewLines(1);
+        table.FileName = sandbox.filePath(QStringLiteral("tables/сделки.csv"));
+        table.errStorage()->AddRowError(table.RowNumToRowID(1), QStringLiteral("Строка не заполнена."));
+        m_opener.answer = false;
+        testsupport::Ui().fileRequests.clear();
+        testsupport::Ui().pushAnswer(keep ? MsgAnswer::Yes : MsgAnswer::No);
+        FileDialogResult answer;
+        answer.outcome = target.isEmpty() ? DialogOutcome::Cancelled : DialogOutcome::Chosen;
+        if (!target.isEmpty()) answer.files << target;
+        if (keep) testsupport::Ui().pushFileAnswer(answer);
+
+        errstorage::ExportToExcel(table);
+
+        const auto& shown = testsupport::Ui().shown;
+        QVERIFY(shown.size() >= 1);
+        QCOMPARE(shown[0].buttons, MsgButtons::YesNo);
+        QVERIFY2(shown[0].text.contains(reportPath()) &&
+                     shown[0].text.contains(QStringLiteral("будет удалён при завершении программы")),
+                 qPrintable(shown[0].text));
+        QCOMPARE(testsupport::Ui().fileRequests.size(), keep ? 1 : 0);
+        if (keep) {
+            const FileDialogRequest& request = testsupport::Ui().fileRequests[0];
+            QVERIFY(request.save && request.confirmOverwrite);
+            QCOMPARE(request.fileName, sandbox.filePath(QStringLiteral("tables/Результаты проверки.xlsx")));
+        }
+        QCOMPARE(shown.size(), !target.isEmpty() && !written ? 2 : 1);  // a refused copy is told
+        if (!target.isEmpty()) {
+            QCOMPARE(QFile::exists(target), written);
+            if (written) QCOMPARE(ReadAll(target), ReadAll(reportPath()));
+        }
+        QCOMPARE(QDir(sandbox.filePath(QStringLiteral("tables"))).entryList(QDir::Files | QDir::Hidden).size(),
+                 1 + int(written));  // no temporary left beside the copy
     }
 };
 

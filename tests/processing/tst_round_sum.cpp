@@ -173,19 +173,35 @@ private slots:
         QVERIFY(t.Modified());
     }
 
-    void allRowsWriteOnlyChangedCells() {
-        t.AddNewLines(2);
-        t.SetCell(1, 57, QStringLiteral("100"));
-        t.SetCell(2, 57, QStringLiteral("-7"));
+    // Every row leaves the modified flag as the single cell does: set whenever a chosen cell held a
+    // number, whole amounts included, and left alone when none did.
+    void allRowsModifiedWhenAnAmountHeldANumber_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("whole amounts") << QStringList{"100", "-7"} << QStringList{"100", "-7"} << true;
+        QTest::newRow("whole beside no number") << QStringList{"abc", "0"} << QStringList{"abc", "0"} << true;
+        QTest::newRow("blanks around a whole one") << QStringList{" -7 ", "5"} << QStringList{"-7", "5"} << true;
+        QTest::newRow("a fraction") << QStringList{"100", "2,5"} << QStringList{"100", "3"} << true;
+        QTest::newRow("no number") << QStringList{"abc", "-", ""} << QStringList{"abc", "-", ""} << false;
+    }
+    void allRowsModifiedWhenAnAmountHeldANumber() {
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, after);
+        QFETCH(bool, modified);
+        t.AddNewLines(int(cells.size()));
+        for (int r = 1; r <= cells.size(); ++r) {
+            t.SetCell(r, 57, cells[r - 1]);
+            t.SetCell(r, 56, QStringLiteral("1,5"));  // not chosen
+        }
         t.SetModified(false);
         SetRoundSum("140", 1);
         p.RoundSumAll();
-        QVERIFY(!t.Modified());
-        t.SetCell(2, 57, QStringLiteral(" -7 "));
-        t.SetModified(false);
-        p.RoundSumAll();
-        QCOMPARE(t.GetCell(2, 57), QStringLiteral("-7"));
-        QVERIFY(t.Modified());
+        for (int r = 1; r <= cells.size(); ++r) {
+            QCOMPARE(t.GetCell(r, 57), after[r - 1]);
+            QCOMPARE(t.GetCell(r, 56), QStringLiteral("1,5"));
+        }
+        QCOMPARE(t.Modified(), modified);
     }
 
     // Every row reads its amounts as the single cell does: either decimal separator, nothing else.

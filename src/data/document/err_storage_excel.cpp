@@ -7,10 +7,13 @@
 #include "data/files/excel_xlsx_writer.h"
 #include "shared/checked_file.h"
 #include "shared/common_calc.h"
+#include "shared/file_dialogs.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 #include <QUrl>
@@ -20,6 +23,30 @@ namespace errstorage {
 namespace {
 const QString kModule = QStringLiteral("ErrStorage");
 const QString kFileName = QStringLiteral("Результаты проверки.xlsx");
+const QString kCopyTitle = QStringLiteral("Список ошибок");
+
+// Nothing could show the workbook, and the run's folder goes with the program: the user may keep a
+// copy, offered in the table's folder first.
+void OfferCopy(const QString& aPath, const QString& aTableFileName) {
+    if (!mZvCommonCalc::AskYesNo(
+            QStringLiteral("Список ошибок записан во временный файл \"%1\", но открыть его не удалось: не найдена "
+                           "программа для просмотра книг Excel. Временный файл будет удалён при завершении "
+                           "программы.\r\n\r\nСохранить копию списка ошибок в другой файл?")
+                .arg(aPath),
+            kCopyTitle))
+        return;
+    const QString start =
+        aTableFileName.isEmpty() ? kFileName : QFileInfo(aTableFileName).absoluteDir().filePath(kFileName);
+    const QString target = mFileOpenSaveDialog::AskFileNameForSaving(
+        QStringLiteral("Сохранить список ошибок"), QStringLiteral("Книги Excel|*.xlsx|Все файлы|*.*"), start, 0,
+        OFN_OVERWRITEPROMPT | OFN_LONGNAMES | OFN_ENABLESIZING, QStringLiteral("xlsx"));
+    if (target.isEmpty()) return;
+    QString error;
+    if (!CopyFileChecked(aPath, target, error))
+        mZvCommonCalc::ShowWarning(
+            QStringLiteral("Не удалось сохранить список ошибок в файл \"%1\": %2").arg(target, error), kCopyTitle);
+}
+
 }  // namespace
 
 QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf, QString& rErrorMessage) {
@@ -66,7 +93,7 @@ QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf
     VM_PROC_END(kModule, QStringLiteral("ExportBigErrorsToExcel"))
 }
 
-void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf) {
+void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf, const QString& aTableFileName) {
     VM_PROC_BEGIN
     VM_STEP(100);
     QString message;
@@ -83,11 +110,7 @@ void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf) {
         return;
     }
     VM_STEP(110);
-    if (!DesktopOpener::instance().openUrl(QUrl::fromLocalFile(path)))
-        mZvCommonCalc::ShowWarning(QStringLiteral("Список ошибок сохранён в файл \"%1\", но открыть его не удалось: "
-                                                  "не найдена программа для просмотра книг Excel.")
-                                       .arg(path),
-                                   QStringLiteral("Ошибка"));
+    if (!DesktopOpener::instance().openUrl(QUrl::fromLocalFile(path))) OfferCopy(path, aTableFileName);
     VM_PROC_END(kModule, QStringLiteral("ExportToExcel"))
 }
 
@@ -95,7 +118,7 @@ void ExportToExcel(RawTable& aTable) {
     QHash<int32_t, int32_t> rowOfId;
     rowOfId.reserve(aTable.RowsCount());
     for (int r = 1; r <= aTable.RowsCount(); ++r) rowOfId.insert(aTable.RowNumToRowID(r), r);
-    ExportToExcel(*aTable.errStorage(), [&](int32_t id) { return rowOfId.value(id, 0); });
+    ExportToExcel(*aTable.errStorage(), [&](int32_t id) { return rowOfId.value(id, 0); }, aTable.FileName);
 }
 
 }  // namespace errstorage

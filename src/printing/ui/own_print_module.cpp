@@ -7,9 +7,11 @@
 #include "printing/ui/pdf_page_canvas.h"
 #include "shared/busy_pointer.h"
 #include "shared/common_calc.h"
+#include "shared/file_dialogs.h"
 #include "shared/program_error.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImageReader>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,6 +25,15 @@ const QString kDocumentName = QStringLiteral("Уведомление о конт
 
 [[noreturn]] void Fail(const QString& aDescription) {
     mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kSource, aDescription);
+}
+
+// The file of the PDF output, proposed where the print dialog proposes its own: the document's name
+// in the home folder. Empty when the user cancels.
+QString AskPdfFile() {
+    return mFileOpenSaveDialog::AskFileNameForSaving(
+        mxPrintModule::kPdfOutput, QStringLiteral("Файлы PDF|*.pdf"),
+        QDir::home().filePath(kDocumentName + QStringLiteral(".pdf")), 0,
+        OFN_OVERWRITEPROMPT | OFN_LONGNAMES | OFN_ENABLESIZING, QStringLiteral("pdf"));
 }
 
 }  // namespace
@@ -71,6 +82,10 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
         Fail(QStringLiteral("Не удалось прочитать файл шаблона %1: %2.").arg(templatePath, templateReader.errorString()));
     QPrinter printer(QPrinter::HighResolution);
     QString pdfFile = m_pdfFile;
+    if (pdfFile.isEmpty() && aPrinter == mxPrintModule::kPdfOutput) {
+        pdfFile = AskPdfFile();
+        if (pdfFile.isEmpty()) return;
+    }
     if (!pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
     } else if (!aPrinter.isEmpty()) {

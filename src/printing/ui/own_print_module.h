@@ -4,7 +4,7 @@
 // templates folder: on a printer through QPrinter, into a PDF file (the print dialog's "Print to
 // file", or the module's own file) through our PDF writer. PrintFile (flag 0) asks in the system's
 // print dialog, with the default printer chosen; PrintFilePages (flag 1) prints the listed pages on
-// the named printer without asking.
+// the named printer without asking, or into a PDF file it asks for (mxPrintModule::kPdfOutput).
 #include "printing/print_module.h"
 
 #include <QPageRanges>

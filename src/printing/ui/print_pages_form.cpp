@@ -1,6 +1,6 @@
 #include "printing/ui/print_pages_form.h"
 
-#include "shared/common_calc.h"
+#include "printing/print_module.h"
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
 
@@ -86,17 +86,10 @@ PrintPagesForm::PrintPagesForm(QWidget* parent)
 
 void PrintPagesForm::SetPrinterSource(std::function<QStringList()> aSource) { PrinterSource() = std::move(aSource); }
 
-bool PrintPagesForm::FillPrinters() {
-    const QStringList printers = PrinterSource() ? PrinterSource()() : QPrinterInfo::availablePrinterNames();
-    if (printers.isEmpty()) {
-        mZvCommonCalc::ShowWarning(
-            QStringLiteral("На данном компьютере не найдено ни одного установленного принтера. Печать невозможна."),
-            kCaption);
-        return false;
-    }
+void PrintPagesForm::FillPrinters() {
     thePrinters->clear();
-    thePrinters->addItems(printers);
-    return true;
+    thePrinters->addItems(PrinterSource() ? PrinterSource()() : QPrinterInfo::availablePrinterNames());
+    thePrinters->addItem(mxPrintModule::kPdfOutput);
 }
 
 void PrintPagesForm::RestorePersistent() {
@@ -127,7 +120,7 @@ bool PrintPagesForm::Execute(QWidget* aOwner, QString& rPrinterName, QString& rP
     VM_PROC_BEGIN
     PrintPagesForm form(aOwner);
     VM_STEP(100);
-    if (!form.FillPrinters()) return false;
+    form.FillPrinters();
     VM_STEP(110);
     form.RestorePersistent();
     VM_STEP(120);

@@ -20,15 +20,16 @@ public:
 
     explicit PrintPagesForm(QWidget* parent = nullptr);
 
-    // Shows the dialog modally; true after "Печать" with the printer and the pages in the outputs,
-    // false after "Отмена" or when no printer is installed (which it says).
+    // Shows the dialog modally; true after "Печать" with the printer (or the PDF output,
+    // mxPrintModule::kPdfOutput) and the pages in the outputs, false after "Отмена".
     static bool Execute(QWidget* aOwner, QString& rPrinterName, QString& rPagesList);
 
     // Where the installed printers' names come from: the system's list unless a test set another
     // (an empty function puts the system's back).
     static void SetPrinterSource(std::function<QStringList()> aSource);
 
-    bool FillPrinters();
+    // The installed printers in the system's order, then the PDF output.
+    void FillPrinters();
     void RestorePersistent();
     void StorePersistent();
     bool Validate();

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
@@ -45,6 +46,22 @@ void WhenOpen(const std::function<void(T&)>& aCheck, bool* rSeen = nullptr) {
 class TestPrintCommands : public QObject {
     Q_OBJECT
     std::unique_ptr<TableEditorFrm> w;
+
+    // The main window over a table of 40 deals, a few pages long.
+    void openWithDeals() {
+        w = std::make_unique<TableEditorFrm>();
+        QVERIFY(w->Form_Load());
+        w->theStartingActionsTimer->stop();
+        w->DataStorageNeed();
+        QList<exporttest::Cells> rows;
+        for (int d = 1; d <= 40; ++d) {
+            exporttest::Cells row = exporttest::Deal(QString::number(d), QStringLiteral("цена"));
+            exporttest::AddSubject(row, QStringLiteral("2"), QStringLiteral("Монтаж"), QStringLiteral("1"));
+            exporttest::AddPerson(row, false);
+            rows << row;
+        }
+        exporttest::FillTable(*w->Table(), rows);
+    }
 
 private slots:
     void initTestCase() {
@@ -107,14 +124,49 @@ private slots:
                  QString());
     }
 
-    void noPrinters() {
-        PrintPagesForm::SetPrinterSource([] { return QStringList(); });
-        QString printer, pages;
-        QVERIFY(!PrintPagesForm::Execute(nullptr, printer, pages));
-        QCOMPARE(testsupport::Ui().shown.size(), 1);
-        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Печать отдельных страниц документа"));
-        QCOMPARE(testsupport::Ui().shown[0].text,
-                 QStringLiteral("На данном компьютере не найдено ни одного установленного принтера. Печать невозможна."));
+    // The pages go to the PDF output as the whole print can, with or without a printer queue: the
+    // dialog lists it after the printers, and the module asks for the file, proposing the document's
+    // name in the home folder; the choice is remembered.
+    void pagesToThePdfOutput_data() {
+        QTest::addColumn<QStringList>("printers");
+        QTest::newRow("no printer queue") << QStringList();
+        QTest::newRow("two printers") << QStringList{QStringLiteral("Office A"), QStringLiteral("Office B")};
+    }
+    void pagesToThePdfOutput() {
+        QFETCH(QStringList, printers);
+        PrintPagesForm::SetPrinterSource([printers] { return printers; });
+        mxPrintModule::Register({[] { return std::make_unique<OwnPrintModule>(); }, {}});
+        openWithDeals();
+        const QString pdf = testsupport::SandboxDir() + QStringLiteral("/Страницы.pdf");
+        QFile::remove(pdf);
+        testsupport::Ui().fileRequests.clear();
+        FileDialogResult answer;
+        answer.outcome = DialogOutcome::Chosen;
+        answer.files << pdf;
+        testsupport::Ui().pushFileAnswer(answer);
+        QStringList listed;
+        bool seen = false;
+        WhenOpen<PrintPagesForm>([&listed](PrintPagesForm& f) {
+            for (int i = 0; i < f.thePrinters->count(); ++i) listed << f.thePrinters->itemText(i);
+            f.thePrinters->setCurrentIndex(f.thePrinters->count() - 1);
+            f.thePages->setText(QStringLiteral("1,3"));
+            f.theOK->click();
+        }, &seen);
+        w->HandleActionCommand(QStringLiteral("print_pages"));
+        QCoreApplication::processEvents();  // the driver of a dialog that never opened goes now
+        QVERIFY(seen);
+        QCOMPARE(listed, printers + QStringList{QStringLiteral("Печать в файл (PDF)")});
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
+        QCOMPARE(testsupport::Ui().fileRequests.size(), 1);
+        const FileDialogRequest& request = testsupport::Ui().fileRequests[0];
+        QVERIFY(request.save && request.confirmOverwrite);
+        QCOMPARE(request.fileName, QDir::home().filePath(QStringLiteral("Уведомление о контролируемых сделках.pdf")));
+        QCOMPARE(testsupport::PdfPages(pdf), 2);
+        const QString text = testsupport::PdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Стр. 1")) && text.contains(QStringLiteral("Стр. 3")));
+        QCOMPARE(mZvRegistryParams::GetDialogValueSetting_String(PrintPagesForm::kDialogName,
+                                                                 PrintPagesForm::kPrinterName, QString()),
+                 QStringLiteral("Печать в файл (PDF)"));
     }
 
     // The download button shows only when its address is set.
@@ -153,18 +205,7 @@ private slots:
     void pagesIntoPdf() {
         const QString pdf = testsupport::SandboxDir() + QStringLiteral("/pages.pdf");
         mxPrintModule::Register({[pdf] { return std::make_unique<OwnPrintModule>(pdf); }, {}});
-        w = std::make_unique<TableEditorFrm>();
-        QVERIFY(w->Form_Load());
-        w->theStartingActionsTimer->stop();
-        w->DataStorageNeed();
-        QList<exporttest::Cells> rows;
-        for (int d = 1; d <= 40; ++d) {
-            exporttest::Cells row = exporttest::Deal(QString::number(d), QStringLiteral("цена"));
-            exporttest::AddSubject(row, QStringLiteral("2"), QStringLiteral("Монтаж"), QStringLiteral("1"));
-            exporttest::AddPerson(row, false);
-            rows << row;
-        }
-        exporttest::FillTable(*w->Table(), rows);
+        openWithDeals();
         WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
             f.thePages->setText(QStringLiteral("1,3"));
             f.theOK->click();

@@ -5,12 +5,14 @@
 #include "refused_writes.h"
 #include "test_sandbox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
 #include <functional>
 
 using namespace dbe;
@@ -54,6 +56,17 @@ QList<int> WalkToEnd(TableCursor& rs) {
     QList<int> ids;
     for (; !rs.Eof(); rs.MoveNext()) ids << Id(rs);
     return ids;
+}
+
+// The path of a folder aLength characters long under aBase, made.
+QString DeepFolder(const QString& aBase, int aLength) {
+    QString path = aBase;
+    while (path.size() < aLength) {
+        int part = std::min<int>(200, aLength - int(path.size()) - 1);
+        if (aLength - path.size() - 1 - part == 1) --part;  // no last part of nothing
+        path += QLatin1Char('/') + QString(part, QLatin1Char('d'));
+    }
+    return QDir().mkpath(path) ? path : QString();
 }
 
 int ErrorNumberOf(const std::function<void()>& fn) {
@@ -394,20 +407,29 @@ private slots:
     // At synchronous OFF SQLite makes no super-journal and commits the files one after the other: a
     // refused truncation of the second journal, the end of its commit, leaves the first file
     // changed alone.
+    // The same at long paths: the super-journal is named after the host file plus 12 characters,
+    // and SQLite reads that name back from a journal only up to its file layer's path limit (else a
+    // journal left behind after the commit is played back); the longest are those at which the
+    // system can just make the attached file's journal.
     void commitOverTwoFilesIsOne_data() {
         using testsupport::RefusedWrites;
         QTest::addColumn<int>("role");  // 0, 1: the host's file and journal; 2, 3: the attached one's; 4 super-journal
         QTest::addColumn<int>("call");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("syncOff");
+        QTest::addColumn<int>("hostLength");  // of the host file's path; 0: a short one
         const char* roles[] = {"host file", "host journal", "attached file", "attached journal", "super-journal"};
-        for (int role = 0; role < 5; ++role)
-            for (const auto& [call, name] : RefusedWrites::Calls())
-                for (const int count : {1, -1})
-                    QTest::addRow("%s, %s refused %s", roles[role], name, count == 1 ? "once" : "from then on")
-                        << role << int(call) << count << false;
+        const int longest = PATH_MAX - 1 - int(sizeof("/marks.mdb-journal") - 1) + int(sizeof("/rows.mdb") - 1);
+        for (const int length : {0, 502, longest})
+            for (int role = 0; role < 5; ++role)
+                for (const auto& [call, name] : RefusedWrites::Calls())
+                    for (const int count : {1, -1})
+                        QTest::addRow("%s%s, %s refused %s",
+                                      length ? qPrintable(QStringLiteral("host path of %1, ").arg(length)) : "",
+                                      roles[role], name, count == 1 ? "once" : "from then on")
+                            << role << int(call) << count << false << length;
         QTest::newRow("synchronous off, attached journal's truncation refused")
-            << 3 << int(RefusedWrites::Truncate) << 1 << true;
+            << 3 << int(RefusedWrites::Truncate) << 1 << true << 0;
     }
     void commitOverTwoFilesIsOne() {
         using testsupport::RefusedWrites;
@@ -415,13 +437,26 @@ private slots:
         QFETCH(int, call);
         QFETCH(int, count);
         QFETCH(bool, syncOff);
+        QFETCH(int, hostLength);
         m_db.reset();
+        const QString folder = hostLength == 0 ? m_dir.path()
+                                               : DeepFolder(m_dir.filePath(QStringLiteral("deep")),
+                                                            hostLength - int(QStringLiteral("/rows.mdb").size()));
+        QVERIFY(!folder.isEmpty());
         bool split = false, reached = false;
         for (int skip = 0;; ++skip) {
-            const QString hostPath = newPath(), attachedPath = newPath();
-            auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
-            auto attached = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian,
-                                                    OpenMode::Scratch);
+            const QString hostPath = folder + QStringLiteral("/rows.mdb"), attachedPath = folder + QStringLiteral("/marks.mdb");
+            for (const QString& path : {hostPath, attachedPath}) {
+                QFile::remove(path);
+                QFile::remove(path + QStringLiteral("-journal"));
+            }
+            std::unique_ptr<Database> host, attached;
+            QCOMPARE(ErrorNumberOf([&] {
+                         host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
+                         attached = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian,
+                                                            OpenMode::Scratch);
+                     }),
+                     0);
             if (syncOff) {
                 host->Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
                 host->Execute(QStringLiteral("PRAGMA second.synchronous = OFF"));
@@ -472,7 +507,8 @@ private slots:
             attached.reset();
             host.reset();
             // Writable: a journal left hot is rolled back as SQLite does at a file's next opening.
-            auto reader = Database::OpenDatabase(hostPath, false, false);
+            // Beyond SQLite's default path limit through the working files' layer.
+            auto reader = Database::OpenDatabase(hostPath, false, false, hostLength ? OpenMode::Scratch : OpenMode::Normal);
             reader->Execute(QStringLiteral("ATTACH DATABASE ?1 AS second"), {attachedPath});
             const std::pair<int, int> inFiles{counts(*reader, QStringLiteral("Rows")),
                                               counts(*reader, QStringLiteral("second.Marks"))};

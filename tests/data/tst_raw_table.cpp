@@ -374,6 +374,37 @@ private slots:
         QCOMPARE(t.Modified(), !innerFails);
     }
 
+    // A failed step tells the views the rows the files hold as a change from what they were last
+    // told. Split on purpose (at synchronous OFF the files commit one after the other), a deletion
+    // lasts in the rows' file when the marks' file refuses the end of its commit; the deletion had
+    // told the views nothing yet.
+    void failedStepTellsTheViewsWhatTheyHaveNotSeen() {
+        fillRows(t, 4);
+        t.errStorage()->AddRowError(t.RowNumToRowID(3), QStringLiteral("ошибка"));
+        int shown = t.RowsCount();  // a view's rows: the count at its last news of them
+        QObject view;
+        connect(&t, &RawTable::OnRowsCountChanged, &view, [&] { shown = t.RowsCount(); });
+        struct SynchronousOff {
+            SynchronousOff() { Set(QStringLiteral("OFF")); }
+            ~SynchronousOff() { Set(QStringLiteral("NORMAL")); }
+            static void Set(const QString& aLevel) {
+                for (const char* file : {"main", "second"})
+                    mxUtils::WDB().RowsDataBase().Execute(QStringLiteral("PRAGMA %1.synchronous = %2").arg(file, aLevel));
+            }
+        };
+        {
+            const SynchronousOff split;
+            const testsupport::RefusedWrites refused(WorkingDataBase::kSecondFileName,
+                                                     testsupport::RefusedWrites::Files::JournalOnly, 0, 1,
+                                                     testsupport::RefusedWrites::Truncate);
+            QVERIFY(RaisesProgramError([&] { t.DeleteRows(3, 1); }));
+            QCOMPARE(refused.refused(), 1);
+        }
+        QCOMPARE(recordCount(), 3);
+        QCOMPARE(t.RowsCount(), 3);
+        QCOMPARE(shown, 3);
+    }
+
     void deletedRowsLoseTheirErrors() {
         fillRows(t, 5);
         ErrStorage& errs = *t.errStorage();

@@ -6,10 +6,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,13 +19,11 @@ namespace testsupport {
 
 namespace {
 
-// What is refused now: set by RefusedWrites on the test's thread, read by whichever thread writes.
+// What is refused now: rules set by RefusedWrites on the test's thread, read by whichever thread
+// calls.
 std::mutex g_lock;
-QByteArray g_name;  // the database file's name; empty: nothing refused
-RefusedWrites::Files g_files = RefusedWrites::Files::AllOf;
-int g_calls = RefusedWrites::Write;
-int g_skip = 0;
-int g_count = 0;
+std::vector<RefusedWrites::Rule*> g_rules;
+std::atomic<int> g_watched{0};  // the calls any rule chooses: the others pass without a look
 std::atomic<int> g_refused{0};
 std::atomic<int> g_seen{0};
 
@@ -34,36 +34,61 @@ QByteArray NameOf(const char* aPath) {
     return QByteArray(slash ? slash + 1 : aPath);
 }
 
-bool Chosen(const QByteArray& aName) {
-    switch (g_files) {
-    case RefusedWrites::Files::AllOf: return aName.startsWith(g_name);
-    case RefusedWrites::Files::FileOnly: return aName == g_name;
-    case RefusedWrites::Files::JournalOnly: return aName == g_name + "-journal";
-    case RefusedWrites::Files::SuperJournal: return aName.startsWith(g_name + "-mj");
+}  // namespace
+
+struct RefusedWrites::Rule {
+    QByteArray name;  // the database file's name
+    Files files;
+    int calls;
+    int skip;
+    int count;
+    int refused = 0;
+    int seen = 0;
+
+    bool Chooses(const QByteArray& aName, Call aCall) const {
+        if (!(calls & aCall)) return false;
+        switch (files) {
+        case Files::AllOf: return aName.startsWith(name);
+        case Files::FileOnly: return aName == name;
+        case Files::JournalOnly: return aName == name + "-journal";
+        case Files::SuperJournal: return aName.startsWith(name + "-mj");
+        }
+        return false;
     }
-    return false;
-}
+};
+
+namespace {
 
 // Whether this call of the file aPath is refused; errno is set as the system sets it then.
 bool Refuses(const char* aPath, RefusedWrites::Call aCall, int aErrno) {
-    if (!aPath) return false;
+    if (!aPath || !(g_watched & aCall)) return false;
     const QByteArray name = NameOf(aPath);
     std::lock_guard<std::mutex> hold(g_lock);
-    if (g_name.isEmpty() || !(g_calls & aCall) || !Chosen(name)) return false;
-    ++g_seen;
-    if (g_skip > 0) {
-        --g_skip;
-        return false;
+    bool refuse = false;
+    for (RefusedWrites::Rule* rule : g_rules) {
+        if (!rule->Chooses(name, aCall)) continue;
+        ++rule->seen;
+        ++g_seen;
+        if (rule->skip > 0) {
+            --rule->skip;
+            continue;
+        }
+        if (rule->count >= 0 && rule->refused >= rule->count) continue;
+        ++rule->refused;
+        ++g_refused;
+        refuse = true;
     }
-    if (g_count >= 0 && g_refused >= g_count) return false;
-    ++g_refused;
-    errno = aErrno;
-    return true;
+    if (refuse) errno = aErrno;
+    return refuse;
 }
 
 using dbe::vfsshim::Of;
 using dbe::vfsshim::Real;
 
+int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
+    if (Refuses(Of(f)->path, RefusedWrites::Read, EIO)) return SQLITE_IOERR_READ;
+    return Real(f)->pMethods->xRead(Real(f), buf, n, at);
+}
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
     if (Refuses(Of(f)->path, RefusedWrites::Write, ENOSPC)) return SQLITE_FULL;
     if (Refuses(Of(f)->path, RefusedWrites::WriteError, EIO)) return SQLITE_IOERR_WRITE;
@@ -80,6 +105,7 @@ int Sync(sqlite3_file* f, int flags) {
 
 const sqlite3_io_methods kMethods = [] {
     sqlite3_io_methods m = dbe::vfsshim::PassingMethods();
+    m.xRead = Read;
     m.xWrite = Write;
     m.xTruncate = Truncate;
     m.xSync = Sync;
@@ -108,20 +134,34 @@ void RefusedWrites::Install() {
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
-RefusedWrites::RefusedWrites(const QString& aFileName, Files aFiles, int aSkip, int aCount, int aCalls) {
+RefusedWrites::RefusedWrites(const QString& aFileName, Files aFiles, int aSkip, int aCount, int aCalls)
+    : m_rule(new Rule{aFileName.toUtf8(), aFiles, aCalls, aSkip, aCount}) {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_name = aFileName.toUtf8();
-    g_files = aFiles;
-    g_calls = aCalls;
-    g_skip = aSkip;
-    g_count = aCount;
-    g_refused = 0;
-    g_seen = 0;
+    if (g_rules.empty()) {
+        g_refused = 0;
+        g_seen = 0;
+    }
+    g_rules.push_back(m_rule);
+    g_watched |= aCalls;
 }
 
 RefusedWrites::~RefusedWrites() {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_name.clear();
+    g_rules.erase(std::find(g_rules.begin(), g_rules.end(), m_rule));
+    int watched = 0;
+    for (const Rule* rule : g_rules) watched |= rule->calls;
+    g_watched = watched;
+    delete m_rule;
+}
+
+int RefusedWrites::refused() const {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return m_rule->refused;
+}
+
+int RefusedWrites::seen() const {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return m_rule->seen;
 }
 
 int RefusedWrites::Refused() { return g_refused; }

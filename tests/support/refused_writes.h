@@ -1,8 +1,8 @@
 #pragma once
 // SQLite's file layer with calls that a test can have refused as a failing disk refuses them, file by
-// file: the writes (as a full disk: SQLITE_FULL, or as a failing disk), and where asked the
-// truncations, the syncs, the creations and the removals (as an I/O error; a creation as a full
-// disk), of a database file, of its journal or of the super-journal of a commit over several files.
+// file: the writes (as a full disk: SQLITE_FULL, or as a failing disk), and where asked the reads,
+// truncations, syncs, creations and removals (as an I/O error; a creation as a full disk), of a
+// database file, of its journal or of the super-journal of a commit over several files.
 #include <QString>
 
 #include <utility>
@@ -12,8 +12,9 @@ namespace testsupport {
 
 // While it lives, the chosen calls of the chosen files are refused, as a disk that has just filled up
 // or fails refuses them: the first aCount after aSkip of them (then the disk takes them again, so
-// SQLite can put the file back as it was). Install() must have run before the databases were opened (the working databases open
-// on first use).
+// SQLite can put the file back as it was). Several may live at once, each counting its own calls.
+// Install() must have run before the databases were opened (the working databases open on first
+// use).
 class RefusedWrites {
 public:
     enum class Files {
@@ -23,21 +24,32 @@ public:
         SuperJournal  // the super-journal of a commit over several files ("<name>-mj...")
     };
     // Write: refused as a full disk refuses it; WriteError: as a failing disk does (an I/O error).
-    enum Call { Write = 1, Truncate = 2, Sync = 4, Create = 8, Delete = 16, WriteError = 32 };
-    // Every kind of call with its name ("write", "truncation", ...), for tables of cases.
+    // Read: a journal is read when SQLite puts its file back.
+    enum Call { Write = 1, Truncate = 2, Sync = 4, Create = 8, Delete = 16, WriteError = 32, Read = 64 };
+    // Every kind of call that changes a file, with its name ("write", "truncation", ...), for tables
+    // of cases.
     static const std::vector<std::pair<Call, const char*>>& Calls();
     // aFileName: the database's file name ("Velmora.tmp.mdb"). aSkip chosen calls pass first; aCount
-    // < 0: every one after them is refused. aCalls: the kinds of call refused (Call bits).
+    // < 0: every one after them is refused, 0: none (the calls are only counted). aCalls: the kinds
+    // of call refused (Call bits).
     RefusedWrites(const QString& aFileName, Files aFiles, int aSkip = 0, int aCount = 1, int aCalls = Write);
     ~RefusedWrites();
     RefusedWrites(const RefusedWrites&) = delete;
     RefusedWrites& operator=(const RefusedWrites&) = delete;
 
-    // How many calls were refused so far, and how many chosen calls were seen (refused or let pass).
+    // How many of its calls this one refused, and how many it saw (refused or let pass).
+    int refused() const;
+    int seen() const;
+    // The same over every one made since none lived.
     static int Refused();
     static int Seen();
     // Makes the refusing file layer the default one; a test calls it once, before any database opens.
     static void Install();
+
+    struct Rule;  // what one chooses and what it counted
+
+private:
+    Rule* m_rule;
 };
 
 }  // namespace testsupport

@@ -14,7 +14,11 @@ constexpr int kFirstCapacity = 1024;
 constexpr int kColumnProgressEvery = 128;
 }  // namespace
 
-RawTable::RawTable(QObject* parent) : QObject(parent) {}
+RawTable::RawTable(QObject* parent) : QObject(parent) {
+    const auto announced = [this] { m_rowsAnnounced = m_rowsCount; };
+    connect(this, &RawTable::OnRowsCountChanged, this, announced);
+    connect(this, &RawTable::OnRebind, this, announced);
+}
 
 RawTable::~RawTable() = default;
 

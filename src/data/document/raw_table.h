@@ -223,6 +223,10 @@ private:
     void TakeStoredRows(const RowsState& aShown, const std::vector<int32_t>& aStored);
     // Rows left unread by a failure are read now; raises while they still cannot be.
     void EnsureStoredRows();
+    // After the rows were read back: the views hear of a new count when it is not the one they
+    // were last told, else of new contents.
+    void TellViewsOfRows();
+    int m_rowsAnnounced = 0;  // the count the views were last told (OnRowsCountChanged, OnRebind)
     bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step
     int m_stepDepth = 0;   // steps open, the joined ones included
     int m_stepLevel = 0;   // the outermost step's transaction level

@@ -128,6 +128,8 @@ int RawTable::BeginStep() {
     EnsureStoredRows();
     m_errStorage->EnsureMarks();
     RowsState before = KeepRowsState();
+    // The views show the rows as the step finds them.
+    m_rowsAnnounced = m_rowsCount;
     const int level = BeginBatch();
     m_errStorage->KeepMarks();
     m_stepBefore = std::move(before);
@@ -186,7 +188,6 @@ void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
     }
     DropCurrentRow();
     TouchDealNumbers();
-    const int countBefore = m_rowsCount;
     // Neither the rows nor the marks are put back from memory: both are read from the files.
     try {
         TakeStoredRows(aBefore, Store().StoredIds());
@@ -200,10 +201,7 @@ void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
     }
     try {
         m_errStorage->AfterFailedStep();
-        if (countBefore != m_rowsCount)
-            emit OnRowsCountChanged();
-        else
-            emit OnRowsContentChanged();
+        TellViewsOfRows();
     } catch (...) {
         // A view that cannot follow now reads the table again at its next paint, the marks at
         // their next use.
@@ -248,7 +246,11 @@ void RawTable::EnsureStoredRows() {
     }
     DropCurrentRow();
     TakeStoredRows(shown, stored);
-    if (shown.Ids.size() != size_t(m_rowsCount))
+    TellViewsOfRows();
+}
+
+void RawTable::TellViewsOfRows() {
+    if (m_rowsAnnounced != m_rowsCount)
         emit OnRowsCountChanged();
     else
         emit OnRowsContentChanged();

@@ -79,16 +79,38 @@ const sqlite3_io_methods kMethods = [] {
     return m;
 }();
 
+// The longest path the layer takes. SQLite names a commit's super-journal after the rows' file plus
+// 12 characters and reads that name back from each journal with a buffer of this size + 1: a longer
+// name reads as none, and a journal left behind after the commit is then played back. The name
+// lands in the pager's page buffer (page size + 8 bytes, the name 4 bytes in, two zeros after it):
+// at SQLite's default page size of 4096, where a pager starts when a file's header does not tell its
+// own, that holds 2 more. It is also enough for any folder in which the system can make both working
+// files' journals (paths of at most PATH_MAX - 1): the rows' file's path is then at most 4086 long,
+// its super-journal's name 4098.
+constexpr int kLongestPath = 4096 + 2;
+
+constexpr int kJournalKinds = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL;
+
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    if (flags & SQLITE_OPEN_SUPER_JOURNAL) return superjournals::Open(name, f, flags, outFlags);
-    const int rc = vfsshim::OpenBeneath(vfs, name, f, flags, outFlags, &kMethods);
+    // SQLite opens each journal a super-journal lists under the super-journal's flag as well, to
+    // read back which super-journal it names (pager_delsuper): that one is a file on the disk.
+    if ((flags & SQLITE_OPEN_SUPER_JOURNAL) && superjournals::IsSuperJournalName(name))
+        return superjournals::Open(name, f, flags, outFlags);
+    // The default layer copies a journal's database path into a buffer of its own limit (512)
+    // when it opens the file as a journal (findCreateFileMode): opened as SQLite opens a journal
+    // to read it back, it is the same file, made with the default mode.
+    const int kind = flags & kJournalKinds;
+    const int beneath = kind ? (flags & ~kJournalKinds) | SQLITE_OPEN_SUPER_JOURNAL : flags;
+    const int rc = vfsshim::OpenBeneath(vfs, name, f, beneath, outFlags, &kMethods);
+    if (kind && outFlags) *outFlags = (*outFlags & ~SQLITE_OPEN_SUPER_JOURNAL) | kind;
     Note(name, rc);
     return rc;
 }
 
-// No folder's sync: the deletion itself is what counts.
+// No folder's sync: the deletion itself is what counts. A super-journal is never on the disk.
 int Delete(sqlite3_vfs* vfs, const char* name, int) {
-    if (superjournals::Remove(name)) return SQLITE_OK;
+    if (superjournals::IsSuperJournalName(name))
+        return superjournals::Remove(name) ? SQLITE_OK : SQLITE_IOERR_DELETE_NOENT;
     const int rc = vfsshim::Base(vfs)->xDelete(vfsshim::Base(vfs), name, 0);
     if (rc != SQLITE_IOERR_DELETE_NOENT) Note(name, rc);
     return rc;
@@ -108,6 +130,7 @@ const char* WorkingVfs() {
     static std::once_flag once;
     std::call_once(once, [] {
         vfsshim::Make(g_vfs, sqlite3_vfs_find(nullptr), "velmora-working", Open, Delete);
+        g_vfs.mxPathname = kLongestPath;
         g_vfs.xAccess = Access;
         g_vfs.szOsFile = std::max(g_vfs.szOsFile, superjournals::FileSize());
         sqlite3_vfs_register(&g_vfs, 0);

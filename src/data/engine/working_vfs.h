@@ -5,6 +5,7 @@
 // start and nothing of them has to outlast a crash; every other call goes through. So the files can
 // run at a synchronous level above OFF, the only levels at which SQLite commits a transaction over
 // the attached files with a super-journal (both files or neither), without a command paying for it.
+// Its path limit is long enough for the super-journal's name in any folder the system allows.
 //
 // The layer also notes the first call of a working file that failed since it was last asked: the
 // database file it belongs to (a journal belongs to its database, the super-journal to the file it

@@ -13,17 +13,13 @@
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/files.h"
-#include "shared/processes.h"
-#include "main_window_shown.h"
 #include "refused_writes.h"
 #include "shown_error_counts.h"
-#include "table_commands_driver.h"
-#include "test_sandbox.h"
+#include "window_on_refused_writes.h"
 #include "../../processing/tst_bulk_edit_support.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <cerrno>
 #include <memory>
@@ -31,11 +27,6 @@
 namespace {
 
 using testsupport::RefusedWrites;
-
-class OpensNothing : public DesktopOpener {
-public:
-    bool openUrl(const QUrl&) override { return true; }
-};
 
 // The name the command's warning carries: the command's own, or the follow-up's of an edit.
 QString TitleOf(const QString& aAction) {
@@ -66,26 +57,21 @@ StoredMarks ReadStoredMarks() {
 
 class TestFailingDiskTold : public QObject {
     Q_OBJECT
-    std::unique_ptr<TableEditorFrm> w;
-    OpensNothing opener;
-    QString m_settingsFor;
+    refusedwindow::Fixture m_fixture;
+    TableEditorFrm* w = nullptr;
 
-    RawTable& table() { return *w->Table(); }
+    RawTable& table() { return m_fixture.Table(); }
 
     void reset(const QString& aAction) {
-        if (m_settingsFor != aAction) {
-            testsupport::ClearUserSettings();
-            tablecommands::PrepareSettings(aAction);
-            m_settingsFor = aAction;
-        }
-        table().Initialize();
-        tablecommands::FillTable(*w);
+        m_fixture.Reset(aAction);
         w->SetSplitting(1);
         // A check again over the marks of the last one: it finds as many as the table holds, and
         // clears them before it does.
-        if (aAction == QLatin1String("check_data")) tablecommands::Run(*w, aAction);
-        tablecommands::PrepareView(*w, aAction);
-        testsupport::Ui().shown.clear();
+        if (aAction == QLatin1String("check_data")) {
+            tablecommands::Run(*w, aAction);
+            tablecommands::PrepareView(*w, aAction);
+            testsupport::Ui().shown.clear();
+        }
     }
 
     // The rows the grid paints as marked.
@@ -99,16 +85,10 @@ class TestFailingDiskTold : public QObject {
 
 private slots:
     void initTestCase() {
-        // Before the working databases are made: they open on the refusing file layer.
-        RefusedWrites::Install();
-        DesktopOpener::install(&opener);
-        QVERIFY(testsupport::ShowMainWindow(w));
+        QVERIFY(m_fixture.Start());
+        w = &m_fixture.Window();
     }
-    void cleanupTestCase() {
-        tablecommands::ForgetAnswers();
-        w.reset();
-        DesktopOpener::install(nullptr);
-    }
+    void cleanupTestCase() { m_fixture.Stop(); }
 
     void refusedCommandIsToldOnce_data() {
         QTest::addColumn<QString>("action");

@@ -11,19 +11,15 @@
 #include "data/engine/working_database.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
-#include "shared/processes.h"
 #include "shared/program_error.h"
-#include "main_window_shown.h"
 #include "refused_writes.h"
-#include "table_commands_driver.h"
-#include "test_sandbox.h"
+#include "window_on_refused_writes.h"
 #include "../../processing/tst_bulk_edit_support.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QUrl>
 
 #include <memory>
 
@@ -121,11 +117,6 @@ QString FilesDiffer(RawTable& t) {
     }
 }
 
-class OpensNothing : public DesktopOpener {
-public:
-    bool openUrl(const QUrl&) override { return true; }
-};
-
 // The document's state, and the table file a save of it writes.
 struct Outcome {
     QStringList state;
@@ -137,13 +128,12 @@ struct Outcome {
 
 class TestStepCommitFailures : public QObject {
     Q_OBJECT
-    std::unique_ptr<TableEditorFrm> w;
-    OpensNothing opener;
+    refusedwindow::Fixture m_fixture;
     // Per command: the document before it and after it ran with every call going through.
     QHash<QString, std::pair<Outcome, Outcome>> m_reference;
-    QString m_settingsFor;  // the command the settings are prepared for
 
-    RawTable& table() { return *w->Table(); }
+    TableEditorFrm& window() { return m_fixture.Window(); }
+    RawTable& table() { return m_fixture.Table(); }
 
     Outcome outcome() {
         const QString path = testsupport::SandboxDir() + QStringLiteral("/saved.csv");
@@ -155,23 +145,13 @@ class TestStepCommitFailures : public QObject {
         return {bulkedit::DocumentState(table()), file.readAll()};
     }
 
-    void reset(const QString& aAction) {
-        if (m_settingsFor != aAction) {
-            testsupport::ClearUserSettings();
-            tablecommands::PrepareSettings(aAction);
-            m_settingsFor = aAction;
-        }
-        table().Initialize();
-        tablecommands::FillTable(*w);
-        tablecommands::PrepareView(*w, aAction);
-        testsupport::Ui().shown.clear();
-    }
+    void reset(const QString& aAction) { m_fixture.Reset(aAction); }
 
     const std::pair<Outcome, Outcome>& reference(const QString& aAction) {
         if (!m_reference.contains(aAction)) {
             reset(aAction);
             const Outcome before = outcome();
-            tablecommands::Run(*w, aAction);
+            tablecommands::Run(window(), aAction);
             QCoreApplication::processEvents();
             const Outcome after = outcome();
             m_reference.insert(aAction, {before, after});
@@ -231,7 +211,7 @@ class TestStepCommitFailures : public QObject {
                 if (journalsUnread)
                     for (const int journal : {0, 1})
                         journalReads[journal] = Refuse(journal ? kMarksJournal : kRowsJournal, 0, -1, RefusedWrites::Read);
-                tablecommands::Run(*w, action);
+                tablecommands::Run(window(), action);
                 seen = refusal->seen();
                 refused = refusal->refused();
                 for (const auto& r : journalReads)
@@ -252,7 +232,7 @@ class TestStepCommitFailures : public QObject {
             QCoreApplication::processEvents();
             const QString differ = FilesDiffer(table());
             QVERIFY2(differ.isEmpty(), qPrintable(where + differ));
-            QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
+            QCOMPARE(window().Grid()->model()->rowCount(), table().RowsCount());
             bool told = false;
             QStringList boxes;
             for (const auto& box : testsupport::Ui().shown) {
@@ -278,17 +258,8 @@ class TestStepCommitFailures : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        // Before the working databases are made: they open on the refusing file layer.
-        RefusedWrites::Install();
-        DesktopOpener::install(&opener);
-        QVERIFY(testsupport::ShowMainWindow(w));
-    }
-    void cleanupTestCase() {
-        tablecommands::ForgetAnswers();
-        w.reset();
-        DesktopOpener::install(nullptr);
-    }
+    void initTestCase() { QVERIFY(m_fixture.Start()); }
+    void cleanupTestCase() { m_fixture.Stop(); }
 
     // Each command makes the calls its rows refuse (CallsMade) and no other: none of the
     // super-journal, no sync, creation or removal, no truncation of a database file.
@@ -304,7 +275,7 @@ private slots:
             for (const auto& [call, name] : RefusedWrites::Calls())
                 watched.emplace_back(QString::fromLatin1(kRoles[role]) + QStringLiteral(": ") + QString::fromLatin1(name),
                                      Refuse(role, 0, 0, call));
-        tablecommands::Run(*w, action);
+        tablecommands::Run(window(), action);
         QStringList made, expected;
         for (const auto& [name, watch] : watched)
             if (watch->seen() > 0) made << name;

@@ -490,6 +490,14 @@ private slots:
                                                      testsupport::RefusedWrites::Files::FileOnly, 0, -1);
             QVERIFY(RaisesProgramError([&] { t.DeleteRows(2, 300); }));
             QVERIFY(testsupport::RefusedWrites::Refused() > 1);
+            QVERIFY(t.RowsUnread());
+            // What the failed step says of the rows is its own report's; a quiet try again leaves
+            // nothing for the next one, a required reading says it again.
+            QVERIFY(mErrorHandling::TakeNotedOutcome().contains(QStringLiteral("показаны серыми")));
+            QVERIFY(!t.ReadRowsAgain());
+            QCOMPARE(mErrorHandling::TakeNotedOutcome(), QString());
+            QVERIFY(RaisesProgramError([&] { t.RequireRowsRead(); }));
+            QVERIFY(mErrorHandling::TakeNotedOutcome().contains(QStringLiteral("показаны серыми")));
             QCOMPARE(t.RowsCount(), 600);
             QCOMPARE(marks.ErrorsCount(), 3);
             for (const int r : {1, 3, 400}) QVERIFY(marks.RowHasErrors(t.RowNumToRowID(r)));
@@ -497,10 +505,13 @@ private slots:
             QVERIFY(!t.SaveToFile(target, message));
             QVERIFY2(message.contains(QStringLiteral("не изменён")) && message.contains(QStringLiteral("после сбоя")),
                      qPrintable(message));
+            QCOMPARE(mErrorHandling::TakeNotedOutcome(), QString());
             QCOMPARE(ReadAll(target), saved);
             QVERIFY(RaisesProgramError([&] { t.DeleteRows(2, 1); }));
             QCOMPARE(t.RowsCount(), 600);
         }
+        QVERIFY(t.ReadRowsAgain());
+        QVERIFY(!t.RowsUnread());
         QVERIFY2(t.SaveToFile(target, message), qPrintable(message));
         QCOMPARE(ReadAll(target), saved);
         QCOMPARE(recordCount(), 600);

@@ -68,6 +68,8 @@ bool RawTable::ReadRowsAgain() noexcept {
     try {
         EnsureStoredRows();
     } catch (...) {
+        // A quiet try tells nobody: what it would say is no outcome of the next failure reported.
+        mErrorHandling::TakeNotedOutcome();
         return false;
     }
     return true;

@@ -188,6 +188,8 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         try {
             EnsureStoredRows();
         } catch (const ProgramError& e) {
+            // Said here in full; nothing is left for a later report.
+            mErrorHandling::TakeNotedOutcome();
             rErrorMessage = NotSavedMessage(aFileName, RowsUnreadText(e));
             return false;
         }

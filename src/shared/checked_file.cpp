@@ -60,7 +60,7 @@ struct TargetState {
 };
 
 // Refuses a target that is a folder or a file the user may not write (root may: it keeps its bits).
-bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError) {
+bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError, int& rErrno) {
     rState.path = ResolvedTarget(aPath);
     const QFileInfo info(rState.path);
     rState.folder = info.absolutePath();
@@ -69,11 +69,13 @@ bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError) {
     rState.exists = ::stat(native.constData(), &rState.old) == 0;
     if (!rState.exists) return true;
     if (S_ISDIR(rState.old.st_mode)) {
+        rErrno = EISDIR;
         rError = CheckedFileCause(EISDIR, rState.folder);
         return false;
     }
     if (::access(native.constData(), W_OK) != 0) {
         const int code = errno;
+        rErrno = code;
         rError = code == EACCES || code == EPERM ? QStringLiteral("Нет прав на запись в файл \"%1\".")
                                                        .arg(QDir::toNativeSeparators(rState.path))
                                                  : CheckedFileCause(code, rState.folder);
@@ -257,8 +259,9 @@ CheckedFile::~CheckedFile() { Cancel(); }
 bool CheckedFile::Open() {
     Cancel();
     m_error.clear();
+    m_errno = 0;
     m_impl->failed = false;
-    if (!CheckTarget(m_path, m_impl->target, m_error)) return false;
+    if (!CheckTarget(m_path, m_impl->target, m_error, m_errno)) return false;
     const TargetState& target = m_impl->target;
     // Leftovers of this name from a run that was killed while writing it.
     RemoveStaleTemporaries(target.folder, [&target](const QString& name) { return name == target.name; });
@@ -279,6 +282,7 @@ bool CheckedFile::IsOpen() const {
 }
 
 bool CheckedFile::Fail(int aErrno) {
+    m_errno = aErrno;
     m_error = CheckedFileCause(aErrno, m_impl->target.folder);
     m_impl->failed = true;
     m_impl->Drop();
@@ -340,10 +344,11 @@ void CheckedFile::Cancel() {
     m_impl->Drop();
 }
 
-bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError) {
+bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError, int* rErrno) {
     CheckedFile file(aPath);
     const bool ok = file.Open() && file.Write(aContent) && file.Commit();
     if (!ok) rError = file.ErrorText();
+    if (!ok && rErrno) *rErrno = file.ErrorNumber();
     return ok;
 }
 
@@ -380,7 +385,8 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
 
 bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError) {
     TargetState target;
-    if (!CheckTarget(aTarget, target, rError)) return false;
+    int refused = 0;
+    if (!CheckTarget(aTarget, target, rError, refused)) return false;
     const QByteArray source = Native(aSource);
     struct stat src {};
     struct stat folder {};

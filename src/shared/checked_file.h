@@ -36,6 +36,8 @@ public:
     bool IsOpen() const;
     // Why the last call failed, in Russian ("На диске недостаточно места." and the like).
     const QString& ErrorText() const { return m_error; }
+    // The system's error number of that failure; 0 when no system call failed.
+    int ErrorNumber() const { return m_errno; }
 
 private:
     bool Fail(int aErrno);
@@ -43,12 +45,13 @@ private:
 
     QString m_path;
     QString m_error;
+    int m_errno = 0;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 
-// The whole content in one go; false with the cause in rError.
-bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError);
+// The whole content in one go; false with the cause in rError (and its errno in *rErrno).
+bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError, int* rErrno = nullptr);
 
 // A copy of the file aSource in aTarget's place, through a checked temporary file beside the target;
 // aSource stays. False with the cause in rError; the target is then unchanged.

@@ -65,6 +65,12 @@ OperationScope::OperationScope(const QString& title) {
 
 void NoteOutcome(const QString& aText) { t_notedOutcome = aText; }
 
+namespace {
+std::function<QString()> g_shownTableOutcome;
+}  // namespace
+
+void SetShownTableOutcome(std::function<QString()> aOutcome) { g_shownTableOutcome = std::move(aOutcome); }
+
 QString TakeNotedOutcome() { return std::exchange(t_notedOutcome, QString()); }
 
 OperationScope::~OperationScope() { t_operations.pop_back(); }
@@ -151,7 +157,7 @@ ProgramError::Shortage ShortageOfErrno(int aErrno) {
 QString ShortageText(const ProgramError& e, const QString& operation) {
     QString folder = QDir::toNativeSeparators(e.shortageFolder());
     while (folder.size() > 1 && folder.endsWith(QDir::separator())) folder.chop(1);
-    const RefusalWords words = WordsFor(e.shortage(), e.systemError());
+    const RefusalWords words = WordsFor(e.shortage(), e.cause());
     QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
                                        : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
     text += words.what;
@@ -209,6 +215,11 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         ProgramError e = CurrentError();
         const QString noted = TakeNotedOutcome();
         if (e.outcome().isEmpty() && !noted.isEmpty()) e.setOutcome(noted);
+        // What the window shows behind the box, when the failure did not say it already.
+        const QString shown = e.shortage() != ProgramError::Shortage::None && g_shownTableOutcome ? g_shownTableOutcome()
+                                                                                                  : QString();
+        if (!shown.isEmpty() && !e.outcome().contains(shown))
+            e.setOutcome(e.outcome().isEmpty() ? shown : e.outcome() + QStringLiteral("\r\n") + shown);
         QString text = BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());
         if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n\r\n") + e.outcome();
         UiService& ui = UiService::instance();

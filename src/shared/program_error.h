@@ -24,6 +24,7 @@
 // of the table.
 #include <QString>
 #include <exception>
+#include <functional>
 #include <string>
 
 class ProgramError : public std::exception {
@@ -51,6 +52,10 @@ public:
     // The system's error number behind a failed file call (errno), 0 when none is known.
     int systemError() const { return m_systemError; }
     void setSystemError(int aErrno) { m_systemError = aErrno; }
+    // What failed, as the errno that names it: the system's, or one set for a failure that no
+    // system call had (a path longer than the file layer takes), which gives no system reason.
+    int cause() const { return m_cause != 0 ? m_cause : m_systemError; }
+    void setCause(int aErrno) { m_cause = aErrno; }
     // What the failed operation left of the table when that is more than "nothing changed".
     const QString& outcome() const { return m_outcome; }
     void setOutcome(const QString& text) { m_outcome = text; }
@@ -70,6 +75,7 @@ private:
     QString m_operation;
     QString m_outcome;
     int m_systemError = 0;
+    int m_cause = 0;
 };
 
 namespace mErrorHandling {
@@ -99,6 +105,9 @@ QString CurrentOperation();
 // it instead of "Таблица не изменена.". Per thread; an outermost operation starts without one.
 void NoteOutcome(const QString& aText);
 QString TakeNotedOutcome();
+// What the table the user sees is now, when that is more than "nothing changed" (its rows cannot be
+// read): the window names it, and a refusal of the disk that says nothing of its own is told with it.
+void SetShownTableOutcome(std::function<QString()> aOutcome);
 // The warning that tells a refusal of the working data: aOperation's name (or none), what was not
 // done and why (the system's own words), the folder, what became of the table, what to do. Every
 // command's refusal is told through it.

@@ -1,6 +1,7 @@
 #include "shared/settings_file.h"
 
 #include "shared/checked_file.h"
+#include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/run_folder.h"
 
@@ -10,10 +11,12 @@
 #include <QHash>
 #include <QSettings>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace mSettingsFile {
 
@@ -263,16 +266,87 @@ void Discard(std::unique_ptr<Copy>& copy) {
     copy.reset();
 }
 
+// The copies lie beside the settings file, on its own disk: ".registry.ini.copy-<pid>-<n>".
+QString CopyPrefix() {
+    return QStringLiteral(".") + QFileInfo(mRegistryTools::UserStorePath()).fileName() + QStringLiteral(".copy-");
+}
+
+QString SettingsFolder() {
+    return QFileInfo(mRegistryTools::UserStorePath()).absolutePath();
+}
+
+// What the settings' disk refused, in the form of every refusal of the disk: what was not done (aWhat,
+// or what aErrno tells), the system's reason, the folder, what to do. aErrno 0: no system call
+// failed, no reason is given.
+QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QString()) {
+    QString what, place = QStringLiteral("Папка настроек"), remedy;
+    switch (mErrorHandling::ShortageOfErrno(aErrno)) {
+    case ProgramError::Shortage::Room:
+        what = QStringLiteral("На диске недостаточно места.");
+        remedy = QStringLiteral("Освободите место на этом диске и повторите действие.");
+        break;
+    case ProgramError::Shortage::Rights:
+        what = QStringLiteral("Нет прав на запись в папку настроек (или диск доступен только для чтения).");
+        remedy = QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите действие.");
+        break;
+    default:
+        if (aErrno == ENOTDIR || aErrno == EEXIST) {
+            what = QStringLiteral("На месте папки настроек стоит файл.");
+            place = QStringLiteral("Файл");
+            remedy = QStringLiteral("Удалите или переименуйте этот файл и повторите действие.");
+        } else if (aErrno == ENAMETOOLONG) {
+            what = QStringLiteral("Путь к папке настроек слишком длинный.");
+            remedy = QStringLiteral("Задайте папку настроек с более коротким путём (переменная окружения "
+                                    "XDG_CONFIG_HOME) и перезапустите программу.");
+        } else {
+            what = QStringLiteral("Диск не смог прочитать или записать файл настроек.");
+            remedy = QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
+        }
+    }
+    QString text = aWhat.isEmpty() ? what : aWhat;
+    const QString reason = mApiErrors::SystemErrorText(aErrno);
+    if (aErrno != 0 && !reason.isEmpty()) text += QStringLiteral("\r\nПричина: ") + reason + QLatin1Char('.');
+    text += QStringLiteral("\r\n") + place + QStringLiteral(": \"") + QDir::toNativeSeparators(QDir::cleanPath(aFolder)) +
+            QStringLiteral("\"\r\nНастройки остались прежними.\r\n");
+    return text + remedy;
+}
+
+// A failed checked write of aPath told as a refusal: for a refused right the writer's own words (they
+// name the file or the folder refused), else those of the system's error.
+QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrno) {
+    const bool refusedRight = aErrno == EACCES || aErrno == EPERM;
+    return Refusal(aErrno, QFileInfo(aPath).absolutePath(), refusedRight ? aWriterText : QString());
+}
+
+// Makes aFolder with the folders above it; the errno of the failure (a file in the way: ENOTDIR)
+// with the folder that could not be made, or 0.
+int MakeFolders(const QString& aFolder, QString& rNotMade) {
+    const QString folder = QDir::cleanPath(aFolder);
+    for (qsizetype at = folder.indexOf(QLatin1Char('/'), 1);; at = folder.indexOf(QLatin1Char('/'), at + 1)) {
+        const QString part = at < 0 ? folder : folder.left(at);
+        const QByteArray native = QFile::encodeName(part);
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0 && ::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
+            rNotMade = part;
+            return errno;
+        }
+        if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            rNotMade = part;
+            return ENOTDIR;
+        }
+        if (at < 0) return 0;
+    }
+}
+
 // A copy of its own holding these bytes, opened by the settings library.
 std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QString& rError) {
     auto copy = std::make_unique<Copy>();
     // A name of its own each time: the settings library keeps what it read of a file by its name.
-    copy->path = folder + QStringLiteral("settings-%1.ini").arg(++g.copies);
+    copy->path = folder + QLatin1Char('/') + CopyPrefix() + QStringLiteral("%1-%2").arg(::getpid()).arg(++g.copies);
     QString cause;
-    if (!WriteFileChecked(copy->path, bytes, cause)) {
-        // The copy lies beside the working data, not beside the settings file: say which disk is short.
-        rError = QStringLiteral("Не удалось подготовить копию файла настроек в папке рабочих данных \"") +
-                 QDir::toNativeSeparators(QDir::cleanPath(folder)) + QStringLiteral("\": ") + cause;
+    int error = 0;
+    if (!WriteFileChecked(copy->path, bytes, cause, &error)) {
+        rError = WriteRefusal(copy->path, cause, error);
         return nullptr;
     }
     copy->settings = std::make_unique<QSettings>(copy->path, QSettings::IniFormat);
@@ -280,17 +354,22 @@ std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QS
 }
 
 std::unique_ptr<Copy> MakeCopy(QString& rError) {
-    const QString folder = mxRunFolder::Path();
-    if (folder.isEmpty()) {
-        rError = QStringLiteral("Не удалось подготовить личную временную папку для копии файла настроек.");
+    // Beside the settings file: storing them needs room on its disk, not on another.
+    const QString folder = SettingsFolder();
+    QString notMade;
+    if (const int error = MakeFolders(folder, notMade); error != 0) {
+        rError = Refusal(error, notMade);
         return nullptr;
     }
     QByteArray bytes;
     QFile current(mRegistryTools::UserStorePath());
     if (current.exists()) {
+        errno = 0;
         if (!current.open(QIODevice::ReadOnly)) {
-            rError = QStringLiteral("Не удалось прочитать файл настроек \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(current.fileName()), current.errorString());
+            const int error = errno;
+            rError = Refusal(error, folder,
+                             QStringLiteral("Не удалось прочитать файл настроек \"%1\": %2")
+                                 .arg(QDir::toNativeSeparators(current.fileName()), current.errorString()));
             return nullptr;
         }
         bytes = current.readAll();
@@ -351,20 +430,22 @@ bool Publish(Copy& copy, QString& rError) {
     QByteArray bytes;
     if (s.status() == QSettings::NoError && written.open(QIODevice::ReadOnly)) bytes = written.readAll();
     if (s.status() != QSettings::NoError || !written.isOpen() || !HoldsEveryKey(bytes, keys)) {
-        struct statvfs fs {};
-        const bool full = ::statvfs(QFile::encodeName(copy.path).constData(), &fs) == 0 &&
-                          quint64(fs.f_bavail) * fs.f_frsize < 64 * 1024;
-        rError = full ? CheckedFileCause(ENOSPC, QString())
-                      : QStringLiteral("Копия файла настроек записана не полностью.");
+        // The settings library does not say why its write fell short; the disk may show it.
+        const QString folder = QFileInfo(copy.path).absolutePath();
+        switch (FolderShortage(folder)) {
+        case ProgramError::Shortage::Room: rError = Refusal(ENOSPC, folder); break;
+        case ProgramError::Shortage::Rights: rError = Refusal(EACCES, folder); break;
+        default: rError = Refusal(0, folder, QStringLiteral("Копия файла настроек записана не полностью."));
+        }
         return false;
     }
     const QString target = mRegistryTools::UserStorePath();
-    QDir().mkpath(QFileInfo(target).path());
     struct stat before {};
     const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;
     QString cause;
-    if (!WriteFileChecked(target, bytes, cause)) {
-        rError = cause;
+    int error = 0;
+    if (!WriteFileChecked(target, bytes, cause, &error)) {
+        rError = WriteRefusal(target, cause, error);
         return false;
     }
     if (existed) KeepTimesIncreasing(target, before);
@@ -455,6 +536,18 @@ QString LastWriteError() {
 
 QString NotStoredMessage() {
     return QStringLiteral("Не удалось сохранить настройки программы.\r\n") + LastWriteError();
+}
+
+void RemoveLeftoverCopies() {
+    const QDir folder(SettingsFolder());
+    const QString prefix = CopyPrefix();
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        // A copy of a run that ended: it held the settings' values, the taxpayer's among them.
+        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 Batch::Batch() {

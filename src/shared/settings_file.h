@@ -2,9 +2,10 @@
 // Writing the current user's settings file (mRegistryTools::UserStorePath()).
 //
 // The settings library rewrites its INI file in place of the old one and does not notice a short
-// final write, so it never edits that file itself: it edits a copy in this run's folder, the copy
-// is checked to hold every key, and only then the checked writer puts the copy's bytes in place of
-// the file. A failure leaves the file byte for byte as it was.
+// final write, so it never edits that file itself: it edits a copy beside the file (on the disk the
+// file needs room on), the copy is checked to hold every key, and only then the checked writer puts
+// the copy's bytes in place of the file. A failure leaves the file byte for byte as it was, and is
+// told as every refusal of the disk is: what was not done, the system's reason, the folder.
 //
 // Writes made while a batch is open go to one copy and reach the file together when the outermost
 // batch commits: a dialog storing many values writes the file once.
@@ -39,6 +40,10 @@ QSettings* PendingCopy();
 // The text of a value as the file at aPath holds it ("Group/Sub/Name"), read past the settings
 // library, which takes a value with an unquoted comma for a list; false when the file lacks it.
 bool RawIniText(const QString& aPath, const QString& aFullKey, QString& rText);
+
+// Removes the copies that runs which have ended left beside the settings file (they hold the
+// settings' values). Called once the single-instance lock is held.
+void RemoveLeftoverCopies();
 
 // Why the last write of the store failed, in Russian.
 QString LastWriteError();

@@ -1,11 +1,13 @@
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"
+#include "data/engine/working_vfs.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
 #include "refused_writes.h"
 #include "test_sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -419,7 +421,8 @@ private slots:
         QTest::addColumn<bool>("syncOff");
         QTest::addColumn<int>("hostLength");  // of the host file's path; 0: a short one
         const char* roles[] = {"host file", "host journal", "attached file", "attached journal", "super-journal"};
-        const int longest = PATH_MAX - 1 - int(sizeof("/marks.mdb-journal") - 1) + int(sizeof("/rows.mdb") - 1);
+        // The attached file's name is one longer than the host's.
+        const int longest = detail::LongestDatabasePath() - int(sizeof("/marks.mdb") - sizeof("/rows.mdb"));
         for (const int length : {0, 502, longest})
             for (int role = 0; role < 5; ++role)
                 for (const auto& [call, name] : RefusedWrites::Calls())
@@ -588,6 +591,134 @@ private slots:
             QCOMPARE(int(e.shortage()), shortage);
             QCOMPARE(e.shortageFolder(), QFileInfo(path).absolutePath());
             QCOMPARE(e.systemError(), e.shortage() == ProgramError::Shortage::Room ? ENOSPC : EIO);
+        }
+    }
+
+    // A read the disk refuses (EIO): on a working file, the connection's and that of the reader beside
+    // it, once or for good, it is the disk's failure with that read's errno and the file's folder,
+    // never a damaged file; once the disk answers, the file reads whole.
+    void readRefusedIsTheDisks_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("count");
+        for (const char* file : {"host", "attached", "reader"})
+            for (const int count : {1, -1})
+                QTest::addRow("%s file, %s", file, count == 1 ? "once" : "for good") << QString::fromLatin1(file) << count;
+    }
+    void readRefusedIsTheDisks() {
+        using testsupport::RefusedWrites;
+        QFETCH(QString, file);
+        QFETCH(int, count);
+        m_db.reset();
+        QTemporaryDir marksDir;
+        const QString hostPath = newPath(), attachedPath = marksDir.filePath(QStringLiteral("marks.mdb"));
+        auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
+        auto second = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch);
+        const QString bulky(3000, QLatin1Char('x'));
+        for (Database* db : {host.get(), second.get()}) {
+            const QString table = db == host.get() ? QStringLiteral("Rows") : QStringLiteral("Marks");
+            TableDef td(table);
+            td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+            td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
+            td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+            db->AppendTableDef(td);
+            for (int id = 1; id <= 60; ++id)
+                db->Execute(QStringLiteral("insert into %1 (ID, Note) values (?1, ?2)").arg(table), {id, bulky});
+        }
+        // Pages not in the cache: the read reaches the disk.
+        for (const char* pragma : {"PRAGMA main.cache_size = 1", "PRAGMA second.cache_size = 1", "PRAGMA shrink_memory"})
+            host->Execute(QString::fromLatin1(pragma));
+        std::unique_ptr<Database> reader;
+        if (file == QLatin1String("reader")) reader = host->OpenUnlockedReader();
+        Database& db = reader ? *reader : file == QLatin1String("attached") ? *second : *host;
+        const QString path = file == QLatin1String("attached") ? attachedPath : hostPath;
+        const QString sum = QStringLiteral("select sum(length(Note)) from ") +
+                            (file == QLatin1String("attached") ? QStringLiteral("Marks") : QStringLiteral("Rows"));
+        {
+            const RefusedWrites refused(QFileInfo(path).fileName(), RefusedWrites::Files::FileOnly, 0, count,
+                                        RefusedWrites::Read);
+            try {
+                db.OpenSelect(sum)->GetValue(0);
+                QFAIL("the read went through");
+            } catch (const ProgramError& e) {
+                QVERIFY2(!e.description().contains(QStringLiteral("повреждён")), qPrintable(e.description()));
+                QVERIFY2(e.description().contains(QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"')),
+                         qPrintable(e.description()));
+                QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Failure));
+                QCOMPARE(e.systemError(), EIO);
+                QCOMPARE(e.shortageFolder(), QFileInfo(path).absolutePath());
+            }
+            QVERIFY(refused.refused() > 0);
+            QVERIFY(!db.DamageReported());
+        }
+        QCOMPARE(db.OpenSelect(sum)->GetValue(0).number(), 60.0 * bulky.size());
+    }
+
+    // What the working layer sets right: SQLite's own unix layer answers a read that the system
+    // refused with EIO as a damaged file system, and SQLite reports it as a damaged database.
+    void sqliteTellsARefusedReadAsDamage() {
+        using testsupport::RefusedWrites;
+        m_db.reset();
+        const QString path = newPath();
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 "unix"),
+                 SQLITE_OK);
+        sqlite3_extended_result_codes(db, 1);
+        QCOMPARE(sqlite3_exec(db,
+                              "create table t (a); insert into t select randomblob(3000) from "
+                              "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 60) select i from n);"
+                              "pragma cache_size = 1; pragma shrink_memory;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "select sum(length(a)) from t", -1, &st, nullptr), SQLITE_OK);
+        int rc = SQLITE_OK;
+        {
+            const RefusedWrites refused(QFileInfo(path).fileName(), RefusedWrites::Files::FileOnly, 0, -1,
+                                        RefusedWrites::Read);
+            rc = sqlite3_step(st);
+            QVERIFY(refused.refused() > 0);
+        }
+        const int extended = sqlite3_extended_errcode(db);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_CORRUPT);
+        QCOMPARE(extended, SQLITE_CORRUPT);
+    }
+
+    // A working file whose path the layer does not take (its super-journal's name with the zeros
+    // SQLite writes after it, or its journal, would not fit) is refused before any system call: a path
+    // too long, without a system's reason, never the one an earlier call left. One byte shorter opens.
+    void pathLongerThanTheLayerTakes() {
+        m_db.reset();
+        const int longest = detail::LongestDatabasePath();
+        const QString folder = DeepFolder(m_dir.filePath(QStringLiteral("long")), longest - int(sizeof("/a.mdb") - 1));
+        QVERIFY(!folder.isEmpty());
+        const QString taken = folder + QStringLiteral("/a.mdb"), refused = folder + QStringLiteral("/ab.mdb");
+        QCOMPARE(QFile::encodeName(taken).size(), longest);
+        auto db = Database::CreateDatabase(taken, kLocaleRussian, OpenMode::Scratch);
+        // Its reader beside it too (the check's, the union's).
+        QVERIFY(db->OpenUnlockedReader());
+        for (const bool attach : {false, true}) {
+            errno = ENOENT;  // as an earlier call may leave it
+            const mErrorHandling::OperationScope operation(QStringLiteral("Открыть"));
+            try {
+                if (attach)
+                    db->AttachNewDatabase(refused, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch);
+                else
+                    Database::CreateDatabase(refused, kLocaleRussian, OpenMode::Scratch);
+                QFAIL("a path too long was taken");
+            } catch (const ProgramError& e) {
+                QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Failure));
+                QCOMPARE(e.systemError(), 0);
+                QCOMPARE(e.cause(), ENAMETOOLONG);
+                QCOMPARE(e.shortageFolder(), folder);
+                const QString text = mErrorHandling::ShortageText(e, e.operation());
+                QVERIFY2(text.contains(QStringLiteral("путь к папке рабочих данных программы слишком длинный")) &&
+                             text.contains(QStringLiteral("TMPDIR")) && !text.contains(QStringLiteral("Причина")),
+                         qPrintable(text));
+            }
+            QVERIFY(!QFileInfo::exists(refused));
         }
     }
 

@@ -10,6 +10,7 @@
 #include "sample_taxpayer.h"
 #include "shared/checked_file.h"
 #include "shared/common_helper.h"
+#include "shared/files.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
@@ -202,14 +203,19 @@ private slots:
         qputenv("XDG_CONFIG_HOME", savedConfig);
         ::umount2(QFile::encodeName(mountPoint.path()).constData(), MNT_DETACH);
         QVERIFY(!ok);
-        QCOMPARE(cause, QStringLiteral("На диске недостаточно места."));
+        // As every refusal of the disk: what, the system's reason, the folder, what to do.
+        QVERIFY2(cause.startsWith(QStringLiteral("На диске недостаточно места.\r\nПричина: ") +
+                                  mApiErrors::SystemErrorText(ENOSPC) + QStringLiteral(".\r\nПапка настроек: \"") +
+                                  QFileInfo(store).absolutePath() + QStringLiteral("\"\r\n")) &&
+                     cause.endsWith(QStringLiteral("Освободите место на этом диске и повторите действие.")),
+                 qPrintable(cause));
         QCOMPARE(after, written);
         QCOMPARE(entries, QStringList{"registry.ini"});
     }
 
-    // The settings are changed on a copy in this run's folder: when that disk is full the message
-    // names the folder, since it is not where the settings file lies.
-    void settingsCopyOnAFullDisk() {
+    // The settings are changed on a copy beside their file: a full disk under this run's temporary
+    // folder keeps no setting from being stored while the settings' own disk has room.
+    void settingsStoredWithTheRunFolderFull() {
         const QString run = QDir::cleanPath(mxRunFolder::Path());
         QVERIFY(!run.isEmpty());
         if (::mount("tmpfs", QFile::encodeName(run).constData(), "tmpfs", 0, "size=16k") != 0)
@@ -219,13 +225,16 @@ private slots:
             QVERIFY(filler.open(QIODevice::WriteOnly));
             filler.write(QByteArray(64 * 1024, 'f'));  // as much as the disk takes
         }
-        const bool ok = mRegistryTools::SetRegistryValue_String(
-            HKEY_CURRENT_USER, QStringLiteral("Software\\Test"), QStringLiteral("Copy"), QString(20000, QLatin1Char('c')));
+        const QString value(20000, QLatin1Char('c'));
+        const bool ok = mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
+                                                                QStringLiteral("Copy"), value);
         const QString cause = mSettingsFile::LastWriteError();
         ::umount2(QFile::encodeName(run).constData(), MNT_DETACH);
-        QVERIFY(!ok);
-        QCOMPARE(cause, QStringLiteral("Не удалось подготовить копию файла настроек в папке рабочих данных \"") + run +
-                            QStringLiteral("\": На диске недостаточно места."));
+        QVERIFY2(ok, qPrintable(cause));
+        QCOMPARE(mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
+                                                         QStringLiteral("Copy"), QString()),
+                 value);
+        QCOMPARE(Entries(QFileInfo(mRegistryTools::UserStorePath()).path()), QStringList{"registry.ini"});
     }
 
     // A disk filled to a few free pages: each save either completes or fails naming the full disk,

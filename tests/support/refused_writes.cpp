@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -85,9 +87,26 @@ bool Refuses(const char* aPath, RefusedWrites::Call aCall, int aErrno) {
 using dbe::vfsshim::Of;
 using dbe::vfsshim::Real;
 
-int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
-    if (Refuses(Of(f)->path, RefusedWrites::Read, EIO)) return SQLITE_IOERR_READ;
-    return Real(f)->pMethods->xRead(Real(f), buf, n, at);
+// Reads are refused beneath SQLite's own layer, at the system call, so that the layer answers them
+// as it answers a disk that cannot read: EIO comes back from it as SQLITE_IOERR_CORRUPTFS, which
+// SQLite reports as a damaged database. The file is known by its descriptor.
+using PositionedRead = ssize_t (*)(int, void*, size_t, off_t);
+PositionedRead g_pread64 = nullptr;
+
+bool RefusesReadOf(int aFd) {
+    if (!(g_watched & RefusedWrites::Read)) return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", aFd);
+    QByteArray path(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(link, path.data(), size_t(path.size()));
+    if (n <= 0) return false;
+    path.truncate(n);
+    return Refuses(path.constData(), RefusedWrites::Read, EIO);
+}
+
+ssize_t RefusablePread64(int aFd, void* aBuf, size_t aCount, off_t aOffset) {
+    if (RefusesReadOf(aFd)) return -1;
+    return g_pread64(aFd, aBuf, aCount, aOffset);
 }
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
     if (Refuses(Of(f)->path, RefusedWrites::Write, ENOSPC)) return SQLITE_FULL;
@@ -105,7 +124,6 @@ int Sync(sqlite3_file* f, int flags) {
 
 const sqlite3_io_methods kMethods = [] {
     sqlite3_io_methods m = dbe::vfsshim::PassingMethods();
-    m.xRead = Read;
     m.xWrite = Write;
     m.xTruncate = Truncate;
     m.xSync = Sync;
@@ -130,7 +148,12 @@ int Remove(sqlite3_vfs* vfs, const char* name, int sync) {
 
 void RefusedWrites::Install() {
     if (g_vfs.zName) return;
-    dbe::vfsshim::Make(g_vfs, sqlite3_vfs_find("unix"), "refusing", Open, Remove);
+    sqlite3_vfs* beneath = sqlite3_vfs_find("unix");
+    // The unix layers read through pread64 (SQLite as built here); every one of them shares it.
+    g_pread64 = reinterpret_cast<PositionedRead>(beneath->xGetSystemCall(beneath, "pread64"));
+    if (!g_pread64) qFatal("SQLite's unix layer does not read through pread64");
+    beneath->xSetSystemCall(beneath, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(&RefusablePread64));
+    dbe::vfsshim::Make(g_vfs, beneath, "refusing", Open, Remove);
     sqlite3_vfs_register(&g_vfs, 1);
 }
 

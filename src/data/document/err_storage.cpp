@@ -271,11 +271,16 @@ void ErrStorage::EnsureMarks() {
     // Read whole before anything changes: a reading that fails leaves the picture as it was.
     QHash<int32_t, RowMarks> read;
     int32_t count = 0;
-    auto all = wdb().SecondDataBase().OpenSelect(QStringLiteral("SELECT SrcType, RowID, ColNum FROM ErrStorage"));
-    for (; !all->Eof(); all->MoveNext()) {
-        MarkIn(read, ToLongOrDefault(all->GetValue(0), 0), ToLongOrDefault(all->GetValue(1), 0),
-               ToLongOrDefault(all->GetValue(2), 0), 1);
-        ++count;
+    try {
+        auto all = wdb().SecondDataBase().OpenSelect(QStringLiteral("SELECT SrcType, RowID, ColNum FROM ErrStorage"));
+        for (; !all->Eof(); all->MoveNext()) {
+            MarkIn(read, ToLongOrDefault(all->GetValue(0), 0), ToLongOrDefault(all->GetValue(1), 0),
+                   ToLongOrDefault(all->GetValue(2), 0), 1);
+            ++count;
+        }
+    } catch (...) {
+        m_unreadCause = mErrorHandling::CurrentError().shortage();
+        throw;
     }
     Touch(0);
     m_rows.swap(read);

@@ -11,6 +11,7 @@
 // count, synchronously, unless LockNotifications is set; a bulk check sets it for its length and
 // announces the result itself.
 #include "data/document/err_item.h"
+#include "shared/program_error.h"
 
 #include <QHash>
 #include <QObject>
@@ -75,6 +76,8 @@ public:
     bool Refresh();
     void EnsureMarks();
     bool IsStale() const { return m_stale; }
+    // Why the marks could not be read the last time they were tried (the disk's kind of refusal).
+    ProgramError::Shortage UnreadCause() const { return m_unreadCause; }
     // A step that may fail keeps the picture it starts from: after the failure the marks are read
     // again, or, while they cannot be, the kept picture is shown (what the table holds once the
     // rollback is complete) and stays stale. DropKeptMarks once the step is done.
@@ -134,6 +137,7 @@ private:
     int32_t m_lastId = 0;
     QHash<int32_t, RowMarks> m_rows;  // rows with cell or row errors
     bool m_stale = false;  // a rollback may have changed the table since m_rows was read
+    ProgramError::Shortage m_unreadCause = ProgramError::Shortage::Failure;
     // The picture a step started from, kept as what the step changed of it: the old marks of each
     // row it touched (none for a row that had none), or the whole picture once the step replaced it
     // (a clearing, a reading). A copy of all marks at each step would cost a large table's edits.

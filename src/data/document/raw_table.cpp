@@ -47,7 +47,9 @@ void RawTable::Initialize() {
     Store().Clear();
     VM_STEP(110);
     m_lastRowId = 0;
+    ++m_tableStamp;
     m_rowsUnsure = false;
+    m_unreadId = 0;
     m_ids = std::vector<int32_t>();
     m_rowsCount = 0;
     m_colsCount = RawRow::kColsCount;
@@ -99,10 +101,24 @@ bool RawTable::MoveToRow(int aRow) {
     if (aRow < 1 || aRow > m_rowsCount) return false;
     VM_STEP(110);
     DropCurrentRow();
-    if (!Store().ReadRow(m_ids[size_t(aRow - 1)], m_rowCache)) return false;
+    try {
+        if (!Store().ReadRow(m_ids[size_t(aRow - 1)], m_rowCache)) return false;
+    } catch (...) {
+        NoteReadRefused(aRow);
+        throw;
+    }
     m_currentRow = aRow;
     return true;
     VM_PROC_END("RawTable", "MoveToRow")
+}
+
+void RawTable::NoteReadRefused(int aRow) {
+    if (mErrorHandling::CurrentError().shortage() == ProgramError::Shortage::None) return;
+    m_unreadId = RowNumToRowID(aRow);
+    if (m_rowsUnsure) return;
+    m_rowsUnsure = true;
+    DropCurrentRow();
+    emit OnRowsUnread();
 }
 
 QString RawTable::GetCell(int aRow, int aCol) {

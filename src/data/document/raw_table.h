@@ -118,11 +118,13 @@ public:
 
     ErrStorage* errStorage() const { return m_errStorage.get(); }
 
-    // After a failed step whose undoing the disk refused too, the rows' file cannot be read until
-    // the disk answers: the table keeps its rows' order and count but has no cells to show, and
-    // nothing is saved, exported or copied from it meanwhile. RequireRowsRead reads the rows now or
+    // After a failed step whose undoing the disk refused too, or a read of the rows that the disk
+    // refused, the rows' file cannot be read until the disk answers: the table keeps its rows' order
+    // and count but has no cells to show, and nothing is saved, exported or copied from it meanwhile. RequireRowsRead reads the rows now or
     // raises the disk's refusal; ReadRowsAgain tries once, quietly, and tells the views when it could.
     bool RowsUnread() const { return m_rowsUnsure; }
+    // What the table shows while its rows cannot be read, and that nothing is lost.
+    static QString RowsUnsureText();
     void RequireRowsRead() { EnsureStoredRows(); }
     bool ReadRowsAgain() noexcept;
 
@@ -142,6 +144,8 @@ public:
     // Moves on whenever a deal number (column 1) may have changed or rows came, went or were
     // replaced: readers that keep something of column 1 between commands compare it.
     uint64_t DealNumbersStamp() const { return m_dealNumbersStamp; }
+    // Moves on at every Initialize: the rows after it are another table's, whatever their identifiers.
+    uint64_t TableStamp() const { return m_tableStamp; }
 
 signals:
     void OnModifiedChanged();
@@ -153,6 +157,9 @@ signals:
     void OnProgressStop();
     void OnClearErrors();
     void OnErrorsCountChanged();
+    // The disk refused a read of the rows outside a failed step (a paint, a command's pass): the rows
+    // are shown unread from now on, until they are read again.
+    void OnRowsUnread();
 
 private:
     void ErrStorage_OnErrorsCountChanged();
@@ -205,6 +212,7 @@ private:
     RawRow m_rowCache; // the cells of m_currentRow
     bool m_modified = false;
     uint64_t m_dealNumbersStamp = 0;
+    uint64_t m_tableStamp = 0;
     void TouchDealNumbers() { ++m_dealNumbersStamp; }
     // What a step changes besides the records: the rows' order and count, and the modified flag.
     struct RowsState {
@@ -223,11 +231,19 @@ private:
     void TakeStoredRows(const RowsState& aShown, const std::vector<int32_t>& aStored);
     // Rows left unread by a failure are read now; raises while they still cannot be.
     void EnsureStoredRows();
+
     // After the rows were read back: the views hear of a new count when it is not the one they
     // were last told, else of new contents.
     void TellViewsOfRows();
     int m_rowsAnnounced = 0;  // the count the views were last told (OnRowsCountChanged, OnRebind)
-    bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step
+    bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step, or a read of it was refused
+    int32_t m_unreadId = 0;     // the record whose read the disk refused last (read again with the list of rows)
+    // The records the file holds, ascending, and the one whose read was refused read too; raises
+    // while the disk refuses either.
+    std::vector<int32_t> ReadStoredIds();
+    // Called inside the handler of a failed read of row aRow: a refusal of the disk marks the rows
+    // unread (OnRowsUnread); the caller raises on.
+    void NoteReadRefused(int aRow);
     int m_stepDepth = 0;   // steps open, the joined ones included
     int m_stepLevel = 0;   // the outermost step's transaction level
     bool m_stepBroken = false;  // a joined step failed: the outer one cannot last

@@ -39,7 +39,12 @@ bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
     RawRowsStore& store = Store();
-    if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    try {
+        if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    } catch (...) {
+        NoteReadRefused(aRow);
+        throw;
+    }
     std::array<std::string_view, Utf8Row::kColsCount> cells;
     store.WalkCells(cells.data());
     rRow.Assign(cells.data(), m_colsCount);
@@ -51,7 +56,12 @@ bool RawTable::GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow
     VM_PROC_BEGIN
     if (aRow < 1 || aRow > m_rowsCount) return false;
     RawRowsStore& store = Store();
-    if (!store.WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
+    try {
+        if (!store.WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
+    } catch (...) {
+        NoteReadRefused(aRow);
+        throw;
+    }
     // Only the cells read are filled: the others stay empty, as Clear leaves them.
     rRow.Clear();
     for (const int c : aCols)
@@ -104,14 +114,15 @@ namespace {
     mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
 }
 
+}  // namespace
+
 // Said where the rows could not be read back: what the grid shows meanwhile, and that nothing is lost.
-QString RowsUnsureText() {
+QString RawTable::RowsUnsureText() {
     return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: пока диск не "
                           "ответит, их ячейки показаны серыми, без значений. Значения не потеряны: таблица будет "
                           "прочитана снова, как только диск ответит, а до тех пор её нельзя сохранить, выгрузить, "
                           "напечатать или скопировать.");
 }
-}  // namespace
 
 int RawTable::BeginStep() {
     if (m_stepDepth > 0) {
@@ -190,7 +201,7 @@ void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
     TouchDealNumbers();
     // Neither the rows nor the marks are put back from memory: both are read from the files.
     try {
-        TakeStoredRows(aBefore, Store().StoredIds());
+        TakeStoredRows(aBefore, ReadStoredIds());
     } catch (...) {
         // The rows cannot be read now: they stay as the step found them, to be read again before
         // the next step or save, and the table file is not written meanwhile.
@@ -206,6 +217,18 @@ void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
         // A view that cannot follow now reads the table again at its next paint, the marks at
         // their next use.
     }
+}
+
+std::vector<int32_t> RawTable::ReadStoredIds() {
+    std::vector<int32_t> stored = Store().StoredIds();
+    // The row whose read the disk refused is read too: the list of records may come back while the
+    // cells do not.
+    if (m_unreadId != 0) {
+        RawRow probe;
+        Store().ReadRow(m_unreadId, probe);
+        m_unreadId = 0;
+    }
+    return stored;
 }
 
 void RawTable::TakeStoredRows(const RowsState& aShown, const std::vector<int32_t>& aStored) {
@@ -239,7 +262,7 @@ void RawTable::EnsureStoredRows() {
     // Raises while the file still cannot be read, saying what the table shows meanwhile.
     std::vector<int32_t> stored;
     try {
-        stored = Store().StoredIds();
+        stored = ReadStoredIds();
     } catch (...) {
         mErrorHandling::NoteOutcome(RowsUnsureText());
         throw;

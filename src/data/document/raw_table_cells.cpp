@@ -18,7 +18,12 @@ bool RawTable::GetCells(int aRow, const int* aCols, int aCount, QString* rValues
     }
     VM_STEP(110);
     RawRowsStore& store = Store();
-    if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    try {
+        if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
+    } catch (...) {
+        NoteReadRefused(aRow);
+        throw;
+    }
     for (int k = 0; k < aCount; ++k) {
         const std::string_view v = inRange(aCols[k]) ? store.WalkCell(aCols[k]) : std::string_view();
         rValues[k] = v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size()));

@@ -26,16 +26,15 @@ QString NotSavedMessage(const QString& aFileName, const QString& aCause) {
     return QStringLiteral("Таблица не сохранена, файл \"") + aFileName + QStringLiteral("\" не изменён.\r\n\r\n") + aCause;
 }
 
-// Why the rows could not be read back: the disk's refusal in the system's words.
-QString RowsUnreadText(const ProgramError& aError) {
-    QString text = QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы.");
-    if (aError.shortage() == ProgramError::Shortage::None) return text + QStringLiteral("\r\n") + aError.description();
-    int error = aError.systemError();
-    if (error == 0)
-        error = aError.shortage() == ProgramError::Shortage::Room     ? ENOSPC
-                : aError.shortage() == ProgramError::Shortage::Rights ? EACCES
-                                                                      : EIO;
-    return text + QStringLiteral("\r\nПричина: ") + CheckedFileCause(error, aError.shortageFolder());
+// Why the rows could not be read back: the disk's refusal told as every other one is (what, the
+// system's reason, the folder, what the table shows, what to do), else the program's fault.
+QString RowsUnreadText(ProgramError aError, const QString& aUnsure) {
+    if (aError.shortage() == ProgramError::Shortage::None)
+        return QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы.\r\n") +
+               aError.description();
+    aError.setOutcome(aUnsure);
+    return mErrorHandling::ShortageText(aError, aError.operation().isEmpty() ? mErrorHandling::CurrentOperation()
+                                                                              : aError.operation());
 }
 }  // namespace
 
@@ -190,7 +189,7 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         } catch (const ProgramError& e) {
             // Said here in full; nothing is left for a later report.
             mErrorHandling::TakeNotedOutcome();
-            rErrorMessage = NotSavedMessage(aFileName, RowsUnreadText(e));
+            rErrorMessage = NotSavedMessage(aFileName, RowsUnreadText(e, RowsUnsureText()));
             return false;
         }
     }

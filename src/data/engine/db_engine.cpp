@@ -104,6 +104,7 @@ std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, b
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
     const char* vfs = aVfs ? aVfs : working ? detail::WorkingVfs() : nullptr;
+    if (working && !detail::TakesDatabasePath(path)) detail::RaisePathTooLong(path);
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, vfs);
     auto conn = std::make_shared<detail::Connection>(h, path, working);
@@ -215,6 +216,8 @@ std::unique_ptr<Database> Database::AttachNewDatabase(const QString& path, const
     if (QFileInfo::exists(path))
         RaiseEngine(kErrDatabaseExists, QStringLiteral("Database"),
                     QStringLiteral("База данных \"%1\" уже существует.").arg(path));
+    // Attached files go through the connection's file layer.
+    if (m_conn->isWorking() && !detail::TakesDatabasePath(path)) detail::RaisePathTooLong(path);
     {
         detail::Stmt attach(m_conn, QStringLiteral("ATTACH DATABASE ?1 AS ") + Quote(aSchema));
         attach.bind(1, Value(path));
@@ -244,8 +247,10 @@ std::unique_ptr<Database> Database::OpenUnlockedReader() const {
     // A database in memory has no file to read beside it.
     const char* file = sqlite3_db_filename(m_conn->handle(), schema.constData());
     if (!file || !*file) return nullptr;
-    // "unix-none": this connection's exclusive lock would keep out an ordinary second one.
-    auto conn = OpenHandle(QFile::decodeName(file), SQLITE_OPEN_READONLY, m_conn->isWorking(), "unix-none");
+    // Without locks: this connection's exclusive lock would keep out an ordinary second one. A working
+    // file's reader takes any path its writer takes, and tells its failures as the writer does.
+    auto conn = OpenHandle(QFile::decodeName(file), SQLITE_OPEN_READONLY, m_conn->isWorking(),
+                           m_conn->isWorking() ? detail::WorkingReaderVfs() : "unix-none");
     conn->exec(QStringLiteral("PRAGMA query_only = 1"));
     // It streams through the rows once: a small cache of its own.
     conn->exec(QStringLiteral("PRAGMA cache_size = -2048"));

@@ -202,12 +202,13 @@ void Connection::raise(int rc) {
         text = QString::fromUtf8(sqlite3_errstr(rc));
     }
     // A working file's failed call is known to its file layer: the file it concerned (the marks'
-    // file, a journal's database) and the system's word at that call, not at a later one.
+    // file, a journal's database) and the system's word at that call, not at a later one. When no
+    // call failed, no system's word: what the handle keeps is whatever an earlier call left.
     const FileFailure failure = m_working ? TakeFileFailure() : FileFailure();
     const QFileInfo file(failure.Database.isEmpty() ? m_path : failure.Database);
     // A failed read or write of the file says what the system said: a full disk or quota is no
     // other fault than SQLITE_FULL, a refused right or a read-only disk is one of rights.
-    const int system = !failure.Database.isEmpty() ? failure.SystemError : m_db ? sqlite3_system_errno(m_db) : 0;
+    const int system = m_working ? failure.SystemError : m_db ? sqlite3_system_errno(m_db) : 0;
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) m_damageReported = true;
     const bool fileCall = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
@@ -234,6 +235,18 @@ void Connection::raise(int rc) {
                                                 : ShortageOf(code);
     if (shortage != ProgramError::Shortage::None) e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
     if (fileCall || primary == SQLITE_FULL) e.setSystemError(system);
+    throw e;
+}
+
+void RaisePathTooLong(const QString& aPath) {
+    const QFileInfo file(aPath);
+    ProgramError e(ErrorNumberOf(SQLITE_CANTOPEN), kSource,
+                   DescriptionOf(SQLITE_CANTOPEN, file.fileName(),
+                                 QStringLiteral("путь длиннее %1 байт").arg(LongestDatabasePath())));
+    // No system call failed: the layer does not take the path. Told as a path too long, without a
+    // system's reason.
+    e.setShortage(ProgramError::Shortage::Failure, file.absolutePath(), mErrorHandling::CurrentOperation());
+    e.setCause(ENAMETOOLONG);
     throw e;
 }
 

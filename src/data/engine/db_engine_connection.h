@@ -19,6 +19,9 @@ namespace dbe::detail {
 
 [[noreturn]] void RaiseEngine(int number, const QString& source, const QString& description);
 QString Quote(const QString& identifier);
+// Raises the refusal of a working file whose path the working file layer does not take
+// (TakesDatabasePath): the disk's kind of failure, told as a path too long.
+[[noreturn]] void RaisePathTooLong(const QString& aPath);
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:

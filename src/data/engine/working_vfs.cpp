@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -36,7 +37,8 @@ QByteArray DatabaseOf(const char* aPath) {
 }
 
 void Note(const char* aPath, int aRc) {
-    if (aRc == SQLITE_OK || !aPath || !t_failure.path.isEmpty()) return;
+    // A lock held elsewhere is no failure of the disk.
+    if (aRc == SQLITE_OK || (aRc & 0xff) == SQLITE_BUSY || !aPath || !t_failure.path.isEmpty()) return;
     const int error = errno;
     t_failure.path = DatabaseOf(aPath);
     t_failure.error = error;
@@ -54,13 +56,20 @@ int Noted(sqlite3_file* f, int rc) {
 int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
     const int rc = M(f).xRead(Real(f), buf, n, at);
     // A short read is how SQLite learns of the end of a file, not a failure.
-    return rc == SQLITE_IOERR_SHORT_READ ? rc : Noted(f, rc);
+    if (rc == SQLITE_IOERR_SHORT_READ) return rc;
+    // SQLite's own layer answers a read the disk refused (EIO, ENXIO, ERANGE) as a damaged file
+    // system, which SQLite reports as a damaged database: it is a failed read, and stays one while
+    // the file waits for its undoing.
+    return Noted(f, rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc);
 }
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) { return Noted(f, M(f).xWrite(Real(f), buf, n, at)); }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Noted(f, M(f).xTruncate(Real(f), size)); }
 // Nothing of a working file has to reach the platter.
 int Sync(sqlite3_file*, int) { return SQLITE_OK; }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Noted(f, M(f).xFileSize(Real(f), size)); }
+int Lock(sqlite3_file* f, int level) { return Noted(f, M(f).xLock(Real(f), level)); }
+int Unlock(sqlite3_file* f, int level) { return Noted(f, M(f).xUnlock(Real(f), level)); }
+int CheckReservedLock(sqlite3_file* f, int* out) { return Noted(f, M(f).xCheckReservedLock(Real(f), out)); }
 // Appends and writes land in order as far as anything after a crash is concerned, which for files
 // thrown away at the next start is nothing: the journals need no record counts rewritten and no
 // fresh headers when pages are spilled, as at synchronous OFF.
@@ -75,19 +84,25 @@ const sqlite3_io_methods kMethods = [] {
     m.xTruncate = Truncate;
     m.xSync = Sync;
     m.xFileSize = FileSize;
+    m.xLock = Lock;
+    m.xUnlock = Unlock;
+    m.xCheckReservedLock = CheckReservedLock;
     m.xDeviceCharacteristics = DeviceCharacteristics;
     return m;
 }();
 
-// The longest path the layer takes. SQLite names a commit's super-journal after the rows' file plus
-// 12 characters and reads that name back from each journal with a buffer of this size + 1: a longer
-// name reads as none, and a journal left behind after the commit is then played back. The name
-// lands in the pager's page buffer (page size + 8 bytes, the name 4 bytes in, two zeros after it):
-// at SQLite's default page size of 4096, where a pager starts when a file's header does not tell its
-// own, that holds 2 more. It is also enough for any folder in which the system can make both working
-// files' journals (paths of at most PATH_MAX - 1): the rows' file's path is then at most 4086 long,
-// its super-journal's name 4098.
+// The layer's path limit. SQLite names a commit's super-journal after the rows' file plus 12
+// characters and reads that name back from each journal with a buffer of this size + 1 (a longer
+// name reads as none, and a journal left behind after the commit is then played back), and writes
+// two zeros after it. In a playback the name lands in the pager's page buffer (page size + 8 bytes,
+// the name 4 bytes in, the zeros after it): at SQLite's default page size of 4096, where a pager
+// starts when a file's header does not tell its own, the limit can be no more than this. The
+// database files the layer takes are shorter still (LongestDatabasePath).
 constexpr int kLongestPath = 4096 + 2;
+// SQLite's names beside a database file: "<db>-journal", and "<db>-mj" and nine characters for a
+// super-journal named after it.
+constexpr int kJournalSuffix = 8;
+constexpr int kSuperJournalSuffix = 12;
 
 constexpr int kJournalKinds = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL;
 
@@ -121,8 +136,33 @@ int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
         *out = superjournals::Exists(name) ? 1 : 0;
         return SQLITE_OK;
     }
-    return vfsshim::Base(vfs)->xAccess(vfsshim::Base(vfs), name, flags, out);
+    const int rc = vfsshim::Base(vfs)->xAccess(vfsshim::Base(vfs), name, flags, out);
+    Note(name, rc);
+    return rc;
 }
+
+// A path the layer beneath cannot make whole is noted only when a system call said why: a path
+// longer than its buffer is no call's failure.
+int FullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out) {
+    errno = 0;
+    const int rc = vfsshim::Base(vfs)->xFullPathname(vfsshim::Base(vfs), name, n, out);
+    if (rc != SQLITE_OK && errno != 0) Note(name, rc);
+    return rc;
+}
+
+int ReaderOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    const int rc = vfsshim::OpenBeneath(vfs, name, f, flags, outFlags, &kMethods);
+    Note(name, rc);
+    return rc;
+}
+
+int ReaderDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+    const int rc = vfsshim::Base(vfs)->xDelete(vfsshim::Base(vfs), name, syncDir);
+    if (rc != SQLITE_IOERR_DELETE_NOENT) Note(name, rc);
+    return rc;
+}
+
+sqlite3_vfs g_readerVfs;
 
 }  // namespace
 
@@ -132,10 +172,46 @@ const char* WorkingVfs() {
         vfsshim::Make(g_vfs, sqlite3_vfs_find(nullptr), "velmora-working", Open, Delete);
         g_vfs.mxPathname = kLongestPath;
         g_vfs.xAccess = Access;
+        g_vfs.xFullPathname = FullPathname;
         g_vfs.szOsFile = std::max(g_vfs.szOsFile, superjournals::FileSize());
         sqlite3_vfs_register(&g_vfs, 0);
     });
     return g_vfs.zName;
+}
+
+const char* WorkingReaderVfs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        vfsshim::Make(g_readerVfs, sqlite3_vfs_find("unix-none"), "velmora-working-reader", ReaderOpen, ReaderDelete);
+        g_readerVfs.mxPathname = kLongestPath;
+        g_readerVfs.xAccess = Access;
+        g_readerVfs.xFullPathname = FullPathname;
+        sqlite3_vfs_register(&g_readerVfs, 0);
+    });
+    return g_readerVfs.zName;
+}
+
+int LongestDatabasePath() {
+    // SQLite reads a super-journal's name back into a buffer of the layer's limit + 1 and writes two
+    // zeros after it; the pager itself wants the journal's name within the limit; the system takes
+    // paths of PATH_MAX - 1.
+    return std::min({kLongestPath - 1 - kSuperJournalSuffix, kLongestPath - kJournalSuffix,
+                     PATH_MAX - 1 - kJournalSuffix});
+}
+
+bool TakesDatabasePath(const QString& aPath) {
+    const QByteArray path = QFile::encodeName(aPath);
+    if (path.size() > LongestDatabasePath()) return false;
+    // As SQLite names the file: made absolute, its links followed.
+    sqlite3_vfs* vfs = sqlite3_vfs_find(WorkingVfs());
+    QByteArray full(kLongestPath + 1, '\0');
+    errno = 0;
+    if (vfs->xFullPathname(vfs, path.constData(), int(full.size()), full.data()) != SQLITE_OK) {
+        ForgetFileFailure();
+        // No call failed: the whole name did not fit. A call that failed is told by the opening.
+        return errno != 0;
+    }
+    return int(std::strlen(full.constData())) <= LongestDatabasePath();
 }
 
 FileFailure TakeFileFailure() {

@@ -9,7 +9,9 @@
 //
 // The layer also notes the first call of a working file that failed since it was last asked: the
 // database file it belongs to (a journal belongs to its database, the super-journal to the file it
-// is named after) and what the system said, so a failure names the file and the cause it had.
+// is named after) and what the system said, so a failure names the file and the cause it had. A
+// read the system refused is a failed read (SQLite's own layer would have it reported as a damaged
+// database), not a damaged file.
 #include <QString>
 
 namespace dbe::detail {
@@ -17,6 +19,16 @@ namespace dbe::detail {
 // The layer's name for sqlite3_open_v2. The layer is put over the default one of the moment of the
 // first call (a test's own file layer, when that was made the default before).
 const char* WorkingVfs();
+// The same layer without locks, for a reader beside a connection that holds a working file locked:
+// over SQLite's "unix-none", with the working layer's path limit.
+const char* WorkingReaderVfs();
+
+// Whether the layer takes a database file at aPath (its journal and the super-journal named after it
+// included), and the longest such path in bytes: the super-journal's name and the two zeros SQLite
+// writes after it when it reads the name back fit its buffers, and the journal's path fits the
+// system's limit.
+bool TakesDatabasePath(const QString& aPath);
+int LongestDatabasePath();
 
 struct FileFailure {
     QString Database;   // the database file's path; empty when no call failed

@@ -230,6 +230,8 @@ void ExplorerForm::theTimer_Timer() {
     m_settingCurrent = false;
     VM_STEP(150);
     SetCurrentNode(first);
+    VM_STEP(160);
+    if (m_fitTree) FitTreeToContent();
     VM_PROC_REPORT(kModule, QStringLiteral("theTimer_Timer"))
     m_settingCurrent = false;
 }

@@ -65,6 +65,8 @@ public:
     void theGoToGlobalTableMove();
     virtual void RestorePersistent();
     void StorePersistent();
+    // Widens the tree to its captions (no width stored); the fill's tick calls it once.
+    void FitTreeToContent();
 
     // Makes the node of a tree index current: status panel 1, the panes, the focus back on the tree.
     void SetCurrentNode(const QModelIndex& aIndex);
@@ -138,4 +140,5 @@ private:
     bool m_settingCurrent = false;
     bool m_pressOnCurrent = false;
     int m_listHeight = -1;  // pixels of the rows list above the card
+    bool m_fitTree = false;  // no tree width stored: fitted to the captions once filled
 };

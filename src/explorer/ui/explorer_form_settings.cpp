@@ -9,9 +9,14 @@
 #include "shared/settings_file.h"
 #include "shared/ui/screen_units.h"
 
+#include <QHeaderView>
 #include <QLayout>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +24,7 @@ const QString kModule = QStringLiteral("ExplorerForm");
 const QString kPane0Width = QStringLiteral("Pane0_Width");
 const QString kPane1Height = QStringLiteral("Pane1_Height");
 constexpr int kTreeWidthTwips = 4500;
+constexpr int kTreeMarginTwips = 120;
 
 QString CardColumnValue(int aCol) { return QStringLiteral("Table3.Column%1.Width").arg(aCol); }
 
@@ -32,7 +38,10 @@ void ExplorerForm::RestorePersistent() {
     formposition::RestorePlacement(*this, key);
     if (layout()) layout()->activate();
     VM_STEP(110);
-    const int tree = screenunits::TwipsToPixelsX(ch.ReadSettingLong(key, kPane0Width, Value(kTreeWidthTwips)));
+    // Without a stored width the tree is widened to its captions once it is filled.
+    const int32_t stored = ch.ReadSettingLong(key, kPane0Width, Value(-1));
+    m_fitTree = stored <= 0;
+    const int tree = screenunits::TwipsToPixelsX(stored > 0 ? stored : kTreeWidthTwips);
     const int width = theSplitter->width() - theSplitter->handleWidth();
     theSplitter->setSizes({tree, std::max(1, width - tree)});
     VM_STEP(120);
@@ -47,6 +56,20 @@ void ExplorerForm::RestorePersistent() {
         }
     }
     VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
+}
+
+// The tree as wide as its shown captions with their counts need, at least its default width and
+// at most three fifths of the window.
+void ExplorerForm::FitTreeToContent() {
+    m_fitTree = false;
+    theTree->header()->resizeSections(QHeaderView::ResizeToContents);
+    const QScrollBar* bar = theTree->verticalScrollBar();
+    const int content = theTree->header()->sectionSize(0) + 2 * theTree->frameWidth() +
+                        (bar->isVisible() ? bar->width() : 0) + screenunits::TwipsToPixelsX(kTreeMarginTwips);
+    const QList<int> sizes = theSplitter->sizes();
+    const int width = sizes.value(0) + sizes.value(1);
+    const int tree = std::clamp(content, sizes.value(0), std::max(sizes.value(0), width * 3 / 5));
+    theSplitter->setSizes({tree, std::max(1, width - tree)});
 }
 
 void ExplorerForm::StorePersistent() {

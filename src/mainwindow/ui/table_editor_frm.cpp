@@ -44,9 +44,13 @@ TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TableEditorFrm"));
     setWindowTitle(kDesignCaption);
     CreateControls();
+    // A refusal of the disk tells what the grid shows of the table behind its box.
+    mErrorHandling::SetShownTableOutcome(
+        [this] { return fTable && fTable->RowsUnread() ? RawTable::RowsUnsureText() : QString(); });
 }
 
 TableEditorFrm::~TableEditorFrm() {
+    mErrorHandling::SetShownTableOutcome(nullptr);
     qApp->removeEventFilter(this);
     Form_Unload();
 }
@@ -199,6 +203,15 @@ void TableEditorFrm::DataStorageNeed() {
     connect(table.get(), &RawTable::OnProgressStop, this, &TableEditorFrm::OnProgressStop);
     connect(table.get(), &RawTable::OnClearErrors, this, &TableEditorFrm::fTable_OnClearErrors);
     connect(table.get(), &RawTable::OnErrorsCountChanged, this, &TableEditorFrm::fTable_OnErrorsCountChanged);
+    // A read of the rows refused in a paint or a pass: the grid shows them unread, and they are tried
+    // again (after the paint, never inside it).
+    connect(table.get(), &RawTable::OnRowsUnread, this, [this] {
+        try {
+            RepaintTable();
+        } catch (...) {
+        }
+        if (!fBusy) ReadUnreadData(false);
+    }, Qt::QueuedConnection);
     table->Initialize();
     fTable = std::move(table);
     VM_PROC_END(kModule, QStringLiteral("DataStorageNeed"))

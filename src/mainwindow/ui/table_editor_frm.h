@@ -5,6 +5,8 @@
 //
 // The procedures are split by concern, one source file each (table_editor_frm_<concern>.cpp);
 // each section below names its file. Add new members to the section of their file.
+#include "shared/program_error.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -98,8 +100,14 @@ public:
     // After a failure whose undoing the disk refused too, the rows or the marks cannot be read back
     // until it answers (table_editor_frm_unread_data.cpp): one quiet try to read them again, the
     // panes and the grid brought in line with what was read, and the next try scheduled while
-    // anything is left unread. The end of every command and the retry timer call it.
-    void ReadUnreadData();
+    // anything is left unread. The end of every command and the retry timer call it; aReCheckNow
+    // false leaves a re-check just refused to the timer.
+    void ReadUnreadData(bool aReCheckNow = true);
+    // The re-check of an edited row that a refused follow-up left undone (0: none), and its quiet
+    // try (table_editor_frm_check_cmds.cpp): ReadUnreadData runs it once the marks can be read.
+    int fReCheckPendingRowID = 0;
+    uint64_t fReCheckPendingTable = 0;  // the table's stamp (RawTable::TableStamp) when it was left
+    bool RunPendingReCheck();
     void EnsureCurrentCellVisible();
     void CentrumEnsureVisible(int aRow);
     void ResetSelection(bool aRepaint);
@@ -249,7 +257,7 @@ private:
 
     // ---- table_editor_frm_unread_data.cpp ----
     // The errors pane says the marks cannot be read now, and their next try is scheduled.
-    void ShowErrorsUnread();
+    void ShowErrorsUnread(ProgramError::Shortage aCause);
 
     // ---- table_editor_frm_commands.cpp ----
     void CreateTools();

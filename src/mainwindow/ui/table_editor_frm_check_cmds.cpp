@@ -59,6 +59,8 @@ void TableEditorFrm::DoCheckData() {
             LetPendingMessagesRun();
         }
         vmStatement_ = 150;
+        // Every row checked: a re-check left over from an edit has nothing more to do.
+        fReCheckPendingRowID = 0;
         AnnounceErrorsCount(*this);
     } catch (...) {
         mErrorHandling::ReportError(kModule, QStringLiteral("DoCheckData"), vmStatement_);
@@ -82,7 +84,30 @@ void TableEditorFrm::DoReCheckRow(int aRowNum) {
     }
     VM_STEP(120);
     AnnounceErrorsCount(*this);
-    VM_PROC_REPORT(kModule, QStringLiteral("DoReCheckRow"))
+    VM_PROC_END(kModule, QStringLiteral("DoReCheckRow"))
+}
+
+// A re-check of an edited row that the disk refused, tried once more, quietly: false while it is
+// still refused.
+bool TableEditorFrm::RunPendingReCheck() {
+    if (fReCheckPendingRowID == 0 || !fTable) return true;
+    // None outlives its table.
+    const int row = fReCheckPendingTable == fTable->TableStamp() ? fTable->RowIDToRowNum(fReCheckPendingRowID) : 0;
+    if (row > 0) {
+        try {
+            const mErrorHandling::OperationScope operation(QStringLiteral("Проверка редактируемой строки"));
+            CommandProcessor processor(*this);
+            processor->Table = fTable.get();
+            processor->RecheckRow(row);
+        } catch (...) {
+            // A quiet try tells nobody: what it would say is no outcome of the next failure reported.
+            mErrorHandling::TakeNotedOutcome();
+            return false;
+        }
+        RepaintTable();
+    }
+    fReCheckPendingRowID = 0;
+    return true;
 }
 
 // Command "truncate_okpd2": ОКПД2 codes cut to six digits. The error marks stay until the next check.

@@ -25,6 +25,8 @@ void TableEditorFrm::fTable_OnModifiedChanged() {
 void TableEditorFrm::fTable_OnRebind() {
     VM_PROC_BEGIN
     VM_STEP(100);
+    // No follow-up of an edit outlives its document.
+    fReCheckPendingRowID = 0;
     BindGridToDocument();
     fGrid->Selection().ResetSelection(false);
     VM_STEP(110);

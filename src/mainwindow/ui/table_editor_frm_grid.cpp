@@ -30,6 +30,11 @@ public:
     void DoRoundSum(int32_t aCol, int32_t aRow) override { m_w.DoRoundSum(aCol, aRow); }
     void DoGroupEdit1A(int32_t aCol, int32_t aRow) override { m_w.DoGroupEdit1A(aCol, aRow); }
     void DoReCheckRow(int32_t aRow) override { m_w.DoReCheckRow(aRow); }
+    void ReCheckNotDone(int32_t aRow) override {
+        if (!m_w.fTable) return;
+        m_w.fReCheckPendingRowID = m_w.fTable->RowNumToRowID(aRow);
+        m_w.fReCheckPendingTable = m_w.fTable->TableStamp();
+    }
 
 private:
     TableEditorFrm& m_w;
@@ -107,8 +112,9 @@ void TableEditorFrm::theTable_AfterColUpdate(int aRow, int aCol) {
     WindowFollowUps followUps(*this);
     gridfollow::RunAfterColUpdate(aCol, aRow, followUps);
     VM_PROC_REPORT(kModule, QStringLiteral("theTable_AfterColUpdate"))
-    // A follow-up the disk refused may have left rows or marks unread, as a command may.
-    ReadUnreadData();
+    // A follow-up the disk refused may have left rows or marks unread, as a command may; a re-check
+    // it left undone is tried again by the timer, not at once.
+    ReadUnreadData(false);
 }
 
 void TableEditorFrm::theTable_ButtonClick(int aCol) {
@@ -196,7 +202,7 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
     // Marks the disk does not give back now are not asked for: the pane says so, and no box opens
     // at every move of the cursor.
     if (marks.IsStale()) {
-        ShowErrorsUnread();
+        ShowErrorsUnread(marks.UnreadCause());
         return;
     }
     const int row = CurrentRow();
@@ -215,8 +221,9 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
         if (marks.RowHasErrors(id)) theErrors->SetErrorsList(marks.GetRowErrors(id, true), col);
         else ClearErrorsText();
     } catch (...) {
-        if (mErrorHandling::CurrentError().shortage() == ProgramError::Shortage::None) throw;
-        ShowErrorsUnread();
+        const ProgramError::Shortage cause = mErrorHandling::CurrentError().shortage();
+        if (cause == ProgramError::Shortage::None) throw;
+        ShowErrorsUnread(cause);
         return;
     }
     theErrors->SetErrorsUnread(false);

@@ -16,31 +16,42 @@ namespace {
 constexpr int kRetryMs = 2000;
 }
 
-void TableEditorFrm::ReadUnreadData() {
+void TableEditorFrm::ReadUnreadData(bool aReCheckNow) {
     try {
-        if (!fTable || !fTable->errStorage()) return;
-        ErrStorage& marks = *fTable->errStorage();
-        const bool marksUnread = marks.IsStale(), rowsUnread = fTable->RowsUnread();
-        if (!marksUnread && !rowsUnread && !theErrors->ErrorsUnread()) return;
-        // Rows read back tell the grid themselves; marks read back change the picture it paints.
-        if (rowsUnread) fTable->ReadRowsAgain();
-        if (marksUnread && marks.Refresh()) RepaintTable();
-        ShowDocumentErrorsCount();
-        RefreshStatusBarStats();
-        RefreshErrorsText(true);
-        if (!marks.IsStale() && !fTable->RowsUnread() && !theErrors->ErrorsUnread()) {
-            theUnreadDataTimer->stop();
-            return;
+        const bool haveMarks = fTable && fTable->errStorage();
+        if (haveMarks) {
+            ErrStorage& marks = *fTable->errStorage();
+            if (marks.IsStale() || fTable->RowsUnread() || theErrors->ErrorsUnread()) {
+                // Rows read back tell the grid themselves; marks read back change the picture it paints.
+                if (fTable->RowsUnread()) fTable->ReadRowsAgain();
+                if (marks.IsStale() && marks.Refresh()) RepaintTable();
+                ShowDocumentErrorsCount();
+                RefreshStatusBarStats();
+                RefreshErrorsText(true);
+            }
+            // An edited row whose re-check the disk refused is re-checked once the marks can be read.
+            if (aReCheckNow && fReCheckPendingRowID != 0 && !marks.IsStale() && !fTable->RowsUnread() &&
+                RunPendingReCheck()) {
+                ShowDocumentErrorsCount();
+                RefreshStatusBarStats();
+                RefreshErrorsText(true);
+            }
         }
-        if (!theUnreadDataTimer->isActive()) theUnreadDataTimer->start(kRetryMs);
+        const bool waiting = haveMarks && (fTable->errStorage()->IsStale() || fTable->RowsUnread() ||
+                                           theErrors->ErrorsUnread() || fReCheckPendingRowID != 0);
+        // Tries again only while something waits for the disk.
+        if (!waiting)
+            theUnreadDataTimer->stop();
+        else if (!theUnreadDataTimer->isActive())
+            theUnreadDataTimer->start(kRetryMs);
     } catch (...) {
         // Never a box from here: the next try, or the next command, says what fails.
     }
 }
 
-void TableEditorFrm::ShowErrorsUnread() {
+void TableEditorFrm::ShowErrorsUnread(ProgramError::Shortage aCause) {
     fErrorsRowID = 0;
     ClearErrorsText();
-    theErrors->SetErrorsUnread(true);
+    theErrors->SetErrorsUnread(true, aCause);
     if (!theUnreadDataTimer->isActive()) theUnreadDataTimer->start(kRetryMs);
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +23,67 @@ QMessageBox::Icon toQt(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+constexpr char16_t kBreakChance = 0x200B;  // zero width space: a place to break, shown as nothing
+
+// The text with places to break inside words longer than a line of the box: after each "/" of a
+// long path, and every 40 characters of a run without one. A box breaks lines only between words; a
+// path of thousands of characters would run past its right edge.
+QString BreakableText(const QString& aText) {
+    constexpr qsizetype kLongWord = 60, kPiece = 40;
+    QString out;
+    out.reserve(aText.size() + aText.size() / kPiece);
+    qsizetype word = 0, piece = 0;
+    for (qsizetype i = 0; i < aText.size(); ++i) {
+        const QChar c = aText.at(i);
+        if (c.isSpace()) {
+            word = piece = 0;
+            out += c;
+            continue;
+        }
+        // Only inside a word that is long: its length is known once it ends.
+        if (word == 0) {
+            qsizetype end = i;
+            while (end < aText.size() && !aText.at(end).isSpace()) ++end;
+            word = end - i;
+        }
+        out += c;
+        ++piece;
+        const bool lastOfWord = i + 1 >= aText.size() || aText.at(i + 1).isSpace();
+        if (word > kLongWord && !lastOfWord && (c == QLatin1Char('/') || piece >= kPiece)) {
+            out += QChar(kBreakChance);
+            piece = 0;
+        }
+    }
+    return out;
+}
+
+// A message box that shows long words broken to its width; Ctrl+C copies its title and text as they
+// were given (without the places to break), as a box does on other systems.
+class WrappingMessageBox : public QMessageBox {
+public:
+    WrappingMessageBox(Icon aIcon, const QString& aTitle, const QString& aText, QWidget* aParent)
+        : QMessageBox(aIcon, aTitle, BreakableText(aText), NoButton, aParent), m_text(aText) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e != QKeySequence::Copy) {
+            QMessageBox::keyPressEvent(e);
+            return;
+        }
+        const QString line = QStringLiteral("---------------------------\n");
+        QString buttons;
+        for (const QAbstractButton* b : this->buttons()) buttons += b->text() + QStringLiteral("   ");
+        QString text = m_text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QGuiApplication::clipboard()->setText(line + windowTitle() + QLatin1Char('\n') + line + text + QLatin1Char('\n') +
+                                              line + buttons + QLatin1Char('\n') + line);
+        e->accept();
+    }
+
+private:
+    QString m_text;
+};
+
 QWidget* OwnerWindow(quintptr owner) {
     QWidget* w = owner ? QWidget::find(WId(owner)) : nullptr;
     return w ? w->window() : QApplication::activeWindow();
@@ -37,7 +100,7 @@ int ChosenFilter(const QStringList& filters, const QString& selected) {
 }  // namespace
 
 MsgAnswer QtUiService::messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    WrappingMessageBox box(toQt(icon), title, text, QApplication::activeWindow());
     switch (buttons) {
     case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

@@ -2,6 +2,7 @@
 
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
+#include "shared/settings_file.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -159,6 +160,7 @@ bool CreateApplicationMutex_Velmora() {
     // The first copy: what killed or crashed runs left behind (working databases, their journals,
     // the error workbook) goes now.
     mxRunFolder::RemoveLeftoversOfEndedRuns();
+    mSettingsFile::RemoveLeftoverCopies();
     VM_STEP(110);
     // Released while the application object still runs its event machinery.
     static const bool releasedAtExit = (qAddPostRoutine(DestroyKeeper), true);

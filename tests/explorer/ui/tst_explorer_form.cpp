@@ -117,7 +117,9 @@ private slots:
         QVERIFY2(std::abs(got.left() - expected.left()) <= 15 && std::abs(got.width() - expected.width()) <= 15 &&
                      std::abs(got.top() - expected.top()) <= 15 && std::abs(got.height() - expected.height()) <= 15,
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
-        QCOMPARE(form->theSplitter->sizes().value(0), screenunits::TwipsToPixelsX(4500));
+        // The tree at least its default width (wider for its captions: below).
+        const int tree = form->theSplitter->sizes().value(0);
+        QVERIFY2(tree >= screenunits::TwipsToPixelsX(4500), qPrintable(QString::number(tree)));
         QCOMPARE(screenunits::TwipsToPixelsX(4500), 300);
         // The rows list of the first node takes half the height, the card below it.
         const int half = form->theSplitter->height() / 2;
@@ -126,6 +128,31 @@ private slots:
         // The card's first column: its least width, or wider so the go-to caption is read whole.
         QVERIFY(form->theTable3->columnWidth(0) >= screenunits::TwipsToPixelsX(2940));
         QCOMPARE(form->theGoToGlobalTableHeader->text().size(), 38);
+    }
+
+    // Opened without a stored width, the tree is as wide as its captions with their counts need, in a
+    // window that has room for them; a stored width is kept as it is.
+    void treeOpensWideEnoughForItsCaptions_data() {
+        QTest::addColumn<int>("storedTwips");
+        QTest::newRow("no width stored") << 0;
+        QTest::newRow("a narrow width stored") << 1500;
+    }
+    void treeOpensWideEnoughForItsCaptions() {
+        QFETCH(int, storedTwips);
+        if (storedTwips > 0) SetValue("Pane0_Width", storedTwips);
+        auto form = Open(false);
+        form->resize(1200, 700);
+        form->theTimer_Timer();
+        const int tree = form->theSplitter->sizes().value(0);
+        if (storedTwips > 0) {
+            QCOMPARE(tree, screenunits::TwipsToPixelsX(storedTwips));
+            return;
+        }
+        QHeaderView* header = form->theTree->header();
+        header->resizeSections(QHeaderView::ResizeToContents);
+        QVERIFY2(header->sectionSize(0) > screenunits::TwipsToPixelsX(4500) - 20, "captions too short to tell");
+        QVERIFY2(header->sectionSize(0) <= form->theTree->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(header->sectionSize(0)).arg(form->theTree->viewport()->width())));
     }
 
     void storedWindowState_data() {

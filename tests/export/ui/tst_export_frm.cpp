@@ -192,8 +192,9 @@ private slots:
         QVERIFY(!result.has_value());
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Формирование файла XML"));
-        QCOMPARE(testsupport::Ui().shown[0].text,
-                 QStringLiteral("Не удалось сохранить настройки программы.\r\nНа диске недостаточно места."));
+        QVERIFY2(testsupport::Ui().shown[0].text.startsWith(
+                     QStringLiteral("Не удалось сохранить настройки программы.\r\nНа диске недостаточно места.\r\nПричина: ")),
+                 qPrintable(testsupport::Ui().shown[0].text));
         QCOMPARE(ExportDialogValues::RememberedOutFolder(), QString());
     }
 

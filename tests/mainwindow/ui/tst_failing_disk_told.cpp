@@ -10,6 +10,7 @@
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
 #include "mainwindow/command_table.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/files.h"
@@ -19,6 +20,8 @@
 #include "../../processing/tst_bulk_edit_support.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -48,7 +51,7 @@ StoredMarks ReadStoredMarks() {
          !rs->Eof(); rs->MoveNext()) {
         ++marks.count;
         const int32_t row = int32_t(rs->GetValue(1).number());
-        if (rs->GetValue(0).number() != ErrStorage::kTableError && !marks.rows.contains(row)) marks.rows << row;
+        if (int(rs->GetValue(0).number()) != ErrStorage::kTableError && !marks.rows.contains(row)) marks.rows << row;
     }
     return marks;
 }
@@ -72,6 +75,28 @@ class TestFailingDiskTold : public QObject {
             tablecommands::PrepareView(*w, aAction);
             testsupport::Ui().shown.clear();
         }
+    }
+
+    // Both files' pages dropped from the cache and kept out of it (aCut), or the cache as the working
+    // data has it.
+    static void CutPageCache(bool aCut) {
+        dbe::Database& db = mxUtils::WDB().RowsDataBase();
+        db.Execute(aCut ? QStringLiteral("PRAGMA main.cache_size = 1") : QStringLiteral("PRAGMA main.cache_size = -65536"));
+        db.Execute(aCut ? QStringLiteral("PRAGMA second.cache_size = 1") : QStringLiteral("PRAGMA second.cache_size = -8192"));
+        if (aCut) db.Execute(QStringLiteral("PRAGMA shrink_memory"));
+    }
+
+    // The table as the command starts it, with the edited row re-checked alone (what an edit's
+    // follow-ups leave when only the re-check runs after them).
+    QMap<QString, QStringList> m_reChecked;
+    QStringList reCheckedState(const QString& aAction) {
+        if (!m_reChecked.contains(aAction)) {
+            m_fixture.Reset(aAction);
+            w->DoReCheckRow(aAction == QLatin1String("copy") ? 3 : 1);
+            m_reChecked.insert(aAction, bulkedit::DocumentState(table()));
+            testsupport::Ui().shown.clear();
+        }
+        return m_reChecked.value(aAction);
     }
 
     // The rows the grid paints as marked.
@@ -114,84 +139,186 @@ private slots:
                                       count == 1 ? "once" : "for good")
                             << QString::fromLatin1(c.action) << file << int(call) << count;
             }
+        // Reads the disk refuses (EIO), of pages not in the cache: each command with each file it
+        // reads.
+        const struct {
+            const char* action;
+            bool rows, marks;
+        } readers[] = {{"check_data", true, true},    {"recheck", true, true},        {"union_deals", true, true},
+                       {"summ_by_deal", true, true},  {"group_sr", true, false},       {"delete_sel_lines", true, true},
+                       {"dublicate_line", true, false}, {"copy", true, true},          {"file_open", true, true}};
+        for (const auto& c : readers)
+            for (const QString& file : {rows, marks}) {
+                if (!(file == rows ? c.rows : c.marks)) continue;
+                for (const int count : {1, -1})
+                    QTest::addRow("%s, %s file unreadable %s", c.action, file == rows ? "rows'" : "marks'",
+                                  count == 1 ? "once" : "for good")
+                        << QString::fromLatin1(c.action) << file << int(RefusedWrites::Read) << count;
+            }
     }
     void refusedCommandIsToldOnce() {
         QFETCH(QString, action);
         QFETCH(QString, file);
         QFETCH(int, call);
         QFETCH(int, count);
-        reset(action);
-        const QStringList before = bulkedit::DocumentState(table());
         const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
-        int shownCount = 0;
-        QList<int32_t> shownRows;
-        bool rowsUnread = false;
-        {
-            const RefusedWrites refusal(file, RefusedWrites::Files::FileOnly, 0, count, call);
-            shownerrors::CountsBehindBoxes counts(*w);
-            UiService::install(&counts);
-            tablecommands::Run(*w, action);
-            QCoreApplication::processEvents();
-            UiService::install(&testsupport::Ui());
-            QVERIFY2(RefusedWrites::Refused() > 0, "the command wrote nothing to the refused file");
+        // An edit's follow-up refused: the edit itself stays in the table.
+        const bool followUp = action == QLatin1String("recheck") || action == QLatin1String("copy");
+        // A single read refused may be one the command does without (a reader beside the working
+        // connection that cannot open leaves the reading to the connection): then the next one is.
+        const bool eachRead = call == RefusedWrites::Read && count == 1;
+        for (int skip = 0;; ++skip) {
+            reset(action);
+            const QStringList before = bulkedit::DocumentState(table());
+            int shownCount = 0;
+            QList<int32_t> shownRows;
+            {
+                // A read reaches the disk only for a page not in the cache.
+                if (call == RefusedWrites::Read) CutPageCache(true);
+                const RefusedWrites refusal(file, RefusedWrites::Files::FileOnly, skip, count, call);
+                shownerrors::CountsBehindBoxes counts(*w);
+                UiService::install(&counts);
+                // A paint would read the rows before the command: the refused reads are the command's.
+                if (call == RefusedWrites::Read) w->Grid()->setUpdatesEnabled(false);
+                tablecommands::Run(*w, action);
+                w->Grid()->setUpdatesEnabled(true);
+                QCoreApplication::processEvents();
+                UiService::install(&testsupport::Ui());
+                QVERIFY2(refusal.refused() > 0, "the command made no such call of the refused file");
 
-            // One box: the plain warning under the command's name.
-            QList<ScriptedUiService::Shown> told;
-            for (const auto& box : std::exchange(testsupport::Ui().shown, {}))
-                if (box.icon == MsgIcon::Warning || box.icon == MsgIcon::Critical) told << box;
-            QCOMPARE(told.size(), 1);
-            const ScriptedUiService::Shown& box = told.front();
-            const QString title = TitleOf(action);
-            QCOMPARE(box.icon, MsgIcon::Warning);
-            QCOMPARE(box.title, title);
-            rowsUnread = table().RowsUnread();
-            // A refusal for good refuses the undoing too: the file is left to be read once the disk answers.
-            if (count < 0)
-                QVERIFY(file == WorkingDataBase::kRowsFileName ? rowsUnread : table().errStorage()->IsStale());
-            const int error = call == RefusedWrites::Write ? ENOSPC : EIO;
-            QVERIFY2(box.text.startsWith(QStringLiteral("Действие \"%1\" не выполнено: ").arg(title)) &&
-                         box.text.contains(QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error)) &&
-                         box.text.contains(QStringLiteral("\r\nПапка рабочих данных: \"%1\"\r\n").arg(folder)) &&
-                         box.text.contains(rowsUnread ? QStringLiteral("их ячейки показаны серыми")
-                                                      : QStringLiteral("\r\nТаблица не изменена.\r\n")),
-                     qPrintable(box.text));
+                // One box: the plain warning under the command's name.
+                QList<ScriptedUiService::Shown> told;
+                for (const auto& box : std::exchange(testsupport::Ui().shown, {}))
+                    if (box.icon == MsgIcon::Warning || box.icon == MsgIcon::Critical) told << box;
+                if (eachRead && told.isEmpty()) {
+                    if (call == RefusedWrites::Read) CutPageCache(false);
+                    QVERIFY2(skip < 64, "no read of the command was told");
+                    continue;
+                }
+                QCOMPARE(told.size(), 1);
+                const ScriptedUiService::Shown& box = told.front();
+                const QString title = TitleOf(action);
+                QCOMPARE(box.icon, MsgIcon::Warning);
+                QCOMPARE(box.title, title);
+                const bool rowsUnread = table().RowsUnread();
+                // A refusal for good refuses the undoing too, or the reading after it: the file is
+                // left to be read once the disk answers.
+                if (count < 0)
+                    QVERIFY(file == WorkingDataBase::kRowsFileName ? rowsUnread : table().errStorage()->IsStale());
+                // The box says what the window showed behind it.
+                const bool unreadBehind = counts.rowsUnread.back();
+                const int error = call == RefusedWrites::Write ? ENOSPC : EIO;
+                QVERIFY2(box.text.startsWith(QStringLiteral("Действие \"%1\" не выполнено: ").arg(title)) &&
+                             box.text.contains(QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error)) &&
+                             box.text.contains(QStringLiteral("\r\nПапка рабочих данных: \"%1\"\r\n").arg(folder)) &&
+                             !box.text.contains(QStringLiteral("повреждён")) &&
+                             box.text.contains(QStringLiteral("их ячейки показаны серыми")) == unreadBehind &&
+                             box.text.contains(followUp ? QStringLiteral("\r\nЗначение, введённое в ячейку, сохранено в таблице.")
+                                               : unreadBehind ? QStringLiteral("их ячейки показаны серыми")
+                                                              : QStringLiteral("\r\nТаблица не изменена.\r\n")),
+                         qPrintable(box.text));
 
-            // The counts agree with the marks the window holds, whether they could be read or not,
-            // behind the box and after it.
-            shownCount = table().errStorage()->ErrorsCount();
-            QCOMPARE(counts.counts.back().second, shownCount);
-            shownRows = shownMarkedRows();
-            QCOMPARE(shownerrors::InStatusBar(*w), shownCount);
-            QCOMPARE(shownerrors::OverThePane(*w), shownCount);
-            QCOMPARE(w->theErrors->ErrorsUnread(), table().errStorage()->IsStale());
+                // The counts agree with the marks the window holds, whether they could be read or
+                // not, behind the box and after it.
+                shownCount = table().errStorage()->ErrorsCount();
+                QCOMPARE(counts.counts.back().second, shownCount);
+                shownRows = shownMarkedRows();
+                QCOMPARE(shownerrors::InStatusBar(*w), shownCount);
+                QCOMPARE(shownerrors::OverThePane(*w), shownCount);
+                QCOMPARE(w->theErrors->ErrorsUnread(), table().errStorage()->IsStale());
+                // The pane's note says why in words that fit the cause: a full disk has no room.
+                if (w->theErrors->ErrorsUnread())
+                    QCOMPARE(w->theErrors->findChild<QLabel*>(QStringLiteral("theUnreadNote"))->text(),
+                             ErrorsList::UnreadNote(call == RefusedWrites::Write ? ProgramError::Shortage::Room
+                                                                                 : ProgramError::Shortage::Failure));
 
-            // Rows that cannot be read show as such, and take no typing.
-            const QModelIndex cell = w->Grid()->model()->index(0, 5);
-            QCOMPARE(cell.data(GridModel::kUnreadRole).toBool(), rowsUnread);
-            QCOMPARE(bool(cell.flags() & Qt::ItemIsEditable), !rowsUnread);
+                // Rows that cannot be read show as such, and take no typing.
+                const QModelIndex cell = w->Grid()->model()->index(0, 5);
+                QCOMPARE(cell.data(GridModel::kUnreadRole).toBool(), rowsUnread);
+                QCOMPARE(bool(cell.flags() & Qt::ItemIsEditable), !rowsUnread);
 
-            // Moving over every row and painting raise no box while the disk still refuses.
-            for (int r = 1; r <= table().RowsCount(); ++r) {
-                w->SetCurrentRow(r);
-                w->SetCurrentCol(5);
+                // Moving over every row and painting raise no box while the disk still refuses.
+                for (int r = 1; r <= table().RowsCount(); ++r) {
+                    w->SetCurrentRow(r);
+                    w->SetCurrentCol(5);
+                }
+                w->Grid()->grab();
+                QCoreApplication::processEvents();
+                QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
             }
-            w->Grid()->grab();
-            QCoreApplication::processEvents();
-            QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
+            if (call == RefusedWrites::Read) CutPageCache(false);
+            // The disk answers: the window showed what the files hold, and reads them again.
+            const StoredMarks stored = ReadStoredMarks();
+            QCOMPARE(shownCount, stored.count);
+            QCOMPARE(shownRows, stored.rows);
+            w->ReadUnreadData();
+            QVERIFY(!table().RowsUnread());
+            QVERIFY(!table().errStorage()->IsStale());
+            QVERIFY(!w->theErrors->ErrorsUnread());
+            QVERIFY(!w->Grid()->model()->index(0, 5).data(GridModel::kUnreadRole).toBool());
+            // An edit's re-check that the disk refused has run once it answered: the row's marks
+            // are those of its re-check.
+            QCOMPARE(bulkedit::DocumentState(table()), followUp ? reCheckedState(action) : before);
+            const int held = ReadStoredMarks().count;
+            QCOMPARE(shownerrors::InStatusBar(*w), held);
+            QCOMPARE(shownerrors::OverThePane(*w), held);
+            QVERIFY(testsupport::Ui().shown.isEmpty());
+            break;
         }
-        // The disk answers: the window showed what the files hold, and reads them again.
-        const StoredMarks stored = ReadStoredMarks();
-        QCOMPARE(shownCount, stored.count);
-        QCOMPARE(shownRows, stored.rows);
-        w->ReadUnreadData();
+    }
+
+    // Once a command has read back what a refusal left unread, nothing is left for the retry timer:
+    // it stops (it ticked on for the rest of the run).
+    void retryTimerStopsWhenACommandReadTheDataBack() {
+        reset(QStringLiteral("delete_sel_lines"));
+        {
+            const RefusedWrites refusal(WorkingDataBase::kRowsFileName, RefusedWrites::Files::FileOnly, 0, -1,
+                                        RefusedWrites::Write);
+            tablecommands::Run(*w, QStringLiteral("delete_sel_lines"));
+            QVERIFY(table().RowsUnread());
+            QVERIFY(w->theUnreadDataTimer->isActive());
+        }
+        testsupport::Ui().shown.clear();
+        // The next command reads the rows before its step, itself.
+        tablecommands::Run(*w, QStringLiteral("add_line"));
         QVERIFY(!table().RowsUnread());
-        QVERIFY(!table().errStorage()->IsStale());
-        QVERIFY(!w->theErrors->ErrorsUnread());
-        QVERIFY(!w->Grid()->model()->index(0, 5).data(GridModel::kUnreadRole).toBool());
-        QCOMPARE(bulkedit::DocumentState(table()), before);
-        QCOMPARE(shownerrors::InStatusBar(*w), stored.count);
-        QCOMPARE(shownerrors::OverThePane(*w), stored.count);
         QVERIFY(testsupport::Ui().shown.isEmpty());
+        QVERIFY(!w->theUnreadDataTimer->isActive());
+    }
+
+    // A save while the rows cannot be read is refused in the words of every other refusal of the
+    // disk: what, the system's reason, the working-data folder, what the table shows, what to do.
+    void saveWhileRowsUnreadIsTheDisksRefusal_data() {
+        QTest::addColumn<int>("call");
+        QTest::newRow("full disk") << int(RefusedWrites::Write);
+        QTest::newRow("failing disk") << int(RefusedWrites::WriteError);
+    }
+    void saveWhileRowsUnreadIsTheDisksRefusal() {
+        QFETCH(int, call);
+        reset(QStringLiteral("delete_sel_lines"));
+        const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
+        const QString target = testsupport::SandboxDir() + QStringLiteral("/saved while unread.csv");
+        QFile::remove(target);
+        QString message;
+        {
+            const RefusedWrites refusal(WorkingDataBase::kRowsFileName, RefusedWrites::Files::FileOnly, 0, -1, call);
+            tablecommands::Run(*w, QStringLiteral("delete_sel_lines"));
+            testsupport::Ui().shown.clear();
+            QVERIFY(table().RowsUnread());
+            QVERIFY(!table().SaveToFile(target, message));
+        }
+        const int error = call == RefusedWrites::Write ? ENOSPC : EIO;
+        QVERIFY2(message.startsWith(QStringLiteral("Таблица не сохранена, файл \"%1\" не изменён.\r\n\r\nДействие ").arg(target)) &&
+                     message.contains(QStringLiteral(" не выполнено: ") +
+                                      (call == RefusedWrites::Write ? QStringLiteral("на диске недостаточно места")
+                                                                    : QStringLiteral("диск не смог прочитать"))) &&
+                     message.contains(QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error) +
+                                      QStringLiteral(".\r\nПапка рабочих данных: \"") + folder + QStringLiteral("\"\r\n")) &&
+                     message.contains(QStringLiteral("их ячейки показаны серыми")),
+                 qPrintable(message));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY2(table().SaveToFile(target, message), qPrintable(message));
+        QVERIFY(!table().RowsUnread());
     }
 };
 

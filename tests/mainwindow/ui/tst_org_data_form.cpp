@@ -277,7 +277,7 @@ private slots:
         OrgDataForm form;
         form.StartMode = true;
         QVERIFY(form.Execute(record));
-        QCOMPARE(counter.renamedTo.filter(QStringLiteral("registry.ini")).size(), 1);
+        QCOMPARE(counter.renamedTo.filter(QStringLiteral("/registry.ini")).size(), 1);
         QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО \"Ромашка\""));
         QCOMPARE(StoredDontShow(), QStringLiteral("1"));
     }

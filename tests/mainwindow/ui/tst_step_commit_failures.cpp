@@ -212,6 +212,9 @@ class TestStepCommitFailures : public QObject {
                     for (const int journal : {0, 1})
                         journalReads[journal] = Refuse(journal ? kMarksJournal : kRowsJournal, 0, -1, RefusedWrites::Read);
                 tablecommands::Run(window(), action);
+                // An edit's re-check that the disk refused is tried again by a timer, later; these
+                // cases look at the step alone (tst_failing_disk_told follows the re-check).
+                window().theUnreadDataTimer->stop();
                 seen = refusal->seen();
                 refused = refusal->refused();
                 for (const auto& r : journalReads)

@@ -130,6 +130,33 @@ private slots:
         QVERIFY(frozenLog.painted.contains(frozenRow));
     }
 
+    // At the table's end the first row shown lies half under the heading: it is repainted too, in
+    // both panes (left out, it kept its values beside rows shown as unread, and stayed grey after).
+    void refreshCoversThePartlyHiddenFirstRow() {
+        const int rh = grid->RowHeight();
+        grid->resize(grid->width(), grid->height() + (rh / 2 - vp()->height() % rh + rh) % rh);
+        QApplication::processEvents();
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const int top = grid->rowAt(0);
+        QVERIFY(top >= 0);
+        const int hidden = -grid->rowViewportPosition(top);
+        QVERIFY2(hidden > 0 && hidden < rh, qPrintable(QString::number(hidden)));
+        const QRect mainRow(0, 0, vp()->width(), rh - hidden);
+        const QRect frozenRow(0, 0, frozenVp()->width(), rh - hidden);
+        PaintLog mainLog(vp()), frozenLog(frozenVp());
+        grid->RepaintTable();
+        QApplication::processEvents();
+        QVERIFY(mainLog.painted.contains(mainRow));
+        QVERIFY(frozenLog.painted.contains(frozenRow));
+
+        mainLog.painted = frozenLog.painted = QRegion();
+        mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(grid->PaintedRows(), grid->GridRowsCount());
+        QApplication::processEvents();
+        QVERIFY(mainLog.painted.contains(mainRow));
+        QVERIFY(frozenLog.painted.contains(frozenRow));
+    }
+
     void pickerGlyphAsPainted() {
         int col = 0;
         for (int c = 2; c <= 96 && !col; ++c)

@@ -287,7 +287,13 @@ private slots:
         QVERIFY2(told[0].text.startsWith(QStringLiteral("Действие \"%1\" не выполнено: ").arg(title)),
                  qPrintable(told[0].text));
         QVERIFY2(told[0].text.contains(QStringLiteral("\"%1\"").arg(folder)), qPrintable(told[0].text));
-        QVERIFY2(told[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(told[0].text));
+        // An edit's follow-up: the edit (emitted as made) stays, the follow-up and those after it do not run.
+        const bool followUp = action == QLatin1String("round") || action == QLatin1String("copy") ||
+                              action == QLatin1String("recheck");
+        QVERIFY2(told[0].text.contains(followUp ? QStringLiteral("\r\nЗначение, введённое в ячейку, сохранено в таблице. "
+                                                                 "Не выполнено: ")
+                                                : QStringLiteral("\r\nТаблица не изменена.\r\n")),
+                 qPrintable(told[0].text));
         QCOMPARE(bulkedit::DocumentState(table()), before);
         QCOMPARE(viewState(), view);
         QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
@@ -372,7 +378,11 @@ private slots:
             return;
         }
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(QStringLiteral("\r\nТаблица не изменена.\r\n")), qPrintable(shown[0].text));
+        // The edit (emitted as made) stays; the copy and the row's re-check are not done.
+        QVERIFY2(shown[0].text.contains(QStringLiteral("\r\nЗначение, введённое в ячейку, сохранено в таблице. Не "
+                                                       "выполнено: копирование значения в другие строки этой сделки, "
+                                                       "повторная проверка строки.")),
+                 qPrintable(shown[0].text));
         QCOMPARE(bulkedit::DocumentState(table()), before);
         QCOMPARE(viewState(), view);
     }

@@ -157,8 +157,11 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(result, QString());
         QCOMPARE(Stored(), QStringLiteral("<none>"));
-        QCOMPARE(Shown(), QStringList({QStringLiteral("ВЕНДР. Где создать базу данных?: Не удалось сохранить настройки "
-                                                      "программы.\r\nНа диске недостаточно места.")}));
+        const QStringList shown = Shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("ВЕНДР. Где создать базу данных?: Не удалось сохранить настройки "
+                                                    "программы.\r\nНа диске недостаточно места.\r\nПричина: ")),
+                 qPrintable(shown[0]));
     }
 };
 

@@ -3,11 +3,14 @@
 #include "test_sandbox.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -131,6 +134,33 @@ private slots:
         QCOMPARE(result.outcome, DialogOutcome::Chosen);
         QCOMPARE(QDir(result.folder).canonicalPath(), QDir(inner).canonicalPath());
         QVERIFY(!result.folder.endsWith(QLatin1Char('/')));
+    }
+
+    // A path of thousands of characters (a working folder near the system's limit) is broken to the
+    // box's width, every line of it inside the box; Ctrl+C copies the text as it was given.
+    void messageBoxWrapsALongPath() {
+        QString path;
+        while (path.size() < 4000) path += QStringLiteral("/") + QString(199, QLatin1Char('d'));
+        const QString text = QStringLiteral("Действие \"Открыть\" не выполнено: путь к папке рабочих данных программы "
+                                            "слишком длинный.\r\nПапка рабочих данных: \"") +
+                             path + QStringLiteral("\"\r\nТаблица не изменена.");
+        bool inside = false;
+        QString copied;
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            const QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1 << 20),
+                                                                          Qt::TextWordWrap, label->text());
+            const QRect screen = box.screen()->availableGeometry();
+            inside = needed.width() <= label->width() && label->geometry().right() <= box.width() &&
+                     box.width() <= screen.width();
+            QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            box.accept();
+        });
+        m_ui.messageBox(MsgIcon::Warning, QStringLiteral("Открыть"), text, MsgButtons::Ok);
+        QVERIFY(inside);
+        QVERIFY2(copied.contains(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+                 qPrintable(copied.left(300)));
     }
 
     void askXmlNotepadFormTexts() {

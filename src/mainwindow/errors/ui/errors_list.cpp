@@ -29,10 +29,24 @@
 namespace {
 const QString kModule = QStringLiteral("ErrorsList");
 const QColor kHighlight(254, 214, 165);
-const QString kUnreadNote = QStringLiteral(
-    "Тексты ошибок сейчас не удаётся прочитать из рабочих данных программы: диск не отвечает. Отметки ошибок и их "
-    "число показаны такими, какими были до сбоя; тексты будут прочитаны снова, как только диск ответит.");
 }  // namespace
+
+QString ErrorsList::UnreadNote(ProgramError::Shortage aCause) {
+    const QString shown = QStringLiteral(" Отметки ошибок и их число показаны такими, какими были до сбоя; тексты будут "
+                                         "прочитаны снова, как только ");
+    const QString head = QStringLiteral("Тексты ошибок сейчас не удаётся прочитать из рабочих данных программы: ");
+    // The marks' file waits for its undoing, which a full or closed disk refuses as a failing one does.
+    switch (aCause) {
+    case ProgramError::Shortage::Room:
+        return head + QStringLiteral("на диске не хватает места, чтобы вернуть их в прежнее состояние после сбоя.") +
+               shown + QStringLiteral("на диске освободится место.");
+    case ProgramError::Shortage::Rights:
+        return head + QStringLiteral("запись в папку рабочих данных не разрешена, а без неё их не вернуть в прежнее "
+                                     "состояние после сбоя.") +
+               shown + QStringLiteral("запись снова будет разрешена.");
+    default: return head + QStringLiteral("диск не отвечает.") + shown + QStringLiteral("диск ответит.");
+    }
+}
 
 // The shown errors: "Графа" and "Текст ошибки", the current column's cell errors highlighted.
 class ErrorsListModel : public QAbstractTableModel {
@@ -112,7 +126,7 @@ ErrorsList::ErrorsList(QWidget* parent) : QWidget(parent) {
     theMessage->setStyleSheet(QStringLiteral("color: #C00000;"));
     theMessage->hide();
     errorsLayout->addWidget(theMessage);
-    theUnreadNote = new QLabel(kUnreadNote, errorsTab);
+    theUnreadNote = new QLabel(UnreadNote(ProgramError::Shortage::Failure), errorsTab);
     theUnreadNote->setObjectName(QStringLiteral("theUnreadNote"));
     theUnreadNote->setWordWrap(true);
     theUnreadNote->setAlignment(Qt::AlignCenter);
@@ -241,7 +255,10 @@ void ErrorsList::SetErrorsCount(int32_t aValue, bool aForce) {
     VM_PROC_END(kModule, QStringLiteral("SetErrorsCount"))
 }
 
-void ErrorsList::SetErrorsUnread(bool aUnread) { theUnreadNote->setVisible(aUnread); }
+void ErrorsList::SetErrorsUnread(bool aUnread, ProgramError::Shortage aCause) {
+    if (aUnread) theUnreadNote->setText(UnreadNote(aCause));
+    theUnreadNote->setVisible(aUnread);
+}
 
 bool ErrorsList::ErrorsUnread() const { return !theUnreadNote->isHidden(); }
 

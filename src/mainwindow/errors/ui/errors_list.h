@@ -3,6 +3,7 @@
 // document's error count, page 2 is the export protocol. Over the tabs stand the button writing
 // all errors into a workbook and the button closing the pane.
 #include "data/document/err_item.h"
+#include "shared/program_error.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -29,10 +30,12 @@ public:
     void SetErrorsList(const ErrItems& aErrors, int32_t aCurrCol);
     void SetErrorsCount(int32_t aValue, bool aForce);
     void ClearErrorsList();
-    // While the marks' texts cannot be read (the disk does not answer), the page says so under the
-    // count, once, instead of the row's errors.
-    void SetErrorsUnread(bool aUnread);
+    // While the marks' texts cannot be read (the disk does not answer, or has no room or no right
+    // to put them back after a failure: aCause), the page says so under the count, once, instead of
+    // the row's errors.
+    void SetErrorsUnread(bool aUnread, ProgramError::Shortage aCause = ProgramError::Shortage::Failure);
     bool ErrorsUnread() const;
+    static QString UnreadNote(ProgramError::Shortage aCause);
     void SetCurrCol(int32_t aValue);
     int32_t CurrCol() const { return fCurrCol; }
     // 1 errors, 2 export protocol.

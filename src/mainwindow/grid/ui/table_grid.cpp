@@ -71,11 +71,16 @@ protected:
     TableGrid& m_grid;
 };
 
-// The refresh procedures touch every row a pane shows, the partly shown last row too: a row left out keeps
-// stale pixels that scrolling then carries along.
+// The refresh procedures touch every row a pane shows, those partly shown too (the last one, and at
+// the table's end the first, half under the heading): a row left out keeps stale pixels that
+// scrolling then carries along.
 class TableGrid::PaintedAdapter : public UnboundAdapter {
 public:
     using UnboundAdapter::UnboundAdapter;
+    Value firstVisibleRow() const override {
+        const int top = m_grid.rowAt(0);
+        return top >= 0 ? Value(top + 1) : UnboundAdapter::firstVisibleRow();
+    }
     int16_t visibleRowCount() const override {
         return int16_t(std::min<int32_t>(m_grid.PaintedRowsCount(), 32767));
     }
@@ -157,7 +162,10 @@ int32_t TableGrid::PaintedRowsCount() const {
     // The frozen pane can be the taller one (no horizontal scroll bar of its own).
     const int height = std::max(viewport()->height(), Frozen()->viewport()->height());
     const int row = std::max(1, RowHeight());
-    return std::max(1, (height + row - 1) / row);
+    // From the row at the top edge, whose upper part may lie above it.
+    const int top = rowAt(0);
+    const int above = top >= 0 ? std::max(0, -rowViewportPosition(top)) : 0;
+    return std::max(1, (height + above + row - 1) / row);
 }
 
 int32_t TableGrid::LeftmostShownColumn() const {

@@ -11,6 +11,7 @@
 
 #include "data/dicts/dicts.h"
 #include "data/document/raw_table.h"
+#include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "processing/data_processor.h"
 
@@ -44,6 +45,7 @@ int RunSide(const QString& aScratch, const QString& aCsv, int aRows, int aLength
     }
     RawTable table;
     table.Initialize();
+    Say(QStringLiteral("path %1").arg(QFile::encodeName(mxUtils::WDB().RowsDataBasePath()).size()));
     LoadCsvTable(table, aCsv, aRows);
     const double check = TimedMs([&] {
         DataProcessor p;
@@ -97,6 +99,9 @@ int main(int argc, char* argv[]) {
             if (RunChild(args, &error, nullptr, &report) < 0) Fail(which + ": " + error);
             const double check = ReportValue(report, "check"), join = ReportValue(report, "union");
             if (check <= 0 || join <= 0) Fail(which + QStringLiteral(" side said: ") + report);
+            // The long side's working files do lie in its long folder.
+            if (which == QLatin1String("long") && ReportValue(report, "path") < length)
+                Fail(QStringLiteral("the long side's working files lie elsewhere: ") + report);
             (which == QLatin1String("long") ? checkLong : checkShort).push_back(check);
             (which == QLatin1String("long") ? unionLong : unionShort).push_back(join);
         }

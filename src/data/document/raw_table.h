@@ -231,6 +231,8 @@ private:
     void TakeStoredRows(const RowsState& aShown, const std::vector<int32_t>& aStored);
     // Rows left unread by a failure are read now; raises while they still cannot be.
     void EnsureStoredRows();
+    // Raises the failure of a step that cannot last whole.
+    [[noreturn]] void RaiseStepLost();
 
     // After the rows were read back: the views hear of a new count when it is not the one they
     // were last told, else of new contents.

@@ -109,12 +109,17 @@ int RawTable::BeginBatch() { return Store().Begin(); }
 
 void RawTable::EndBatch(int aLevel) { Store().Commit(aLevel); }
 
-namespace {
-[[noreturn]] void RaiseStepLost() {
+// A step that cannot last whole: when the database gave its transaction up on a refusal of the
+// disk that was caught on the way (a view reading the table in the middle of the step), that
+// refusal is what the user is told.
+void RawTable::RaiseStepLost() {
+    if (const ProgramError* lost = Store().TransactionLostBy(); lost && lost->shortage() != ProgramError::Shortage::None) {
+        ProgramError e = *lost;
+        if (e.operation().isEmpty()) e.setShortage(e.shortage(), e.shortageFolder(), mErrorHandling::CurrentOperation());
+        throw e;
+    }
     mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
 }
-
-}  // namespace
 
 // Said where the rows could not be read back: what the grid shows meanwhile, and that nothing is lost.
 QString RawTable::RowsUnsureText() {

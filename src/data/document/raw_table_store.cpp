@@ -460,3 +460,5 @@ void RawRowsStore::Rollback(int aLevel) {
 }
 
 bool RawRowsStore::InTransaction(int aLevel) const { return aLevel > 0 && d->db.TransactionDepth() >= aLevel; }
+
+const ProgramError* RawRowsStore::TransactionLostBy() const { return d->db.TransactionLostBy(); }

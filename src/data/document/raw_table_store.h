@@ -106,6 +106,8 @@ public:
     void Rollback(int aLevel);
     // The transaction of that level is still open (a refused write may have ended it).
     bool InTransaction(int aLevel) const;
+    // The failure on which the database gave the open transaction up (nullptr when none).
+    const ProgramError* TransactionLostBy() const;
 
     // One transaction for a scope; ended with a commit also when the scope is left by an
     // exception, so the records match the rows the table already counts. Code that goes on

@@ -435,6 +435,8 @@ std::shared_ptr<void> Database::OnRollback(std::function<void()> fn) { return m_
 
 bool Database::RollingBackOnFailure() const { return m_conn->inFailure(); }
 
+const ProgramError* Database::TransactionLostBy() const { return m_conn->transactionLostBy(); }
+
 Transaction::Transaction(Database& db) : m_db(&db) {
     db.BeginTrans();
     m_level = db.TransactionDepth();

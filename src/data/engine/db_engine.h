@@ -23,6 +23,8 @@
 // Every failure is raised as a ProgramError (numbers below; other SQLite failures 30000 + its code).
 #include "shared/value.h"
 
+class ProgramError;
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -206,6 +208,9 @@ public:
     // True while fn hears of a rollback SQLite made on a failure that is being raised: the files may
     // still be in the failure's state (put back only at their next use), so fn reads nothing now.
     bool RollingBackOnFailure() const;
+    // The failure on which SQLite last gave up the open transaction itself (nullptr when none since
+    // the transaction began): a step that finds its transaction gone says this failure's cause.
+    const ProgramError* TransactionLostBy() const;
 
     // A name of this file's schema as SQL writes it (quoted; with the schema of an attached file), for
     // statements that create something in this file (CREATE INDEX).

@@ -216,16 +216,6 @@ void Connection::raise(int rc) {
         fileCall && system != 0 ? mErrorHandling::ShortageOfErrno(system) : ProgramError::Shortage::None;
     if (byErrno == ProgramError::Shortage::Room) code = SQLITE_FULL;
     else if (byErrno == ProgramError::Shortage::Rights) code = SQLITE_PERM;
-    // A read left open would keep a failed write's file in its error state: held reads start anew.
-    if (!m_heldReads.empty()) changed();
-    if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {
-        // SQLite gave the transaction up after this failure: every level of it is gone.
-        m_depth = 0;
-        changed();
-        m_inFailure = true;
-        notifyRollback();
-        m_inFailure = false;
-    }
     ProgramError e(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
     // A working file's call that the disk refused, whatever it said (an I/O error, a path too long,
     // a file too large), is the disk's, not the program's.
@@ -235,6 +225,18 @@ void Connection::raise(int rc) {
                                                 : ShortageOf(code);
     if (shortage != ProgramError::Shortage::None) e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
     if (fileCall || primary == SQLITE_FULL) e.setSystemError(system);
+    // A read left open would keep a failed write's file in its error state: held reads start anew.
+    if (!m_heldReads.empty()) changed();
+    if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {
+        // SQLite gave the transaction up after this failure: every level of it is gone, and whoever
+        // finds it gone later (the failure itself caught on the way) learns why.
+        m_depth = 0;
+        m_transactionLostBy = std::make_unique<ProgramError>(e);
+        changed();
+        m_inFailure = true;
+        notifyRollback();
+        m_inFailure = false;
+    }
     throw e;
 }
 
@@ -258,6 +260,7 @@ void Connection::exec(const QString& sql) {
 void Connection::begin() {
     requireOpen();
     if (m_depth == 0 && m_working) ForgetFileFailure();
+    if (m_depth == 0) m_transactionLostBy.reset();
     exec(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT level%1").arg(m_depth));
     ++m_depth;
 }

@@ -71,6 +71,7 @@ public:
     std::shared_ptr<void> onRollback(std::function<void()> fn);
     // True while the listeners hear of a rollback SQLite made itself on a failure being raised.
     bool inFailure() const { return m_inFailure; }
+    const ProgramError* transactionLostBy() const { return m_transactionLostBy.get(); }
 
     // Collation of the text fields of new tables (empty: binary).
     QString textCollation;
@@ -97,6 +98,7 @@ private:
     int m_depth = 0;
     bool m_damageReported = false;
     bool m_inFailure = false;
+    std::unique_ptr<ProgramError> m_transactionLostBy;  // the failure SQLite gave the transaction up on
     std::vector<std::weak_ptr<std::function<void()>>> m_rollbackListeners;
     QHash<QString, std::vector<FieldDef>> m_fieldCache;
 };

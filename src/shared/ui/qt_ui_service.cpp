@@ -25,33 +25,36 @@ QMessageBox::Icon toQt(MsgIcon icon) {
 
 constexpr char16_t kBreakChance = 0x200B;  // zero width space: a place to break, shown as nothing
 
-// The text with places to break inside words longer than a line of the box: after each "/" of a
-// long path, and every 40 characters of a run without one. A box breaks lines only between words; a
-// path of thousands of characters would run past its right edge.
+// The text as the box shows it. A box breaks lines only between words, so a path of thousands of
+// characters would run past its right edge: a long word gets places to break (after each "/", and
+// every 50 characters of a run without one), and one too long to stand whole in a box that fits the
+// screen keeps its beginning and its end around "…" (Ctrl+C copies it whole).
 QString BreakableText(const QString& aText) {
-    constexpr qsizetype kLongWord = 60, kPiece = 40;
+    constexpr qsizetype kLongWord = 60, kPiece = 50, kShownWhole = 400, kShownEnds = 180;
     QString out;
     out.reserve(aText.size() + aText.size() / kPiece);
-    qsizetype word = 0, piece = 0;
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        const QChar c = aText.at(i);
-        if (c.isSpace()) {
-            word = piece = 0;
-            out += c;
+    for (qsizetype i = 0; i < aText.size();) {
+        if (aText.at(i).isSpace()) {
+            out += aText.at(i++);
             continue;
         }
-        // Only inside a word that is long: its length is known once it ends.
-        if (word == 0) {
-            qsizetype end = i;
-            while (end < aText.size() && !aText.at(end).isSpace()) ++end;
-            word = end - i;
+        qsizetype end = i;
+        while (end < aText.size() && !aText.at(end).isSpace()) ++end;
+        QString word = aText.mid(i, end - i);
+        i = end;
+        if (word.size() <= kLongWord) {
+            out += word;
+            continue;
         }
-        out += c;
-        ++piece;
-        const bool lastOfWord = i + 1 >= aText.size() || aText.at(i + 1).isSpace();
-        if (word > kLongWord && !lastOfWord && (c == QLatin1Char('/') || piece >= kPiece)) {
-            out += QChar(kBreakChance);
-            piece = 0;
+        if (word.size() > kShownWhole) word = word.left(kShownEnds) + QChar(0x2026) + word.right(kShownEnds);
+        qsizetype piece = 0;
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            out += word.at(k);
+            ++piece;
+            if (k + 1 < word.size() && (word.at(k) == QLatin1Char('/') || piece >= kPiece)) {
+                out += QChar(kBreakChance);
+                piece = 0;
+            }
         }
     }
     return out;

@@ -99,6 +99,18 @@ class TestFailingDiskTold : public QObject {
         return m_reChecked.value(aAction);
     }
 
+    // The table as the command leaves it when every call goes through.
+    QMap<QString, QStringList> m_done;
+    QStringList doneState(const QString& aAction) {
+        if (!m_done.contains(aAction)) {
+            reset(aAction);
+            tablecommands::Run(*w, aAction);
+            m_done.insert(aAction, bulkedit::DocumentState(table()));
+            testsupport::Ui().shown.clear();
+        }
+        return m_done.value(aAction);
+    }
+
     // The rows the grid paints as marked.
     QList<int32_t> shownMarkedRows() {
         QList<int32_t> rows;
@@ -164,9 +176,14 @@ private slots:
         const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
         // An edit's follow-up refused: the edit itself stays in the table.
         const bool followUp = action == QLatin1String("recheck") || action == QLatin1String("copy");
-        // A single read refused may be one the command does without (a reader beside the working
-        // connection that cannot open leaves the reading to the connection): then the next one is.
+        bool copyLasted = false;  // the deal copy went through, the edit's own re-check was refused
+        // A single read refused: each read the command makes of the file in turn. One the command
+        // does without (a reader beside the working connection that cannot open leaves the reading
+        // to the connection) is told by no box; every other is told as above, and never as the
+        // program's fault (a view that read the table in the middle of a step and had its read
+        // refused leaves the step's transaction given up by SQLite: the step tells that refusal).
         const bool eachRead = call == RefusedWrites::Read && count == 1;
+        int toldReads = 0;
         for (int skip = 0;; ++skip) {
             reset(action);
             const QStringList before = bulkedit::DocumentState(table());
@@ -184,6 +201,13 @@ private slots:
                 w->Grid()->setUpdatesEnabled(true);
                 QCoreApplication::processEvents();
                 UiService::install(&testsupport::Ui());
+                if (eachRead && refusal.seen() <= skip) {
+                    // The command made no more reads of the file: each one was tried.
+                    testsupport::Ui().shown.clear();
+                    CutPageCache(false);
+                    QVERIFY2(toldReads > 0, "no read of the command was told");
+                    break;
+                }
                 QVERIFY2(refusal.refused() > 0, "the command made no such call of the refused file");
 
                 // One box: the plain warning under the command's name.
@@ -191,13 +215,15 @@ private slots:
                 for (const auto& box : std::exchange(testsupport::Ui().shown, {}))
                     if (box.icon == MsgIcon::Warning || box.icon == MsgIcon::Critical) told << box;
                 if (eachRead && told.isEmpty()) {
-                    if (call == RefusedWrites::Read) CutPageCache(false);
-                    QVERIFY2(skip < 64, "no read of the command was told");
+                    CutPageCache(false);
                     continue;
                 }
+                ++toldReads;
                 QCOMPARE(told.size(), 1);
                 const ScriptedUiService::Shown& box = told.front();
-                const QString title = TitleOf(action);
+                // After the deal copy, the edit's re-check may be the follow-up refused.
+                copyLasted = action == QLatin1String("copy") && box.title == TitleOf(QStringLiteral("recheck"));
+                const QString title = copyLasted ? box.title : TitleOf(action);
                 QCOMPARE(box.icon, MsgIcon::Warning);
                 QCOMPARE(box.title, title);
                 const bool rowsUnread = table().RowsUnread();
@@ -258,12 +284,14 @@ private slots:
             QVERIFY(!w->Grid()->model()->index(0, 5).data(GridModel::kUnreadRole).toBool());
             // An edit's re-check that the disk refused has run once it answered: the row's marks
             // are those of its re-check.
-            QCOMPARE(bulkedit::DocumentState(table()), followUp ? reCheckedState(action) : before);
+            QCOMPARE(bulkedit::DocumentState(table()), copyLasted ? doneState(action)
+                                                       : followUp ? reCheckedState(action)
+                                                                  : before);
             const int held = ReadStoredMarks().count;
             QCOMPARE(shownerrors::InStatusBar(*w), held);
             QCOMPARE(shownerrors::OverThePane(*w), held);
             QVERIFY(testsupport::Ui().shown.isEmpty());
-            break;
+            if (!eachRead) break;
         }
     }
 

@@ -137,7 +137,8 @@ private slots:
     }
 
     // A path of thousands of characters (a working folder near the system's limit) is broken to the
-    // box's width, every line of it inside the box; Ctrl+C copies the text as it was given.
+    // box's width, every line of it inside the box, and the box fits the screen (its beginning and
+    // end shown); Ctrl+C copies the text as it was given.
     void messageBoxWrapsALongPath() {
         QString path;
         while (path.size() < 4000) path += QStringLiteral("/") + QString(199, QLatin1Char('d'));
@@ -151,8 +152,10 @@ private slots:
             const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1 << 20),
                                                                           Qt::TextWordWrap, label->text());
             const QRect screen = box.screen()->availableGeometry();
+            const QString shown = QString(label->text()).remove(QChar(0x200B));
             inside = needed.width() <= label->width() && label->geometry().right() <= box.width() &&
-                     box.width() <= screen.width();
+                     box.width() <= screen.width() && box.height() <= screen.height() &&
+                     shown.contains(path.left(150)) && shown.contains(path.right(150));
             QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
             copied = QGuiApplication::clipboard()->text();
             box.accept();

@@ -694,11 +694,13 @@ private slots:
         const int longest = detail::LongestDatabasePath();
         const QString folder = DeepFolder(m_dir.filePath(QStringLiteral("long")), longest - int(sizeof("/a.mdb") - 1));
         QVERIFY(!folder.isEmpty());
-        const QString taken = folder + QStringLiteral("/a.mdb"), refused = folder + QStringLiteral("/ab.mdb");
+        const QString taken = folder + QStringLiteral("/a.mdb");
         QCOMPARE(QFile::encodeName(taken).size(), longest);
         auto db = Database::CreateDatabase(taken, kLocaleRussian, OpenMode::Scratch);
         // Its reader beside it too (the check's, the union's).
         QVERIFY(db->OpenUnlockedReader());
+        // Beyond what SQLite itself takes (its journal's name past the limit), and one byte too long.
+        for (const QString& refused : {folder + QStringLiteral("/abcdefgh.mdb"), folder + QStringLiteral("/ab.mdb")})
         for (const bool attach : {false, true}) {
             errno = ENOENT;  // as an earlier call may leave it
             const mErrorHandling::OperationScope operation(QStringLiteral("Открыть"));

@@ -307,8 +307,9 @@ private slots:
             QVERIFY(w->theUnreadDataTimer->isActive());
         }
         testsupport::Ui().shown.clear();
-        // The next command reads the rows before its step, itself.
-        tablecommands::Run(*w, QStringLiteral("add_line"));
+        // The same command again reads the rows before its step, itself.
+        tablecommands::PrepareView(*w, QStringLiteral("delete_sel_lines"));
+        tablecommands::Run(*w, QStringLiteral("delete_sel_lines"));
         QVERIFY(!table().RowsUnread());
         QVERIFY(testsupport::Ui().shown.isEmpty());
         QVERIFY(!w->theUnreadDataTimer->isActive());

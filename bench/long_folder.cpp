@@ -7,6 +7,7 @@
 // same path through the working files (the check's and the union's reader beside the working
 // connection included), so the ratios long / short are about 1.0 (aim: at most 1.1).
 #include "bench_tools.h"
+#include "deep_folder.h"
 #include "table_generator.h"
 
 #include "data/dicts/dicts.h"
@@ -24,22 +25,11 @@ using namespace benchtools;
 
 namespace {
 
-// A folder aLength characters long under aBase, made (levels of at most 200 characters).
-QString LongFolder(const QString& aBase, int aLength) {
-    QString path = aBase;
-    while (path.size() < aLength) {
-        int part = std::min<int>(200, aLength - int(path.size()) - 1);
-        if (aLength - path.size() - 1 - part == 1) --part;  // no last level of nothing
-        path += QLatin1Char('/') + QString(part, QLatin1Char('t'));
-    }
-    return QDir().mkpath(path) ? path : QString();
-}
-
 // One side, in this (child) process: the table loaded, then checked and joined; says both times.
 int RunSide(const QString& aScratch, const QString& aCsv, int aRows, int aLength) {
     if (aLength > 0) {
         // Before the working folder is first made.
-        const QString folder = LongFolder(aScratch + QStringLiteral("/long"), aLength);
+        const QString folder = testsupport::DeepFolder(aScratch + QStringLiteral("/long"), aLength, QLatin1Char('t'));
         if (folder.isEmpty()) Fail(QStringLiteral("no folder of %1 characters").arg(aLength));
         qputenv("TMPDIR", QFile::encodeName(folder));
     }

@@ -3,6 +3,7 @@
 #include "data/engine/working_vfs.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
+#include "deep_folder.h"
 #include "refused_writes.h"
 #include "test_sandbox.h"
 
@@ -60,15 +61,19 @@ QList<int> WalkToEnd(TableCursor& rs) {
     return ids;
 }
 
-// The path of a folder aLength characters long under aBase, made.
-QString DeepFolder(const QString& aBase, int aLength) {
-    QString path = aBase;
-    while (path.size() < aLength) {
-        int part = std::min<int>(200, aLength - int(path.size()) - 1);
-        if (aLength - path.size() - 1 - part == 1) --part;  // no last part of nothing
-        path += QLatin1Char('/') + QString(part, QLatin1Char('d'));
+// The table "Rows" in the host's file and "Marks" in the attached one (ID, Note), each with the
+// records 1..aRecords holding aNote.
+void MakeRowsAndMarks(Database& aHost, Database& aAttached, int aRecords, const QString& aNote) {
+    for (Database* db : {&aHost, &aAttached}) {
+        const QString table = db == &aHost ? QStringLiteral("Rows") : QStringLiteral("Marks");
+        TableDef td(table);
+        td.AppendField(FieldDef::Long(QStringLiteral("ID")));
+        td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
+        td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
+        db->AppendTableDef(td);
+        for (int id = 1; id <= aRecords; ++id)
+            db->Execute(QStringLiteral("insert into %1 (ID, Note) values (?1, ?2)").arg(table), {id, aNote});
     }
-    return QDir().mkpath(path) ? path : QString();
 }
 
 int ErrorNumberOf(const std::function<void()>& fn) {
@@ -443,7 +448,7 @@ private slots:
         QFETCH(int, hostLength);
         m_db.reset();
         const QString folder = hostLength == 0 ? m_dir.path()
-                                               : DeepFolder(m_dir.filePath(QStringLiteral("deep")),
+                                               : testsupport::DeepFolder(m_dir.filePath(QStringLiteral("deep")),
                                                             hostLength - int(QStringLiteral("/rows.mdb").size()));
         QVERIFY(!folder.isEmpty());
         bool split = false, reached = false;
@@ -464,19 +469,8 @@ private slots:
                 host->Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
                 host->Execute(QStringLiteral("PRAGMA second.synchronous = OFF"));
             }
-            for (Database* db : {host.get(), attached.get()}) {
-                TableDef td(db == host.get() ? QStringLiteral("Rows") : QStringLiteral("Marks"));
-                td.AppendField(FieldDef::Long(QStringLiteral("ID")));
-                td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
-                td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
-                db->AppendTableDef(td);
-            }
             // Pages enough in both files that the transaction spans several of each.
-            const QString bulky(3000, QLatin1Char('x'));
-            for (int id = 1; id <= 40; ++id) {
-                host->Execute(QStringLiteral("insert into Rows (ID, Note) values (?1, ?2)"), {id, bulky});
-                attached->Execute(QStringLiteral("insert into Marks (ID, Note) values (?1, ?2)"), {id, bulky});
-            }
+            MakeRowsAndMarks(*host, *attached, 40, QString(3000, QLatin1Char('x')));
             const QString hostFile = QFileInfo(hostPath).fileName(), attachedFile = QFileInfo(attachedPath).fileName();
             const QString name = role < 2 || role == 4 ? hostFile : attachedFile;
             const RefusedWrites::Files files = role == 4   ? RefusedWrites::Files::SuperJournal
@@ -568,13 +562,7 @@ private slots:
         const QString hostPath = newPath(), attachedPath = marksDir.filePath(QStringLiteral("marks.mdb"));
         auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
         auto second = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch);
-        for (Database* db : {host.get(), second.get()}) {
-            TableDef td(db == host.get() ? QStringLiteral("Rows") : QStringLiteral("Marks"));
-            td.AppendField(FieldDef::Long(QStringLiteral("ID")));
-            td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
-            db->AppendTableDef(td);
-            db->Execute(QStringLiteral("insert into %1 (ID) values (1)").arg(db == host.get() ? "Rows" : "Marks"));
-        }
+        MakeRowsAndMarks(*host, *second, 1, QString());
         const QString path = attached ? attachedPath : hostPath;
         const RefusedWrites refused(QFileInfo(path).fileName(), RefusedWrites::Files::JournalOnly, 0, 1, call);
         try {
@@ -614,16 +602,7 @@ private slots:
         auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
         auto second = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch);
         const QString bulky(3000, QLatin1Char('x'));
-        for (Database* db : {host.get(), second.get()}) {
-            const QString table = db == host.get() ? QStringLiteral("Rows") : QStringLiteral("Marks");
-            TableDef td(table);
-            td.AppendField(FieldDef::Long(QStringLiteral("ID")));
-            td.AppendField(FieldDef::Memo(QStringLiteral("Note")));
-            td.AppendIndex({QStringLiteral("ID"), {QStringLiteral("ID")}, true, true});
-            db->AppendTableDef(td);
-            for (int id = 1; id <= 60; ++id)
-                db->Execute(QStringLiteral("insert into %1 (ID, Note) values (?1, ?2)").arg(table), {id, bulky});
-        }
+        MakeRowsAndMarks(*host, *second, 60, bulky);
         // Pages not in the cache: the read reaches the disk.
         for (const char* pragma : {"PRAGMA main.cache_size = 1", "PRAGMA second.cache_size = 1", "PRAGMA shrink_memory"})
             host->Execute(QString::fromLatin1(pragma));
@@ -692,7 +671,7 @@ private slots:
     void pathLongerThanTheLayerTakes() {
         m_db.reset();
         const int longest = detail::LongestDatabasePath();
-        const QString folder = DeepFolder(m_dir.filePath(QStringLiteral("long")), longest - int(sizeof("/a.mdb") - 1));
+        const QString folder = testsupport::DeepFolder(m_dir.filePath(QStringLiteral("long")), longest - int(sizeof("/a.mdb") - 1));
         QVERIFY(!folder.isEmpty());
         const QString taken = folder + QStringLiteral("/a.mdb");
         QCOMPARE(QFile::encodeName(taken).size(), longest);

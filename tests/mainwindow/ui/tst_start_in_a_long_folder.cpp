@@ -8,6 +8,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/files.h"
 #include "shared/run_folder.h"
+#include "deep_folder.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -27,13 +28,7 @@ QString TempFolderOver(int aOver) {
     const QString below = QStringLiteral("/velmora-%1/run-%2/").arg(::getuid()).arg(::getpid()) +
                           WorkingDataBase::kSecondFileName;
     const int length = dbe::detail::LongestDatabasePath() + aOver - int(below.size());
-    QString path = testsupport::SandboxDir() + QStringLiteral("/long%1").arg(aOver);
-    while (path.size() < length) {
-        int part = std::min<int>(200, length - int(path.size()) - 1);
-        if (length - path.size() - 1 - part == 1) --part;  // no last level of nothing
-        path += QLatin1Char('/') + QString(part, QLatin1Char('t'));
-    }
-    return QDir().mkpath(path) ? path : QString();
+    return testsupport::DeepFolder(testsupport::SandboxDir() + QStringLiteral("/long%1").arg(aOver), length);
 }
 
 }  // namespace

@@ -63,6 +63,23 @@ class TestTableGrid : public QObject {
         return view->visualRect(grid->Model()->index(row - 1, col)).center();
     }
 
+    // Both refresh procedures (the repaint, and the refetch of the painted rows) paint the strip of
+    // aHeight pixels from aTop of the viewport, in both panes.
+    void refreshesPaint(int aTop, int aHeight) {
+        const QRect mainRow(0, aTop, vp()->width(), aHeight), frozenRow(0, aTop, frozenVp()->width(), aHeight);
+        PaintLog mainLog(vp()), frozenLog(frozenVp());
+        grid->RepaintTable();
+        QApplication::processEvents();
+        QVERIFY(mainLog.painted.contains(mainRow));
+        QVERIFY(frozenLog.painted.contains(frozenRow));
+
+        mainLog.painted = frozenLog.painted = QRegion();
+        mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(grid->PaintedRows(), grid->GridRowsCount());
+        QApplication::processEvents();
+        QVERIFY(mainLog.painted.contains(mainRow));
+        QVERIFY(frozenLog.painted.contains(frozenRow));
+    }
+
 private slots:
     void initTestCase() {
         QPalette pal = QApplication::palette();
@@ -115,19 +132,8 @@ private slots:
         QCOMPARE(grid->PaintedRowsCount(), grid->ShownRowsCount() + 1);
 
         const QRect mainRow(0, grid->rowViewportPosition(partial - 1), vp()->width(), rh / 2);
-        const QRect frozenRow(0, mainRow.top(), frozenVp()->width(), rh / 2);
         QVERIFY(vp()->rect().contains(mainRow));
-        PaintLog mainLog(vp()), frozenLog(frozenVp());
-        grid->RepaintTable();
-        QApplication::processEvents();
-        QVERIFY(mainLog.painted.contains(mainRow));
-        QVERIFY(frozenLog.painted.contains(frozenRow));
-
-        mainLog.painted = frozenLog.painted = QRegion();
-        mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(grid->PaintedRows(), grid->GridRowsCount());
-        QApplication::processEvents();
-        QVERIFY(mainLog.painted.contains(mainRow));
-        QVERIFY(frozenLog.painted.contains(frozenRow));
+        refreshesPaint(mainRow.top(), rh / 2);
     }
 
     // At the table's end the first row shown lies half under the heading: it is repainted too, in
@@ -142,19 +148,7 @@ private slots:
         QVERIFY(top >= 0);
         const int hidden = -grid->rowViewportPosition(top);
         QVERIFY2(hidden > 0 && hidden < rh, qPrintable(QString::number(hidden)));
-        const QRect mainRow(0, 0, vp()->width(), rh - hidden);
-        const QRect frozenRow(0, 0, frozenVp()->width(), rh - hidden);
-        PaintLog mainLog(vp()), frozenLog(frozenVp());
-        grid->RepaintTable();
-        QApplication::processEvents();
-        QVERIFY(mainLog.painted.contains(mainRow));
-        QVERIFY(frozenLog.painted.contains(frozenRow));
-
-        mainLog.painted = frozenLog.painted = QRegion();
-        mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(grid->PaintedRows(), grid->GridRowsCount());
-        QApplication::processEvents();
-        QVERIFY(mainLog.painted.contains(mainRow));
-        QVERIFY(frozenLog.painted.contains(frozenRow));
+        refreshesPaint(0, rh - hidden);
     }
 
     void pickerGlyphAsPainted() {

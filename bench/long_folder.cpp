@@ -26,13 +26,7 @@ using namespace benchtools;
 namespace {
 
 // One side, in this (child) process: the table loaded, then checked and joined; says both times.
-int RunSide(const QString& aScratch, const QString& aCsv, int aRows, int aLength) {
-    if (aLength > 0) {
-        // Before the working folder is first made.
-        const QString folder = testsupport::DeepFolder(aScratch + QStringLiteral("/long"), aLength, QLatin1Char('t'));
-        if (folder.isEmpty()) Fail(QStringLiteral("no folder of %1 characters").arg(aLength));
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
+int RunSide(const QString& aCsv, int aRows) {
     RawTable table;
     table.Initialize();
     Say(QStringLiteral("path %1").arg(QFile::encodeName(mxUtils::WDB().RowsDataBasePath()).size()));
@@ -62,14 +56,20 @@ int main(int argc, char* argv[]) {
     const int pairs = PairsArgument(argc, argv, 3);
     const QString lengthText = Argument(argc, argv, "--length");
     const int length = lengthText.isEmpty() ? 3900 : lengthText.toInt();
+    // The long side's temporary folder, before anything makes the run's folder (the settings may).
+    const QString side = Argument(argc, argv, "--side");
+    if (side == QLatin1String("long")) {
+        const QString folder = testsupport::DeepFolder(process.Scratch() + QStringLiteral("/long"), length, QLatin1Char('t'));
+        if (folder.isEmpty()) Fail(QStringLiteral("no folder of %1 characters").arg(length));
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
     QString dicts = Argument(argc, argv, "--dicts");
     if (dicts.isEmpty()) dicts = QCoreApplication::applicationDirPath() + "/../bin/ZvDealDicts.mdb";
     mxDicts::ConnectToDictsDataBase(dicts);
     StoreReportYear(2019);
     const QString csv = work + "/table.csv";
 
-    const QString side = Argument(argc, argv, "--side");
-    if (!side.isEmpty()) return RunSide(process.Scratch(), csv, rows, side == QLatin1String("long") ? length : 0);
+    if (!side.isEmpty()) return RunSide(csv, rows);
 
     QString error;
     if (!benchgen::WriteTableCsv(csv, rows, 2019, &error, 0.01)) Fail(error);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ExplorerForm");
+const QString kSectionTreeModule = QStringLiteral("ExplorerForm");
 const QString kBoxTitle = mxGlobals::kProgramName;
 
 void PlainMessage(const QString& aText) {
@@ -309,7 +309,7 @@ std::vector<int32_t> SectionTree::Fetch(SectionNode& aParent, std::optional<int3
     }
     catch (...) {
         if (FetchProgress) FetchProgress(QString());
-        mErrorHandling::ReRaiseWithTrace(kModule, QStringLiteral("theTree_OnDemandFetch"), vmStatement_);
+        mErrorHandling::ReRaiseWithTrace(kSectionTreeModule, QStringLiteral("theTree_OnDemandFetch"), vmStatement_);
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ExplorerForm");
+const QString kSectionsModelModule = QStringLiteral("ExplorerForm");
 constexpr int32_t kOrganisation = 2;
 constexpr int32_t kPerson = 1;
 
@@ -45,7 +45,7 @@ void SectionsModel::PrepareStatements() {
     m_partsForDeal = Db().Prepare(QStringLiteral("SELECT DISTINCT o.PartID, p.FirstRowNum FROM DObjs o"
                                                  " JOIN Parts p ON p.ID = o.PartID"
                                                  " WHERE o.DealID = ?1 AND p.PersonType = ?2 ORDER BY o.PartID"));
-    VM_PROC_END(kModule, QStringLiteral("PrepareStatements"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("PrepareStatements"))
 }
 
 template <class Fn>
@@ -76,7 +76,7 @@ void SectionsModel::InitDeals() {
         member->clear();
         member->resize(d);
     }
-    VM_PROC_END(kModule, QStringLiteral("InitDeals"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("InitDeals"))
 }
 
 void SectionsModel::InitParts() {
@@ -92,7 +92,7 @@ void SectionsModel::InitParts() {
         if (type == kOrganisation) fLpFirstRows.push_back(int32_t(st.ColumnInt(0)));
         else if (type == kPerson) fNpFirstRows.push_back(int32_t(st.ColumnInt(0)));
     });
-    VM_PROC_END(kModule, QStringLiteral("InitParts"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("InitParts"))
 }
 
 const RowList& SectionsModel::GetDealRows(int32_t k) {
@@ -102,7 +102,7 @@ const RowList& SectionsModel::GetDealRows(int32_t k) {
     VM_STEP(110);
     if (rows.empty()) rows = SelectDealRows(k + 1);
     return rows;
-    VM_PROC_END(kModule, QStringLiteral("GetDealRows"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("GetDealRows"))
 }
 
 RowList SectionsModel::SelectDealRows(int32_t aDealID) {
@@ -113,7 +113,7 @@ RowList SectionsModel::SelectDealRows(int32_t aDealID) {
     VM_STEP(110);
     ReadAll(*m_dealRows, {aDealID}, [&rows](dbe::HeldStatement& st) { rows.push_back(int32_t(st.ColumnInt(0))); });
     return rows;
-    VM_PROC_END(kModule, QStringLiteral("SelectDealRows"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("SelectDealRows"))
 }
 
 void SectionsModel::PartCheckAndFill(int32_t k, int32_t aPersonType, std::vector<RowList>& rFirstRows,
@@ -132,27 +132,27 @@ void SectionsModel::PartCheckAndFill(int32_t k, int32_t aPersonType, std::vector
 void SectionsModel::ALpPartCheckAndFill(int32_t k) {
     VM_PROC_BEGIN
     PartCheckAndFill(k, kOrganisation, fDealLpFirstRows, fDealLpPartIds);
-    VM_PROC_END(kModule, QStringLiteral("ALpPartCheckAndFill"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("ALpPartCheckAndFill"))
 }
 
 void SectionsModel::ANpPartCheckAndFill(int32_t k) {
     VM_PROC_BEGIN
     PartCheckAndFill(k, kPerson, fDealNpFirstRows, fDealNpPartIds);
-    VM_PROC_END(kModule, QStringLiteral("ANpPartCheckAndFill"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("ANpPartCheckAndFill"))
 }
 
 const RowList& SectionsModel::GetLpPartRows(int32_t k) {
     VM_PROC_BEGIN
     ALpPartCheckAndFill(k);
     return fDealLpFirstRows.at(size_t(k));
-    VM_PROC_END(kModule, QStringLiteral("GetLpPartRows"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("GetLpPartRows"))
 }
 
 const RowList& SectionsModel::GetNpPartRows(int32_t k) {
     VM_PROC_BEGIN
     ANpPartCheckAndFill(k);
     return fDealNpFirstRows.at(size_t(k));
-    VM_PROC_END(kModule, QStringLiteral("GetNpPartRows"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("GetNpPartRows"))
 }
 
 RowList SectionsModel::GetRowsByDealAndPart(int32_t aDealID, int32_t aPartID) {
@@ -171,5 +171,5 @@ RowList SectionsModel::GetRowsByDealAndPart(int32_t aDealID, int32_t aPartID) {
     ReadAll(*m_rowsForDealAndPart, {aDealID, aPartID},
             [&rows](dbe::HeldStatement& st) { rows.push_back(int32_t(st.ColumnInt(0))); });
     return rows;
-    VM_PROC_END(kModule, QStringLiteral("GetRowsByDealAndPart"))
+    VM_PROC_END(kSectionsModelModule, QStringLiteral("GetRowsByDealAndPart"))
 }

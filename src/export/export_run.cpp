@@ -9,6 +9,7 @@
 #include "processing/data_processor.h"
 #include "shared/common_calc.h"
 #include "shared/files.h"
+#include "shared/pending_messages.h"
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 }  // namespace
 

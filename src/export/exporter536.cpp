@@ -16,7 +16,7 @@ const QString Exporter536::kNumberingModeValue = QStringLiteral("PartsNumberingM
 
 namespace {
 
-const QString kModule = QStringLiteral("Exporter536");
+const QString kExporter536Module = QStringLiteral("Exporter536");
 constexpr int kInvalidTitlePage = 5;
 const QString kLineBreak = QStringLiteral("\r\n");
 
@@ -120,7 +120,7 @@ void Exporter536::ExportDocument(const OrgData& aOrgData, const QString& aExport
     m_org = nullptr;
     VM_STEP(210);
     emit OnProgressStop();
-    VM_PROC_END(kModule, "ExportDocument")
+    VM_PROC_END(kExporter536Module, "ExportDocument")
 }
 
 void Exporter536::OpenXmlAndExportHeader() {
@@ -138,7 +138,7 @@ void Exporter536::OpenXmlAndExportHeader() {
     OpenRootNode();
     VM_STEP(140);
     OpenDocumentNodeAndExportHeader();
-    VM_PROC_END(kModule, "OpenXmlAndExportHeader")
+    VM_PROC_END(kExporter536Module, "OpenXmlAndExportHeader")
 }
 
 void Exporter536::OpenRootNode() {
@@ -150,7 +150,7 @@ void Exporter536::OpenRootNode() {
     m_xml->AddAttribute(QStringLiteral("ИдФайл"), name.toUpper());
     m_xml->AddAttribute(QStringLiteral("ВерсПрог"), mxGlobals::kProgramName + QStringLiteral(" версия ") + mxGlobals::GetVersion());
     m_xml->AddAttribute(QStringLiteral("ВерсФорм"), QStringLiteral("5.01"));
-    VM_PROC_END(kModule, "OpenRootNode")
+    VM_PROC_END(kExporter536Module, "OpenRootNode")
 }
 
 void Exporter536::OpenDocumentNodeAndExportHeader() {
@@ -162,7 +162,7 @@ void Exporter536::OpenDocumentNodeAndExportHeader() {
     m_xml->AddAttribute(QStringLiteral("КодНО"), m_org->EndImns);
     m_xml->AddAttribute(QStringLiteral("НомКорр"), QString::number(m_org->CorrNumber));
     m_xml->AddAttribute(QStringLiteral("ПоМесту"), m_org->InPlace);
-    VM_PROC_END(kModule, "OpenDocumentNodeAndExportHeader")
+    VM_PROC_END(kExporter536Module, "OpenDocumentNodeAndExportHeader")
 }
 
 void Exporter536::ExportTaxpayer() {
@@ -188,7 +188,7 @@ void Exporter536::ExportTaxpayer() {
         m_xml->CloseNode(QStringLiteral("НПЮЛ"));
     }
     m_xml->CloseNode(QStringLiteral("СвНП"));
-    VM_PROC_END(kModule, "ExportTaxpayer")
+    VM_PROC_END(kExporter536Module, "ExportTaxpayer")
 }
 
 void Exporter536::ExportSigner() {
@@ -207,7 +207,7 @@ void Exporter536::ExportSigner() {
         m_xml->CloseNode(QStringLiteral("СвПред"));
     }
     m_xml->CloseNode(QStringLiteral("Подписант"));
-    VM_PROC_END(kModule, "ExportSigner")
+    VM_PROC_END(kExporter536Module, "ExportSigner")
 }
 
 void Exporter536::ExportFioNode(const QString& aNodeName, const QString& aSurname, const QString& aName,
@@ -218,7 +218,7 @@ void Exporter536::ExportFioNode(const QString& aNodeName, const QString& aSurnam
     m_xml->AddAttribute(QStringLiteral("Имя"), aName);
     m_xml->AddAttributeN(QStringLiteral("Отчество"), aPatronymic);
     m_xml->CloseNode(aNodeName);
-    VM_PROC_END(kModule, "ExportFioNode")
+    VM_PROC_END(kExporter536Module, "ExportFioNode")
 }
 
 void Exporter536::CloseXml() {
@@ -237,5 +237,5 @@ void Exporter536::CloseXml() {
     emit OnAddExportedFile(fullPath);
     VM_STEP(150);
     emit OnExportLog(0, ExportedFileMessage(fullPath, size, mxSchemaCheck::TesterDownloadAddress()));
-    VM_PROC_END(kModule, "CloseXml")
+    VM_PROC_END(kExporter536Module, "CloseXml")
 }

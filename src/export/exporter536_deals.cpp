@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("Exporter536");
+const QString kExporter536DealsModule = QStringLiteral("Exporter536");
 
 // The stored texts' columns in the order the pass reads them.
 template <class Record>
@@ -266,7 +266,7 @@ void Exporter536::ExportDeals() {
     mxMemory::ReturnFreeMemory();
     VM_STEP(180);
     m_xml->CloseNode(QStringLiteral("УвКонтрСд"));
-    VM_PROC_END(kModule, "ExportDeals")
+    VM_PROC_END(kExporter536DealsModule, "ExportDeals")
 }
 
 void Exporter536::ExportDeal() {
@@ -343,7 +343,7 @@ void Exporter536::ExportDeal() {
     ExportNpParticipants(parts.Persons, list);
     VM_STEP(180);
     x.CloseNode(QStringLiteral("СвКонтрСд"));
-    VM_PROC_END(kModule, "ExportDeal")
+    VM_PROC_END(kExporter536DealsModule, "ExportDeal")
 }
 
 Exporter536::NumberList Exporter536::GetListIdParticipants() {
@@ -358,7 +358,7 @@ Exporter536::NumberList Exporter536::GetListIdParticipants() {
         if (list.contains(key)) continue;  // its first subject fixed its number
         list.insert(key, DealNumbers{int32_t(list.size()) + 1, cellView::ToQString(part.ImpNumber)});
     }
-    VM_PROC_END(kModule, "GetListIdParticipants")
+    VM_PROC_END(kExporter536DealsModule, "GetListIdParticipants")
     return list;
 }
 
@@ -425,7 +425,7 @@ Exporter536::ParticipantLists Exporter536::ExportObjects(const NumberList* aNumb
     }
     VM_STEP(150);
     if (groupOpen) x.CloseNode(QStringLiteral("СвПредмСд"));
-    VM_PROC_END(kModule, "ExportObjects")
+    VM_PROC_END(kExporter536DealsModule, "ExportObjects")
     return lists;
 }
 
@@ -439,7 +439,7 @@ void Exporter536::ExportDealPlace(const QString& aNodeName, std::string_view aOk
     AttrN(QStringLiteral("Город"), aCity);
     AttrN(QStringLiteral("НаселПункт"), aPoint);
     m_xml->CloseNode(aNodeName);
-    VM_PROC_END(kModule, "ExportDealPlace")
+    VM_PROC_END(kExporter536DealsModule, "ExportDealPlace")
 }
 
 void Exporter536::ExportLpParticipants(const std::vector<int32_t>& aIds, const NumberList* aNumbers) {
@@ -464,7 +464,7 @@ void Exporter536::ExportLpParticipants(const std::vector<int32_t>& aIds, const N
         }
         x.CloseNode(QStringLiteral("СвОргУчаст"));
     }
-    VM_PROC_END(kModule, "ExportLpParticipants")
+    VM_PROC_END(kExporter536DealsModule, "ExportLpParticipants")
 }
 
 void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const NumberList* aNumbers) {
@@ -518,5 +518,5 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
         }
         x.CloseNode(QStringLiteral("СвФЛУчаст"));
     }
-    VM_PROC_END(kModule, "ExportNpParticipants")
+    VM_PROC_END(kExporter536DealsModule, "ExportNpParticipants")
 }

@@ -6,11 +6,11 @@
 
 namespace {
 
-using Column = TextColumn<IntCdDeal>;
-#define DEAL_COLUMN(field) Column{QStringLiteral(#field), &IntCdDeal::field}
+using DealColumn = TextColumn<IntCdDeal>;
+#define DEAL_COLUMN(field) DealColumn{QStringLiteral(#field), &IntCdDeal::field}
 
-const std::array<Column, 34>& Content() {
-    static const std::array<Column, 34> columns = {
+const std::array<DealColumn, 34>& Content() {
+    static const std::array<DealColumn, 34> columns = {
         DEAL_COLUMN(Dependent),    DEAL_COLUMN(Basis1),        DEAL_COLUMN(Basis2),     DEAL_COLUMN(Basis3),
         DEAL_COLUMN(Basis4),       DEAL_COLUMN(Feature1),      DEAL_COLUMN(Feature2),   DEAL_COLUMN(Feature3),
         DEAL_COLUMN(Feature4),     DEAL_COLUMN(Feature5),      DEAL_COLUMN(GroupReg),   DEAL_COLUMN(NameCode),
@@ -27,7 +27,7 @@ const std::array<Column, 34>& Content() {
 constexpr size_t kFirstInfoSrc = 19;  // InfoSrc1 in Content()
 constexpr size_t kInfoSrcCount = 9;
 
-const QString kID = QStringLiteral("ID");
+const QString kDealRowID = QStringLiteral("ID");
 const QString kImpNumber = QStringLiteral("ImpNumber");
 const QString kExpNumber = QStringLiteral("ExpNumber");
 const QString kFirstRowNum = QStringLiteral("FirstRowNum");
@@ -37,7 +37,7 @@ const QString kFirstRowNum = QStringLiteral("FirstRowNum");
 std::span<const TextColumn<IntCdDeal>> IntCdDeal::ContentColumns() { return Content(); }
 
 std::span<const TextColumn<IntCdDeal>> IntCdDeal::InfoSrcColumns() {
-    return std::span<const Column>(Content()).subspan(kFirstInfoSrc, kInfoSrcCount);
+    return std::span<const DealColumn>(Content()).subspan(kFirstInfoSrc, kInfoSrcCount);
 }
 
 bool IntCdDeal::IsContentEqualTo(const IntCdDeal& aOther) const {
@@ -47,7 +47,7 @@ bool IntCdDeal::IsContentEqualTo(const IntCdDeal& aOther) const {
 void IntCdDeal::ReadFromRs(dbe::TableCursor& rs) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    ID = recordfields::ReadLong(rs, kID);
+    ID = recordfields::ReadLong(rs, kDealRowID);
     ImpNumber = rs.GetText(kImpNumber);
     ExpNumber = recordfields::ReadLong(rs, kExpNumber);
     FirstRowNum = recordfields::ReadLong(rs, kFirstRowNum);
@@ -68,7 +68,7 @@ void IntCdDeal::WriteToRs(dbe::TableCursor& rs) const {
 }
 
 bool IntCdDeal::IsInfoSrcEmpty() const {
-    for (const Column& c : InfoSrcColumns())
+    for (const DealColumn& c : InfoSrcColumns())
         if (!(this->*c.Member).isEmpty()) return false;
     return true;
 }

@@ -6,18 +6,18 @@
 
 namespace {
 
-using Column = TextColumn<IntCdParticipant>;
-#define PART_COLUMN(field) Column{QStringLiteral(#field), &IntCdParticipant::field}
+using PartColumn = TextColumn<IntCdParticipant>;
+#define PART_COLUMN(field) PartColumn{QStringLiteral(#field), &IntCdParticipant::field}
 
-const std::array<Column, 8>& Organisation() {
-    static const std::array<Column, 8> columns = {
+const std::array<PartColumn, 8>& Organisation() {
+    static const std::array<PartColumn, 8> columns = {
         PART_COLUMN(LpResident), PART_COLUMN(LpOksm),       PART_COLUMN(LpName),        PART_COLUMN(LpInn),
         PART_COLUMN(LpKpp),      PART_COLUMN(LpForeignNum), PART_COLUMN(LpForeignCode), PART_COLUMN(LpForeignAddr)};
     return columns;
 }
 
-const std::array<Column, 25>& Person() {
-    static const std::array<Column, 25> columns = {
+const std::array<PartColumn, 25>& Person() {
+    static const std::array<PartColumn, 25> columns = {
         PART_COLUMN(NpActivityCode),   PART_COLUMN(NpInn),          PART_COLUMN(NpSurname),
         PART_COLUMN(NpName),           PART_COLUMN(NpPatronymic),   PART_COLUMN(NpBirthDate),
         PART_COLUMN(NpBirthPlace),     PART_COLUMN(NpIsCitiz),      PART_COLUMN(NpOksm),
@@ -31,7 +31,7 @@ const std::array<Column, 25>& Person() {
 }
 #undef PART_COLUMN
 
-const QString kID = QStringLiteral("ID");
+const QString kPartRowID = QStringLiteral("ID");
 const QString kImpNumber = QStringLiteral("ImpNumber");
 const QString kExpNumber = QStringLiteral("ExpNumber");
 const QString kFirstRowNum = QStringLiteral("FirstRowNum");
@@ -54,7 +54,7 @@ bool IntCdParticipant::IsContentEqualTo(const IntCdParticipant& aOther) const {
 void IntCdParticipant::ReadFromRs(dbe::TableCursor& rs) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    ID = recordfields::ReadLong(rs, kID);
+    ID = recordfields::ReadLong(rs, kPartRowID);
     ImpNumber = rs.GetText(kImpNumber);
     ExpNumber = QString::number(recordfields::ReadLong(rs, kExpNumber));
     FirstRowNum = recordfields::ReadLong(rs, kFirstRowNum);

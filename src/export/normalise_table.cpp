@@ -33,9 +33,9 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kNormaliseTableModule = QStringLiteral("DataProcessor");
 constexpr int kProgressEvery = 64;
-constexpr int kBlockRows = 16 * kProgressEvery;
+constexpr int kNormaliseBlockRows = 16 * kProgressEvery;
 // Bytes of kept contents: the rows of a deal usually stand near each other, while a participant
 // comes back anywhere in the table.
 constexpr size_t kDealContentsBudget = size_t(1) << 20;
@@ -309,7 +309,7 @@ void ParseDeal(ParseRun& run) {
             ReadCell(dp, col, out);
     }
     run.deal.Join();
-    VM_PROC_END(kModule, "ParseDeal")
+    VM_PROC_END(kNormaliseTableModule, "ParseDeal")
 }
 
 void ParseObject(ParseRun& run) {
@@ -325,7 +325,7 @@ void ParseObject(ParseRun& run) {
     for (int32_t col = 44; col <= 54; ++col) ReadCell(dp, col, v[size_t(col - 38)]);  // SrcOksm .. Okei
     for (int32_t col = 55; col <= 57; ++col) ReadNumber(dp, col, v[size_t(col - 38)]);  // Quantity .. TotalPrice
     ReadDate(dp, 58, v[20], run.dateScratch);  // DealDate
-    VM_PROC_END(kModule, "ParseObject")
+    VM_PROC_END(kNormaliseTableModule, "ParseObject")
 }
 
 void ParsePart(ParseRun& run) {
@@ -357,7 +357,7 @@ void ParsePart(ParseRun& run) {
         }
         run.person.Join();
     }
-    VM_PROC_END(kModule, "ParsePart")
+    VM_PROC_END(kNormaliseTableModule, "ParsePart")
 }
 
 // The content of a participant of the run's kind: what IsContentEqualTo compares.
@@ -432,7 +432,7 @@ Entry EnrichWithDeal(ParseRun& run, int32_t aRow) {
     ins.Run();
     if (!run.key.empty() && run.dealMap.Add(run.key, e)) run.dealContents.Remember(e.id, run.deal.joined);
     counters.DealNumber = counters.DealId;
-    VM_PROC_END(kModule, "EnrichWithDeal")
+    VM_PROC_END(kNormaliseTableModule, "EnrichWithDeal")
     return e;
 }
 
@@ -478,7 +478,7 @@ Entry EnrichWithPart(ParseRun& run, int32_t aRow) {
     ins.Run();
     if (!run.key.empty() && run.partMap.Add(run.key, e)) run.partContents.Remember(e.id, content);
     counters.PartNumber = counters.PartId;
-    VM_PROC_END(kModule, "EnrichWithPart")
+    VM_PROC_END(kNormaliseTableModule, "EnrichWithPart")
     return e;
 }
 
@@ -521,7 +521,7 @@ void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
             // take views of the row. The blocks are long: each one costs the reader a wake-up, which
             // on a busy machine may take longer than reading the block.
             // Readers aside: the working tables are written through the rows' connection meanwhile.
-            RowBlockReader reader(*dp.Table, 1, n, kBlockRows, &DataProcessor::MakeRowValues,
+            RowBlockReader reader(*dp.Table, 1, n, kNormaliseBlockRows, &DataProcessor::MakeRowValues,
                                   ColumnsRead(aSubjects), true);
             while (const RowBlockReader::Block* block = reader.Next()) {
                 for (int i = 0; i < block->Count; ++i) {
@@ -566,11 +566,11 @@ void ParseTable(DataProcessor& dp, double aRateScale, Subjects aSubjects) {
 void DataProcessor::ParseTableForExport() {
     VM_PROC_BEGIN
     ParseTable(*this, 0.5, Subjects::Whole);
-    VM_PROC_END(kModule, "ParseTableForExport")
+    VM_PROC_END(kNormaliseTableModule, "ParseTableForExport")
 }
 
 void DataProcessor::ParseTableForViewExplorer() {
     VM_PROC_BEGIN
     ParseTable(*this, 1.0, Subjects::Keys);
-    VM_PROC_END(kModule, "ParseTableForViewExplorer")
+    VM_PROC_END(kNormaliseTableModule, "ParseTableForViewExplorer")
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("XmlFormer");
+const QString kXmlFormerModule = QStringLiteral("XmlFormer");
 constexpr QStringView kDeclaration = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
 constexpr QStringView kLineEnd = u"\r\n";
 constexpr int kObjectNotSet = 91;
@@ -97,7 +97,7 @@ void XmlFormer::StartXml() {
     m_buffer = std::make_unique<StringAccumulator>();
     VM_STEP(110);
     WriteText(kDeclaration);
-    VM_PROC_END(kModule, "StartXml")
+    VM_PROC_END(kXmlFormerModule, "StartXml")
 }
 
 void XmlFormer::OpenNode(const QString& aName) {
@@ -121,7 +121,7 @@ void XmlFormer::OpenNode(const QString& aName) {
     node.HasSubnodes = false;
     node.Written = false;
     ++m_level;
-    VM_PROC_END(kModule, "OpenNode")
+    VM_PROC_END(kXmlFormerModule, "OpenNode")
 }
 
 void XmlFormer::CloseNode(const QString& aName) {
@@ -146,13 +146,13 @@ void XmlFormer::CloseNode(const QString& aName) {
     }
     VM_STEP(120);
     --m_count;
-    VM_PROC_END(kModule, "CloseNode")
+    VM_PROC_END(kXmlFormerModule, "CloseNode")
 }
 
 void XmlFormer::FinishAllOpenNodes() {
     VM_PROC_BEGIN
     while (m_count > 0) CloseNode();
-    VM_PROC_END(kModule, "FinishAllOpenNodes")
+    VM_PROC_END(kXmlFormerModule, "FinishAllOpenNodes")
 }
 
 void XmlFormer::InsertSimpleNode(const QString& aName, const QString& aText) {
@@ -163,7 +163,7 @@ void XmlFormer::InsertSimpleNode(const QString& aName, const QString& aText) {
     SetText(aText);
     VM_STEP(120);
     CloseNode(aName);
-    VM_PROC_END(kModule, "InsertSimpleNode")
+    VM_PROC_END(kXmlFormerModule, "InsertSimpleNode")
 }
 
 void XmlFormer::AddAttribute(const QString& aName, const QString& aValue) {
@@ -175,19 +175,19 @@ void XmlFormer::AddAttribute(const QString& aName, const QString& aValue) {
     node.Attrs += QStringLiteral("=\"");
     ShieldString(aValue, node.Attrs);
     node.Attrs += QStringLiteral("\" ");
-    VM_PROC_END(kModule, "AddAttribute")
+    VM_PROC_END(kXmlFormerModule, "AddAttribute")
 }
 
 void XmlFormer::AddAttributeN(const QString& aName, const QString& aValue) {
     VM_PROC_BEGIN
     if (!aValue.isEmpty()) AddAttribute(aName, aValue);
-    VM_PROC_END(kModule, "AddAttributeN")
+    VM_PROC_END(kXmlFormerModule, "AddAttributeN")
 }
 
 void XmlFormer::AddAttributeE(const QString& aName, const QString& aValue, const QString& aSubstitute) {
     VM_PROC_BEGIN
     AddAttribute(aName, aValue.isEmpty() ? aSubstitute : aValue);
-    VM_PROC_END(kModule, "AddAttributeE")
+    VM_PROC_END(kXmlFormerModule, "AddAttributeE")
 }
 
 void XmlFormer::SetText(const QString& aText) {
@@ -196,7 +196,7 @@ void XmlFormer::SetText(const QString& aText) {
     XmlFormerNode& node = Current();
     if (node.HasSubnodes) Refuse(QStringLiteral("No text permitted on node with subdodes owned."));
     node.Text = aText;
-    VM_PROC_END(kModule, "SetText")
+    VM_PROC_END(kXmlFormerModule, "SetText")
 }
 
 QString XmlFormer::GetContent() const {
@@ -204,7 +204,7 @@ QString XmlFormer::GetContent() const {
     if (m_count > 0) Refuse(QStringLiteral("Not the all nodes are closed."));
     if (OutputType != 0) Refuse(QStringLiteral("Stream is not in-memory."));
     return m_buffer ? m_buffer->CurrentString() : QString();
-    VM_PROC_END(kModule, "GetContent")
+    VM_PROC_END(kXmlFormerModule, "GetContent")
 }
 
 void XmlFormer::CloseFile() {
@@ -222,7 +222,7 @@ void XmlFormer::CloseFile() {
                               QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, reason));
     }
     m_file.reset();
-    VM_PROC_END(kModule, "CloseFile")
+    VM_PROC_END(kXmlFormerModule, "CloseFile")
 }
 
 void XmlFormer::FlushTop(XmlFormerNode& aNode, Shape aShape) {
@@ -255,7 +255,7 @@ void XmlFormer::FlushTop(XmlFormerNode& aNode, Shape aShape) {
     m_line += kLineEnd;
     WriteText(m_line);
     aNode.Written = true;
-    VM_PROC_END(kModule, "FlushTop")
+    VM_PROC_END(kXmlFormerModule, "FlushTop")
 }
 
 void XmlFormer::IndentSpace(int32_t aDepth, QString& rOut) const {
@@ -303,7 +303,7 @@ void XmlFormer::WriteText(QStringView aText) {
         m_length += double(aText.size());
         if (m_buffer->Length() >= kFlushSize) FlushFileBuffer();
     }
-    VM_PROC_END(kModule, "WriteText")
+    VM_PROC_END(kXmlFormerModule, "WriteText")
 }
 
 void XmlFormer::OpenOutputFile() {
@@ -315,7 +315,7 @@ void XmlFormer::OpenOutputFile() {
             kFileAccessError, QString(),
             QStringLiteral("Не удалось создать файл \"%1\": %2").arg(FileName, file->ErrorText()));
     m_file = std::move(file);
-    VM_PROC_END(kModule, "OpenOutputFile")
+    VM_PROC_END(kXmlFormerModule, "OpenOutputFile")
 }
 
 void XmlFormer::FlushFileBuffer() {
@@ -329,5 +329,5 @@ void XmlFormer::FlushFileBuffer() {
             QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, m_file->ErrorText()));
     m_flushed += m_buffer->Length();
     m_buffer->TrimLength(0);
-    VM_PROC_END(kModule, "FlushFileBuffer")
+    VM_PROC_END(kXmlFormerModule, "FlushFileBuffer")
 }

@@ -12,14 +12,14 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kPrintDocumentModule = QStringLiteral("DataProcessor");
 const QString kCaption = QStringLiteral("Печать");
 
 // The module, set up for printing: the templates folder, then the recipient.
 std::unique_ptr<IPrintModule> PreparedModule(const QString& aRecipient) {
     std::unique_ptr<IPrintModule> module = mxPrintModule::Create();
     if (!module)
-        mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kModule,
+        mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kPrintDocumentModule,
                               QStringLiteral("Не удалось запустить модуль печати."));
     module->SetTemplatesFolder(mxPrintModule::TemplatesFolder());
     module->SetParameter(mxPrintModule::kRecipientParameter, aRecipient);
@@ -61,7 +61,7 @@ bool DataProcessor::CheckGnivzPrintModule() {
         return false;
     }
     return true;
-    VM_PROC_END(kModule, QStringLiteral("CheckGnivzPrintModule"))
+    VM_PROC_END(kPrintDocumentModule, QStringLiteral("CheckGnivzPrintModule"))
 }
 
 void DataProcessor::PrintExportedDocument(const std::function<void(IPrintModule&, const QString&)>& aPrint) {
@@ -97,7 +97,7 @@ void DataProcessor::PrintExportedDocument(const std::function<void(IPrintModule&
 void DataProcessor::PrintDocument() {
     VM_PROC_BEGIN
     PrintExportedDocument([](IPrintModule& rModule, const QString& aFile) { rModule.PrintFile(aFile, 0); });
-    VM_PROC_END(kModule, QStringLiteral("PrintDocument"))
+    VM_PROC_END(kPrintDocumentModule, QStringLiteral("PrintDocument"))
 }
 
 void DataProcessor::PrintPages(const QString& aPrinterName, const QString& aPagesList) {
@@ -105,7 +105,7 @@ void DataProcessor::PrintPages(const QString& aPrinterName, const QString& aPage
     PrintExportedDocument([&](IPrintModule& rModule, const QString& aFile) {
         rModule.PrintFilePages(aFile, aPagesList, aPrinterName, 1);
     });
-    VM_PROC_END(kModule, QStringLiteral("PrintPages"))
+    VM_PROC_END(kPrintDocumentModule, QStringLiteral("PrintPages"))
 }
 
 void DataProcessor::PrintDocumentFile(const QString& aFileName) {
@@ -121,5 +121,5 @@ void DataProcessor::PrintDocumentFile(const QString& aFileName) {
     const std::unique_ptr<IPrintModule> module = PreparedModule(RecipientByCode());
     VM_STEP(130);
     module->PrintFile(aFileName, 0);
-    VM_PROC_END(kModule, QStringLiteral("PrintDocumentFile"))
+    VM_PROC_END(kPrintDocumentModule, QStringLiteral("PrintDocumentFile"))
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kColumnFillModule = QStringLiteral("DataProcessor");
 // Progress is told after every row whose number is a multiple of this.
 constexpr int32_t kStep = 128;
 
@@ -142,7 +142,7 @@ void DataProcessor::GroupSearchAndReplace(TColOperItems& aConds, const TColOperI
     batch.Commit();
     VM_STEP(150);
     emit OnProgressStop();
-    VM_PROC_END(kModule, QStringLiteral("GroupSearchAndReplace"))
+    VM_PROC_END(kColumnFillModule, QStringLiteral("GroupSearchAndReplace"))
 }
 
 void DataProcessor::PrepareCondsForGroupSR(TColOperItems& aConds) {
@@ -187,7 +187,7 @@ void DataProcessor::PrepareCondsForGroupSR(TColOperItems& aConds) {
                                 : QStringLiteral("указанное значение -- пустое или не является датой.")));
         }
     }
-    VM_PROC_END(kModule, QStringLiteral("PrepareCondsForGroupSR"))
+    VM_PROC_END(kColumnFillModule, QStringLiteral("PrepareCondsForGroupSR"))
 }
 
 bool DataProcessor::IsRowMatchesForGroupSR(const Utf8Row& aRow, const TColOperItems& aConds) {
@@ -202,7 +202,7 @@ bool DataProcessor::IsRowMatchesForGroupSR(const Utf8Row& aRow, const TColOperIt
         if (!Holds(c, mxBigData::GetColOperItemType(c.Column), fGroupSRCell)) return false;
     }
     return true;
-    VM_PROC_END(kModule, QStringLiteral("IsRowMatchesForGroupSR"))
+    VM_PROC_END(kColumnFillModule, QStringLiteral("IsRowMatchesForGroupSR"))
 }
 
 void DataProcessor::PerformGroupSRInRow(const std::vector<int32_t>& aRowNums, const TColOperItems& aOpers) {
@@ -227,5 +227,5 @@ void DataProcessor::PerformGroupSRInRow(const std::vector<int32_t>& aRowNums, co
     const std::vector<int32_t> sameValues(aRowNums.size(), 0);
     Table->SetCellsOfRows(aRowNums.data(), sameValues.data(), int(aRowNums.size()), fGroupSRCols.constData(),
                           fGroupSRCells.constData(), int(fGroupSRCols.size()));
-    VM_PROC_END(kModule, QStringLiteral("PerformGroupSRInRow"))
+    VM_PROC_END(kColumnFillModule, QStringLiteral("PerformGroupSRInRow"))
 }

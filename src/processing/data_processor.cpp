@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kDataProcessorModule = QStringLiteral("DataProcessor");
 using cellText::ReadAsValue;
 using cellText::WithDatePoints;
 
@@ -60,7 +60,7 @@ QString DataProcessor::GetCurrent() {
     if (fRowCells && fRowCellsRow == fCurrRow && fCurrCol >= 1 && fCurrCol <= Utf8Row::kColsCount)
         return cellView::ToQString(ValueUtf8(fCurrCol));
     return ReadAsValue(RawCell(fCurrCol, fCurrRow));
-    VM_PROC_END(kModule, QStringLiteral("GetCurrent"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("GetCurrent"))
 }
 
 QString DataProcessor::GetCell(int32_t aCol) {
@@ -68,19 +68,19 @@ QString DataProcessor::GetCell(int32_t aCol) {
     if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
         return cellView::ToQString(ValueUtf8(aCol));
     return ReadAsValue(RawCell(aCol, fCurrRow));
-    VM_PROC_END(kModule, QStringLiteral("GetCell"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("GetCell"))
 }
 
 QString DataProcessor::GetCellEx(int32_t aCol, int32_t aRow) {
     VM_PROC_BEGIN
     return ReadAsValue(RawCell(aCol, aRow));
-    VM_PROC_END(kModule, QStringLiteral("GetCellEx"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("GetCellEx"))
 }
 
 QString DataProcessor::CurrentColumnName() {
     VM_PROC_BEGIN
     return mxBigData::GetInputColumnName(fCurrCol);
-    VM_PROC_END(kModule, QStringLiteral("CurrentColumnName"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("CurrentColumnName"))
 }
 
 QString DataProcessor::GetNextCell() {
@@ -178,20 +178,20 @@ void DataProcessor::ParseDateCell(bool& rOk, QString& rErrText, bool aEmptyAllow
 void DataProcessor::LogCellError(const QString& aErrText) {
     VM_PROC_BEGIN
     Table->errStorage()->AddCellError(Table->RowNumToRowID(fCurrRow), fCurrCol, aErrText);
-    VM_PROC_END(kModule, QStringLiteral("LogCellError"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("LogCellError"))
 }
 
 void DataProcessor::LogCellErrorAt(const QString& aErrText, int32_t aColNum) {
     VM_PROC_BEGIN
     const int32_t col = aColNum == -1 ? fCurrCol : aColNum;
     Table->errStorage()->AddCellError(Table->RowNumToRowID(fCurrRow), col, aErrText);
-    VM_PROC_END(kModule, QStringLiteral("LogCellError"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("LogCellError"))
 }
 
 void DataProcessor::LogRowError(const QString& aErrText) {
     VM_PROC_BEGIN
     Table->errStorage()->AddRowError(Table->RowNumToRowID(fCurrRow), aErrText);
-    VM_PROC_END(kModule, QStringLiteral("LogRowError"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("LogRowError"))
 }
 
 void DataProcessor::StepIsDone() {
@@ -205,7 +205,7 @@ void DataProcessor::StepIsDone() {
     } else {
         fProgressDone = t;
     }
-    VM_PROC_END(kModule, QStringLiteral("StepIsDone"))
+    VM_PROC_END(kDataProcessorModule, QStringLiteral("StepIsDone"))
 }
 
 void DataProcessor::WriteExportLog(int32_t aType, const QString& aMessage) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kGroupEdit1aModule = QStringLiteral("DataProcessor");
 
 }  // namespace
 
@@ -45,5 +45,5 @@ void DataProcessor::GroupEdit1A(int32_t aCol, int32_t aRowNum) {
         for (const int32_t r : rows) RecheckRow(r);
     VM_STEP(150);
     batch.Commit();
-    VM_PROC_END(kModule, QStringLiteral("GroupEdit1A"))
+    VM_PROC_END(kGroupEdit1aModule, QStringLiteral("GroupEdit1A"))
 }

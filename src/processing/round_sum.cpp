@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kRoundSumModule = QStringLiteral("DataProcessor");
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void DataProcessor::RoundSum(int32_t aCol, int32_t aRowNum) {
     if (!amountRounding::RoundedText(GetCellEx(aCol, aRowNum), rounded)) return;
     VM_STEP(110);
     Table->SetCell(aRowNum, aCol, rounded);
-    VM_PROC_END(kModule, QStringLiteral("RoundSum"))
+    VM_PROC_END(kRoundSumModule, QStringLiteral("RoundSum"))
 }
 
 void DataProcessor::RoundSumAll() {
@@ -104,5 +104,5 @@ void DataProcessor::RoundSumAll() {
     Table->EndRowWalk();
     if (heldNumber) Table->SetModified(true);
     batch.Commit();
-    VM_PROC_END(kModule, QStringLiteral("RoundSumAll"))
+    VM_PROC_END(kRoundSumModule, QStringLiteral("RoundSumAll"))
 }

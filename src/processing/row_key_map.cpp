@@ -92,18 +92,18 @@ int32_t RowKeyMap::FindOrAdd(std::string_view aKey, int32_t aValue) {
 
 void RowKeyMap::Grow() {
     const size_t size = m_mask ? (m_mask + 1) * 2 : kFirstSlots;
-    std::unique_ptr<Slot[]> slots(new Slot[size]);
-    for (size_t i = 0; i < size; ++i) slots[i].value = -1;
+    std::unique_ptr<Slot[]> grown(new Slot[size]);
+    for (size_t i = 0; i < size; ++i) grown[i].value = -1;
     const size_t mask = size - 1;
     if (m_mask)
         for (size_t i = 0; i <= m_mask; ++i) {
             const Slot& s = m_slots[i];
             if (s.value < 0) continue;
             size_t at = size_t(s.lo) & mask;
-            while (slots[at].value >= 0) at = (at + 1) & mask;
-            slots[at] = s;
+            while (grown[at].value >= 0) at = (at + 1) & mask;
+            grown[at] = s;
         }
-    m_slots = std::move(slots);
+    m_slots = std::move(grown);
     m_mask = mask;
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kSummByDealModule = QStringLiteral("DataProcessor");
 const QString kTitle =
     QStringLiteral("Суммирование по графам 300, 301, 310, 311 по сделкам с одинаковым порядковым номером");
 constexpr int kDealCol = 1;
@@ -32,9 +32,9 @@ constexpr int kFirstAmountCol = 32;
 constexpr int kAmountCols = 4;
 constexpr int kIncomeCol = 32;
 constexpr int kExpensesCol = 34;
-constexpr int kProgressStep = 128;
+constexpr int kSumsProgressStep = 128;
 // Long blocks: the reader sets the pace of the pass, and every hand-over of a block costs it a wake-up.
-constexpr int kBlockRows = 8 * kProgressStep;
+constexpr int kSumsBlockRows = 8 * kSumsProgressStep;
 
 QString AmountText(const ExactDecimal& aAmount) { return QString::fromStdString(aAmount.ToText()); }
 
@@ -95,7 +95,7 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
             std::string key;
             // The row test and the totals read the deal number and the amounts alone.
             // Readers aside: the rows refused are marked meanwhile.
-            RowBlockReader reader(*Table, 1, n, kBlockRows, &MakeSumsValues,
+            RowBlockReader reader(*Table, 1, n, kSumsBlockRows, &MakeSumsValues,
                                   {kDealCol, kFirstAmountCol, kFirstAmountCol + 1, kFirstAmountCol + 2,
                                    kFirstAmountCol + 3},
                                   true);
@@ -125,7 +125,7 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                             plainAmounts.push_back(own);
                         }
                     }
-                    if ((fProgressDone + 1) % kProgressStep == 0) {
+                    if ((fProgressDone + 1) % kSumsProgressStep == 0) {
                         // Progress handlers may reach the table: the reader stops where it is.
                         const ReaderPause pause(reader);
                         StepIsDone();
@@ -176,7 +176,7 @@ void DataProcessor::SummByDeal(int32_t /*aOpt: every value groups the same way*/
                                "участвовали в суммировании.");
     VM_STEP(150);
     ShowBulkResult(text, kTitle);
-    VM_PROC_END(kModule, QStringLiteral("SummByDeal"))
+    VM_PROC_END(kSummByDealModule, QStringLiteral("SummByDeal"))
 }
 
 bool DataProcessor::CheckRowForSummByDeal(int32_t aRowNum) {
@@ -212,5 +212,5 @@ bool DataProcessor::CheckRowForSummByDeal(int32_t aRowNum) {
     VM_STEP(140);
     if (!ok) LogRowError(QStringLiteral("Строка не может участвовать в суммировании."));
     return ok;
-    VM_PROC_END(kModule, QStringLiteral("CheckRowForSummByDeal"))
+    VM_PROC_END(kSummByDealModule, QStringLiteral("CheckRowForSummByDeal"))
 }

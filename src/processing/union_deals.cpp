@@ -30,14 +30,14 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kUnionDealsModule = QStringLiteral("DataProcessor");
 const QString kCaption = QStringLiteral("Объединение одинаковых предметов сделок");
 constexpr int kQuantityCol = 55;
 constexpr int kTotalCol = 57;
 constexpr int kDateCol = 58;
 constexpr int kLastKeyCol = 91;
-constexpr int kProgressStep = 128;
-constexpr int kBlockRows = 8 * kProgressStep;
+constexpr int kUnionProgressStep = 128;
+constexpr int kUnionBlockRows = 8 * kUnionProgressStep;
 constexpr double kPassShare = 0.8;
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
@@ -194,7 +194,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         {
             // Long blocks: reading sets the pace of the pass, and every hand-over of a block costs a
             // wake-up. The pass writes no row until it ends, so two readers aside share the reading.
-            RowBlockReader reader(*Table, 1, n, kBlockRows, nullptr, {}, true);
+            RowBlockReader reader(*Table, 1, n, kUnionBlockRows, nullptr, {}, true);
             std::string key, digits;
             int32_t processed = 0;
             while (const RowBlockReader::Block* block = reader.Next()) {
@@ -216,7 +216,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
                             kept.push_back({std::move(values), r, false});
                         }
                     }
-                    if (++processed % kProgressStep == 0) {
+                    if (++processed % kUnionProgressStep == 0) {
                         // Progress handlers may reach the table: the reader stops where it is.
                         const ReaderPause pause(reader);
                         emit OnProgressChange(double(processed) * kPassShare / double(n));
@@ -266,7 +266,7 @@ void DataProcessor::UnionDeals(int32_t aDateAlg) {
         text += QStringLiteral("Ошибки, препятствующие объединению, отсутствуют.");
     VM_STEP(180);
     ShowBulkResult(text, kCaption);
-    VM_PROC_END(kModule, QStringLiteral("UnionDeals"))
+    VM_PROC_END(kUnionDealsModule, QStringLiteral("UnionDeals"))
 }
 
 bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, const Utf8Row& aCells, UnionValues& rValues) {
@@ -333,7 +333,7 @@ bool DataProcessor::CheckRowForDealsUnion(int32_t aRowNum, const Utf8Row& aCells
     VM_STEP(130);
     if (!ok) LogRowError(QStringLiteral("Строка не может участвовать в объединении ввиду наличия ошибок."));
     return ok;
-    VM_PROC_END(kModule, QStringLiteral("CheckRowForDealsUnion"))
+    VM_PROC_END(kUnionDealsModule, QStringLiteral("CheckRowForDealsUnion"))
 }
 
 void DataProcessor::MergeRowForDealsUnion(const UnionValues& aSource, UnionValues& rKept) {
@@ -353,5 +353,5 @@ void DataProcessor::MergeRowForDealsUnion(const UnionValues& aSource, UnionValue
         break;
     default: break;
     }
-    VM_PROC_END(kModule, QStringLiteral("MergeRowForDealsUnion"))
+    VM_PROC_END(kUnionDealsModule, QStringLiteral("MergeRowForDealsUnion"))
 }

@@ -8,7 +8,7 @@ namespace codebox {
 
 namespace {
 
-const QString kModule = QStringLiteral("codebox");
+const QString kCodeBoxModule = QStringLiteral("codebox");
 
 using Lookup = QString (*)(const QString&, QString&);
 
@@ -47,7 +47,7 @@ Shown Normalize(int aKind, const QString& aText, const QString& aCode) {
     VM_STEP(120);
     if (aKind == mxDicts::kDealCond) return {aText, mxDicts::CheckDealCondByDict(code, error)};
     return {aText, false};
-    VM_PROC_END(kModule, QStringLiteral("Normalize"))
+    VM_PROC_END(kCodeBoxModule, QStringLiteral("Normalize"))
 }
 
 QString ReadBack(const QString& aText, int aWidth) { return boxtext::Left(aText.trimmed(), aWidth); }

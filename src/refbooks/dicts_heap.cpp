@@ -10,7 +10,7 @@ namespace mxDictsHeap {
 
 namespace {
 
-const QString kModule = QStringLiteral("mxDictsHeap");
+const QString kDictsHeapModule = QStringLiteral("mxDictsHeap");
 
 struct State {
     std::unique_ptr<HeapDataBase> hdb;
@@ -39,7 +39,7 @@ HeapDataBase& HDB() {
         s.hdb->Initialize();
     }
     return *s.hdb;
-    VM_PROC_END(kModule, QStringLiteral("HDB"))
+    VM_PROC_END(kDictsHeapModule, QStringLiteral("HDB"))
 }
 
 HeapDataBase& HDBTryingAgain() {
@@ -49,37 +49,37 @@ HeapDataBase& HDBTryingAgain() {
     VM_STEP(100);
     if (triedBefore && !hdb.IsOpen()) hdb.Initialize();
     return hdb;
-    VM_PROC_END(kModule, QStringLiteral("HDBTryingAgain"))
+    VM_PROC_END(kDictsHeapModule, QStringLiteral("HDBTryingAgain"))
 }
 
 HeapRecordset* DHObjsRS() {
     VM_PROC_BEGIN
     return Cached(S().objs, "DHObjs");
-    VM_PROC_END(kModule, QStringLiteral("DHObjsRS"))
+    VM_PROC_END(kDictsHeapModule, QStringLiteral("DHObjsRS"))
 }
 
 HeapRecordset* DH070100RS() {
     VM_PROC_BEGIN
     return Cached(S().territory, "DH070100");
-    VM_PROC_END(kModule, QStringLiteral("DH070100RS"))
+    VM_PROC_END(kDictsHeapModule, QStringLiteral("DH070100RS"))
 }
 
 HeapRecordset* DHPartsLpRS() {
     VM_PROC_BEGIN
     return Cached(S().partsLp, "DHPartsLp");
-    VM_PROC_END(kModule, QStringLiteral("DHPartsLpRS"))
+    VM_PROC_END(kDictsHeapModule, QStringLiteral("DHPartsLpRS"))
 }
 
 HeapRecordset* DHPartsNpRS() {
     VM_PROC_BEGIN
     return Cached(S().partsNp, "DHPartsNp");
-    VM_PROC_END(kModule, QStringLiteral("DHPartsNpRS"))
+    VM_PROC_END(kDictsHeapModule, QStringLiteral("DHPartsNpRS"))
 }
 
 QString GetDefault_PathFolderDataBase() {
     VM_PROC_BEGIN
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    VM_PROC_REPORT(kModule, QStringLiteral("GetDefault_PathFolderDataBase"))
+    VM_PROC_REPORT(kDictsHeapModule, QStringLiteral("GetDefault_PathFolderDataBase"))
     return QString();
 }
 
@@ -87,14 +87,14 @@ QString Get_PathFolderDataBase() {
     VM_PROC_BEGIN
     return CommonHelper::instance().ReadSettingString(SettingsKeys::Product(), kDataBasePathValue,
                                                       GetDefault_PathFolderDataBase());
-    VM_PROC_REPORT(kModule, QStringLiteral("Get_PathFolderDataBase"))
+    VM_PROC_REPORT(kDictsHeapModule, QStringLiteral("Get_PathFolderDataBase"))
     return QString();
 }
 
 bool Set_PathFolderDataBase(const QString& aPath) {
     VM_PROC_BEGIN
     return CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), kDataBasePathValue, Value(aPath));
-    VM_PROC_REPORT(kModule, QStringLiteral("Set_PathFolderDataBase"))
+    VM_PROC_REPORT(kDictsHeapModule, QStringLiteral("Set_PathFolderDataBase"))
     return false;
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("HeapDataBase");
+const QString kHeapDatabaseModule = QStringLiteral("HeapDataBase");
 // A lock file that names no holder is left over once it is this old (ms); a younger one is watched
 // this long for the name of the copy that made it.
 constexpr int kNoHolderStaleMs = 5000;
@@ -64,7 +64,7 @@ bool HeapDataBase::Initialize() {
     }
     VM_STEP(110);
     return CreateHeapDataBase();
-    VM_PROC_END(kModule, QStringLiteral("Initialize"))
+    VM_PROC_END(kHeapDatabaseModule, QStringLiteral("Initialize"))
 }
 
 bool HeapDataBase::IsOpen() const { return m_db && !m_db->DamageReported(); }
@@ -93,7 +93,7 @@ QString HeapDataBase::RequestPathFolderDataBase() {
         folder = form ? form->Execute() : QString();
     }
     return folder;
-    VM_PROC_REPORT(kModule, QStringLiteral("RequestPathFolderDataBase"))
+    VM_PROC_REPORT(kHeapDatabaseModule, QStringLiteral("RequestPathFolderDataBase"))
     return QString();
 }
 
@@ -118,7 +118,7 @@ bool HeapDataBase::CreateHeapDataBase() {
     }
     m_askFolder = false;
     return true;
-    VM_PROC_END(kModule, QStringLiteral("CreateHeapDataBase"))
+    VM_PROC_END(kHeapDatabaseModule, QStringLiteral("CreateHeapDataBase"))
 }
 
 void HeapDataBase::OpenOrCreate(const QString& aPath) {
@@ -204,7 +204,7 @@ std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
         }
         QString error;
         if (!MoveFileChecked(temporary, aPath, error))
-            mErrorHandling::Raise(dbe::kErrDatabaseExists, kModule,
+            mErrorHandling::Raise(dbe::kErrDatabaseExists, kHeapDatabaseModule,
                                   QStringLiteral("Не удалось создать файл базы данных справочников \"%1\": %2")
                                       .arg(aPath, error));
     } catch (...) {
@@ -221,7 +221,7 @@ void HeapDataBase::CreateTables(dbe::Database& aDb) {
         aDb.AppendTableDef(def);
         if (TestAfterTableCreated) TestAfterTableCreated(def.Name());
     }
-    VM_PROC_END(kModule, QStringLiteral("CreateTables"))
+    VM_PROC_END(kHeapDatabaseModule, QStringLiteral("CreateTables"))
 }
 
 std::shared_ptr<heapdetail::HeapTable> HeapDataBase::Table(const QString& aTable) {
@@ -242,12 +242,12 @@ std::unique_ptr<HeapRecordset> HeapDataBase::OpenRs(const QString& aTable) {
     VM_PROC_BEGIN
     if (!IsOpen()) return nullptr;
     return std::make_unique<HeapRecordset>(Table(aTable));
-    VM_PROC_END(kModule, QStringLiteral("OpenRs"))
+    VM_PROC_END(kHeapDatabaseModule, QStringLiteral("OpenRs"))
 }
 
 std::unique_ptr<dbe::TableCursor> HeapDataBase::OpenRs(const QString& aTable, const QString& aIndex) {
     VM_PROC_BEGIN
     if (!IsOpen()) return nullptr;
     return m_db->OpenTable(aTable, aIndex);
-    VM_PROC_END(kModule, QStringLiteral("OpenRs"))
+    VM_PROC_END(kHeapDatabaseModule, QStringLiteral("OpenRs"))
 }

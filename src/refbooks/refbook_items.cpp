@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("RefBookItems");
+const QString kRefbookItemsModule = QStringLiteral("RefBookItems");
 
 // Whether the text holds half of a surrogate pair, which its UTF-8 form cannot keep.
 bool HasLoneSurrogate(const QString& aText) {
@@ -110,7 +110,7 @@ void RefBookItems::Load(HeapRecordset& rs) {
     });
     VM_STEP(120);
     SetFilter(QString());
-    VM_PROC_END(kModule, QStringLiteral("Load"))
+    VM_PROC_END(kRefbookItemsModule, QStringLiteral("Load"))
 }
 
 int64_t RefBookItems::Rowid(int aItem) const {

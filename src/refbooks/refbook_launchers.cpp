@@ -10,7 +10,7 @@ namespace mxDictsHeap {
 
 namespace {
 
-const QString kModule = QStringLiteral("mxDictsHeap");
+const QString kRefbookLaunchersModule = QStringLiteral("mxDictsHeap");
 
 void LetPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -36,19 +36,19 @@ std::optional<PickArray> RunList(const FormRegistry::Factory<IListForm>& aSlot, 
 std::optional<PickArray> DoFormDHObjs(bool aPick) {
     VM_PROC_BEGIN
     return RunList(FormRegistry::Instance().subjectList, nullptr, aPick);
-    VM_PROC_END(kModule, QStringLiteral("DoFormDHObjs"))
+    VM_PROC_END(kRefbookLaunchersModule, QStringLiteral("DoFormDHObjs"))
 }
 
 std::optional<PickArray> DoFormDH070100(bool aPick) {
     VM_PROC_BEGIN
     return RunList(FormRegistry::Instance().territorialList, nullptr, aPick);
-    VM_PROC_END(kModule, QStringLiteral("DoFormDH070100"))
+    VM_PROC_END(kRefbookLaunchersModule, QStringLiteral("DoFormDH070100"))
 }
 
 std::optional<PickArray> DoFormDHParts(const QString& aKind, bool aPick) {
     VM_PROC_BEGIN
     return RunList(FormRegistry::Instance().participantsList, &aKind, aPick);
-    VM_PROC_END(kModule, QStringLiteral("DoFormDHParts"))
+    VM_PROC_END(kRefbookLaunchersModule, QStringLiteral("DoFormDHParts"))
 }
 
 Master0Result DoMaster0(const FormStore<DealEntry>& aStore) {
@@ -72,7 +72,7 @@ Master0Result DoMaster0(const FormStore<DealEntry>& aStore) {
     }
     LetPendingEventsRun();
     return r;
-    VM_PROC_END(kModule, QStringLiteral("DoMaster0"))
+    VM_PROC_END(kRefbookLaunchersModule, QStringLiteral("DoMaster0"))
 }
 
 }  // namespace mxDictsHeap

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("RefBookRecordOps");
+const QString kRefbookRecordOpsModule = QStringLiteral("RefBookRecordOps");
 
 // Drops a begun add or edit when the write failed, so the next operation starts clean.
 class PendingWrite {
@@ -44,9 +44,9 @@ int RefBookRecordOps::Add(const QStringList& aValues) {
     m_rs.Update();
     VM_STEP(120);
     const int64_t rowid = m_rs.LastModified();
-    if (!m_rs.MoveToRowid(rowid)) throw ProgramError(3021, kModule, QStringLiteral("No current record."));
+    if (!m_rs.MoveToRowid(rowid)) throw ProgramError(3021, kRefbookRecordOpsModule, QStringLiteral("No current record."));
     return m_items.Append(rowid, m_rs.GetRecord());
-    VM_PROC_END(kModule, QStringLiteral("AddData"))
+    VM_PROC_END(kRefbookRecordOpsModule, QStringLiteral("AddData"))
 }
 
 bool RefBookRecordOps::CheckFoundRecord(int aItem) {
@@ -55,7 +55,7 @@ bool RefBookRecordOps::CheckFoundRecord(int aItem) {
     if (m_items.IsDeleted(aItem) || !m_rs.MoveToRowid(m_items.Rowid(aItem))) return false;
     VM_STEP(110);
     return m_rs.GetRecord() == m_items.Texts(aItem);
-    VM_PROC_END(kModule, QStringLiteral("CheckFoundRecord"))
+    VM_PROC_END(kRefbookRecordOpsModule, QStringLiteral("CheckFoundRecord"))
 }
 
 RefBookRecordOps::Outcome RefBookRecordOps::Edit(int aItem, const QStringList& aValues) {
@@ -71,7 +71,7 @@ RefBookRecordOps::Outcome RefBookRecordOps::Edit(int aItem, const QStringList& a
     VM_STEP(130);
     m_items.Replace(aItem, m_rs.GetRecord());
     return Outcome::Done;
-    VM_PROC_END(kModule, QStringLiteral("EditData"))
+    VM_PROC_END(kRefbookRecordOpsModule, QStringLiteral("EditData"))
 }
 
 RefBookRecordOps::Outcome RefBookRecordOps::Delete(int aItem) {
@@ -83,5 +83,5 @@ RefBookRecordOps::Outcome RefBookRecordOps::Delete(int aItem) {
     VM_STEP(120);
     m_items.MarkDeleted(aItem);
     return Outcome::Done;
-    VM_PROC_END(kModule, QStringLiteral("DoDeleteLine"))
+    VM_PROC_END(kRefbookRecordOpsModule, QStringLiteral("DoDeleteLine"))
 }

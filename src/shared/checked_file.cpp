@@ -28,10 +28,6 @@ constexpr int kSuffixLength = 6; // the XXXXXX of the temporary name
 CheckedFileDevice g_systemDevice;
 std::atomic<CheckedFileDevice*> g_device{nullptr};
 
-QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
 // The permission bits of a file created anew: 0666 less the process's mask.
 mode_t NewFileMode() {
     static std::mutex lock;
@@ -65,7 +61,7 @@ bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError, int
     const QFileInfo info(rState.path);
     rState.folder = info.absolutePath();
     rState.name = info.fileName();
-    const QByteArray native = Native(rState.path);
+    const QByteArray native = QFile::encodeName(rState.path);
     rState.exists = ::stat(native.constData(), &rState.old) == 0;
     if (!rState.exists) return true;
     if (S_ISDIR(rState.old.st_mode)) {
@@ -96,7 +92,7 @@ void TakeOldPermissions(int fd, const TargetState& state) {
 }
 
 void SyncFolder(const QString& folder) {
-    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);
     ::close(fd);
@@ -121,13 +117,13 @@ bool IsTemporaryOf(const QString& entry, QString& rName) {
 }
 
 void RemoveStaleTemporariesOf(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {
-    DIR* dir = ::opendir(Native(aFolder).constData());
+    DIR* dir = ::opendir(QFile::encodeName(aFolder).constData());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
         const QString entry = QFile::decodeName(e->d_name);
         QString name;
         if (!IsTemporaryOf(entry, name) || !aAccept(name)) continue;
-        const QByteArray path = Native(aFolder + QLatin1Char('/') + entry);
+        const QByteArray path = QFile::encodeName(aFolder + QLatin1Char('/') + entry);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st {};
@@ -265,7 +261,7 @@ bool CheckedFile::Open() {
     const TargetState& target = m_impl->target;
     // Leftovers of this name from a run that was killed while writing it.
     RemoveStaleTemporaries(target.folder, [&target](const QString& name) { return name == target.name; });
-    QByteArray temp = Native(target.folder + QStringLiteral("/.") + target.name + QStringLiteral(".XXXXXX"));
+    QByteArray temp = QFile::encodeName(target.folder + QStringLiteral("/.") + target.name + QStringLiteral(".XXXXXX"));
     const int fd = CurrentCheckedFileDevice().Create(temp);
     if (fd < 0) return Fail(errno);
     m_impl->fd = fd;
@@ -332,7 +328,7 @@ bool CheckedFile::Commit() {
     m_impl->fd = -1;
     // A network file system may tell of a failed write only now.
     if (device.Close(fd) != 0) return Fail(errno);
-    if (device.Rename(m_impl->tempPath.constData(), Native(m_impl->target.path).constData()) != 0)
+    if (device.Rename(m_impl->tempPath.constData(), QFile::encodeName(m_impl->target.path).constData()) != 0)
         return Fail(errno);
     m_impl->tempPath.clear();
     m_impl->buffer = QByteArray();
@@ -387,14 +383,14 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
     TargetState target;
     int refused = 0;
     if (!CheckTarget(aTarget, target, rError, refused)) return false;
-    const QByteArray source = Native(aSource);
+    const QByteArray source = QFile::encodeName(aSource);
     struct stat src {};
     struct stat folder {};
     if (::stat(source.constData(), &src) != 0) {
         rError = CheckedFileCause(errno, QFileInfo(aSource).absolutePath());
         return false;
     }
-    if (::stat(Native(target.folder).constData(), &folder) == 0 && folder.st_dev == src.st_dev) {
+    if (::stat(QFile::encodeName(target.folder).constData(), &folder) == 0 && folder.st_dev == src.st_dev) {
         const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || CurrentCheckedFileDevice().Sync(fd) != 0) {
             rError = CheckedFileCause(errno, target.folder);
@@ -403,7 +399,7 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
         }
         TakeOldPermissions(fd, target);
         ::close(fd);
-        if (CurrentCheckedFileDevice().Rename(source.constData(), Native(target.path).constData()) == 0) {
+        if (CurrentCheckedFileDevice().Rename(source.constData(), QFile::encodeName(target.path).constData()) == 0) {
             SyncFolder(target.folder);
             return true;
         }

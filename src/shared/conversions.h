@@ -17,6 +17,9 @@ double TryToDoubleAnySeparator(const Value& value, double defaultValue, bool& rO
 
 namespace conv {
 
+// 0-9 alone, whatever the locale says of other digits.
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // A number as the user's regional format writes it: up to 15 significant digits,
 // never in exponent form, no group separators.
 QString NumberToText(double number);

@@ -17,7 +17,6 @@
 namespace {
 const QChar kSlash(QLatin1Char('/'));
 QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 }  // namespace
 
 namespace mApiErrors {
@@ -123,7 +122,7 @@ bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText) {
     for (const QString& part : subFolders.split(kSlash, Qt::SkipEmptyParts)) {
         current += part + kSlash;
         if (IsFolderExists(current)) continue;
-        if (::mkdir(Native(current).constData(), 0777) != 0) {
+        if (::mkdir(QFile::encodeName(current).constData(), 0777) != 0) {
             const int code = errno;
             rErrorText = QStringLiteral("Ошибка создания каталога ") + Quoted(current) + QStringLiteral(": \r\n") +
                          mApiErrors::GetApiErrorText(code);
@@ -171,7 +170,7 @@ QString PrivateTempFolderName() {
 QString GetTempPath() {
     const QString folder = PrivateTempFolderName();
     if (folder.isEmpty()) return QString();
-    const QByteArray native = Native(folder);
+    const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return QString();
     // Someone else's folder or a link planted under our name is never used.
     struct stat st {};
@@ -181,7 +180,7 @@ QString GetTempPath() {
 }
 
 void ClearReadOnlyAttributeFromFile(const QString& path) {
-    const QByteArray native = Native(path);
+    const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || (st.st_mode & S_IWUSR)) return;
     ::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR);
@@ -191,7 +190,7 @@ bool DeleteFile(const QString& path, bool quiet) {
     VM_PROC_BEGIN
     // Removing an entry needs the folder's permission only, so the file's own mode stays as it is.
     VM_STEP(100);
-    if (::unlink(Native(path).constData()) == 0) return true;
+    if (::unlink(QFile::encodeName(path).constData()) == 0) return true;
     const int code = errno;
     VM_STEP(110);
     if (quiet) return false;

@@ -9,7 +9,7 @@ namespace mZvTrueDBGrid {
 
 namespace {
 
-const QString kModule = QStringLiteral("mZvTrueDBGrid");
+const QString kGridScrollModule = QStringLiteral("mZvTrueDBGrid");
 constexpr int kErrOverflow = 6;
 
 // Bookmark arithmetic stays within 32 bits, as the grid's bookmarks do; beyond is an overflow.
@@ -66,21 +66,21 @@ void TDBGridArrayed_EnsureVisible(int32_t aRow, IUnboundGrid& aGrid, int32_t aCo
         if (aGrid.multiSelect() != 0) aGrid.addSelectedBookmark(aRow);
         aGrid.setCurrentBookmark(aRow);
     }
-    VM_PROC_END(kModule, QStringLiteral("TDBGridArrayed_EnsureVisible"))
+    VM_PROC_END(kGridScrollModule, QStringLiteral("TDBGridArrayed_EnsureVisible"))
 }
 
 void TDBGridArrayed_RefetchVisible(IUnboundGrid& aGrid, int32_t aCount) {
     VM_PROC_BEGIN
     VM_STEP(100);
     forVisibleRows(aGrid, aCount, [&aGrid](int32_t b) { aGrid.refetchRow(b); });
-    VM_PROC_END(kModule, QStringLiteral("TDBGridArrayed_RefetchVisible"))
+    VM_PROC_END(kGridScrollModule, QStringLiteral("TDBGridArrayed_RefetchVisible"))
 }
 
 void TDBGridArrayed_RepaintVisible(IUnboundGrid& aGrid, int32_t aCount) {
     VM_PROC_BEGIN
     VM_STEP(100);
     forVisibleRows(aGrid, aCount, [&aGrid](int32_t b) { aGrid.refreshRow(b); });
-    VM_PROC_END(kModule, QStringLiteral("TDBGridArrayed_RepaintVisible"))
+    VM_PROC_END(kGridScrollModule, QStringLiteral("TDBGridArrayed_RepaintVisible"))
 }
 
 void TDBGrid_UnselectAll(IUnboundGrid& aGrid) {
@@ -88,7 +88,7 @@ void TDBGrid_UnselectAll(IUnboundGrid& aGrid) {
     VM_STEP(100);
     while (aGrid.selectedBookmarkCount() > 0)
         aGrid.removeSelectedBookmarkAt(0);
-    VM_PROC_END(kModule, QStringLiteral("TDBGrid_UnselectAll"))
+    VM_PROC_END(kGridScrollModule, QStringLiteral("TDBGrid_UnselectAll"))
 }
 
 void TDBGridArrayed_OnUnboundGetRelativeBookmark(int32_t aCount, const Value& aStartLocation, int32_t aOffset,
@@ -112,7 +112,7 @@ void TDBGridArrayed_OnUnboundGetRelativeBookmark(int32_t aCount, const Value& aS
     }
     rNewLocation = Value(answer);
     rApproximatePosition = checked(int64_t(answer) - aFirstBookmark + 1);
-    VM_PROC_END(kModule, QStringLiteral("TDBGridArrayed_OnUnboundGetRelativeBookmark"))
+    VM_PROC_END(kGridScrollModule, QStringLiteral("TDBGridArrayed_OnUnboundGetRelativeBookmark"))
 }
 
 } // namespace mZvTrueDBGrid

@@ -24,10 +24,6 @@ const QString kLockName = QStringLiteral(".lock");
 const char* const kLegacyFiles[] = {"Velmora.tmp.mdb", "Velmora.tmp.mdb-journal", "Velmora.tmp0.mdb",
                                     "Velmora.tmp0.mdb-journal", "Результаты проверки.xlsx"};
 
-QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
 // The folder of this run and the lock that tells other runs it is in use. Destroyed at the end of
 // the program, which takes the folder with it.
 class RunFolder {
@@ -65,7 +61,7 @@ private:
         }
         const QString folder = base + kPrefix + QString::number(::getpid());
         m_failure = {folder, 0};
-        const QByteArray native = Native(folder);
+        const QByteArray native = QFile::encodeName(folder);
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
             m_failure.error = errno;
             return;
@@ -73,7 +69,7 @@ private:
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
         const QString lock = folder + QLatin1Char('/') + kLockName;
-        const int fd = ::open(Native(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             m_failure.error = errno;
             return;
@@ -98,7 +94,7 @@ RunFolder& Instance() {
 // A run's folder is left over when nobody holds its lock, or, without a lock file, when its
 // process is gone.
 bool HasEnded(const QString& folder, qint64 pid) {
-    const int fd = ::open(Native(folder + QLatin1Char('/') + kLockName).constData(),
+    const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + kLockName).constData(),
                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -117,7 +113,7 @@ Refusal WhyNotMade() {
     if (own.isEmpty()) return {};
     for (const QString& folder : {own, own + QLatin1Char('/') + kPrefix + QString::number(::getpid())}) {
         struct stat st {};
-        if (::lstat(Native(folder).constData(), &st) != 0) break;
+        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) break;
         if (!S_ISDIR(st.st_mode)) return {folder, ENOTDIR};
         if (st.st_uid != ::geteuid()) return {folder, EACCES};
     }
@@ -139,12 +135,12 @@ void RemoveLeftoversOfEndedRuns() {
         if (!ok || pid <= 0 || pid == ::getpid()) continue;
         const QString folder = dir.filePath(name);
         struct stat st {};
-        if (::lstat(Native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         if (HasEnded(folder, pid)) QDir(folder).removeRecursively();
     }
     for (const char* legacy : kLegacyFiles)
-        ::unlink(Native(base + QString::fromUtf8(legacy)).constData());
+        ::unlink(QFile::encodeName(base + QString::fromUtf8(legacy)).constData());
     const QString workbook = QString::fromUtf8(kLegacyFiles[4]);
     RemoveStaleTemporaries(base, [&workbook](const QString& name) { return name == workbook; });
 }

@@ -4,7 +4,6 @@
 #include "data/files/excel_adapter.h"
 #include "test_sandbox.h"
 
-#include <QtTest>
 
 namespace {
 // The texts data/make_many_strings.py puts into row r (the workbook was converted from its output).

@@ -5,7 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -16,7 +16,7 @@ namespace mxDicts {
 
 namespace {
 
-const QString kModule = QStringLiteral("mxDicts");
+const QString kDictsModule = QStringLiteral("mxDicts");
 
 // Error numbers as the program's database errors have always had them; a missing field is the
 // engine's own dbe::kErrItemNotFound (3265).
@@ -124,7 +124,7 @@ const DictRecordset& recordset(int kind) {
     VM_STEP(110);
     slot = loadTable(*state().db, *FindDictSpec(kind));
     return *slot;
-    VM_PROC_END(kModule, QString::fromLatin1(kTexts[size_t(kind - 1)].accessor))
+    VM_PROC_END(kDictsModule, QString::fromLatin1(kTexts[size_t(kind - 1)].accessor))
 }
 
 bool checkByDict(int kind, const QString& code, QString& rErrorText) {
@@ -139,7 +139,7 @@ bool checkByDict(int kind, const QString& code, QString& rErrorText) {
     }
     rErrorText.clear();
     return true;
-    VM_PROC_END(kModule, QString::fromLatin1(texts.check))
+    VM_PROC_END(kDictsModule, QString::fromLatin1(texts.check))
 }
 
 QString textByCode(int kind, const QString& code, QString& rErrorText) {
@@ -155,7 +155,7 @@ QString textByCode(int kind, const QString& code, QString& rErrorText) {
     }
     rErrorText.clear();
     return rs.row(found).lookupName;
-    VM_PROC_END(kModule, QString::fromLatin1(texts.lookup))
+    VM_PROC_END(kDictsModule, QString::fromLatin1(texts.lookup))
 }
 
 void openDatabase(const QString& fileName) {
@@ -183,14 +183,14 @@ void ConnectToDictsDataBase() {
         mZvCommonCalc::ConcatenatePaths(mProcesses::GetModulePathName(), QString::fromLatin1(kDictsFileName));
     VM_STEP(110);
     openDatabase(fileName);
-    VM_PROC_END(kModule, QStringLiteral("ConnectToDictsDataBase"))
+    VM_PROC_END(kDictsModule, QStringLiteral("ConnectToDictsDataBase"))
 }
 
 void ConnectToDictsDataBase(const QString& aFileName) {
     VM_PROC_BEGIN
     VM_STEP(100);
     openDatabase(aFileName);
-    VM_PROC_END(kModule, QStringLiteral("ConnectToDictsDataBase"))
+    VM_PROC_END(kDictsModule, QStringLiteral("ConnectToDictsDataBase"))
 }
 
 void CloseDictsDataBase() {
@@ -200,7 +200,7 @@ void CloseDictsDataBase() {
         rs.reset();
     VM_STEP(110);
     state().db.reset();
-    VM_PROC_END(kModule, QStringLiteral("CloseDictsDataBase"))
+    VM_PROC_END(kDictsModule, QStringLiteral("CloseDictsDataBase"))
 }
 
 const DictRecordset& GetTnvedRS() {

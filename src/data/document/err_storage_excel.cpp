@@ -21,7 +21,7 @@
 namespace errstorage {
 
 namespace {
-const QString kModule = QStringLiteral("ErrStorage");
+const QString kErrStorageExcelModule = QStringLiteral("ErrStorage");
 const QString kFileName = QStringLiteral("Результаты проверки.xlsx");
 const QString kCopyTitle = QStringLiteral("Список ошибок");
 
@@ -90,7 +90,7 @@ QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf
 
     VM_STEP(130);
     return book.Commit(rErrorMessage) ? path : QString();
-    VM_PROC_END(kModule, QStringLiteral("ExportBigErrorsToExcel"))
+    VM_PROC_END(kErrStorageExcelModule, QStringLiteral("ExportBigErrorsToExcel"))
 }
 
 void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf, const QString& aTableFileName) {
@@ -111,7 +111,7 @@ void ExportToExcel(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf, const Q
     }
     VM_STEP(110);
     if (!DesktopOpener::instance().openUrl(QUrl::fromLocalFile(path))) OfferCopy(path, aTableFileName);
-    VM_PROC_END(kModule, QStringLiteral("ExportToExcel"))
+    VM_PROC_END(kErrStorageExcelModule, QStringLiteral("ExportToExcel"))
 }
 
 void ExportToExcel(RawTable& aTable) {

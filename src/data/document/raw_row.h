@@ -4,6 +4,9 @@
 
 #include <array>
 
+// The error a column number outside the row raises.
+[[noreturn]] void RaiseSubscriptOutOfRange();
+
 class RawRow {
 public:
     static constexpr int kColsCount = 96;

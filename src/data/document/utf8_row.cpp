@@ -9,11 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-[[noreturn]] void subscriptOutOfRange() {
-    mErrorHandling::Raise(9, QString(), QStringLiteral("Subscript out of range"));
-}
-}  // namespace
 
 void Utf8Row::Clear() {
     m_cells.fill(Span{});
@@ -39,7 +34,7 @@ void Utf8Row::Assign(const std::string_view* aCells, int aCount) {
     CurrColNum = std::max(aCount, 0) + 1;
 }
 
-void Utf8Row::SubscriptOutOfRange() { subscriptOutOfRange(); }
+void Utf8Row::SubscriptOutOfRange() { RaiseSubscriptOutOfRange(); }
 
 std::string& Utf8Row::OpenCell() {
     m_openAt = m_bytes.size();

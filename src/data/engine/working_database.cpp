@@ -22,7 +22,7 @@ const QString WorkingDataBase::kMemoModeValue = QStringLiteral("DataBaseUseMemoM
 
 namespace {
 
-const QString kModule = QStringLiteral("WorkingDataBase");
+const QString kWorkingDatabaseModule = QStringLiteral("WorkingDataBase");
 // The name the second file's tables are reached under on the rows' connection.
 const QString kSecondSchema = QStringLiteral("second");
 const QString kQueryExtra = QStringLiteral("Запрос, вызвавший ошибку: ");

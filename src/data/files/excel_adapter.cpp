@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("AdapterForExcel");
+const QString kExcelAdapterModule = QStringLiteral("AdapterForExcel");
 const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
 
 QString FormatOfTypeCode(const QString& code) {
@@ -41,7 +41,7 @@ bool AdapterForExcel::OpenFileForReading(const QString& aFileName, int aColsCoun
     m_readBlock.resize(size_t(kBlockRows));
     m_mode = Reading;
     return true;
-    VM_PROC_END(kModule, QStringLiteral("OpenFileForReading"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("OpenFileForReading"))
 }
 
 bool AdapterForExcel::OpenFileForWriting(const QString& aFileName, int aColsCount) {
@@ -68,15 +68,15 @@ bool AdapterForExcel::OpenFileForWriting(const QString& aFileName, int aColsCoun
     m_formats.assign(size_t(m_colsCount), nullptr);
     m_mode = Writing;
     return true;
-    VM_PROC_END(kModule, QStringLiteral("OpenFileForWriting"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("OpenFileForWriting"))
 }
 
 void AdapterForExcel::CloseFile() {
     VM_PROC_BEGIN
     VM_STEP(100);
     QString message;
-    if (!FinishFile(message)) mErrorHandling::Raise(excel::kWorkbookErrorNumber, kModule, message);
-    VM_PROC_END(kModule, QStringLiteral("CloseFile"))
+    if (!FinishFile(message)) mErrorHandling::Raise(excel::kWorkbookErrorNumber, kExcelAdapterModule, message);
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("CloseFile"))
 }
 
 bool AdapterForExcel::CommitFile() {
@@ -86,7 +86,7 @@ bool AdapterForExcel::CommitFile() {
     if (FinishFile(message)) return true;
     mxGlobals::LastAdapterError() = message;
     return false;
-    VM_PROC_END(kModule, QStringLiteral("CommitFile"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("CommitFile"))
 }
 
 bool AdapterForExcel::FinishFile(QString& rMessage) {
@@ -162,7 +162,7 @@ bool AdapterForExcel::NeedNextRowForReading() {
     m_blockRows = last - first + 1;
     m_rowIndex = 1;
     return true;
-    VM_PROC_END(kModule, QStringLiteral("NeedNextRowForReading"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("NeedNextRowForReading"))
 }
 
 int AdapterForExcel::AdvanceReading(int& rStatement) {
@@ -198,7 +198,7 @@ int AdapterForExcel::ReadRow(RawRow& aRow) {
         aRow.PushCell(text.empty() ? QString() : QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
     return RowRead;
-    VM_PROC_END(kModule, QStringLiteral("ReadRow"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("ReadRow"))
 }
 
 int AdapterForExcel::ReadRowUtf8(Utf8Row& aRow) {
@@ -210,7 +210,7 @@ int AdapterForExcel::ReadRowUtf8(Utf8Row& aRow) {
     std::swap(aRow, m_readBlock[size_t(m_rowIndex - 1)]);  // each row of the block is read once
     aRow.CurrColNum = 1;
     return RowRead;
-    VM_PROC_END(kModule, QStringLiteral("ReadRow"))  // the same frame as the text form's
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("ReadRow"))  // the same frame as the text form's
 }
 
 void AdapterForExcel::SkipRows(int aCount) {
@@ -219,7 +219,7 @@ void AdapterForExcel::SkipRows(int aCount) {
         if (m_lastRow > 0 && m_blockFirstRow + m_rowIndex - 1 >= m_lastRow) break;
         if (!NeedNextRowForReading()) break;
     }
-    VM_PROC_END(kModule, QStringLiteral("SkipRows"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("SkipRows"))
 }
 
 double AdapterForExcel::ProgressRate() { return m_mode == Reading ? m_progress : 0.0; }
@@ -229,7 +229,7 @@ void AdapterForExcel::SetDataTypeOfColumns(const QStringList& aTypes) {
     if (m_mode != Writing) return;
     for (int i = 1; i <= m_colsCount; ++i)
         SetFormatOfColumn(i, FormatOfTypeCode(i - 1 < aTypes.size() ? aTypes[i - 1] : QString()));
-    VM_PROC_END(kModule, QStringLiteral("SetDataTypeOfColumns"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("SetDataTypeOfColumns"))
 }
 
 void AdapterForExcel::SetFormatOfColumn(int aColNum, const QString& aFormat) {
@@ -241,7 +241,7 @@ void AdapterForExcel::SetFormatOfColumn(int aColNum, const QString& aFormat) {
     m_writer.SetColumns(aColNum - 1, aColNum - 1, XlsxFileWriter::kDefaultColumnWidth, format);
     m_kinds[size_t(aColNum - 1)] = kind;
     m_formats[size_t(aColNum - 1)] = format;
-    VM_PROC_END(kModule, QStringLiteral("SetFormatOfColumn"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("SetFormatOfColumn"))
 }
 
 void AdapterForExcel::StartNewRowForWriting() {
@@ -258,7 +258,7 @@ void AdapterForExcel::StartNewRowForWriting() {
     }
     ++m_rowIndex;
     m_colIndex = 0;
-    VM_PROC_END(kModule, QStringLiteral("StartNewRowForWriting"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("StartNewRowForWriting"))
 }
 
 void AdapterForExcel::WriteCell(const Value& aData) {
@@ -295,7 +295,7 @@ void AdapterForExcel::FlushWritingBuffer() {
     m_blockRows = 0;
     m_rowIndex = 0;
     m_colIndex = 0;
-    VM_PROC_END(kModule, QStringLiteral("FlushWritingBuffer"))
+    VM_PROC_END(kExcelAdapterModule, QStringLiteral("FlushWritingBuffer"))
 }
 
 void AdapterForExcel::WriteBlockCell(int sheetRow, int col, const Value& v) {

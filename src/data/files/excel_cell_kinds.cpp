@@ -11,7 +11,6 @@ namespace excel {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -47,7 +46,7 @@ bool CellKinds::Number(std::string_view text, double& rNumber) const {
     if (text.empty()) return false;
     // The program writes numbers with digits, a minus and the point alone: any other byte is text.
     for (const char c : text)
-        if (!IsDigit(c) && c != '-' && (c != m_point || m_point == 0)) return false;
+        if (!conv::IsAsciiDigit(c) && c != '-' && (c != m_point || m_point == 0)) return false;
     if (m_point != 0 && text.size() <= 40) {
         char plain[40];
         for (size_t i = 0; i < text.size(); ++i) plain[i] = text[i] == m_point ? '.' : text[i];
@@ -67,7 +66,7 @@ bool CellKinds::Date(std::string_view text, double& rSerial) {
         return TextAsDate(FromUtf8(text), rSerial);
     }
     for (const size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (!IsDigit(text[i])) return false;
+        if (!conv::IsAsciiDigit(text[i])) return false;
     if (text[2] != '.' || text[5] != '.') return false;
     const auto number = [&](size_t at, size_t n) {
         long v = 0;

@@ -19,7 +19,6 @@ bool IsHexDigit(QChar c) {
            (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A number cell's text as spreadsheets read it: blanks and one plus sign may lead.
 bool ParseNumber(std::string_view text, double& rNumber) {
@@ -132,7 +131,7 @@ bool XlsxCellText::AppendPlainDecimal(std::string_view text, std::string& rOut) 
     if (n == 0 || n > 40) return false;
     size_t i = text[0] == '-' ? 1 : 0;
     const size_t intStart = i;
-    while (i < n && IsDigit(text[i])) ++i;
+    while (i < n && conv::IsAsciiDigit(text[i])) ++i;
     const size_t intDigits = i - intStart;
     if (intDigits == 0 || (intDigits > 1 && text[intStart] == '0')) return false;
     if (i == n) {
@@ -145,7 +144,7 @@ bool XlsxCellText::AppendPlainDecimal(std::string_view text, std::string& rOut) 
     if (text[i] != '.') return false;
     const size_t point = i++;
     const size_t fracStart = i;
-    while (i < n && IsDigit(text[i])) ++i;
+    while (i < n && conv::IsAsciiDigit(text[i])) ++i;
     const size_t fracDigits = i - fracStart;
     if (i != n || fracDigits == 0 || text[n - 1] == '0') return false;
     // The decimal exponent of the first significant digit.

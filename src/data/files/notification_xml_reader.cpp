@@ -20,7 +20,7 @@ using namespace notification_xml;
 
 namespace {
 
-const QString kModule = QStringLiteral("SAXContentHandler");
+const QString kNotificationXmlReaderModule = QStringLiteral("SAXContentHandler");
 constexpr qint64 kBlockSize = 256 * 1024;
 constexpr int kDealColumns = 35;
 constexpr int kSubjectFirst = 36;
@@ -123,7 +123,7 @@ struct SAXContentHandler::Impl {
             // The statement number is always written, 0 included.
             const QString procedure = QStringLiteral("%1 (%2)").arg(QLatin1String(operation)).arg(statement);
             savedDescription = QStringLiteral("[MSXML SAX engine]\r\n") +
-                               mErrorHandling::BuildTraceDescription(kModule, procedure, 0, QString(),
+                               mErrorHandling::BuildTraceDescription(kNotificationXmlReaderModule, procedure, 0, QString(),
                                                                      e.source(), e.description());
             stop = Stop::HandlerFailed;
         }
@@ -494,13 +494,13 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
             s.parseColumn = last ? last->int2 : 0;
         }
         s.ctxt = nullptr;
-        VM_PROC_END(kModule, "RunParsing")
+        VM_PROC_END(kNotificationXmlReaderModule, "RunParsing")
     }
 
     switch (s.stop) {
     case Impl::Stop::HandlerFailed: {
         const QString description = mErrorHandling::BuildTraceDescription(
-            kModule, QStringLiteral("RunParsing (0)"), 0, QString(), QString(), s.savedDescription);
+            kNotificationXmlReaderModule, QStringLiteral("RunParsing (0)"), 0, QString(), QString(), s.savedDescription);
         throw s.savedError->retraced(QString(), description);
     }
     case Impl::Stop::QuietStop:

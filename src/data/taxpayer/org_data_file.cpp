@@ -19,7 +19,7 @@ namespace {
 
 const QString kFileName = QStringLiteral("Velmora.xml");
 const char* const kEncoding = "windows-1251";
-const char* const kRootName = "Velmora";
+const char* const kTaxpayerRootName = "Velmora";
 const char* const kListName = "Налогоплательщики";
 const char* const kItemName = "Налогоплательщик";
 const char* const kIdName = "Id";
@@ -81,7 +81,7 @@ bool IsElement(const xmlNode* node, const char* name) {
 // The first Velmora/Налогоплательщики/Налогоплательщик element whose Id is "1".
 xmlNode* FindTaxpayer(xmlDoc* doc) {
     xmlNode* root = xmlDocGetRootElement(doc);
-    if (!root || !IsElement(root, kRootName)) return nullptr;
+    if (!root || !IsElement(root, kTaxpayerRootName)) return nullptr;
     for (xmlNode* list = root->children; list; list = list->next) {
         if (!IsElement(list, kListName)) continue;
         for (xmlNode* item = list->children; item; item = item->next) {
@@ -110,7 +110,7 @@ QByteArray OrgData::DOMXMLGenerate() const {
     VM_PROC_BEGIN
     VM_STEP(100);
     DocPtr doc(xmlNewDoc(X("1.0")));
-    xmlNode* root = doc ? xmlNewDocNode(doc.get(), nullptr, X(kRootName), nullptr) : nullptr;
+    xmlNode* root = doc ? xmlNewDocNode(doc.get(), nullptr, X(kTaxpayerRootName), nullptr) : nullptr;
     if (!root) mErrorHandling::Raise(7, QString(), QStringLiteral("Out of memory"));
     xmlDocSetRootElement(doc.get(), root);
     VM_STEP(110);

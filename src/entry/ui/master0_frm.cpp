@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("Master0Frm");
+const QString kMaster0FrmModule = QStringLiteral("Master0Frm");
 
 using screenunits::Px;
 using screenunits::Py;
@@ -39,12 +39,12 @@ const QString kCloseQuestion =
     QStringLiteral("ВНИМАНИЕ! Введённые данные не будут записаны в уведомление!\r\n\r\nВы уверены?");
 
 // Design measures, twips.
-constexpr int kDesignWidth = 15330;
-constexpr int kDesignHeight = 11055;
+constexpr int kMaster0DesignWidth = 15330;
+constexpr int kMaster0DesignHeight = 11055;
 constexpr int kButtonsBand = 720;
 constexpr int kButtonsFromBottom = 585;
-constexpr int kButtonHeight = 450;
-constexpr int kButtonWidth = 1530;
+constexpr int kMaster0ButtonHeight = 450;
+constexpr int kMaster0ButtonWidth = 1530;
 constexpr int kOkWidth = 2235;
 constexpr int kEdgeGap = 585;
 constexpr int kOkGap = 195;
@@ -139,13 +139,13 @@ public:
 
 Master0Frm::Master0Frm(QWidget* parent) : QDialog(parent) {
     VM_PROC_BEGIN
-    setObjectName(kModule);
+    setObjectName(kMaster0FrmModule);
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setFont(roweditor::LabelFont());
     setMinimumSize(kMinWidthPx, kMinHeightPx);
-    resize(Px(kDesignWidth), Py(kDesignHeight));
+    resize(Px(kMaster0DesignWidth), Py(kMaster0DesignHeight));
     VM_STEP(100);
     fRows = new DealRowsModel(this);
     BuildTabs();
@@ -154,7 +154,7 @@ Master0Frm::Master0Frm(QWidget* parent) : QDialog(parent) {
     VM_STEP(110);
     RestorePersistent();
     ArrangeControls();
-    VM_PROC_END(kModule, QStringLiteral("Form_Load"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("Form_Load"))
 }
 
 Master0Frm::~Master0Frm() = default;
@@ -257,7 +257,7 @@ void Master0Frm::BuildButtons() {
     connect(theAdd, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         AddData();
-        VM_PROC_REPORT(kModule, QStringLiteral("theAdd_Click"))
+        VM_PROC_REPORT(kMaster0FrmModule, QStringLiteral("theAdd_Click"))
     });
 }
 
@@ -272,11 +272,11 @@ void Master0Frm::ArrangeControls() {
         const int w = width(), h = height();
         theSSActiveTabs->setGeometry(0, 0, w, std::max(0, h - Py(kButtonsBand)));
         const int top = h - Py(kButtonsFromBottom);
-        theAdd->setGeometry(Px(kEdgeGap), top, Px(kButtonWidth), Py(kButtonHeight));
-        const int cancelLeft = w - Px(kEdgeGap) - Px(kButtonWidth);
-        theCancel->setGeometry(cancelLeft, top, Px(kButtonWidth), Py(kButtonHeight));
+        theAdd->setGeometry(Px(kEdgeGap), top, Px(kMaster0ButtonWidth), Py(kMaster0ButtonHeight));
+        const int cancelLeft = w - Px(kEdgeGap) - Px(kMaster0ButtonWidth);
+        theCancel->setGeometry(cancelLeft, top, Px(kMaster0ButtonWidth), Py(kMaster0ButtonHeight));
         const int okWidth = std::max(Px(kOkWidth), theOK->sizeHint().width());
-        theOK->setGeometry(cancelLeft - Px(kOkGap) - okWidth, top, okWidth, Py(kButtonHeight));
+        theOK->setGeometry(cancelLeft - Px(kOkGap) - okWidth, top, okWidth, Py(kMaster0ButtonHeight));
     } catch (...) {
     }
 }
@@ -290,7 +290,7 @@ void Master0Frm::ShowModal(const FormStore<DealEntry>& aStore) {
     VM_PROC_BEGIN
     fStore = aStore;
     exec();
-    VM_PROC_REPORT(kModule, QStringLiteral("ShowModal"))
+    VM_PROC_REPORT(kMaster0FrmModule, QStringLiteral("ShowModal"))
 }
 
 // The placement, then the columns, then the tab; a value that cannot be read takes its default.
@@ -317,7 +317,7 @@ void Master0Frm::RestorePersistent() {
     } catch (...) {
     }
     theSSActiveTabs_TabClick(theSSActiveTabs->currentIndex());
-    VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("RestorePersistent"))
 }
 
 void Master0Frm::ApplyWidths(const dealentrysettings::Widths& aWidths) {
@@ -340,7 +340,7 @@ void Master0Frm::StorePersistent() {
     VM_STEP(120);
     dealentrysettings::WriteSelectedTab(SelectedTabKey());
     batch.Commit();
-    VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("StorePersistent"))
 }
 
 QString Master0Frm::SelectedTabKey() const {
@@ -364,7 +364,7 @@ void Master0Frm::showEvent(QShowEvent* event) {
     }
     if (theSSActiveTabs->currentIndex() == 1) theGrid->setFocus(Qt::OtherFocusReason);
     else theText1A_010->setFocus(Qt::OtherFocusReason);
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_Activate"))
+    VM_PROC_REPORT(kMaster0FrmModule, QStringLiteral("Form_Activate"))
 }
 
 void Master0Frm::theSSActiveTabs_TabClick(int aIndex) { theAdd->setVisible(aIndex == 1); }
@@ -400,7 +400,7 @@ void Master0Frm::theOK_Click() {
     if (fStore && !fStore(deal)) return;
     fResult = std::move(deal);
     accept();
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    VM_PROC_REPORT(kMaster0FrmModule, QStringLiteral("theOK_Click"))
 }
 
 void Master0Frm::done(int r) {
@@ -411,7 +411,7 @@ void Master0Frm::done(int r) {
     try {
         StorePersistent();
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("Form_Unload"), 0);
+        mErrorHandling::ReportError(kMaster0FrmModule, QStringLiteral("Form_Unload"), 0);
     }
     QDialog::done(r);
 }
@@ -430,7 +430,7 @@ void Master0Frm::HandleActionCommand(const QString& aKey) {
     else if (key == QLatin1String("clear_selected")) DoClearSelectedCells();
     else if (key == QLatin1String("cb_copy")) DoCopyToClipboard();
     else if (key == QLatin1String("cb_paste")) DoPasteFromClipboard();
-    VM_PROC_REPORT(kModule, QStringLiteral("HandleActionCommand"))
+    VM_PROC_REPORT(kMaster0FrmModule, QStringLiteral("HandleActionCommand"))
 }
 
 void Master0Frm::RunPopupMenuOnCell(const QPoint& aGlobalPos) {
@@ -455,7 +455,7 @@ void Master0Frm::RunPopupMenuOnCell(const QPoint& aGlobalPos) {
     add("delete_line");
     fPopupMenu->addSeparator();
     fPopupMenu->popup(aGlobalPos);
-    VM_PROC_REPORT(kModule, QStringLiteral("RunPopupMenuOnCell"))
+    VM_PROC_REPORT(kMaster0FrmModule, QStringLiteral("RunPopupMenuOnCell"))
 }
 
 void Master0Frm::FollowCurrent(int aPos, int aCol) {
@@ -472,7 +472,7 @@ void Master0Frm::AddData() {
     const int col = theGrid->CurrentCol();
     theGrid->CommitEdit();
     FollowCurrent(fRows->Add(), col);
-    VM_PROC_END(kModule, QStringLiteral("AddData"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("AddData"))
 }
 
 void Master0Frm::DoInsertLine(bool aDuplicate) {
@@ -482,7 +482,7 @@ void Master0Frm::DoInsertLine(bool aDuplicate) {
     if (n <= 0) return;
     const int col = theGrid->CurrentCol();
     FollowCurrent(fRows->Insert(n, aDuplicate), col);
-    VM_PROC_END(kModule, QStringLiteral("DoInsertLine"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("DoInsertLine"))
 }
 
 void Master0Frm::DoDeleteLine() {
@@ -500,14 +500,14 @@ void Master0Frm::DoDeleteLine() {
     const int col = theGrid->CurrentCol();
     fRows->Delete(n);
     FollowCurrent(std::min(n, fRows->rowCount()), col);
-    VM_PROC_END(kModule, QStringLiteral("DoDeleteLine"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("DoDeleteLine"))
 }
 
 void Master0Frm::DoClearSelectedCells() {
     VM_PROC_BEGIN
     const int b = theGrid->CurrentPos(), c = theGrid->CurrentCol();
     if (b > 0 && c >= 0) fRows->Clear(b, c);
-    VM_PROC_END(kModule, QStringLiteral("DoClearSelectedCells"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("DoClearSelectedCells"))
 }
 
 // Copy and paste act only on the grid's own current cell, never while it is being edited.
@@ -518,13 +518,13 @@ bool Master0Frm::GridIsActive() const {
 void Master0Frm::DoCopyToClipboard() {
     VM_PROC_BEGIN
     if (GridIsActive()) fRows->Copy(theGrid->CurrentPos(), theGrid->CurrentCol());
-    VM_PROC_END(kModule, QStringLiteral("DoCopyToClipboard"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("DoCopyToClipboard"))
 }
 
 void Master0Frm::DoPasteFromClipboard() {
     VM_PROC_BEGIN
     if (GridIsActive()) fRows->Paste(theGrid->CurrentPos(), theGrid->CurrentCol());
-    VM_PROC_END(kModule, QStringLiteral("DoPasteFromClipboard"))
+    VM_PROC_END(kMaster0FrmModule, QStringLiteral("DoPasteFromClipboard"))
 }
 
 // The reference-book list of the column, in pick mode; a cancelled pick changes nothing.
@@ -537,5 +537,5 @@ void Master0Frm::Pick(int aCol) {
     else if (aCol == dealrows::kParticipantCol) pick = mxDictsHeap::DoFormDHParts(QString(), true);
     else pick = mxDictsHeap::DoFormDH070100(true);
     if (pick) fRows->SetPick(pos, aCol, *pick);
-    VM_PROC_REPORT(kModule, QStringLiteral("Pick"))
+    VM_PROC_REPORT(kMaster0FrmModule, QStringLiteral("Pick"))
 }

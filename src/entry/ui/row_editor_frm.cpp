@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("RowEditorFrm");
+const QString kRowEditorFrmModule = QStringLiteral("RowEditorFrm");
 const char* const kTag = "Tag";
 
 using screenunits::Px;
@@ -40,8 +40,8 @@ using screenunits::Py;
 QRect Twips(int aLeft, int aTop, int aWidth, int aHeight) { return QRect(Px(aLeft), Py(aTop), Px(aWidth), Py(aHeight)); }
 
 // The window's client area as designed (its outer size on the original platform: 14610 x 10425).
-constexpr int kClientWidth = 14400;
-constexpr int kClientHeight = 9855;
+constexpr int kRowEditorClientWidth = 14400;
+constexpr int kRowEditorClientHeight = 9855;
 constexpr int kTabsTop = 495;
 constexpr int kTabsHeight = 8745;
 constexpr int kPictureInset = 105;
@@ -62,12 +62,12 @@ void SetBackground(QWidget* aWidget, const QColor& aColour) {
 QString RowEditorFrm::SettingsKey() { return SettingsKeys::Sub(QStringLiteral("RowEditorFrm")); }
 
 RowEditorFrm::RowEditorFrm(QWidget* parent) : QDialog(parent) {
-    setObjectName(kModule);
+    setObjectName(kRowEditorFrmModule);
     setWindowTitle(QStringLiteral("Редактирование строки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(roweditor::LabelFont());
     // The one size of the window; the resize event never changes it.
-    setFixedSize(Px(kClientWidth), Py(kClientHeight));
+    setFixedSize(Px(kRowEditorClientWidth), Py(kRowEditorClientHeight));
 
     BuildStrips();
     BuildTabs();
@@ -284,7 +284,7 @@ void RowEditorFrm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     VM_PROC_BEGIN
     ArrangeControls();
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_Resize"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("Form_Resize"))
 }
 
 bool RowEditorFrm::Execute(RawRow& rRow, int aCol, const FormStore<RawRow>& aStore) {
@@ -302,7 +302,7 @@ bool RowEditorFrm::Execute(RawRow& rRow, int aCol, const FormStore<RawRow>& aSto
     VM_STEP(130);
     if (!StorePersistent(rRow)) return false;
     return fResult;
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("Execute"))
     return false;
 }
 
@@ -321,7 +321,7 @@ void RowEditorFrm::RestorePersistent(const RawRow& aRow) {
     // The stored place, or the middle of the screen (also when the stored place is on no screen).
     formposition::Restore(*this, SettingsKey());
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    VM_PROC_REPORT(kModule, QStringLiteral("RestorePersistent"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("RestorePersistent"))
 }
 
 void RowEditorFrm::SetValueToTextBox(const RawRow& aRow, int aColumn, Bound& rControl) {
@@ -335,7 +335,7 @@ void RowEditorFrm::SetValueToTextBox(const RawRow& aRow, int aColumn, Bound& rCo
     }
     rControl.openedText = BoxText(rControl);
     rControl.widget->setProperty(kTag, QString::number(aColumn));
-    VM_PROC_REPORT(kModule, QStringLiteral("SetValueToTextBox"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("SetValueToTextBox"))
 }
 
 void RowEditorFrm::SetValueToComboBox(const RawRow& aRow, int aColumn, Bound& rControl) {
@@ -348,7 +348,7 @@ void RowEditorFrm::SetValueToComboBox(const RawRow& aRow, int aColumn, Bound& rC
         box->setCurrentIndex(rControl.openedEntry);
     }
     box->setProperty(kTag, QString::number(aColumn));
-    VM_PROC_REPORT(kModule, QStringLiteral("SetValueToComboBox"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("SetValueToComboBox"))
 }
 
 void RowEditorFrm::SetValueToQxLabelBoxAndButton(const RawRow& aRow, int aColumn, Bound& rControl) {
@@ -359,7 +359,7 @@ void RowEditorFrm::SetValueToQxLabelBoxAndButton(const RawRow& aRow, int aColumn
     QxLabelBoxAndButton__Normalize(rControl.binding->dictKind, box);
     rControl.openedText = box->Text();
     box->SetTag(QString::number(aColumn));
-    VM_PROC_REPORT(kModule, QStringLiteral("SetValueToQxLabelBoxAndButton"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("SetValueToQxLabelBoxAndButton"))
 }
 
 QString RowEditorFrm::BoxText(const Bound& aControl) {
@@ -402,7 +402,7 @@ void RowEditorFrm::theOK_Click() {
     if (fStore && !fStore(edited)) return;
     fResult = true;
     accept();
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("theOK_Click"))
 }
 
 // After OK: every bound cell from its control, all or nothing, so a failure half-way leaves the row
@@ -415,7 +415,7 @@ bool RowEditorFrm::StorePersistent(RawRow& rRow) {
     VM_STEP(110);
     rRow = edited;
     return true;
-    VM_PROC_REPORT(kModule, QStringLiteral("StorePersistent"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("StorePersistent"))
     return false;
 }
 
@@ -425,7 +425,7 @@ void RowEditorFrm::done(int r) {
     try {
         formposition::Store(*this, SettingsKey());
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("StorePersistent"), 0);
+        mErrorHandling::ReportError(kRowEditorFrmModule, QStringLiteral("StorePersistent"), 0);
     }
     QDialog::done(r);
 }
@@ -435,7 +435,7 @@ void RowEditorFrm::showEvent(QShowEvent* event) {
     if (fActivated) return;
     VM_PROC_BEGIN
     FirstActivation();
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_Activate"))
+    VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("Form_Activate"))
     fActivated = true;
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("RowEditorFrm");
+const QString kRowEditorFrmPicksModule = QStringLiteral("RowEditorFrm");
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void RowEditorFrm::QxLabelBoxAndButton__Normalize(int aKind, QxLabelBoxAndButton
     // A long name shows from its code on, not scrolled to its end.
     QLineEdit* box = aBox->QxLabelBox1->TextBox;
     if (!box->hasFocus()) box->setCursorPosition(0);
-    VM_PROC_REPORT(kModule, QStringLiteral("QxLabelBoxAndButton__Normalize"))
+    VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("QxLabelBoxAndButton__Normalize"))
 }
 
 void RowEditorFrm::theQxLabelBoxAndButton__Click(int aKind, QxLabelBoxAndButton* aBox) {
@@ -40,35 +40,35 @@ void RowEditorFrm::theQxLabelBoxAndButton__Click(int aKind, QxLabelBoxAndButton*
     if (code.isEmpty()) return;
     MarkChosen(aBox);
     QxLabelBoxAndButton__Normalize(aKind, aBox, code);
-    VM_PROC_REPORT(kModule, QStringLiteral("theQxLabelBoxAndButton__Click"))
+    VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("theQxLabelBoxAndButton__Click"))
 }
 
 void RowEditorFrm::theSelectObj_Click() {
     VM_PROC_BEGIN
     if (const std::optional<PickArray> pick = mxDictsHeap::DoFormDHObjs(true))
         FillFromPick(*pick, roweditor::SubjectPickTargets());
-    VM_PROC_REPORT(kModule, QStringLiteral("theSelectObj_Click"))
+    VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("theSelectObj_Click"))
 }
 
 void RowEditorFrm::theSelect070100_Click() {
     VM_PROC_BEGIN
     if (const std::optional<PickArray> pick = mxDictsHeap::DoFormDH070100(true))
         FillFromPick(*pick, roweditor::TerritorialPickTargets());
-    VM_PROC_REPORT(kModule, QStringLiteral("theSelect070100_Click"))
+    VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("theSelect070100_Click"))
 }
 
 void RowEditorFrm::theSelectLp_Click() {
     VM_PROC_BEGIN
     if (const std::optional<PickArray> pick = mxDictsHeap::DoFormDHParts(QStringLiteral("Lp"), true))
         FillFromPick(*pick, roweditor::OrganisationPickTargets());
-    VM_PROC_REPORT(kModule, QStringLiteral("theSelectLp_Click"))
+    VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("theSelectLp_Click"))
 }
 
 void RowEditorFrm::theSelectNp_Click() {
     VM_PROC_BEGIN
     if (const std::optional<PickArray> pick = mxDictsHeap::DoFormDHParts(QStringLiteral("Np"), true))
         FillFromPick(*pick, roweditor::PersonPickTargets());
-    VM_PROC_REPORT(kModule, QStringLiteral("theSelectNp_Click"))
+    VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("theSelectNp_Click"))
 }
 
 // The whole group is overwritten, empty elements included; the columns' tags stay as they are.
@@ -85,20 +85,20 @@ void RowEditorFrm::ShortSetValue(const PickArray& aPick, int aElement, int aColu
         VM_PROC_BEGIN
         if (b.multi) b.multi->setPlainText(value);
         else b.line->setText(value);
-        VM_PROC_REPORT(kModule, QStringLiteral("ShortSetValueToTextBox"))
+        VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("ShortSetValueToTextBox"))
         break;
     }
     case roweditor::ControlKind::List: {
         VM_PROC_BEGIN
         if (b.list->count() > 0) b.list->setCurrentIndex(roweditor::EntryOfCell(aColumn, b.binding->list, value));
-        VM_PROC_REPORT(kModule, QStringLiteral("ShortSetValueToComboBox"))
+        VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("ShortSetValueToComboBox"))
         break;
     }
     case roweditor::ControlKind::Dictionary: {
         VM_PROC_BEGIN
         b.dict->SetText(value);
         QxLabelBoxAndButton__Normalize(b.binding->dictKind, b.dict);
-        VM_PROC_REPORT(kModule, QStringLiteral("ShortSetValueToQxLabelBoxAndButton"))
+        VM_PROC_REPORT(kRowEditorFrmPicksModule, QStringLiteral("ShortSetValueToQxLabelBoxAndButton"))
         break;
     }
     }

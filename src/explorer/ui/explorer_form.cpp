@@ -28,8 +28,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ExplorerForm");
-const QString kCaption = mxGlobals::kProgramName + QStringLiteral(" - Просмотр по разделам");
+const QString kExplorerFormModule = QStringLiteral("ExplorerForm");
+const QString kExplorerCaption = mxGlobals::kProgramName + QStringLiteral(" - Просмотр по разделам");
 // One blank before and seven after: the row number in the next header cell completes it.
 const QString kGoToCaption = QStringLiteral(" В исходную таблицу на строку №       ");
 constexpr int kDesignWidthTwips = 14430;
@@ -39,8 +39,8 @@ constexpr int kFillDelayMs = 500;
 }  // namespace
 
 ExplorerForm::ExplorerForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(kModule);
-    setWindowTitle(kCaption);
+    setObjectName(kExplorerFormModule);
+    setWindowTitle(kExplorerCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
@@ -61,7 +61,7 @@ ExplorerForm::~ExplorerForm() {
     theTable3->setModel(nullptr);
 }
 
-QString ExplorerForm::SettingsKey() { return SettingsKeys::Sub(kModule); }
+QString ExplorerForm::SettingsKey() { return SettingsKeys::Sub(kExplorerFormModule); }
 
 void ExplorerForm::BuildControls() {
     auto* layout = new QVBoxLayout(this);
@@ -153,7 +153,7 @@ void ExplorerForm::BuildControls() {
     connect(theGoToGlobalTableHeader, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         if (CardShown()) GoToGlobalTable();
-        VM_PROC_REPORT(kModule, QStringLiteral("theGoToGlobalTableHeader_Click"))
+        VM_PROC_REPORT(kExplorerFormModule, QStringLiteral("theGoToGlobalTableHeader_Click"))
     });
     connect(cardHeader, &QHeaderView::sectionResized, this,
             [this](int aCol, int, int aNewWidth) { theTable3_ColResize(aCol, aNewWidth); });
@@ -181,7 +181,7 @@ bool ExplorerForm::Initialize(RawTable* aTable) {
     fTable = aTable;
     theTable->Model()->SetDocument(aTable);
     return true;
-    VM_PROC_END(kModule, QStringLiteral("Initialize"))
+    VM_PROC_END(kExplorerFormModule, QStringLiteral("Initialize"))
 }
 
 std::optional<int32_t> ExplorerForm::Result() const {
@@ -208,7 +208,7 @@ void ExplorerForm::Form_Load() {
     RestorePersistent();
     VM_STEP(140);
     theTimer->start();
-    VM_PROC_END(kModule, QStringLiteral("Form_Load"))
+    VM_PROC_END(kExplorerFormModule, QStringLiteral("Form_Load"))
 }
 
 void ExplorerForm::theTimer_Timer() {
@@ -232,7 +232,7 @@ void ExplorerForm::theTimer_Timer() {
     SetCurrentNode(first);
     VM_STEP(160);
     if (m_fitTree) FitTreeToContent();
-    VM_PROC_REPORT(kModule, QStringLiteral("theTimer_Timer"))
+    VM_PROC_REPORT(kExplorerFormModule, QStringLiteral("theTimer_Timer"))
     m_settingCurrent = false;
 }
 
@@ -244,7 +244,7 @@ void ExplorerForm::GoToGlobalTable() {
     StorePersistent();
     VM_STEP(120);
     QDialog::done(Accepted);
-    VM_PROC_END(kModule, QStringLiteral("GoToGlobalTable"))
+    VM_PROC_END(kExplorerFormModule, QStringLiteral("GoToGlobalTable"))
 }
 
 void ExplorerForm::done(int r) {
@@ -252,7 +252,7 @@ void ExplorerForm::done(int r) {
     try {
         if (isVisible()) StorePersistent();
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("Form_Unload"), 0);
+        mErrorHandling::ReportError(kExplorerFormModule, QStringLiteral("Form_Unload"), 0);
     }
     QDialog::done(r);
 }
@@ -293,7 +293,7 @@ void ExplorerForm::theTable3_ColResize(int aCol, int aNewWidth) {
         if (aNewWidth < least) theTable3->setColumnWidth(0, least);
     }
     theGoToGlobalTableMove();
-    VM_PROC_REPORT(kModule, QStringLiteral("theTable3_ColResize"))
+    VM_PROC_REPORT(kExplorerFormModule, QStringLiteral("theTable3_ColResize"))
 }
 
 bool ExplorerForm::OnGoToKey(QObject* watched, QKeyEvent* event) {
@@ -303,7 +303,7 @@ bool ExplorerForm::OnGoToKey(QObject* watched, QKeyEvent* event) {
     if (!exactlyOne) return false;
     VM_PROC_BEGIN
     if (CardShown()) GoToGlobalTable();
-    VM_PROC_REPORT(kModule, watched == theTable3 ? QStringLiteral("theTable3_KeyUp") : QStringLiteral("theTable_KeyUp"))
+    VM_PROC_REPORT(kExplorerFormModule, watched == theTable3 ? QStringLiteral("theTable3_KeyUp") : QStringLiteral("theTable_KeyUp"))
     return true;
 }
 

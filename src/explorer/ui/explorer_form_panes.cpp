@@ -22,14 +22,14 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ExplorerForm");
+const QString kExplorerFormPanesModule = QStringLiteral("ExplorerForm");
 
 }  // namespace
 
 void ExplorerForm::theTree_NodeClick(const QModelIndex& aIndex) {
     VM_PROC_BEGIN
     SetCurrentNode(aIndex);
-    VM_PROC_REPORT(kModule, QStringLiteral("theTree_NodeClick"))
+    VM_PROC_REPORT(kExplorerFormPanesModule, QStringLiteral("theTree_NodeClick"))
 }
 
 void ExplorerForm::SetCurrentNode(const QModelIndex& aIndex) {
@@ -45,7 +45,7 @@ void ExplorerForm::SetCurrentNode(const QModelIndex& aIndex) {
     ShowCurrentNode(node);
     VM_STEP(140);
     theTree->setFocus(Qt::OtherFocusReason);
-    VM_PROC_END(kModule, QStringLiteral("SetCurrentNode"))
+    VM_PROC_END(kExplorerFormPanesModule, QStringLiteral("SetCurrentNode"))
 }
 
 void ExplorerForm::BuildTableLayout() {
@@ -57,7 +57,7 @@ void ExplorerForm::BuildTableLayout() {
                                                                       WorkingDataBase::kMemoModeValue, Value(1));
     VM_STEP(120);
     theTable->BuildTableLayout(memoMode);
-    VM_PROC_END(kModule, QStringLiteral("BuildTableLayout"))
+    VM_PROC_END(kExplorerFormPanesModule, QStringLiteral("BuildTableLayout"))
 }
 
 void ExplorerForm::ShowCurrentNode(SectionNode* aNode) {
@@ -84,7 +84,7 @@ void ExplorerForm::ShowCurrentNode(SectionNode* aNode) {
         if (view.card != noderows::CardKind::None) InitTable3_Node(*aNode);
         ShowCard(view.card != noderows::CardKind::None);
     }
-    VM_PROC_END(kModule, QStringLiteral("ShowCurrentNode"))
+    VM_PROC_END(kExplorerFormPanesModule, QStringLiteral("ShowCurrentNode"))
 }
 
 void ExplorerForm::InitCurrentTable() {
@@ -92,7 +92,7 @@ void ExplorerForm::InitCurrentTable() {
     if (!fCurrentNode || !noderows::ViewOf(fCurrentNode->kind).list) return;
     // The count is the length of the list read, whatever the node's bounds said when it was made.
     theTable->Rebind(noderows::RowsOf(*m_sections, *fCurrentNode), noderows::ViewOf(fCurrentNode->kind).currentColumn);
-    VM_PROC_END(kModule, QStringLiteral("InitCurrentTable"))
+    VM_PROC_END(kExplorerFormPanesModule, QStringLiteral("InitCurrentTable"))
 }
 
 const RowList& ExplorerForm::NodeRows() const { return theTable->Model()->Rows(); }
@@ -100,7 +100,7 @@ const RowList& ExplorerForm::NodeRows() const { return theTable->Model()->Rows()
 void ExplorerForm::SetColNum(int32_t aCol) {
     VM_PROC_BEGIN
     theTable->SetColNum(aCol);
-    VM_PROC_END(kModule, QStringLiteral("SetColNum"))
+    VM_PROC_END(kExplorerFormPanesModule, QStringLiteral("SetColNum"))
 }
 
 void ExplorerForm::CardFilled() {
@@ -119,7 +119,7 @@ void ExplorerForm::InitTable3(int32_t aBookmark) {
         [this](int32_t aRow, int32_t aCol) { return fTable ? fTable->GetCell(aRow, aCol) : QString(); });
     VM_STEP(120);
     CardFilled();
-    VM_PROC_REPORT(kModule, QStringLiteral("InitTable3"))
+    VM_PROC_REPORT(kExplorerFormPanesModule, QStringLiteral("InitTable3"))
 }
 
 void ExplorerForm::InitTable3_Node(const SectionNode& aNode) {
@@ -137,13 +137,13 @@ void ExplorerForm::InitTable3_Node(const SectionNode& aNode) {
         [this](int32_t aRow, int32_t aCol) { return fTable ? fTable->GetCell(aRow, aCol) : QString(); });
     VM_STEP(110);
     CardFilled();
-    VM_PROC_REPORT(kModule, procedure)
+    VM_PROC_REPORT(kExplorerFormPanesModule, procedure)
 }
 
 void ExplorerForm::theTable_RowColChange(int32_t aPrevious, int32_t aCurrent) {
     VM_PROC_BEGIN
     if (aPrevious > 0 && aCurrent > 0 && aPrevious != aCurrent) InitTable3(aCurrent);
-    VM_PROC_REPORT(kModule, QStringLiteral("theTable_RowColChange"))
+    VM_PROC_REPORT(kExplorerFormPanesModule, QStringLiteral("theTable_RowColChange"))
 }
 
 void ExplorerForm::RememberListHeight() {

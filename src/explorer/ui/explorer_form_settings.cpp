@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ExplorerForm");
+const QString kExplorerFormSettingsModule = QStringLiteral("ExplorerForm");
 const QString kPane0Width = QStringLiteral("Pane0_Width");
 const QString kPane1Height = QStringLiteral("Pane1_Height");
 constexpr int kTreeWidthTwips = 4500;
@@ -55,7 +55,7 @@ void ExplorerForm::RestorePersistent() {
             if (ok && twips > 0) theTable3->setColumnWidth(c, screenunits::TwipsToPixelsX(twips));
         }
     }
-    VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
+    VM_PROC_END(kExplorerFormSettingsModule, QStringLiteral("RestorePersistent"))
 }
 
 // The tree as wide as its shown captions with their counts need, at least its default width and
@@ -91,5 +91,5 @@ void ExplorerForm::StorePersistent() {
         ch.WriteSettingValue(key, kPane1Height, Value(screenunits::PixelsToTwipsY(m_listHeight)));
     }
     batch.Commit();
-    VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
+    VM_PROC_END(kExplorerFormSettingsModule, QStringLiteral("StorePersistent"))
 }

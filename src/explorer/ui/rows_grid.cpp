@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kLastCol = gridcols::kGridColumnsCount - 1;
+constexpr int kRowsGridLastCol = gridcols::kGridColumnsCount - 1;
 
 }  // namespace
 
@@ -33,9 +33,9 @@ void RowsGrid::ShowKind(const noderows::KindView& aView) {
     m_pane1 = aView.pane1;
     m_pane2 = aView.pane2;
     m_crossing = aView.pane1;
-    std::vector<bool> inPane2(size_t(kLastCol + 1), false);
+    std::vector<bool> inPane2(size_t(kRowsGridLastCol + 1), false);
     for (int32_t c : m_pane2) inPane2[size_t(c)] = true;
-    for (int c = 0; c <= kLastCol; ++c) {
+    for (int c = 0; c <= kRowsGridLastCol; ++c) {
         setColumnHidden(c, !inPane2[size_t(c)]);
         Frozen()->setColumnHidden(c, !(c == 0 || (c == 1 && m_pane1)));
     }

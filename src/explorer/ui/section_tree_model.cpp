@@ -10,14 +10,14 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ExplorerForm");
+const QString kSectionTreeModelModule = QStringLiteral("ExplorerForm");
 
 // A failure inside the view's layout or painting is logged and shown once the view is done, never
 // from inside it; the node stays empty.
 void ReportAfterwards(QObject* aContext, const QString& aProcedure) {
     static bool pending = false;
     const ProgramError e = mErrorHandling::CurrentError();
-    const QString text = mErrorHandling::BuildTraceDescription(kModule, aProcedure, 0, QString(), e.source(), e.description());
+    const QString text = mErrorHandling::BuildTraceDescription(kSectionTreeModelModule, aProcedure, 0, QString(), e.source(), e.description());
     qWarning().noquote() << "explorer tree:" << text;
     if (pending) return;
     pending = true;

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ExportFrm");
-const QString kCaption = QStringLiteral("Формирование файла XML");
+const QString kExportFrmModule = QStringLiteral("ExportFrm");
+const QString kExportCaption = QStringLiteral("Формирование файла XML");
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -41,7 +41,7 @@ QGroupBox* OptionFrame(QGroupBox* frame, std::initializer_list<QRadioButton*> bu
 // The controls stand where the form's design puts them, sized by their texts in the system's fonts.
 ExportFrm::ExportFrm(QWidget* aParent)
     : QDialog(aParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-    setWindowTitle(kCaption);
+    setWindowTitle(kExportCaption);
 
     Frame1 = Named(new QGroupBox(QStringLiteral(" Формирование файла XML "), this), "Frame1");
     auto* label2 = Named(new QLabel(QStringLiteral("Папка для выгрузки:"), Frame1), "Label2");
@@ -117,12 +117,12 @@ ExportFrm::ExportFrm(QWidget* aParent)
     connect(theCheckBeforeExport, &QCheckBox::clicked, this, [this] {
         VM_PROC_BEGIN
         RefreshControls();
-        VM_PROC_REPORT(kModule, QStringLiteral("theCheckBeforeExport_Click"))
+        VM_PROC_REPORT(kExportFrmModule, QStringLiteral("theCheckBeforeExport_Click"))
     });
     connect(theCheckXsd, &QCheckBox::clicked, this, [this] {
         VM_PROC_BEGIN
         RefreshControls();
-        VM_PROC_REPORT(kModule, QStringLiteral("theCheckXsd_Click"))
+        VM_PROC_REPORT(kExportFrmModule, QStringLiteral("theCheckXsd_Click"))
     });
     RestorePersistent();
 }
@@ -142,7 +142,7 @@ std::optional<ExportOptions> ExportFrm::Execute(QWidget* aParent) {
         form.AssembleTo(options);
         result = options;
     }
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kExportFrmModule, QStringLiteral("Execute"))
     return result;
 }
 
@@ -156,7 +156,7 @@ void ExportFrm::RestorePersistent() {
     SetCheckBeforeExport(v.CheckBeforeExport);
     SetCheckXsd(v.CheckXsd);
     RefreshControls();
-    VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
+    VM_PROC_END(kExportFrmModule, QStringLiteral("RestorePersistent"))
 }
 
 bool ExportFrm::StorePersistent() {
@@ -168,7 +168,7 @@ bool ExportFrm::StorePersistent() {
     v.CheckBeforeExport = GetCheckBeforeExport();
     v.CheckXsd = GetCheckXsd();
     return v.Store();
-    VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
+    VM_PROC_END(kExportFrmModule, QStringLiteral("StorePersistent"))
 }
 
 void ExportFrm::SetCheckBeforeExport(int32_t v) {
@@ -224,7 +224,7 @@ bool ExportFrm::Validate() {
         return false;
     }
     return true;
-    VM_PROC_END(kModule, QStringLiteral("Validate"))
+    VM_PROC_END(kExportFrmModule, QStringLiteral("Validate"))
 }
 
 void ExportFrm::theOK_Click() {
@@ -239,7 +239,7 @@ void ExportFrm::theOK_Click() {
     }
     ModalResult = true;
     accept();
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    VM_PROC_REPORT(kExportFrmModule, QStringLiteral("theOK_Click"))
 }
 
 void ExportFrm::theCancel_Click() {
@@ -259,5 +259,5 @@ void ExportFrm::theOutBrowse_Click() {
     VM_STEP(120);
     theOutFolder->setText(folder);
     StorePersistent();
-    VM_PROC_REPORT(kModule, QStringLiteral("theOutBrowse_Click"))
+    VM_PROC_REPORT(kExportFrmModule, QStringLiteral("theOutBrowse_Click"))
 }

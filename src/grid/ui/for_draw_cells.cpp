@@ -16,7 +16,7 @@ namespace mForDrawCells {
 
 namespace {
 
-const char* const kModule = "mForDrawCells";
+const char* const kForDrawCellsModule = "mForDrawCells";
 constexpr Colour kSysWindow = 0x80000005;
 constexpr Colour kSysHighlight = 0x8000000D;
 constexpr Colour kSysWindowText = 0x80000008;
@@ -57,7 +57,7 @@ void CalculateColors() {
             for (int g = 0; g < 2; ++g)
                 g_colours[size_t(s + 2 * e + 6 * g)] =
                     BlendColors(s ? kSysHighlight : kSysWindow, kRed, kYellow, 80, kRedWeight[e], kYellowWeight[g]);
-    VM_PROC_END(kModule, "CalculateColors")
+    VM_PROC_END(kForDrawCellsModule, "CalculateColors")
 }
 
 const std::array<Colour, 12>& ColorTable() { return g_colours; }
@@ -142,7 +142,7 @@ bool DrawCell(QPainter& p, const QRect& aRect, int32_t aCol, bool aSelected, boo
         p.drawRect(QRect(L, T, R - L - 1, B - T - 1));
     }
     return true;
-    VM_PROC_END(kModule, "DrawCell")
+    VM_PROC_END(kForDrawCellsModule, "DrawCell")
 }
 
 void DrawUnreadMark(QPainter& p, const QRect& aRect) {

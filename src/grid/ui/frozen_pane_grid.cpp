@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kLastCol = gridcols::kGridColumnsCount - 1;
+constexpr int kFrozenPaneGridLastCol = gridcols::kGridColumnsCount - 1;
 
 // Rows are divided by light grey lines.
 class GridStyle : public QProxyStyle {
@@ -136,14 +136,14 @@ void FrozenPaneGrid::LayOutColumns(const std::function<int(int)>& aPixels) {
     for (QTableView* view : std::initializer_list<QTableView*>{this, m_pane}) {
         view->verticalHeader()->setDefaultSectionSize(m_rowHeight);
         view->horizontalHeader()->setFixedHeight(headerHeight);
-        for (int c = 0; c <= kLastCol; ++c) view->setColumnWidth(c, aPixels(c));
+        for (int c = 0; c <= kFrozenPaneGridLastCol; ++c) view->setColumnWidth(c, aPixels(c));
     }
     FitPaneWidth();
 }
 
 void FrozenPaneGrid::FitPaneWidth() {
     int width = 0;
-    for (int c = 0; c <= kLastCol; ++c)
+    for (int c = 0; c <= kFrozenPaneGridLastCol; ++c)
         if (PaneShows(c)) width += m_pane->columnWidth(c);
     // The row-header area of this view is exactly as wide as the pane laid over it.
     verticalHeader()->setFixedWidth(width + (m_pane->showGrid() ? 1 : 0));
@@ -202,7 +202,7 @@ int32_t FrozenPaneGrid::CurrentColumn() const {
 }
 
 bool FrozenPaneGrid::MakeCurrent(int32_t aRow, int32_t aCol) {
-    if (aRow < 1 || aRow > model()->rowCount() || aCol < 0 || aCol > kLastCol) return false;
+    if (aRow < 1 || aRow > model()->rowCount() || aCol < 0 || aCol > kFrozenPaneGridLastCol) return false;
     selectionModel()->setCurrentIndex(model()->index(aRow - 1, aCol), QItemSelectionModel::NoUpdate);
     return true;
 }

@@ -10,7 +10,7 @@
 using mZvCommonCalc::LimitToRange;
 
 namespace {
-const char* const kModule = "TableEditorFrm";
+const char* const kGridSelectionModule = "TableEditorFrm";
 }
 
 GridSelection::GridSelection(IGridSelectionHost& aHost) : m_host(aHost), m_colSelected(size_t(kLastCol) + 1, 0) {}
@@ -24,7 +24,7 @@ void GridSelection::MouseDown(int32_t aButton, int32_t aShift, int32_t x, int32_
         LeftDown(aShift, x, y);
     else if (aButton & kRight)
         RightDown(x, y);
-    VM_PROC_REPORT(kModule, "theTable_MouseDown")
+    VM_PROC_REPORT(kGridSelectionModule, "theTable_MouseDown")
 }
 
 void GridSelection::LeftDown(int32_t aShift, int32_t x, int32_t y) {
@@ -148,7 +148,7 @@ void GridSelection::MouseMove(int32_t aButton, int32_t aShift, int32_t x, int32_
         break;
     default: break;
     }
-    VM_PROC_REPORT(kModule, "theTable_MouseMove")
+    VM_PROC_REPORT(kGridSelectionModule, "theTable_MouseMove")
 }
 
 void GridSelection::MouseUp(int32_t aButton, int32_t aShift, int32_t x, int32_t y) {
@@ -173,14 +173,14 @@ void GridSelection::MouseUp(int32_t aButton, int32_t aShift, int32_t x, int32_t 
         break;
     default: break;
     }
-    VM_PROC_REPORT(kModule, "theTable_MouseUp")
+    VM_PROC_REPORT(kGridSelectionModule, "theTable_MouseUp")
 }
 
 void GridSelection::WatchdogTick() {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (m_dragKind != kDragNone && !m_host.LeftButtonDown()) MouseUp(kLeft, 0, 0, 0);
-    VM_PROC_REPORT(kModule, "theMouseWatchDog_Timer")
+    VM_PROC_REPORT(kGridSelectionModule, "theMouseWatchDog_Timer")
 }
 
 // Hit test ---------------------------------------------------------------------------------------
@@ -251,7 +251,7 @@ void GridSelection::SetSelectedBlock(int32_t aAnchorRow, int32_t aAnchorCol, int
     m_blockBottom = std::max(aAnchorRow, aEndRow);
     VM_STEP(120);
     Changed(true);
-    VM_PROC_END(kModule, "SetSelectedBlock")
+    VM_PROC_END(kGridSelectionModule, "SetSelectedBlock")
 }
 
 void GridSelection::ResetSelection(bool aRepaint) {
@@ -268,7 +268,7 @@ void GridSelection::ResetSelection(bool aRepaint) {
     m_selKind = kNone;
     VM_STEP(110);
     Changed(aRepaint);
-    VM_PROC_END(kModule, "ResetSelection")
+    VM_PROC_END(kGridSelectionModule, "ResetSelection")
 }
 
 void GridSelection::SetRowSelectionRange(int32_t aFirst, int32_t aLast, bool aSelect) {
@@ -299,7 +299,7 @@ void GridSelection::SetRowSelectionRange(int32_t aFirst, int32_t aLast, bool aSe
     }
     VM_STEP(130);
     Changed(true);
-    VM_PROC_END(kModule, "SetRowSelectionRange")
+    VM_PROC_END(kGridSelectionModule, "SetRowSelectionRange")
 }
 
 void GridSelection::SetColSelectionRange(int32_t aFirst, int32_t aLast, bool aSelect) {
@@ -326,7 +326,7 @@ void GridSelection::SetColSelectionRange(int32_t aFirst, int32_t aLast, bool aSe
     }
     VM_STEP(120);
     Changed(true);
-    VM_PROC_END(kModule, "SetColSelectionRange")
+    VM_PROC_END(kGridSelectionModule, "SetColSelectionRange")
 }
 
 void GridSelection::SetTempRowSelectionRange(int32_t a, int32_t b, bool aForce) {
@@ -339,7 +339,7 @@ void GridSelection::SetTempRowSelectionRange(int32_t a, int32_t b, bool aForce) 
     m_tempRowAnchor = a;
     m_tempRowEnd = b;
     m_host.RepaintTable();
-    VM_PROC_END(kModule, "SetTempRowSelectionRange")
+    VM_PROC_END(kGridSelectionModule, "SetTempRowSelectionRange")
 }
 
 void GridSelection::SetTempColSelectionRange(int32_t a, int32_t b, bool aForce) {
@@ -352,7 +352,7 @@ void GridSelection::SetTempColSelectionRange(int32_t a, int32_t b, bool aForce) 
     m_tempColAnchor = a;
     m_tempColEnd = b;
     m_host.RepaintTable();
-    VM_PROC_END(kModule, "SetTempColSelectionRange")
+    VM_PROC_END(kGridSelectionModule, "SetTempColSelectionRange")
 }
 
 void GridSelection::NeedSelRowsCount(int32_t n) {
@@ -366,7 +366,7 @@ void GridSelection::NeedSelRowsCount(int32_t n) {
         m_rowSelCapacity = int32_t(c);
     }
     m_rowSelUsed = n;
-    VM_PROC_END(kModule, "NeedSelRowsCount")
+    VM_PROC_END(kGridSelectionModule, "NeedSelRowsCount")
 }
 
 void GridSelection::LimitToRows(int32_t aRows) {
@@ -395,7 +395,7 @@ void GridSelection::LimitToRows(int32_t aRows) {
             Changed(true);
         }
     }
-    VM_PROC_END(kModule, "LimitToRows")
+    VM_PROC_END(kGridSelectionModule, "LimitToRows")
 }
 
 // Tests ------------------------------------------------------------------------------------------

@@ -24,8 +24,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("OrgDataForm");
-const QString kCaption = QStringLiteral("Титульный лист");
+const QString kOrgDataFormModule = QStringLiteral("OrgDataForm");
+const QString kOrgDataCaption = QStringLiteral("Титульный лист");
 const QString kDontShow = QStringLiteral("DontShowOnStart");
 
 struct Entry {
@@ -86,7 +86,7 @@ QLabel* RightLabel(const QString& text, QWidget* parent) {
 
 OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OrgDataForm"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kOrgDataCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(4);
@@ -203,14 +203,14 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     connect(theCheck, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         theCheck_Click();
-        VM_PROC_REPORT(kModule, QStringLiteral("theCheck_Click"))
+        VM_PROC_REPORT(kOrgDataFormModule, QStringLiteral("theCheck_Click"))
     });
     connect(theOK, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         if (!theOK_Store()) return;
         ModalResult = true;
         hide();
-        VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+        VM_PROC_REPORT(kOrgDataFormModule, QStringLiteral("theOK_Click"))
     });
     connect(theCancel, &QPushButton::clicked, this, [this] { hide(); });
     setMinimumWidth(640);
@@ -268,7 +268,7 @@ bool OrgDataForm::Execute(OrgData& aRecord) {
         AssembleTo(aRecord);
         result = true;
     }
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kOrgDataFormModule, QStringLiteral("Execute"))
     return result;
 }
 
@@ -283,7 +283,7 @@ bool OrgDataForm::theOK_Store() {
         mRegistryTools::SetRegistryValue_Boolean(RegRoot::CurrentUser, DontShowOnStartKey(), kDontShow,
                                                  theDontShowOnStart->isChecked());
     if (batch.Commit()) return true;
-    mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kCaption);
+    mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kOrgDataCaption);
     return false;
 }
 
@@ -343,6 +343,6 @@ void OrgDataForm::theCheck_Click() {
     OrgData record;
     AssembleTo(record);
     QString message;
-    if (mxUtils::CheckOrgData(record, message)) mZvCommonCalc::ShowInformation(QStringLiteral("Ошибок не найдено."), kCaption);
-    else mZvCommonCalc::ShowWarning(message, kCaption);
+    if (mxUtils::CheckOrgData(record, message)) mZvCommonCalc::ShowInformation(QStringLiteral("Ошибок не найдено."), kOrgDataCaption);
+    else mZvCommonCalc::ShowWarning(message, kOrgDataCaption);
 }

@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmModule = QStringLiteral("TableEditorFrm");
 const QString kDesignCaption = mxGlobals::kProgramTitle + QStringLiteral(" вер.2.0");
 
 using screenunits::PixelsToTwips;
@@ -86,7 +86,7 @@ void TableEditorFrm::CreateControls() {
         theStartingActionsTimer->stop();
         VM_PROC_BEGIN
         CheckForOrgPropsToBeFilled();
-        VM_PROC_REPORT(kModule, QStringLiteral("theStartingActionsTimer_Timer"))
+        VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("theStartingActionsTimer_Timer"))
     });
 
     theUnreadDataTimer = new QTimer(this);
@@ -164,7 +164,7 @@ bool TableEditorFrm::Form_Load() {
     VM_STEP(170);
     theStartingActionsTimer->start();
     fLoaded = true;
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_Load"))
+    VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("Form_Load"))
     if (!fLoaded) return false;
     ApplyPlacement();
     return true;
@@ -214,7 +214,7 @@ void TableEditorFrm::DataStorageNeed() {
     }, Qt::QueuedConnection);
     table->Initialize();
     fTable = std::move(table);
-    VM_PROC_END(kModule, QStringLiteral("DataStorageNeed"))
+    VM_PROC_END(kTableEditorFrmModule, QStringLiteral("DataStorageNeed"))
 }
 
 void TableEditorFrm::PrepareWorkingData() {
@@ -228,7 +228,7 @@ void TableEditorFrm::PrepareWorkingData() {
                                     "подготовлены при первом таком действии."));
         throw;
     }
-    VM_PROC_REPORT(kModule, QStringLiteral("PrepareWorkingData"))
+    VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("PrepareWorkingData"))
 }
 
 int TableEditorFrm::DataRowsCount() const { return fTable ? fTable->RowsCount() : 0; }
@@ -273,7 +273,7 @@ void TableEditorFrm::SetSplitting(int aMode) {
     }
     catch (...) {
         fSplitToolLock = false;
-        ::mErrorHandling::ReRaiseWithTrace(kModule, QStringLiteral("SetSplitting"), vmStatement_);
+        ::mErrorHandling::ReRaiseWithTrace(kTableEditorFrmModule, QStringLiteral("SetSplitting"), vmStatement_);
     }
 }
 
@@ -281,7 +281,7 @@ void TableEditorFrm::CheckForOrgPropsToBeFilled() {
     VM_PROC_BEGIN
     const OrgData record = mxUtils::LoadOrgData();
     if (record.Inn.isEmpty() || record.OrgName.isEmpty()) DoOrgProps(true);
-    VM_PROC_END(kModule, QStringLiteral("CheckForOrgPropsToBeFilled"))
+    VM_PROC_END(kTableEditorFrmModule, QStringLiteral("CheckForOrgPropsToBeFilled"))
 }
 
 void TableEditorFrm::closeEvent(QCloseEvent* event) {
@@ -342,7 +342,7 @@ bool TableEditorFrm::Form_QueryUnload() {
         throw;
     }
     fBusy = wasBusy;
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_QueryUnload"))
+    VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("Form_QueryUnload"))
     return mayClose && !fBusy;
 }
 

@@ -8,16 +8,16 @@
 #include "processing/okpd2_truncation.h"
 #include "processing/ui/checking_err_frm.h"
 #include "shared/common_calc.h"
+#include "shared/pending_messages.h"
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmCheckCmdsModule = QStringLiteral("TableEditorFrm");
 const QString kCheckCaption = QStringLiteral("Проверка данных");
 
-void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // The errors page of the bottom pane, shown for the current row.
 void ShowCheckErrors(TableEditorFrm& rWindow) {
@@ -63,7 +63,7 @@ void TableEditorFrm::DoCheckData() {
         fReCheckPendingRowID = 0;
         AnnounceErrorsCount(*this);
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoCheckData"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmCheckCmdsModule, QStringLiteral("DoCheckData"), vmStatement_);
         OnProgressStop();
     }
 }
@@ -84,7 +84,7 @@ void TableEditorFrm::DoReCheckRow(int aRowNum) {
     }
     VM_STEP(120);
     AnnounceErrorsCount(*this);
-    VM_PROC_END(kModule, QStringLiteral("DoReCheckRow"))
+    VM_PROC_END(kTableEditorFrmCheckCmdsModule, QStringLiteral("DoReCheckRow"))
 }
 
 // A re-check of an edited row that the disk refused, tried once more, quietly: false while it is
@@ -129,7 +129,7 @@ void TableEditorFrm::DoTruncateOKPD2() {
         OnProgressStop();
         RepaintTable();
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoTruncateOKPD2"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmCheckCmdsModule, QStringLiteral("DoTruncateOKPD2"), vmStatement_);
         OnProgressStop();
     }
 }

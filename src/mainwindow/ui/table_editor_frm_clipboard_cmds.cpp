@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmClipboardCmdsModule = QStringLiteral("TableEditorFrm");
 
 TableGrid* GridOf(const TableEditorFrm& w) { return w.Grid(); }
 
@@ -31,7 +31,7 @@ void TableEditorFrm::DoCopyToClipboard() {
     if (!sel) return;
     VM_STEP(110);
     fClipboard->CopyBlockToClipboard(*fTable, *sel);
-    VM_PROC_END(kModule, QStringLiteral("DoCopyToClipboard"))
+    VM_PROC_END(kTableEditorFrmClipboardCmdsModule, QStringLiteral("DoCopyToClipboard"))
 }
 
 // Command "cb_paste".
@@ -45,7 +45,7 @@ void TableEditorFrm::DoPasteFromClipboard() {
     VM_STEP(110);
     const std::unique_ptr<TSelectionInfo> sel = MakeSelectionInfo();
     fClipboard->PasteFromClipboard(*fTable, sel.get());
-    VM_PROC_END(kModule, QStringLiteral("DoPasteFromClipboard"))
+    VM_PROC_END(kTableEditorFrmClipboardCmdsModule, QStringLiteral("DoPasteFromClipboard"))
 }
 
 // Command "clear_selected" (also the Delete key on the grid).
@@ -69,7 +69,7 @@ void TableEditorFrm::DoClearSelectedCells() {
     }
     VM_STEP(120);
     fClipboard->ClearSelectedCells(*fTable, *sel);
-    VM_PROC_END(kModule, QStringLiteral("DoClearSelectedCells"))
+    VM_PROC_END(kTableEditorFrmClipboardCmdsModule, QStringLiteral("DoClearSelectedCells"))
 }
 
 void TableEditorFrm::CreateClipboardProcessor() {
@@ -81,7 +81,7 @@ void TableEditorFrm::CreateClipboardProcessor() {
     connect(fClipboard, &ClipboardProcessor::OnRestoreSelection, this, &TableEditorFrm::fClipboard_OnRestoreSelection);
     connect(fClipboard, &ClipboardProcessor::OnSetSelection, this, &TableEditorFrm::fClipboard_OnSetSelection);
     connect(fClipboard, &ClipboardProcessor::OnRefreshVisible, this, &TableEditorFrm::fClipboard_OnRefreshVisible);
-    VM_PROC_END(kModule, QStringLiteral("CreateClipboardProcessor"))
+    VM_PROC_END(kTableEditorFrmClipboardCmdsModule, QStringLiteral("CreateClipboardProcessor"))
 }
 
 void TableEditorFrm::ReleaseClipboardProcessor() {
@@ -128,7 +128,7 @@ void TableEditorFrm::SetSelectionFromSelectionInfo(const TSelectionInfo& aSel, b
         if (hidden) grid->SetLeftmostShownColumn(qBound(0, aSel.Left, fTable ? fTable->ColsCount() - 1 : 95));
     } catch (...) {
     }
-    VM_PROC_END(kModule, QStringLiteral("SetSelectionFromSelectionInfo"))
+    VM_PROC_END(kTableEditorFrmClipboardCmdsModule, QStringLiteral("SetSelectionFromSelectionInfo"))
 }
 
 void TableEditorFrm::StoreSelection() {
@@ -145,7 +145,7 @@ void TableEditorFrm::StoreSelection() {
     s.firstRow = grid ? grid->FirstShownRow() : 0;
     s.firstCol = grid ? grid->LeftmostShownColumn() : 0;
     s.stored = true;
-    VM_PROC_END(kModule, QStringLiteral("StoreSelection"))
+    VM_PROC_END(kTableEditorFrmClipboardCmdsModule, QStringLiteral("StoreSelection"))
 }
 
 void TableEditorFrm::RestoreSelection() {
@@ -171,29 +171,29 @@ void TableEditorFrm::RestoreSelection() {
     RefreshVisibleCells();
     RefreshStatusBarStats();
     RefreshErrorsText(false);
-    VM_PROC_END(kModule, QStringLiteral("RestoreSelection"))
+    VM_PROC_END(kTableEditorFrmClipboardCmdsModule, QStringLiteral("RestoreSelection"))
 }
 
 void TableEditorFrm::fClipboard_OnStoreSelection() {
     VM_PROC_BEGIN
     StoreSelection();
-    VM_PROC_REPORT(kModule, QStringLiteral("fClipboard_OnStoreSelection"))
+    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnStoreSelection"))
 }
 
 void TableEditorFrm::fClipboard_OnRestoreSelection() {
     VM_PROC_BEGIN
     RestoreSelection();
-    VM_PROC_REPORT(kModule, QStringLiteral("fClipboard_OnRestoreSelection"))
+    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnRestoreSelection"))
 }
 
 void TableEditorFrm::fClipboard_OnSetSelection(const TSelectionInfo& aSel) {
     VM_PROC_BEGIN
     SetSelectionFromSelectionInfo(aSel, true);
-    VM_PROC_REPORT(kModule, QStringLiteral("fClipboard_OnSetSelection"))
+    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnSetSelection"))
 }
 
 void TableEditorFrm::fClipboard_OnRefreshVisible() {
     VM_PROC_BEGIN
     RefreshVisibleCells();
-    VM_PROC_REPORT(kModule, QStringLiteral("fClipboard_OnRefreshVisible"))
+    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnRefreshVisible"))
 }

@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmCommandsModule = QStringLiteral("TableEditorFrm");
 
 using commandtable::Cmd;
 using commandtable::Key;
@@ -134,7 +134,7 @@ void TableEditorFrm::CreateTools() {
             connect(action, &QAction::triggered, this, [this, key] {
                 VM_PROC_BEGIN
                 HandleActionCommand(key);
-                VM_PROC_REPORT(kModule, QStringLiteral("theToolBars_ToolClick"))
+                VM_PROC_REPORT(kTableEditorFrmCommandsModule, QStringLiteral("theToolBars_ToolClick"))
             });
             addAction(action);  // shortcuts work wherever the action shows
             fTools.insert(key, action);
@@ -220,7 +220,7 @@ void TableEditorFrm::LinkToMenus() {
                                   QStringLiteral("Не найден инструмент \"%1\".").arg(key));
         fCachedTools.insert(key, tool);
     }
-    VM_PROC_END(kModule, QStringLiteral("LinkToMenus"))
+    VM_PROC_END(kTableEditorFrmCommandsModule, QStringLiteral("LinkToMenus"))
 }
 
 void TableEditorFrm::SetToolEnabled(QAction* aTool, bool aEnabled) {
@@ -252,7 +252,7 @@ void TableEditorFrm::Dispatch(const QString& aKey, bool aFocusGrid) {
         if (run) RunCommand(aKey);
     } catch (...) {
         fBusy = false;
-        mErrorHandling::ReportError(kModule, QStringLiteral("HandleActionCommand"), 0);
+        mErrorHandling::ReportError(kTableEditorFrmCommandsModule, QStringLiteral("HandleActionCommand"), 0);
         ReadUnreadData();
         return;
     }
@@ -311,7 +311,7 @@ void TableEditorFrm::RecalcMenus() {
         SetToolEnabled(fCachedTools.value(t.key), t.enabled);
     }
     ModifyHistoryFiles(QString());
-    VM_PROC_END(kModule, QStringLiteral("RecalcMenus"))
+    VM_PROC_END(kTableEditorFrmCommandsModule, QStringLiteral("RecalcMenus"))
 }
 
 void TableEditorFrm::RecalcClipboardMenus() {
@@ -326,7 +326,7 @@ void TableEditorFrm::RecalcClipboardMenus() {
     if (!tools.change) return;
     SetToolEnabled(fCachedTools.value(Key(Cmd::CbCopy)), tools.copy);
     SetToolEnabled(fCachedTools.value(Key(Cmd::CbPaste)), tools.paste);
-    VM_PROC_END(kModule, QStringLiteral("RecalcClipboardMenus"))
+    VM_PROC_END(kTableEditorFrmCommandsModule, QStringLiteral("RecalcClipboardMenus"))
 }
 
 void TableEditorFrm::RunPopupMenuOnCell() {
@@ -339,7 +339,7 @@ void TableEditorFrm::RunPopupMenuOnCell() {
         else fPopup->addAction(fTools.value(item));
     }
     fPopup->popup(QCursor::pos());
-    VM_PROC_END(kModule, QStringLiteral("RunPopupMenuOnCell"))
+    VM_PROC_END(kTableEditorFrmCommandsModule, QStringLiteral("RunPopupMenuOnCell"))
 }
 
 // ---- keys ----
@@ -348,7 +348,7 @@ bool TableEditorFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == fFindBox || (fFindBox && watched == fFindBox->lineEdit()))) {
         VM_PROC_BEGIN
         OnFindBoxFocus();
-        VM_PROC_REPORT(kModule, QStringLiteral("theToolBars_ToolGotFocus"))
+        VM_PROC_REPORT(kTableEditorFrmCommandsModule, QStringLiteral("theToolBars_ToolGotFocus"))
         return false;
     }
     // F3 in the find box searches from the box and leaves the focus there.
@@ -374,7 +374,7 @@ bool TableEditorFrm::eventFilter(QObject* watched, QEvent* event) {
     } else {
         consumed = Form_KeyDown(key);
     }
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_KeyDown"))
+    VM_PROC_REPORT(kTableEditorFrmCommandsModule, QStringLiteral("Form_KeyDown"))
     return consumed;
 }
 

@@ -7,7 +7,7 @@
 #include "shared/program_error.h"
 
 namespace {
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmDialogsModule = QStringLiteral("TableEditorFrm");
 }
 
 // Command "org_props" (false) and the start-up check (true).
@@ -19,7 +19,7 @@ void TableEditorFrm::DoOrgProps(bool aOnStart) {
     // OK has stored the record.
     if (!form.Execute(record)) return;
     RefreshStatusBarStats();
-    VM_PROC_END(kModule, QStringLiteral("DoOrgProps"))
+    VM_PROC_END(kTableEditorFrmDialogsModule, QStringLiteral("DoOrgProps"))
 }
 
 // Command "about".
@@ -27,5 +27,5 @@ void TableEditorFrm::DoAbout() {
     VM_PROC_BEGIN
     AboutForm2 form(this);
     form.Execute(mxGlobals::GetVersion());
-    VM_PROC_REPORT(kModule, QStringLiteral("DoAbout"))
+    VM_PROC_REPORT(kTableEditorFrmDialogsModule, QStringLiteral("DoAbout"))
 }

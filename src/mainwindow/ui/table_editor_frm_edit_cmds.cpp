@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmEditCmdsModule = QStringLiteral("TableEditorFrm");
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void TableEditorFrm::DoOptions() {
     VM_PROC_BEGIN
     VM_STEP(100);
     OptionsFrm::Execute(this);
-    VM_PROC_END(kModule, QStringLiteral("DoOptions"))
+    VM_PROC_END(kTableEditorFrmEditCmdsModule, QStringLiteral("DoOptions"))
 }
 
 // Command "roundsumall": the chosen amount fields of every row; nothing on an empty document.
@@ -42,7 +42,7 @@ void TableEditorFrm::DoRoundSumAll() {
     RefreshVisibleCells();
     RefreshStatusBarStats();
     RefreshErrorsText(true);
-    VM_PROC_END(kModule, QStringLiteral("DoRoundSumAll"))
+    VM_PROC_END(kTableEditorFrmEditCmdsModule, QStringLiteral("DoRoundSumAll"))
 }
 
 // The edited amount rounded; the grid shows the row again at once.
@@ -59,7 +59,7 @@ void TableEditorFrm::DoRoundSum(int aCol, int aRow) {
     fGrid->RepaintRow(aRow);
     RefreshStatusBarStats();
     RefreshErrorsText(true);
-    VM_PROC_END(kModule, QStringLiteral("DoRoundSum"))
+    VM_PROC_END(kTableEditorFrmEditCmdsModule, QStringLiteral("DoRoundSum"))
 }
 
 // Copies an edited deal value to the deal's other rows.
@@ -77,5 +77,5 @@ void TableEditorFrm::DoGroupEdit1A(int aCol, int aRow) {
     RefreshVisibleCells();
     RefreshStatusBarStats();
     RefreshErrorsText(true);
-    VM_PROC_END(kModule, QStringLiteral("DoGroupEdit1A"))
+    VM_PROC_END(kTableEditorFrmEditCmdsModule, QStringLiteral("DoGroupEdit1A"))
 }

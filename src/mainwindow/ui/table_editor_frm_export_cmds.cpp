@@ -14,6 +14,7 @@
 #include "shared/file_dialogs.h"
 #include "shared/files.h"
 #include "shared/mx_globals.h"
+#include "shared/pending_messages.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/xml_editor.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmExportCmdsModule = QStringLiteral("TableEditorFrm");
 const QString kExportCaption = QStringLiteral("Формирование файла XML");
 const QString kXmlFilter = QStringLiteral("Файлы XML|*.xml|Все файлы|*.*");
 constexpr int32_t kXmlOpenFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
@@ -35,7 +36,6 @@ void ShowExportLogPage(TableEditorFrm& rWindow, int32_t aErrorsCount) {
     rWindow.theErrors->SetCurrPage(2);
 }
 
-void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ void TableEditorFrm::DoExportToXml() {
     ShowExportLogPage(*this, fTable->errStorage()->ErrorsCount());
     }
     catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoExportToXml"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmExportCmdsModule, QStringLiteral("DoExportToXml"), vmStatement_);
         OnProgressStop();
     }
 }
@@ -90,7 +90,7 @@ void TableEditorFrm::DoOpenExportFolder() {
         mZvShellAndWeb::OpenFolderWindow(folder);
     else
         mZvCommonCalc::ShowWarning(QStringLiteral("Папка ") + folder + QStringLiteral(" не найдена."), mxGlobals::kProgramName);
-    VM_PROC_REPORT(kModule, QStringLiteral("DoOpenExportFolder"))
+    VM_PROC_REPORT(kTableEditorFrmExportCmdsModule, QStringLiteral("DoOpenExportFolder"))
 }
 
 // Command "check_xml_file": the schema check of a file the user picks.
@@ -108,7 +108,7 @@ void TableEditorFrm::DoCheckXmlFile() {
     processor->CheckFileBySchema(file);
     }
     catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoCheckXmlFile"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmExportCmdsModule, QStringLiteral("DoCheckXmlFile"), vmStatement_);
         OnProgressStop();
     }
 }
@@ -124,5 +124,5 @@ void TableEditorFrm::DoOpenXmlForEdit() {
     VM_STEP(110);
     LetPendingMessagesRun();
     mxUtils::OpenXmlFileInExternalEditor(file);
-    VM_PROC_END(kModule, QStringLiteral("DoOpenXmlForEdit"))
+    VM_PROC_END(kTableEditorFrmExportCmdsModule, QStringLiteral("DoOpenXmlForEdit"))
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmFileCmdsModule = QStringLiteral("TableEditorFrm");
 const QString kOpenTitle = QStringLiteral("Укажите открываемый файл");
 const QString kOpenCaption = QStringLiteral("Открыть файл");
 const QString kXmlCaption = QStringLiteral("Загрузка данных из XML-файла формата ФНС");
@@ -83,7 +83,7 @@ void TableEditorFrm::DoOpenFileEx(const QString& aPath) {
                                                   "находящегося рядом с таблицей, и остался прежним.\r\n\r\n") +
                                        fTable->TitlePageMessage(),
                                    kOpenCaption);
-    VM_PROC_END(kModule, QStringLiteral("DoOpenFileEx"))
+    VM_PROC_END(kTableEditorFrmFileCmdsModule, QStringLiteral("DoOpenFileEx"))
 }
 
 // Command "load_from_xml": imports a notification XML file; an empty path asks for one.
@@ -128,7 +128,7 @@ void TableEditorFrm::DoLoadFromXML(const QString& aPath) {
                                    kXmlCaption);
     } catch (...) {
         // The import may have started the progress display.
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoLoadFromXML"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmFileCmdsModule, QStringLiteral("DoLoadFromXML"), vmStatement_);
         OnProgressStop();
     }
 }
@@ -151,7 +151,7 @@ bool TableEditorFrm::DoSaveFile() {
     }
     VM_STEP(120);
     return WriteDocumentTo(target);
-    VM_PROC_END(kModule, QStringLiteral("DoSaveFile"))
+    VM_PROC_END(kTableEditorFrmFileCmdsModule, QStringLiteral("DoSaveFile"))
 }
 
 // Command "file_save_as": true when the document was written under a newly chosen name.
@@ -163,7 +163,7 @@ bool TableEditorFrm::DoSaveFileAs() {
     if (target.isEmpty()) return false;
     VM_STEP(110);
     return WriteDocumentTo(target);
-    VM_PROC_END(kModule, QStringLiteral("DoSaveFileAs"))
+    VM_PROC_END(kTableEditorFrmFileCmdsModule, QStringLiteral("DoSaveFileAs"))
 }
 
 // Both saves: write, warn on failure, and on success the document is that file, unmodified.
@@ -214,5 +214,5 @@ void TableEditorFrm::ModifyHistoryFiles(const QString& aPath) {
         tool->setText(QString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
         tool->setVisible(!path.isEmpty());
     }
-    VM_PROC_END(kModule, QStringLiteral("ModifyHistoryFiles"))
+    VM_PROC_END(kTableEditorFrmFileCmdsModule, QStringLiteral("ModifyHistoryFiles"))
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmFillCmdsModule = QStringLiteral("TableEditorFrm");
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void TableEditorFrm::DoGroupSR() {
         RefreshStatusBarStats();
         RefreshErrorsText(true);
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoGroupSR"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmFillCmdsModule, QStringLiteral("DoGroupSR"), vmStatement_);
         OnProgressStop();
     }
 }

@@ -8,7 +8,7 @@
 #include <QComboBox>
 
 namespace {
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmFindCmdsModule = QStringLiteral("TableEditorFrm");
 }
 
 // Command "err_first".
@@ -32,7 +32,7 @@ void TableEditorFrm::ErrMove(int aDir) {
     } else if (!message.isEmpty()) {
         mZvCommonCalc::ShowInformation(message, QStringLiteral("Переход на ошибочную строку"));
     }
-    VM_PROC_END(kModule, QStringLiteral("ErrMove"))
+    VM_PROC_END(kTableEditorFrmFindCmdsModule, QStringLiteral("ErrMove"))
 }
 
 // Commands "find_next" (+1) and "find_prev" (-1) with the find box's text, as typed.
@@ -67,7 +67,7 @@ void TableEditorFrm::DoFind(int aDirection) {
                                        QStringLiteral("Поиск"));
         FocusGrid();
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoFind"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmFindCmdsModule, QStringLiteral("DoFind"), vmStatement_);
         OnProgressStop();
         ui.setBusyCursor(wasBusy);
     }

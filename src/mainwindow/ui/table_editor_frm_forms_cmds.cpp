@@ -11,6 +11,7 @@
 #include "refbooks/refbook_launchers.h"
 #include "shared/busy_pointer.h"
 #include "shared/forms/form_registry.h"
+#include "shared/pending_messages.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -18,9 +19,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmFormsCmdsModule = QStringLiteral("TableEditorFrm");
 
-void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void TableEditorFrm::DoEditLine() {
     editor.reset();
     VM_STEP(120);
     fGrid->RepaintRow(row);
-    VM_PROC_END(kModule, QStringLiteral("DoEditLine"))
+    VM_PROC_END(kTableEditorFrmFormsCmdsModule, QStringLiteral("DoEditLine"))
 }
 
 // Command "add_master0" and Alt+M: the deal entry; one document row per subject row of the deal,
@@ -73,7 +73,7 @@ void TableEditorFrm::DoMasterInputData() {
         RefreshStatusBarStats();
     }
     FocusGrid();
-    VM_PROC_END(kModule, QStringLiteral("DoMasterInputData"))
+    VM_PROC_END(kTableEditorFrmFormsCmdsModule, QStringLiteral("DoMasterInputData"))
 }
 
 // Command "view_explorer": the document parsed into the export working tables, then the view by
@@ -107,7 +107,7 @@ void TableEditorFrm::DoViewExplorer() {
         if (chosen && *chosen >= 1 && *chosen <= DataRowsCount()) CentrumEnsureVisible(*chosen);
         LetPendingMessagesRun();
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoViewExplorer"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmFormsCmdsModule, QStringLiteral("DoViewExplorer"), vmStatement_);
         try {
             OnProgressStop();
         } catch (...) {
@@ -120,17 +120,17 @@ void TableEditorFrm::DoViewExplorer() {
 void TableEditorFrm::DoFormDHObjs() {
     VM_PROC_BEGIN
     mxDictsHeap::DoFormDHObjs(false);
-    VM_PROC_END(kModule, QStringLiteral("DoFormDHObjs"))
+    VM_PROC_END(kTableEditorFrmFormsCmdsModule, QStringLiteral("DoFormDHObjs"))
 }
 
 void TableEditorFrm::DoFormDHParts(const QString& aKind) {
     VM_PROC_BEGIN
     mxDictsHeap::DoFormDHParts(aKind, false);
-    VM_PROC_END(kModule, QStringLiteral("DoFormDHParts"))
+    VM_PROC_END(kTableEditorFrmFormsCmdsModule, QStringLiteral("DoFormDHParts"))
 }
 
 void TableEditorFrm::DoFormDH070100() {
     VM_PROC_BEGIN
     mxDictsHeap::DoFormDH070100(false);
-    VM_PROC_END(kModule, QStringLiteral("DoFormDH070100"))
+    VM_PROC_END(kTableEditorFrmFormsCmdsModule, QStringLiteral("DoFormDH070100"))
 }

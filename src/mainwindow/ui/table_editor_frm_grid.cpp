@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmGridModule = QStringLiteral("TableEditorFrm");
 
 // The window's commands behind the follow-ups of an edit.
 class WindowFollowUps : public IEditFollowUps {
@@ -49,7 +49,7 @@ QWidget* TableEditorFrm::CreateTablePane() {
     connect(fGrid, &TableGrid::SelectionChangedSignal, this, [this] {
         VM_PROC_BEGIN
         OnSelectionChanged();
-        VM_PROC_REPORT(kModule, QStringLiteral("OnSelectionChanged"))
+        VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("OnSelectionChanged"))
     });
     connect(fGrid, &TableGrid::CellEdited, this, &TableEditorFrm::theTable_AfterColUpdate);
     connect(fGrid, &TableGrid::ButtonClicked, this, &TableEditorFrm::theTable_ButtonClick);
@@ -57,12 +57,12 @@ QWidget* TableEditorFrm::CreateTablePane() {
     connect(fGrid, &TableGrid::ErrorsPageRequested, this, [this] {
         VM_PROC_BEGIN
         if (theErrors) theErrors->SetCurrPage(1);
-        VM_PROC_REPORT(kModule, QStringLiteral("theTable_MouseUp"))
+        VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_MouseUp"))
     });
     connect(fGrid, &TableGrid::PopupRequested, this, [this] {
         VM_PROC_BEGIN
         RunPopupMenuOnCell();
-        VM_PROC_REPORT(kModule, QStringLiteral("theTable_MouseDown"))
+        VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_MouseDown"))
     });
     return fGrid;
 }
@@ -78,7 +78,7 @@ void TableEditorFrm::BuildTableLayout() {
     fGrid->BuildTableLayout(memoMode);
     VM_STEP(120);
     fGrid->SetCurrentCol(1);
-    VM_PROC_END(kModule, QStringLiteral("BuildTableLayout"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("BuildTableLayout"))
 }
 
 void TableEditorFrm::BindGridToDocument() {
@@ -111,7 +111,7 @@ void TableEditorFrm::theTable_AfterColUpdate(int aRow, int aCol) {
     if (!fTable || aRow < 1 || aRow > DataRowsCount()) return;
     WindowFollowUps followUps(*this);
     gridfollow::RunAfterColUpdate(aCol, aRow, followUps);
-    VM_PROC_REPORT(kModule, QStringLiteral("theTable_AfterColUpdate"))
+    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_AfterColUpdate"))
     // A follow-up the disk refused may have left rows or marks unread, as a command may; a re-check
     // it left undone is tried again by the timer, not at once.
     ReadUnreadData(false);
@@ -130,19 +130,19 @@ void TableEditorFrm::theTable_ButtonClick(int aCol) {
     // The code alone replaces the cell; no follow-ups run for a pick.
     if (!code.isEmpty() && fTable) fTable->SetCell(CurrentRow(), gridcols::GridColToDataCol(aCol), code);
     fGrid->RepaintRow(CurrentRow());
-    VM_PROC_REPORT(kModule, QStringLiteral("theTable_ButtonClick"))
+    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_ButtonClick"))
 }
 
 void TableEditorFrm::theTable_DblClick() {
     VM_PROC_BEGIN
     HandleActionCommand(commandtable::Key(commandtable::Cmd::EditLine));
-    VM_PROC_REPORT(kModule, QStringLiteral("theTable_DblClick"))
+    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_DblClick"))
 }
 
 void TableEditorFrm::theTable_RowColChange() {
     VM_PROC_BEGIN
     OnCurrentCellChanged();
-    VM_PROC_REPORT(kModule, QStringLiteral("theTable_RowColChange"))
+    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_RowColChange"))
 }
 
 // Refresh procedures -----------------------------------------------------------------------------
@@ -151,28 +151,28 @@ void TableEditorFrm::theTable_RowColChange() {
 void TableEditorFrm::RefreshVisibleCells() {
     VM_PROC_BEGIN
     mZvTrueDBGrid::TDBGridArrayed_RefetchVisible(fGrid->PaintedRows(), DataRowsCount());
-    VM_PROC_END(kModule, QStringLiteral("RefreshVisibleCells"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("RefreshVisibleCells"))
 }
 
 // Repaint the shown rows without reading them again.
 void TableEditorFrm::RepaintTable() {
     VM_PROC_BEGIN
     fGrid->RepaintTable();
-    VM_PROC_END(kModule, QStringLiteral("RepaintTable"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("RepaintTable"))
 }
 
 void TableEditorFrm::OnCurrentCellChanged() {
     VM_PROC_BEGIN
     if (IsSplitting() == 1) RefreshErrorsText(false);
     RefreshStatusBarStats();
-    VM_PROC_END(kModule, QStringLiteral("OnCurrentCellChanged"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("OnCurrentCellChanged"))
 }
 
 void TableEditorFrm::OnSelectionChanged() {
     VM_PROC_BEGIN
     RecalcMenus();
     RefreshStatusBarStats();
-    VM_PROC_END(kModule, QStringLiteral("OnSelectionChanged"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("OnSelectionChanged"))
 }
 
 void TableEditorFrm::RefreshStatusBarStats() {
@@ -181,13 +181,13 @@ void TableEditorFrm::RefreshStatusBarStats() {
     *fStatusStats = gridstats::Make(DataRowsCount(), CurrentRow(), CurrentCol(), fGrid->Selection(),
                                     fTable ? fTable->errStorage() : nullptr, mxUtils::LoadOrgData());
     ShowStatusBarStats();
-    VM_PROC_END(kModule, QStringLiteral("RefreshStatusBarStats"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("RefreshStatusBarStats"))
 }
 
 QString TableEditorFrm::StatusBarEndText() const {
     VM_PROC_BEGIN
     return gridstats::StatusBarEndText(mxUtils::LoadOrgData());
-    VM_PROC_END(kModule, QStringLiteral("StatusBarEndText"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("StatusBarEndText"))
 }
 
 void TableEditorFrm::RefreshErrorsText(bool aForce) {
@@ -228,13 +228,13 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
     }
     theErrors->SetErrorsUnread(false);
     fErrorsRowID = id;
-    VM_PROC_END(kModule, QStringLiteral("RefreshErrorsText"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("RefreshErrorsText"))
 }
 
 void TableEditorFrm::ClearErrorsText() {
     VM_PROC_BEGIN
     theErrors->ClearErrorsList();
-    VM_PROC_END(kModule, QStringLiteral("ClearErrorsText"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("ClearErrorsText"))
 }
 
 void TableEditorFrm::EnsureCurrentCellVisible() {
@@ -242,14 +242,14 @@ void TableEditorFrm::EnsureCurrentCellVisible() {
     const int row = CurrentRow();
     if (!fTable || row <= 0) return;
     mZvTrueDBGrid::TDBGridArrayed_EnsureVisible(row, fGrid->Unbound(), DataRowsCount(), 0);
-    VM_PROC_END(kModule, QStringLiteral("EnsureCurrentCellVisible"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("EnsureCurrentCellVisible"))
 }
 
 // Scrolls row aRow into the middle of the grid and makes it current.
 void TableEditorFrm::CentrumEnsureVisible(int aRow) {
     VM_PROC_BEGIN
     fGrid->CentrumEnsureVisible(aRow);
-    VM_PROC_END(kModule, QStringLiteral("CentrumEnsureVisible"))
+    VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("CentrumEnsureVisible"))
 }
 
 void TableEditorFrm::ResetSelection(bool aRepaint) { fGrid->Selection().ResetSelection(aRepaint); }

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 
 namespace {
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmPrintCmdsModule = QStringLiteral("TableEditorFrm");
 }
 
 // Command "print_doc".
@@ -23,7 +23,7 @@ void TableEditorFrm::DoPrintDoc() {
     processor->PrintDocument();
     }
     catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoPrintDoc"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintDoc"), vmStatement_);
         OnProgressStop();
     }
 }
@@ -42,7 +42,7 @@ void TableEditorFrm::DoPrintPages() {
     processor->PrintPages(printer, pages);
     }
     catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoPrintPages"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintPages"), vmStatement_);
         OnProgressStop();
     }
 }
@@ -61,7 +61,7 @@ void TableEditorFrm::DoPrintXml() {
     processor->PrintDocumentFile(file);
     }
     catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoPrintXml"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintXml"), vmStatement_);
         OnProgressStop();
     }
 }

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 
 namespace {
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmProgressModule = QStringLiteral("TableEditorFrm");
 }
 
 void TableEditorFrm::OnProgressStart(const QString& aText) {
@@ -19,7 +19,7 @@ void TableEditorFrm::OnProgressStart(const QString& aText) {
     fProgressValue = 0;
     theStatusBar->StartProgress(aText, 100);
     fPump->Start();
-    VM_PROC_END(kModule, QStringLiteral("OnProgressStart"))
+    VM_PROC_END(kTableEditorFrmProgressModule, QStringLiteral("OnProgressStart"))
 }
 
 void TableEditorFrm::OnProgressChange(double aRate) {
@@ -29,19 +29,19 @@ void TableEditorFrm::OnProgressChange(double aRate) {
     if (!fPump) fPump = std::make_shared<ProgressPump>();
     // Paints and timers run; the user's input waits for the end of the operation.
     if (fPump->Due()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    VM_PROC_END(kModule, QStringLiteral("OnProgressChange"))
+    VM_PROC_END(kTableEditorFrmProgressModule, QStringLiteral("OnProgressChange"))
 }
 
 void TableEditorFrm::OnProgressText(const QString& aText) {
     VM_PROC_BEGIN
     theStatusBar->SetProgressText(aText);
-    VM_PROC_END(kModule, QStringLiteral("OnProgressText"))
+    VM_PROC_END(kTableEditorFrmProgressModule, QStringLiteral("OnProgressText"))
 }
 
 void TableEditorFrm::OnProgressStop() {
     VM_PROC_BEGIN
     theStatusBar->StopProgress();
-    VM_PROC_END(kModule, QStringLiteral("OnProgressStop"))
+    VM_PROC_END(kTableEditorFrmProgressModule, QStringLiteral("OnProgressStop"))
 }
 
 // The figures of the last refresh in the status bar's panels.
@@ -58,5 +58,5 @@ void TableEditorFrm::ShowStatusBarStats() {
     theErrors->SetErrorsCount(s.errorsCount, false);
     theStatusBar->SetEndText(s.endText);
     theErrors->SetStorage(fTable.get());
-    VM_PROC_END(kModule, QStringLiteral("ShowStatusBarStats"))
+    VM_PROC_END(kTableEditorFrmProgressModule, QStringLiteral("ShowStatusBarStats"))
 }

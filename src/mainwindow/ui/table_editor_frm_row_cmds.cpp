@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmRowCmdsModule = QStringLiteral("TableEditorFrm");
 const QString kDeleteCaption = QStringLiteral("Удаление строк");
 
 // A positive count as given; otherwise the user is asked (0 when cancelled).
@@ -42,7 +42,7 @@ void TableEditorFrm::DoAddLine(int aCount) {
         EnsureCurrentCellVisible();
     }
     FocusGrid();
-    VM_PROC_END(kModule, QStringLiteral("DoAddLine"))
+    VM_PROC_END(kTableEditorFrmRowCmdsModule, QStringLiteral("DoAddLine"))
 }
 
 // Commands "insert_line" (1) and "insert_lines" (-1 asks the count): empty rows before the current one.
@@ -63,7 +63,7 @@ void TableEditorFrm::DoInsertLine(int aCount) {
     fTable->InsertNewLines(b, n);
     SetCurrentRow(b);
     FocusGrid();
-    VM_PROC_END(kModule, QStringLiteral("DoInsertLine"))
+    VM_PROC_END(kTableEditorFrmRowCmdsModule, QStringLiteral("DoInsertLine"))
 }
 
 // Command "dublicate_line": a copy of the current row goes in before it; the row itself stays current.
@@ -86,7 +86,7 @@ void TableEditorFrm::DoDublicateLine() {
     RefreshVisibleCells();
     SetCurrentRow(r + 1);
     FocusGrid();
-    VM_PROC_END(kModule, QStringLiteral("DoDublicateLine"))
+    VM_PROC_END(kTableEditorFrmRowCmdsModule, QStringLiteral("DoDublicateLine"))
 }
 
 // Command "append_lines_from_file": rows of another table file added at the end.
@@ -112,7 +112,7 @@ void TableEditorFrm::DoAppendLineFromFile(const QString& aPath) {
     RefreshStatusBarStats();
     fCareOverwrite = true;
     FocusGrid();
-    VM_PROC_END(kModule, QStringLiteral("DoAppendLineFromFile"))
+    VM_PROC_END(kTableEditorFrmRowCmdsModule, QStringLiteral("DoAppendLineFromFile"))
 }
 
 // Command "delete_line": the current row, at once; a selection goes to the selected-rows command.
@@ -132,7 +132,7 @@ void TableEditorFrm::DoDeleteLine() {
         SetCurrentRow(r);
     else if (fTable->RowsCount() > 0)
         SetCurrentRow(fTable->RowsCount());
-    VM_PROC_END(kModule, QStringLiteral("DoDeleteLine"))
+    VM_PROC_END(kTableEditorFrmRowCmdsModule, QStringLiteral("DoDeleteLine"))
 }
 
 // Command "delete_sel_lines"; the clear command passes true after its own question.
@@ -185,7 +185,7 @@ void TableEditorFrm::DoDeleteSelectedLines(bool aNoQuestion) {
         SetCurrentRow(f);
     else if (fTable->RowsCount() > 0)
         SetCurrentRow(fTable->RowsCount());
-    VM_PROC_END(kModule, QStringLiteral("DoDeleteSelectedLines"))
+    VM_PROC_END(kTableEditorFrmRowCmdsModule, QStringLiteral("DoDeleteSelectedLines"))
 }
 
 namespace {
@@ -222,7 +222,7 @@ void ShiftColumn(TableEditorFrm& w, bool aInsert) {
         w.RefreshVisibleCells();
         w.RefreshErrorsText(true);
     } catch (...) {
-        mErrorHandling::ReportError(kModule, aInsert ? QStringLiteral("DoInsertColumn") : QStringLiteral("DoDeleteColumn"),
+        mErrorHandling::ReportError(kTableEditorFrmRowCmdsModule, aInsert ? QStringLiteral("DoInsertColumn") : QStringLiteral("DoDeleteColumn"),
                                     vmStatement_);
         w.OnProgressStop();
     }
@@ -243,5 +243,5 @@ int TableEditorFrm::GetSelectedColumn() const {
     if (DataRowsCount() <= 0 || SelectionKind() != 3) return 0;
     const std::unique_ptr<TSelectionInfo> sel = MakeSelectionInfo();
     return sel ? sel->LeftmostCell() : 0;
-    VM_PROC_END(kModule, QStringLiteral("GetSelectedColumn"))
+    VM_PROC_END(kTableEditorFrmRowCmdsModule, QStringLiteral("GetSelectedColumn"))
 }

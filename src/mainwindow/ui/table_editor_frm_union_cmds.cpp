@@ -9,15 +9,15 @@
 #include "processing/ui/summ_by_deal_form.h"
 #include "processing/ui/union_options_form.h"
 #include "shared/common_calc.h"
+#include "shared/pending_messages.h"
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-const QString kModule = QStringLiteral("TableEditorFrm");
+const QString kTableEditorFrmUnionCmdsModule = QStringLiteral("TableEditorFrm");
 
-void LetPendingMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void TableEditorFrm::DoUnionDeals() {
         vmStatement_ = 140;
         RefreshAfterBulkEdit();
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoUnionDeals"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmUnionCmdsModule, QStringLiteral("DoUnionDeals"), vmStatement_);
         OnProgressStop();
         if (fTable) RefreshAfterBulkEdit();
     }
@@ -81,7 +81,7 @@ void TableEditorFrm::DoSummByDeal() {
         vmStatement_ = 140;
         RefreshAfterBulkEdit();
     } catch (...) {
-        mErrorHandling::ReportError(kModule, QStringLiteral("DoSummByDeal"), vmStatement_);
+        mErrorHandling::ReportError(kTableEditorFrmUnionCmdsModule, QStringLiteral("DoSummByDeal"), vmStatement_);
         OnProgressStop();
         if (fTable) RefreshAfterBulkEdit();
     }
@@ -105,5 +105,5 @@ bool TableEditorFrm::SaveBackupCopy() {
     }
     VM_STEP(110);
     return WriteTableFile(target);
-    VM_PROC_END(kModule, QStringLiteral("SaveBackupCopy"))
+    VM_PROC_END(kTableEditorFrmUnionCmdsModule, QStringLiteral("SaveBackupCopy"))
 }

@@ -10,9 +10,10 @@
 namespace {
 
 // A4 in points, and the frame of the text on it.
-constexpr qreal kPageWidth = pagecanvas::kPageWidth, kPageHeight = pagecanvas::kPageHeight;
+using pagecanvas::kPageHeight;
+using pagecanvas::kPageWidth;
 constexpr qreal kLeft = 36, kRight = kPageWidth - 28, kTop = 46, kBottom = kPageHeight - 36;
-constexpr qreal kLine = 8.6, kHeadingLine = 11.5, kBlockGap = 3;
+constexpr qreal kNotificationPagesLine = 8.6, kHeadingLine = 11.5, kBlockGap = 3;
 constexpr int kColumns = 4;
 constexpr qreal kColumnWidth = (kRight - kLeft) / kColumns;
 constexpr qreal kCellGap = 6;
@@ -110,7 +111,7 @@ void NotificationPages::NeedHeight(qreal aHeight) {
 }
 
 void NotificationPages::Heading(const QString& aText) {
-    NeedHeight(kHeadingLine + kLine);
+    NeedHeight(kHeadingLine + kNotificationPagesLine);
     if (m_pagePainted) {
         m_canvas.FillRect(QRectF(kLeft - 2, m_y, kRight - kLeft + 4, kHeadingLine - 1.5), QColor(228, 228, 228));
         m_bold.Add(kLeft, m_y + m_bold.Ascent() + 1.5, aText);
@@ -128,14 +129,14 @@ void NotificationPages::TitleLines(const PrintBlock& aBlock) {
     for (const PrintField& f : aBlock.fields) {
         QStringView rest(f.value);
         do {
-            NeedHeight(kLine);
+            NeedHeight(kNotificationPagesLine);
             const qsizetype n = m_value.FitLength(rest, kRight - valueX);
             if (m_pagePainted) {
                 if (rest.size() == f.value.size()) m_label.Add(kLeft, m_y + m_value.Ascent(), f.label);
                 m_value.Add(valueX, m_y + m_value.Ascent(), rest.first(n));
             }
             rest = rest.sliced(n);
-            m_y += kLine;
+            m_y += kNotificationPagesLine;
         } while (!rest.isEmpty());
     }
     m_y += kBlockGap;
@@ -152,9 +153,9 @@ void NotificationPages::FieldLines(const PrintBlock& aBlock) {
         const int span = int(std::ceil((width + kCellGap) / kColumnWidth));
         if (column > 0 && column + span > kColumns) {
             column = 0;
-            m_y += kLine;
+            m_y += kNotificationPagesLine;
         }
-        NeedHeight(kLine);
+        NeedHeight(kNotificationPagesLine);
         const qreal x = kLeft + column * kColumnWidth;
         const qreal base = m_y + m_value.Ascent();
         if (span <= kColumns) {
@@ -162,7 +163,7 @@ void NotificationPages::FieldLines(const PrintBlock& aBlock) {
             column += span;
             if (column >= kColumns) {
                 column = 0;
-                m_y += kLine;
+                m_y += kNotificationPagesLine;
             }
             continue;
         }
@@ -171,14 +172,14 @@ void NotificationPages::FieldLines(const PrintBlock& aBlock) {
         const qreal valueX = kLeft + std::min(labelWidth, (kRight - kLeft) / 2);
         QStringView rest(f.value);
         while (!rest.isEmpty()) {
-            NeedHeight(kLine);
+            NeedHeight(kNotificationPagesLine);
             const qsizetype n = m_value.FitLength(rest, kRight - valueX);
             if (m_pagePainted) m_value.Add(valueX, m_y + m_value.Ascent(), rest.first(n));
             rest = rest.sliced(n);
-            m_y += kLine;
+            m_y += kNotificationPagesLine;
         }
     }
-    if (column > 0) m_y += kLine;
+    if (column > 0) m_y += kNotificationPagesLine;
     m_y += kBlockGap;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& aDescription) {
+[[noreturn]] void FailPainting(const QString& aDescription) {
     mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("NotificationPages"), aDescription);
 }
 
@@ -25,9 +25,9 @@ PainterPageCanvas::~PainterPageCanvas() {
 
 void PainterPageCanvas::BeginPage(int aNumber) {
     if (!m_painter.isActive()) {
-        if (!m_painter.begin(&m_device)) Fail(QStringLiteral("Не удалось начать печать на \"%1\".").arg(m_name));
+        if (!m_painter.begin(&m_device)) FailPainting(QStringLiteral("Не удалось начать печать на \"%1\".").arg(m_name));
     } else if (!m_device.newPage()) {
-        Fail(QStringLiteral("Принтер не принял страницу %1.").arg(aNumber));
+        FailPainting(QStringLiteral("Принтер не принял страницу %1.").arg(aNumber));
     }
     m_painter.resetTransform();
     const qreal scale = m_dpi / 72.0;
@@ -66,5 +66,5 @@ void PainterPageCanvas::DrawText(const GlyphText& aText, const QColor& aColor) {
 }
 
 void PainterPageCanvas::Finish() {
-    if (m_painter.isActive() && !m_painter.end()) Fail(QStringLiteral("Принтер не завершил печать."));
+    if (m_painter.isActive() && !m_painter.end()) FailPainting(QStringLiteral("Принтер не завершил печать."));
 }

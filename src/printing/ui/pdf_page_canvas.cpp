@@ -20,7 +20,7 @@ namespace {
 using pagecanvas::kPageHeight;
 using pagecanvas::kPageWidth;
 
-[[noreturn]] void Fail(const QString& aDescription) {
+[[noreturn]] void FailPdf(const QString& aDescription) {
     mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("PdfPageCanvas"), aDescription);
 }
 
@@ -100,7 +100,7 @@ PdfPageCanvas::~PdfPageCanvas() = default;
 
 void PdfPageCanvas::Check() {
     if (!m_document.Good())
-        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, m_document.ErrorText()));
+        FailPdf(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, m_document.ErrorText()));
 }
 
 void PdfPageCanvas::BeginPage(int) { m_content.clear(); }
@@ -273,5 +273,5 @@ void PdfPageCanvas::Finish() {
     m_document.WriteObject(info, dict);
     Check();
     if (!m_document.Commit(m_catalog, info))
-        Fail(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, m_document.ErrorText()));
+        FailPdf(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, m_document.ErrorText()));
 }

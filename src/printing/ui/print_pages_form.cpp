@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Печать отдельных страниц документа");
+const QString kPrintPagesCaption = QStringLiteral("Печать отдельных страниц документа");
 
 std::function<QStringList()>& PrinterSource() {
     static std::function<QStringList()> source;
@@ -35,7 +35,7 @@ PrintPagesForm::PrintPagesForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("PrintPagesForm"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kPrintPagesCaption);
 
     thePrinters = new QComboBox(this);
     thePrinters->setObjectName(QStringLiteral("thePrinters"));

@@ -15,10 +15,10 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DataProcessor");
+const QString kCheckDataModule = QStringLiteral("DataProcessor");
 constexpr int32_t kErrorLimit = 10000;
 // Rows between progress reports of the row pass (StepIsDone).
-constexpr int kProgressStep = 128;
+constexpr int kCheckProgressStep = 128;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void DataProcessor::CheckData() {
             // The next rows are read while these are checked, in long blocks: every hand-over of a
             // block costs the reader a wake-up.
             // Readers aside: the findings are written meanwhile.
-            RowBlockReader reader(*Table, 1, rows, 8 * kProgressStep, &DataProcessor::MakeRowValues, {}, true);
+            RowBlockReader reader(*Table, 1, rows, 8 * kCheckProgressStep, &DataProcessor::MakeRowValues, {}, true);
             bool stop = false;
             while (!stop) {
                 const RowBlockReader::Block* block = reader.Next();
@@ -67,7 +67,7 @@ void DataProcessor::CheckData() {
                     // where it is while they run.
                     const int32_t done = fProgressDone + 1;
                     std::optional<ReaderPause> pause;
-                    if (done % kProgressStep == 0 || done >= fProgressTotal || store.ErrorsCount() > kErrorLimit)
+                    if (done % kCheckProgressStep == 0 || done >= fProgressTotal || store.ErrorsCount() > kErrorLimit)
                         pause.emplace(reader);
                     StepIsDone();
                     stop = ExceededLimitOfNumberErrors();
@@ -91,7 +91,7 @@ void DataProcessor::CheckData() {
     store.LockNotifications = false;
     emit OnProgressStop();
     emit OnErrorsChanged();
-    VM_PROC_END(kModule, QStringLiteral("CheckData"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("CheckData"))
 }
 
 void DataProcessor::RecheckRow(int32_t aRowNum) {
@@ -113,7 +113,7 @@ void DataProcessor::RecheckRow(int32_t aRowNum) {
     ReleaseRunState(false);
     transaction.Commit();
     marksStep.Done();
-    VM_PROC_END(kModule, QStringLiteral("RecheckRow"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("RecheckRow"))
 }
 
 void DataProcessor::HoldRow(int32_t aRowNum, Utf8Row& rRow) {
@@ -142,7 +142,7 @@ void DataProcessor::IntCheckRow(int32_t aRowNum) {
     CheckObjectColumns();
     VM_STEP(120);
     CheckParticipantColumns();
-    VM_PROC_END(kModule, QStringLiteral("IntCheckRow"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("IntCheckRow"))
 }
 
 bool DataProcessor::ExceededLimitOfNumberErrors() {
@@ -154,7 +154,7 @@ bool DataProcessor::ExceededLimitOfNumberErrors() {
         fErrorLimitReached = true;
     }
     return fErrorLimitReached;
-    VM_PROC_END(kModule, QStringLiteral("ExceededLimitOfNumberErrors"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("ExceededLimitOfNumberErrors"))
 }
 
 void DataProcessor::CheckLinks() {
@@ -166,7 +166,7 @@ void DataProcessor::CheckLinks() {
     CheckDealLinks();
     VM_STEP(120);
     CheckPartLinks();
-    VM_PROC_END(kModule, QStringLiteral("CheckLinks"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("CheckLinks"))
 }
 
 void DataProcessor::CollectLinks() {
@@ -180,7 +180,7 @@ void DataProcessor::CollectLinks() {
         fLinks->AddRow(*this);
     }
     HoldRowCells(0, nullptr);
-    VM_PROC_END(kModule, QStringLiteral("CollectLinks"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("CollectLinks"))
 }
 
 void DataProcessor::WalkRowsForLinks(const std::function<void(int32_t)>& aRecordRow) {
@@ -205,7 +205,7 @@ void DataProcessor::CheckDealLinks() {
             for (const int32_t c : findings[next].cols) LogCellErrorAt(msg, c);
         }
     });
-    VM_PROC_END(kModule, QStringLiteral("CheckDealLinks"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("CheckDealLinks"))
 }
 
 void DataProcessor::CheckPartLinks() {
@@ -215,5 +215,5 @@ void DataProcessor::CheckPartLinks() {
     WalkRowsForLinks([&](int32_t r) {
         for (; next < findings.size() && findings[next].row == r; ++next) LogRowError(findings[next].text);
     });
-    VM_PROC_END(kModule, QStringLiteral("CheckPartLinks"))
+    VM_PROC_END(kCheckDataModule, QStringLiteral("CheckPartLinks"))
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ColOperItem");
+const QString kColOperItemModule = QStringLiteral("ColOperItem");
 
 struct ConditionEntry {
     const char* caption;
@@ -76,7 +76,7 @@ ColOperItem::ColOperItem(int32_t aItemType, QWidget* aParent) : QWidget(aParent)
     connect(theColumn, &QComboBox::currentIndexChanged, this, [this] {
         VM_PROC_BEGIN
         theColumn_Changed();
-        VM_PROC_REPORT(kModule, QStringLiteral("theColumn_Click"))
+        VM_PROC_REPORT(kColOperItemModule, QStringLiteral("theColumn_Click"))
     });
     connect(theDelete, &QToolButton::clicked, this, [this] { emit OnDeletePressed(); });
 }
@@ -92,7 +92,7 @@ void ColOperItem::FillLists() {
     theColumn->setCurrentIndex(-1);
     // The open list shows the long titles whole.
     theColumn->view()->setMinimumWidth(theColumn->view()->sizeHintForColumn(0) + 24);
-    VM_PROC_END(kModule, QStringLiteral("FillLists"))
+    VM_PROC_END(kColOperItemModule, QStringLiteral("FillLists"))
 }
 
 int32_t ColOperItem::Column() const {
@@ -104,7 +104,7 @@ void ColOperItem::SetColumn(int32_t aValue) {
     VM_PROC_BEGIN
     if (aValue < 1 || aValue > RawRow::kColsCount || aValue == Column()) return;
     theColumn->setCurrentIndex(fColumnIndex.value(aValue, -1));
-    VM_PROC_END(kModule, QStringLiteral("Column"))
+    VM_PROC_END(kColOperItemModule, QStringLiteral("Column"))
 }
 
 void ColOperItem::ClearColumn() { theColumn->setCurrentIndex(-1); }
@@ -172,7 +172,7 @@ void ColOperItem::AssignFrom(const ColOperItem& aSrc) {
         theDateValue->SetDate(aSrc.theDateValue->GetDate());
     else
         theValue->setText(aSrc.theValue->text());
-    VM_PROC_END(kModule, QStringLiteral("AssignFrom"))
+    VM_PROC_END(kColOperItemModule, QStringLiteral("AssignFrom"))
 }
 
 void ColOperItem::theColumn_Changed() {

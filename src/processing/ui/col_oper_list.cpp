@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ColOperList");
+const QString kColOperListModule = QStringLiteral("ColOperList");
 const QString kCheckCaption = QStringLiteral("Проверка");
 
 using screenunits::Px;
@@ -69,7 +69,7 @@ ColOperList::ColOperList(QWidget* aParent) : QWidget(aParent) {
     connect(theAdd, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         theAdd_Click();
-        VM_PROC_REPORT(kModule, QStringLiteral("theAdd_Click"))
+        VM_PROC_REPORT(kColOperListModule, QStringLiteral("theAdd_Click"))
     });
     RecalcSize();
 }
@@ -90,7 +90,7 @@ ColOperItem* ColOperList::AddItem() {
     connect(item, &ColOperItem::OnDeletePressed, this, [this, item] {
         VM_PROC_BEGIN
         theItems_OnDeletePressed(int(theItems.indexOf(item)));
-        VM_PROC_REPORT(kModule, QStringLiteral("theItems_OnDeletePressed"))
+        VM_PROC_REPORT(kColOperListModule, QStringLiteral("theItems_OnDeletePressed"))
     });
     item->show();
     return item;
@@ -114,7 +114,7 @@ TColOperItems ColOperList::GetItems() const {
         item.StrValue = row->StrValue();
         items.append(item);
     }
-    VM_PROC_END(kModule, QStringLiteral("GetItems"))
+    VM_PROC_END(kColOperListModule, QStringLiteral("GetItems"))
     return items;
 }
 
@@ -122,7 +122,7 @@ void ColOperList::Init() {
     VM_PROC_BEGIN
     RecalcSize();
     theItems.first()->SetColumn(1);
-    VM_PROC_END(kModule, QStringLiteral("Init"))
+    VM_PROC_END(kColOperListModule, QStringLiteral("Init"))
 }
 
 void ColOperList::Init(const TColOperItems& aOpers) {
@@ -144,7 +144,7 @@ void ColOperList::Init(const TColOperItems& aOpers) {
     VM_STEP(110);
     while (theItems.size() > std::max<qsizetype>(1, aOpers.size())) RemoveLastItem();
     RecalcSize();
-    VM_PROC_END(kModule, QStringLiteral("Init"))
+    VM_PROC_END(kColOperListModule, QStringLiteral("Init"))
 }
 
 int32_t ColOperList::GetUnusedColumn() const {
@@ -203,7 +203,7 @@ void ColOperList::RecalcSize() {
         setFixedSize(size);
         emit OnSizeChanged();
     }
-    VM_PROC_END(kModule, QStringLiteral("RecalcSize"))
+    VM_PROC_END(kColOperListModule, QStringLiteral("RecalcSize"))
 }
 
 bool ColOperList::Validate(const QString& aPrefix) {
@@ -253,5 +253,5 @@ bool ColOperList::Validate(const QString& aPrefix) {
             return false;
     }
     return true;
-    VM_PROC_END(kModule, QStringLiteral("Validate"))
+    VM_PROC_END(kColOperListModule, QStringLiteral("Validate"))
 }

@@ -20,12 +20,12 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("GroupSRFrom");
+const QString kGroupSrFromModule = QStringLiteral("GroupSRFrom");
 const QString kFilter = QStringLiteral("Файл правлил заполнения колонок ВЕнДР (*.vlmp)|*.vlmp|Все файлы|*");
 const QString kSaveTitle = QStringLiteral("Сохранение правила заполнения колонок в файл");
 
 // Client area width; the frames and the button strip span it.
-constexpr int kClientWidth = 11700;
+constexpr int kGroupSrFromClientWidth = 11700;
 constexpr int kFrameLeft = 120;
 constexpr int kFrameWidth = 11460;
 constexpr int kListLeft = 240;
@@ -104,7 +104,7 @@ GroupSRFrom::GroupSRFrom(QWidget* aParent)
         return [this, handler, name] {
             VM_PROC_BEGIN
             (this->*handler)();
-            VM_PROC_REPORT(kModule, QString::fromLatin1(name))
+            VM_PROC_REPORT(kGroupSrFromModule, QString::fromLatin1(name))
         };
     };
     connect(theOpen, &QPushButton::clicked, this, report(&GroupSRFrom::theOpen_Click, "theOpen_Click"));
@@ -133,7 +133,7 @@ bool GroupSRFrom::Execute(TColOperItems& rOpers, TColOperItems& rConds, QWidget*
         rConds = conds;
         result = true;
     }
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kGroupSrFromModule, QStringLiteral("Execute"))
     return result;
 }
 
@@ -146,7 +146,7 @@ void GroupSRFrom::Prepare() {
     fResult = false;
     VM_STEP(110);
     RestorePersistent();
-    VM_PROC_END(kModule, QStringLiteral("Prepare"))
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("Prepare"))
 }
 
 void GroupSRFrom::RecalcSize() {
@@ -157,9 +157,9 @@ void GroupSRFrom::RecalcSize() {
     const int opersHeight = kListTop + TwipsY(theOpers->height()) + 240;
     theOpersFrame->setGeometry(Px(kFrameLeft), Py(opersTop), Px(kFrameWidth), Py(opersHeight));
     const int stripTop = opersTop + opersHeight;
-    theButtons->setGeometry(0, Py(stripTop), Px(kClientWidth), Py(kStripHeight));
-    setFixedSize(Px(kClientWidth), Py(stripTop + kStripHeight));
-    VM_PROC_END(kModule, QStringLiteral("RecalcSize"))
+    theButtons->setGeometry(0, Py(stripTop), Px(kGroupSrFromClientWidth), Py(kStripHeight));
+    setFixedSize(Px(kGroupSrFromClientWidth), Py(stripTop + kStripHeight));
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("RecalcSize"))
 }
 
 bool GroupSRFrom::Validate() {
@@ -168,19 +168,19 @@ bool GroupSRFrom::Validate() {
     if (!theConds->Validate(QStringLiteral("В списке условий выполнения замены "))) return false;
     VM_STEP(110);
     return theOpers->Validate(QStringLiteral("В списке изменяемых колонок "));
-    VM_PROC_END(kModule, QStringLiteral("Validate"))
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("Validate"))
 }
 
 void GroupSRFrom::RestorePersistent() {
     VM_PROC_BEGIN
     formposition::Restore(*this, SettingsKey());
-    VM_PROC_END(kModule, QStringLiteral("RestorePersistent"))
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("RestorePersistent"))
 }
 
 void GroupSRFrom::StorePersistent() {
     VM_PROC_BEGIN
     formposition::Store(*this, SettingsKey());
-    VM_PROC_END(kModule, QStringLiteral("StorePersistent"))
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("StorePersistent"))
 }
 
 void GroupSRFrom::theOK_Click() {
@@ -191,7 +191,7 @@ void GroupSRFrom::theOK_Click() {
     fResult = true;
     StorePersistent();
     accept();
-    VM_PROC_END(kModule, QStringLiteral("theOK_Click"))
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("theOK_Click"))
 }
 
 void GroupSRFrom::theCancel_Click() { reject(); }
@@ -223,7 +223,7 @@ void GroupSRFrom::theSaveAs_Click() {
     QString error;
     if (!groupsr::SaveRulesFile(path, theConds->GetItems(), theOpers->GetItems(), error))
         mZvCommonCalc::ShowWarning(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, error), kSaveTitle);
-    VM_PROC_END(kModule, QStringLiteral("theSaveAs_Click"))
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("theSaveAs_Click"))
 }
 
 void GroupSRFrom::theOpen_Click() {
@@ -244,5 +244,5 @@ void GroupSRFrom::theOpen_Click() {
     VM_STEP(120);
     theConds->Init(conds);
     theOpers->Init(opers);
-    VM_PROC_END(kModule, QStringLiteral("theOpen_Click"))
+    VM_PROC_END(kGroupSrFromModule, QStringLiteral("theOpen_Click"))
 }

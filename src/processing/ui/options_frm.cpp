@@ -26,8 +26,8 @@ std::function<void()> OptionsFrm::TestAnswer;
 
 namespace {
 
-const QString kModule = QStringLiteral("OptionsFrm");
-const QString kCaption = QStringLiteral("Настройки");
+const QString kOptionsFrmModule = QStringLiteral("OptionsFrm");
+const QString kOptionsCaption = QStringLiteral("Настройки");
 const char* const kCaptionProperty = "caption";
 
 // The stored codes of the option buttons.
@@ -110,8 +110,8 @@ void SelectCode(QButtonGroup* aGroup, int aCode) {
 OptionsFrm::OptionsFrm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
-    setObjectName(kModule);
-    setWindowTitle(kCaption);
+    setObjectName(kOptionsFrmModule);
+    setWindowTitle(kOptionsCaption);
     theTabs = new QTabWidget(this);
     theTabs->setObjectName(QStringLiteral("theTabs"));
 
@@ -187,7 +187,7 @@ OptionsFrm::OptionsFrm(QWidget* parent)
         connect(b, &QRadioButton::clicked, this, [this] {
             VM_PROC_BEGIN
             SetColorLabel();
-            VM_PROC_REPORT(kModule, QStringLiteral("theOptMost_Click"))
+            VM_PROC_REPORT(kOptionsFrmModule, QStringLiteral("theOptMost_Click"))
         });
     connect(cmdDefault, &QPushButton::clicked, this, &OptionsFrm::cmdDefault_Click);
     connect(theOK, &QPushButton::clicked, this, &OptionsFrm::theOK_Click);
@@ -230,7 +230,7 @@ void OptionsFrm::SetColorLabel() {
     palette.setColor(QPalette::WindowText,
                      fFields->checkedId() == inEffect ? QWidget::palette().color(QPalette::ButtonText) : QColor(Qt::red));
     theLabel1->setPalette(palette);
-    VM_PROC_END(kModule, QStringLiteral("SetColorLabel"))
+    VM_PROC_END(kOptionsFrmModule, QStringLiteral("SetColorLabel"))
 }
 
 void OptionsFrm::RefreshNeighbourEnabled() {
@@ -243,7 +243,7 @@ void OptionsFrm::RefreshNeighbourEnabled() {
 void OptionsFrm::theChkAutoEdit1A_Click() {
     VM_PROC_BEGIN
     RefreshNeighbourEnabled();
-    VM_PROC_REPORT(kModule, QStringLiteral("theChkAutoEdit1A_Click"))
+    VM_PROC_REPORT(kOptionsFrmModule, QStringLiteral("theChkAutoEdit1A_Click"))
 }
 
 void OptionsFrm::cmdDefault_Click() {
@@ -274,11 +274,11 @@ void OptionsFrm::theOK_Click() {
     settings.WriteSettingValue(key, WorkingDataBase::kMemoModeValue, Value(fields));
     VM_STEP(120);
     if (!batch.Commit()) {
-        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kCaption);
+        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kOptionsCaption);
         return;
     }
     accept();
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    VM_PROC_REPORT(kOptionsFrmModule, QStringLiteral("theOK_Click"))
 }
 
 void OptionsFrm::theCancel_Click() { reject(); }
@@ -302,5 +302,5 @@ void OptionsFrm::Execute(QWidget* aOwner) {
     form.Form_Load();
     VM_STEP(110);
     form.exec();  // the close box writes nothing, as "Отмена"
-    VM_PROC_END(kModule, QStringLiteral("Execute"))
+    VM_PROC_END(kOptionsFrmModule, QStringLiteral("Execute"))
 }

@@ -18,11 +18,11 @@ std::function<bool()> RoundSumFrm::TestAnswer;
 
 namespace {
 
-const QString kModule = QStringLiteral("RoundSumFrm");
-const QString kCaption = QStringLiteral("Округление сумм");
+const QString kRoundSumFrmModule = QStringLiteral("RoundSumFrm");
+const QString kRoundSumCaption = QStringLiteral("Округление сумм");
 
 // The captions in the order of amountRounding::kFields.
-const std::array<QString, 6> kCaptions{
+const std::array<QString, 6> kRoundSumCaptions{
     QStringLiteral("Сумма доходов по контролируемой сделке (группе однородных сделок) в рублях (300)"),
     QStringLiteral("в том числе по сделкам, цены которых подлежат регулированию (301)"),
     QStringLiteral("Сумма расходов (убытков) по контролируемой сделке (группе однородных сделок) в рублях (310)"),
@@ -36,8 +36,8 @@ const std::array<QString, 6> kCaptions{
 RoundSumFrm::RoundSumFrm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
-    setObjectName(kModule);
-    setWindowTitle(kCaption);
+    setObjectName(kRoundSumFrmModule);
+    setWindowTitle(kRoundSumCaption);
     theLabel = new QLabel(QStringLiteral("Округление значений сумм в колонках:"), this);
     theLabel->setObjectName(QStringLiteral("theLabel"));
     QFont bold = theLabel->font();
@@ -47,13 +47,13 @@ RoundSumFrm::RoundSumFrm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(theLabel);
     for (size_t i = 0; i < amountRounding::kFields.size(); ++i) {
-        auto* box = new QCheckBox(kCaptions[i], this);
+        auto* box = new QCheckBox(kRoundSumCaptions[i], this);
         box->setObjectName(QStringLiteral("theChkRoundSum") + QLatin1String(amountRounding::kFields[i].Code));
         box->setChecked(true);
         connect(box, &QCheckBox::clicked, this, [this] {
             VM_PROC_BEGIN
             RefreshOKButton();
-            VM_PROC_REPORT(kModule, QStringLiteral("theChkRoundSum_Click"))
+            VM_PROC_REPORT(kRoundSumFrmModule, QStringLiteral("theChkRoundSum_Click"))
         });
         layout->addWidget(box);
         theChkRoundSum[i] = box;
@@ -89,7 +89,7 @@ void RoundSumFrm::Form_Load() {
     }
     VM_STEP(110);
     RefreshOKButton();
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_Load"))
+    VM_PROC_REPORT(kRoundSumFrmModule, QStringLiteral("Form_Load"))
 }
 
 void RoundSumFrm::RefreshOKButton() {
@@ -108,12 +108,12 @@ void RoundSumFrm::theOK_Click() {
                                                    Value(int32_t(theChkRoundSum[i]->isChecked() ? 1 : 0)));
     VM_STEP(110);
     if (!batch.Commit()) {
-        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kCaption);
+        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kRoundSumCaption);
         return;
     }
     ModalResult = true;
     accept();
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    VM_PROC_REPORT(kRoundSumFrmModule, QStringLiteral("theOK_Click"))
 }
 
 void RoundSumFrm::theCancel_Click() {
@@ -131,6 +131,6 @@ bool RoundSumFrm::Execute(QWidget* aOwner) {
     VM_STEP(110);
     form.exec();  // Escape and the close box leave the result false
     return form.ModalResult;
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kRoundSumFrmModule, QStringLiteral("Execute"))
     return false;
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("SummByDealForm");
-const QString kCaption =
+const QString kSummByDealFormModule = QStringLiteral("SummByDealForm");
+const QString kSummByDealCaption =
     QStringLiteral("Суммирование по графам 300, 301, 310, 311 по сделкам с одинаковым порядковым номером");
 
 QLabel* BlueLabel(const QString& aText, QWidget* aParent) {
@@ -37,8 +37,8 @@ std::function<bool(SummByDealForm&)> SummByDealForm::TestAnswer;
 SummByDealForm::SummByDealForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
-    setObjectName(kModule);
-    setWindowTitle(kCaption);
+    setObjectName(kSummByDealFormModule);
+    setWindowTitle(kSummByDealCaption);
 
     QLabel* attention = BlueLabel(QStringLiteral("Внимание:"), this);
     QFont bold = attention->font();
@@ -106,8 +106,8 @@ void SummByDealForm::AssembleDataTo(OrgData& rRecord) const {
 
 void SummByDealForm::theOK_Click() {
     VM_PROC_BEGIN
-    optionRecord::AcceptIfStored(*this, kCaption);
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    optionRecord::AcceptIfStored(*this, kSummByDealCaption);
+    VM_PROC_REPORT(kSummByDealFormModule, QStringLiteral("theOK_Click"))
 }
 
 void SummByDealForm::theCancel_Click() {
@@ -119,6 +119,6 @@ bool SummByDealForm::Execute(OrgData& aRecord, QWidget* aOwner) {
     bool result = false;
     VM_PROC_BEGIN
     result = optionRecord::ExecuteForm(aRecord, aOwner, TestAnswer);
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kSummByDealFormModule, QStringLiteral("Execute"))
     return result;
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("UnionOptionsForm");
-const QString kCaption = QStringLiteral("Объединение одинаковых предметов сделок");
+const QString kUnionOptionsFormModule = QStringLiteral("UnionOptionsForm");
+const QString kUnionOptionsCaption = QStringLiteral("Объединение одинаковых предметов сделок");
 
 }  // namespace
 
@@ -24,8 +24,8 @@ std::function<bool(UnionOptionsForm&)> UnionOptionsForm::TestAnswer;
 UnionOptionsForm::UnionOptionsForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
-    setObjectName(kModule);
-    setWindowTitle(kCaption);
+    setObjectName(kUnionOptionsFormModule);
+    setWindowTitle(kUnionOptionsCaption);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("theExplanationPanel"));
@@ -110,8 +110,8 @@ void UnionOptionsForm::AssembleDataTo(OrgData& rRecord) const { rRecord.UnionDat
 
 void UnionOptionsForm::theOK_Click() {
     VM_PROC_BEGIN
-    optionRecord::AcceptIfStored(*this, kCaption);
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    optionRecord::AcceptIfStored(*this, kUnionOptionsCaption);
+    VM_PROC_REPORT(kUnionOptionsFormModule, QStringLiteral("theOK_Click"))
 }
 
 void UnionOptionsForm::theCancel_Click() {
@@ -123,6 +123,6 @@ bool UnionOptionsForm::Execute(OrgData& aRecord, QWidget* aOwner) {
     bool result = false;
     VM_PROC_BEGIN
     result = optionRecord::ExecuteForm(aRecord, aOwner, TestAnswer);
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kUnionOptionsFormModule, QStringLiteral("Execute"))
     return result;
 }

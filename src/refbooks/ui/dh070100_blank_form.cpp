@@ -10,16 +10,16 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Информация о территориальных параметрах");
+const QString kDh070100BlankCaption = QStringLiteral("Информация о территориальных параметрах");
 
 // The card's designed client area and its right margin, in twips.
-constexpr int kClientWidth = 13230;
-constexpr int kClientHeight = 4455;
+constexpr int kDh070100BlankClientWidth = 13230;
+constexpr int kDh070100BlankClientHeight = 4455;
 constexpr int kRightMargin = 150;
 
 // One control: its array element, place (twips) and, for code boxes, its dictionary kind and the
 // width of its field (0: a text box of 50 characters).
-struct ControlPlace {
+struct Dh070100BlankControlPlace {
     int index;
     int kind;
     int width;
@@ -27,7 +27,7 @@ struct ControlPlace {
     const char* name;
 };
 
-constexpr ControlPlace kControls[] = {
+constexpr Dh070100BlankControlPlace kDh070100BlankControls[] = {
     {0, mxDicts::kOksm, 3, 7365, 150, 4470, 315, "theQxLabelBoxAndButton1B_070"},
     {1, mxDicts::kOksm, 3, 4650, 825, 4470, 315, "theQxLabelBoxAndButton1B_0801"},
     {2, mxDicts::kRegion, 2, 10485, 825, 2565, 315, "theQxLabelBoxAndButton1B_0802"},
@@ -41,13 +41,13 @@ constexpr ControlPlace kControls[] = {
 };
 
 // A caption and the control it names (-1: none, it runs to the right margin).
-struct CaptionPlace {
+struct Dh070100BlankCaptionPlace {
     int left, top;
     int control;
     const char* text;
 };
 
-const CaptionPlace kCaptions[] = {
+const Dh070100BlankCaptionPlace kDh070100BlankCaptions[] = {
     {135, 210, -1, "070"},
     {135, 540, -1, "080"},
     {135, 1935, -1, "090"},
@@ -75,26 +75,26 @@ constexpr int kCancelPlace[] = {7005, 3825, 1515, 450};
 
 }  // namespace
 
-DH070100BlankForm::DH070100BlankForm(QWidget* aParent) : RefBookCard(kFormName, kCaption, aParent) {
+DH070100BlankForm::DH070100BlankForm(QWidget* aParent) : RefBookCard(kFormName, kDh070100BlankCaption, aParent) {
     QList<QWidget*> controls;
-    for (const ControlPlace& c : kControls)
+    for (const Dh070100BlankControlPlace& c : kDh070100BlankControls)
         controls << (c.kind != 0 ? static_cast<QWidget*>(AddCodeBox(c.index, c.kind, c.width, c.name))
                                  : static_cast<QWidget*>(AddTextBox(c.index, 50, c.name)));
     FinishControls();
 
     QList<Place> places;
     for (int i = 0; i < controls.size(); ++i) {
-        const ControlPlace& c = kControls[i];
+        const Dh070100BlankControlPlace& c = kDh070100BlankControls[i];
         places.append({controls[i], c.left, c.top, c.w, c.h});
     }
     places.append({OkButton(), kOkPlace[0], kOkPlace[1], kOkPlace[2], kOkPlace[3]});
     places.append({CancelButton(), kCancelPlace[0], kCancelPlace[1], kCancelPlace[2], kCancelPlace[3]});
     QList<Caption> captions;
-    for (const CaptionPlace& c : kCaptions) {
-        const int right = c.control >= 0 ? kControls[c.control].left : kClientWidth - kRightMargin;
+    for (const Dh070100BlankCaptionPlace& c : kDh070100BlankCaptions) {
+        const int right = c.control >= 0 ? kDh070100BlankControls[c.control].left : kDh070100BlankClientWidth - kRightMargin;
         captions.append({QString::fromUtf8(c.text), c.left, c.top, right, c.control >= 0 ? controls[c.control] : nullptr});
     }
-    PlaceByDesign(places, captions, kClientWidth, kClientHeight);
+    PlaceByDesign(places, captions, kDh070100BlankClientWidth, kDh070100BlankClientHeight);
 }
 
 bool DH070100BlankForm::Execute(QStringList& rArray, const QString& aTitle, QWidget* aParent) {

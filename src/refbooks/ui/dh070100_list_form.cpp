@@ -11,23 +11,23 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Выбор территориальных параметров (070-100)");
+const QString kDh070100ListCaption = QStringLiteral("Выбор территориальных параметров (070-100)");
 
 // Fields of DH070100: SrcOksm, LoadOksm, LoadReg, LoadCity, LoadPoint, DealOksm, DealReg, DealCity,
 // DealPoint, CondCode. The filter searches the cities, the settlement of dispatch and the region of
 // the deal, in this order.
 const QList<int> kSearchedFields = {3, 4, 6, 7};
 
-const QStringList kColumnCaptions = {
+const QStringList kDh070100ListColumnCaptions = {
     QStringLiteral("страны происхождения"), QStringLiteral("ОКСМ"), QStringLiteral("регион"),
     QStringLiteral("город"), QStringLiteral("населённый пункт"), QStringLiteral("ОКСМ"),
     QStringLiteral("регион"), QStringLiteral("город"), QStringLiteral("населённый пункт"),
     QStringLiteral("условия поставки")};
 
 // Layout in twips.
-constexpr int kDesignWidth = 14460;
-constexpr int kDesignHeight = 7680;
-constexpr int kMargin = 195;
+constexpr int kDh070100ListDesignWidth = 14460;
+constexpr int kDh070100ListDesignHeight = 7680;
+constexpr int kDh070100ListMargin = 195;
 constexpr int kFixedGroup = 1500;  // groups 1 and 4
 constexpr int kLoadOksmWidth = 1217;
 constexpr int kLoadRegWidth = 1323;
@@ -37,7 +37,7 @@ using screenunits::Px;
 }  // namespace
 
 DH070100ListForm::DH070100ListForm(QWidget* aParent)
-    : RefBookListForm(kFormName, kCaption, kBrowseCaption, kDesignWidth, kDesignHeight, aParent) {
+    : RefBookListForm(kFormName, kDh070100ListCaption, kBrowseCaption, kDh070100ListDesignWidth, kDh070100ListDesignHeight, aParent) {
     m_dict = new QTableView(this);
     m_dict->setObjectName(QStringLiteral("theDict"));
     m_header = new GroupedHeaderView(m_dict);
@@ -53,7 +53,7 @@ DH070100ListForm::DH070100ListForm(QWidget* aParent)
     page.recordset = [] { return mxDictsHeap::DH070100RS(); };
     page.searchedFields = kSearchedFields;
     page.columnFields = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    page.columnCaptions = kColumnCaptions;
+    page.columnCaptions = kDh070100ListColumnCaptions;
     page.card = &RefBookCard::ExecuteStoring<DH070100BlankForm>;
     page.values = DH070100BlankForm::kValues;
     page.addTitle = kAddTitle;
@@ -65,7 +65,7 @@ DH070100ListForm::DH070100ListForm(QWidget* aParent)
 }
 
 void DH070100ListForm::LayoutBody(const QRect& aArea) {
-    m_dict->setGeometry(aArea.adjusted(Px(kMargin), 0, -Px(kMargin), 0));
+    m_dict->setGeometry(aArea.adjusted(Px(kDh070100ListMargin), 0, -Px(kDh070100ListMargin), 0));
 }
 
 // Groups 1 and 4 keep 1500 twips; groups 2 and 3 share the rest equally, their country and region
@@ -77,7 +77,7 @@ void DH070100ListForm::LayoutColumns(int) {
     // Groups 1 and 4 are wide enough for the longest word of their captions.
     int fixed = Px(kFixedGroup);
     for (int c : {0, 9})
-        for (const QString& word : kColumnCaptions[c].split(QLatin1Char(' ')))
+        for (const QString& word : kDh070100ListColumnCaptions[c].split(QLatin1Char(' ')))
             fixed = std::max(fixed, fm.horizontalAdvance(word) + 12);
     const int half = std::max(0, (width - 2 * fixed) / 2);
     // In a narrow window the country and region columns give way, so the cities stay readable.

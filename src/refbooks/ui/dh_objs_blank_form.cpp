@@ -11,14 +11,14 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Информация о предмете сделки");
+const QString kDhObjsBlankCaption = QStringLiteral("Информация о предмете сделки");
 
 // Elements of the subject array, in the field order of DHObjs.
 enum Element { kName = 0, kType = 1, kTnved = 2, kOkp = 3, kOkved = 4, kOkei = 5 };
 
 // The card's designed client area, in twips.
-constexpr int kClientWidth = 12930;
-constexpr int kClientHeight = 4215;
+constexpr int kDhObjsBlankClientWidth = 12930;
+constexpr int kDhObjsBlankClientHeight = 4215;
 constexpr int kControlsLeft = 3285;
 
 // A code box: its element, dictionary kind, stored width, top (twips), name and caption.
@@ -40,11 +40,11 @@ constexpr CodePlace kCodes[] = {
 
 }  // namespace
 
-DHObjsBlankForm::DHObjsBlankForm(QWidget* aParent) : RefBookCard(kFormName, kCaption, aParent) {
+DHObjsBlankForm::DHObjsBlankForm(QWidget* aParent) : RefBookCard(kFormName, kDhObjsBlankCaption, aParent) {
     QWidget* name = AddTextBoxML(kName, kNameLength, "theText1B_030");
     m_type = AddList(kType, dealcodes::CodeList::SubjectType, "theComboBox1B_020");
     QList<Place> places = {{name, 270, 420, 12480, 495}, {m_type, kControlsLeft, 1035, 3495, 315}};
-    QList<Caption> captions = {{QStringLiteral("Наименование предмета сделки"), 270, 150, kClientWidth - 270},
+    QList<Caption> captions = {{QStringLiteral("Наименование предмета сделки"), 270, 150, kDhObjsBlankClientWidth - 270},
                                {QStringLiteral("Тип предмета сделки"), 270, 1095, kControlsLeft, m_type}};
     for (const CodePlace& c : kCodes) {
         // ОКВЭД2 codes are words of any length: the first word is the code.
@@ -55,7 +55,7 @@ DHObjsBlankForm::DHObjsBlankForm(QWidget* aParent) : RefBookCard(kFormName, kCap
     FinishControls();
     places.append({OkButton(), 4635, 3495, 1515, 450});
     places.append({CancelButton(), 6960, 3495, 1515, 450});
-    PlaceByDesign(places, captions, kClientWidth, kClientHeight);
+    PlaceByDesign(places, captions, kDhObjsBlankClientWidth, kDhObjsBlankClientHeight);
     // Filling the card selects the stored type and so applies the rule, as a choice by the user does.
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { theComboBox1B_020_Click(); });
     OnListLeft(m_type, [this] { theComboBox1B_020_LostFocus(); });

@@ -12,14 +12,14 @@
 namespace {
 
 // Fields of DHObjs: Name, ObjType, TNVED, OKP, OKVED, OKEI. The filter searches the name only.
-const QStringList kColumnCaptions = {QStringLiteral("Наименование предмета сделки"),
+const QStringList kDhObjsListColumnCaptions = {QStringLiteral("Наименование предмета сделки"),
                                      QStringLiteral("Тип предмета сделки"), QStringLiteral("ТН ВЭД"),
                                      QStringLiteral("ОКПД2"), QStringLiteral("ОКВЭД2"), QStringLiteral("ОКЕИ")};
 
 // Layout in twips.
-constexpr int kDesignWidth = 14460;
-constexpr int kDesignHeight = 7755;
-constexpr int kMargin = 195;
+constexpr int kDhObjsListDesignWidth = 14460;
+constexpr int kDhObjsListDesignHeight = 7755;
+constexpr int kDhObjsListMargin = 195;
 // The widths of columns 1 to 5; the name takes the rest.
 constexpr int kCodeWidths[] = {1425, 1050, 735, 885, 720};
 // The widths of their fields in characters: a full code shows whole in any font.
@@ -30,7 +30,7 @@ using screenunits::Px;
 }  // namespace
 
 DHObjsListForm::DHObjsListForm(QWidget* aParent)
-    : RefBookListForm(kFormName, kCaption, kBrowseCaption, kDesignWidth, kDesignHeight, aParent) {
+    : RefBookListForm(kFormName, kCaption, kBrowseCaption, kDhObjsListDesignWidth, kDhObjsListDesignHeight, aParent) {
     m_dict = new QTableView(this);
     m_dict->setObjectName(QStringLiteral("theDict"));
     m_header = new GroupedHeaderView(m_dict);
@@ -42,7 +42,7 @@ DHObjsListForm::DHObjsListForm(QWidget* aParent)
     page.recordset = [] { return mxDictsHeap::DHObjsRS(); };
     page.searchedFields = {0};
     page.columnFields = {0, 1, 2, 3, 4, 5};
-    page.columnCaptions = kColumnCaptions;
+    page.columnCaptions = kDhObjsListColumnCaptions;
     page.card = &RefBookCard::ExecuteStoring<DHObjsBlankForm>;
     page.values = DHObjsBlankForm::kValues;
     page.addTitle = kAddTitle;
@@ -54,7 +54,7 @@ DHObjsListForm::DHObjsListForm(QWidget* aParent)
 }
 
 void DHObjsListForm::LayoutBody(const QRect& aArea) {
-    m_dict->setGeometry(aArea.adjusted(Px(kMargin), 0, -Px(kMargin), 0));
+    m_dict->setGeometry(aArea.adjusted(Px(kDhObjsListMargin), 0, -Px(kDhObjsListMargin), 0));
 }
 
 // The code columns keep their widths, wider where the font needs it for the longest word of a heading
@@ -66,7 +66,7 @@ void DHObjsListForm::LayoutColumns(int) {
     for (int c = 1; c < 6; ++c) {
         widths[c] = std::max(Px(kCodeWidths[c - 1]),
                              fm.horizontalAdvance(QString(kFieldWidths[c - 1], QLatin1Char('0'))) + 12);
-        for (const QString& word : kColumnCaptions[c].split(QLatin1Char(' ')))
+        for (const QString& word : kDhObjsListColumnCaptions[c].split(QLatin1Char(' ')))
             widths[c] = std::max(widths[c], fm.horizontalAdvance(word) + 12);
         codes += widths[c];
     }

@@ -18,14 +18,14 @@
 namespace {
 
 const QString& Module() { return DHPartsBlankLpForm::kFormName; }
-const QString kCaption = QStringLiteral("Сведения об организации");
+const QString kDhpartsBlankLpCaption = QStringLiteral("Сведения об организации");
 
 using screenunits::Px;
 using screenunits::Py;
 
 }  // namespace
 
-DHPartsBlankLpForm::DHPartsBlankLpForm(QWidget* aParent) : RefBookCard(kFormName, kCaption, aParent) {
+DHPartsBlankLpForm::DHPartsBlankLpForm(QWidget* aParent) : RefBookCard(kFormName, kDhpartsBlankLpCaption, aParent) {
     m_resident = AddList(0, dealcodes::CodeList::Organisation, "theComboBox2_020");
     m_country = AddCodeBox(1, mxDicts::kOksm, 3, "theQxLabelBoxAndButton2_030");
     AddTextBoxML(2, 1000, "theText2_040");

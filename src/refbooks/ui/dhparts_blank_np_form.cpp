@@ -12,21 +12,21 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Сведения о физическом лице");
+const QString kDhpartsBlankNpCaption = QStringLiteral("Сведения о физическом лице");
 
 // The card's client area, in twips.
-constexpr int kClientWidth = 12330;
-constexpr int kClientHeight = 8520;
-constexpr int kLine = 315;
+constexpr int kDhpartsBlankNpClientWidth = 12330;
+constexpr int kDhpartsBlankNpClientHeight = 8520;
+constexpr int kDhpartsBlankNpLine = 315;
 constexpr int kLines = 495;  // the boxes of several lines
 
-enum class K { List, Text, TextML, Code };
+enum class DhpartsBlankNpK { List, Text, TextML, Code };
 
 // One control: its element, kind, limit (a text box's length, a code box's characters given back),
 // dictionary kind or code list, and place in twips.
-struct ControlPlace {
+struct DhpartsBlankNpControlPlace {
     int index;
-    K kind;
+    DhpartsBlankNpK kind;
     int limit;
     int dict;
     dealcodes::CodeList list;
@@ -34,37 +34,37 @@ struct ControlPlace {
     int left, top, width;
 };
 
-const ControlPlace kControls[] = {
-    {0, K::List, 1, 0, dealcodes::CodeList::Activity, "theComboBox3_020", 4230, 405, 3750},
-    {1, K::Text, 12, 0, dealcodes::CodeList::None, "theText3_030", 9165, 405, 1245},
-    {2, K::Text, 60, 0, dealcodes::CodeList::None, "theText3_040", 1200, 810, 3000},
-    {3, K::Text, 60, 0, dealcodes::CodeList::None, "theText3_050", 4980, 810, 3000},
-    {4, K::Text, 60, 0, dealcodes::CodeList::None, "theText3_060", 9165, 810, 3000},
-    {5, K::Text, 10, 0, dealcodes::CodeList::None, "theText3_070", 2115, 1590, 975},
-    {6, K::Text, 255, 0, dealcodes::CodeList::None, "theText3_080", 5025, 1590, 7155},
-    {7, K::List, 1, 0, dealcodes::CodeList::Citizenship, "theComboBox3_090", 2115, 1995, 2145},
-    {8, K::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_100", 8745, 1995, 3435},
-    {9, K::List, 2, 0, dealcodes::CodeList::IdentityDocument, "theComboBox3_110", 2130, 2745, 6030},
-    {10, K::Text, 25, 0, dealcodes::CodeList::None, "theText3_120", 9675, 2745, 2505},
-    {11, K::TextML, 255, 0, dealcodes::CodeList::None, "theText3_130", 2115, 3120, 10065},
-    {12, K::Text, 10, 0, dealcodes::CodeList::None, "theText3_140", 2115, 3675, 975},
-    {13, K::List, 1, 0, dealcodes::CodeList::Residence, "theComboBox3_150", 2115, 4125, 10065},
-    {14, K::Text, 6, 0, dealcodes::CodeList::None, "theText3_160", 2115, 4530, 765},
-    {15, K::Code, 2, mxDicts::kRegion, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_170", 4320, 4530, 7860},
-    {16, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_180", 2115, 4935, 10065},
-    {17, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_190", 2115, 5265, 10065},
-    {18, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_200", 3540, 5625, 8640},
-    {19, K::Text, 50, 0, dealcodes::CodeList::None, "theText3_210", 3540, 6000, 8640},
-    {20, K::Text, 20, 0, dealcodes::CodeList::None, "theText3_220", 2220, 6375, 1965},
-    {21, K::Text, 20, 0, dealcodes::CodeList::None, "theText3_230", 6615, 6375, 1965},
-    {22, K::Text, 20, 0, dealcodes::CodeList::None, "theText3_240", 10215, 6375, 1965},
-    {23, K::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_250", 8745, 6795, 3435},
-    {24, K::TextML, 255, 0, dealcodes::CodeList::None, "theText3_260", 285, 7200, 11895},
+const DhpartsBlankNpControlPlace kDhpartsBlankNpControls[] = {
+    {0, DhpartsBlankNpK::List, 1, 0, dealcodes::CodeList::Activity, "theComboBox3_020", 4230, 405, 3750},
+    {1, DhpartsBlankNpK::Text, 12, 0, dealcodes::CodeList::None, "theText3_030", 9165, 405, 1245},
+    {2, DhpartsBlankNpK::Text, 60, 0, dealcodes::CodeList::None, "theText3_040", 1200, 810, 3000},
+    {3, DhpartsBlankNpK::Text, 60, 0, dealcodes::CodeList::None, "theText3_050", 4980, 810, 3000},
+    {4, DhpartsBlankNpK::Text, 60, 0, dealcodes::CodeList::None, "theText3_060", 9165, 810, 3000},
+    {5, DhpartsBlankNpK::Text, 10, 0, dealcodes::CodeList::None, "theText3_070", 2115, 1590, 975},
+    {6, DhpartsBlankNpK::Text, 255, 0, dealcodes::CodeList::None, "theText3_080", 5025, 1590, 7155},
+    {7, DhpartsBlankNpK::List, 1, 0, dealcodes::CodeList::Citizenship, "theComboBox3_090", 2115, 1995, 2145},
+    {8, DhpartsBlankNpK::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_100", 8745, 1995, 3435},
+    {9, DhpartsBlankNpK::List, 2, 0, dealcodes::CodeList::IdentityDocument, "theComboBox3_110", 2130, 2745, 6030},
+    {10, DhpartsBlankNpK::Text, 25, 0, dealcodes::CodeList::None, "theText3_120", 9675, 2745, 2505},
+    {11, DhpartsBlankNpK::TextML, 255, 0, dealcodes::CodeList::None, "theText3_130", 2115, 3120, 10065},
+    {12, DhpartsBlankNpK::Text, 10, 0, dealcodes::CodeList::None, "theText3_140", 2115, 3675, 975},
+    {13, DhpartsBlankNpK::List, 1, 0, dealcodes::CodeList::Residence, "theComboBox3_150", 2115, 4125, 10065},
+    {14, DhpartsBlankNpK::Text, 6, 0, dealcodes::CodeList::None, "theText3_160", 2115, 4530, 765},
+    {15, DhpartsBlankNpK::Code, 2, mxDicts::kRegion, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_170", 4320, 4530, 7860},
+    {16, DhpartsBlankNpK::Text, 50, 0, dealcodes::CodeList::None, "theText3_180", 2115, 4935, 10065},
+    {17, DhpartsBlankNpK::Text, 50, 0, dealcodes::CodeList::None, "theText3_190", 2115, 5265, 10065},
+    {18, DhpartsBlankNpK::Text, 50, 0, dealcodes::CodeList::None, "theText3_200", 3540, 5625, 8640},
+    {19, DhpartsBlankNpK::Text, 50, 0, dealcodes::CodeList::None, "theText3_210", 3540, 6000, 8640},
+    {20, DhpartsBlankNpK::Text, 20, 0, dealcodes::CodeList::None, "theText3_220", 2220, 6375, 1965},
+    {21, DhpartsBlankNpK::Text, 20, 0, dealcodes::CodeList::None, "theText3_230", 6615, 6375, 1965},
+    {22, DhpartsBlankNpK::Text, 20, 0, dealcodes::CodeList::None, "theText3_240", 10215, 6375, 1965},
+    {23, DhpartsBlankNpK::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_250", 8745, 6795, 3435},
+    {24, DhpartsBlankNpK::TextML, 255, 0, dealcodes::CodeList::None, "theText3_260", 285, 7200, 11895},
 };
 
 // A caption: its place, the left edge of what follows it on its row (its room), the element it
 // names (-1: none), bold, and for a caption on two lines its height.
-struct CaptionPlace {
+struct DhpartsBlankNpCaptionPlace {
     const char* text;
     int left, top, right;
     int element;
@@ -72,7 +72,7 @@ struct CaptionPlace {
     int wrapHeight;
 };
 
-const CaptionPlace kCaptions[] = {
+const DhpartsBlankNpCaptionPlace kDhpartsBlankNpCaptions[] = {
     {"I. Сведения о физическом лице", 105, 120, 12180, -1, true, 0},
     {"Код вида деятельности физического лица", 270, 405, 3810, 0, false, 0},
     {"020", 3810, 405, 4230, 0, false, 0},
@@ -107,26 +107,26 @@ const CaptionPlace kCaptions[] = {
 
 }  // namespace
 
-DHPartsBlankNpForm::DHPartsBlankNpForm(QWidget* aParent) : RefBookCard(kFormName, kCaption, aParent) {
+DHPartsBlankNpForm::DHPartsBlankNpForm(QWidget* aParent) : RefBookCard(kFormName, kDhpartsBlankNpCaption, aParent) {
     QList<Place> places;
-    for (const ControlPlace& c : kControls) {
+    for (const DhpartsBlankNpControlPlace& c : kDhpartsBlankNpControls) {
         QWidget* control = nullptr;
         switch (c.kind) {
-        case K::List: control = AddList(c.index, c.list, c.name); break;
-        case K::Text: control = AddTextBox(c.index, c.limit, c.name); break;
-        case K::TextML: control = AddTextBoxML(c.index, c.limit, c.name); break;
-        case K::Code: control = AddCodeBox(c.index, c.dict, c.limit, c.name); break;
+        case DhpartsBlankNpK::List: control = AddList(c.index, c.list, c.name); break;
+        case DhpartsBlankNpK::Text: control = AddTextBox(c.index, c.limit, c.name); break;
+        case DhpartsBlankNpK::TextML: control = AddTextBoxML(c.index, c.limit, c.name); break;
+        case DhpartsBlankNpK::Code: control = AddCodeBox(c.index, c.dict, c.limit, c.name); break;
         }
-        places.append({control, c.left, c.top, c.width, c.kind == K::TextML ? kLines : kLine});
+        places.append({control, c.left, c.top, c.width, c.kind == DhpartsBlankNpK::TextML ? kLines : kDhpartsBlankNpLine});
     }
     FinishControls();
     places.append({OkButton(), 4740, 7950, 1515, 450});
     places.append({CancelButton(), 6390, 7950, 1515, 450});
     QList<Caption> captions;
-    for (const CaptionPlace& c : kCaptions)
+    for (const DhpartsBlankNpCaptionPlace& c : kDhpartsBlankNpCaptions)
         captions.append({QString::fromUtf8(c.text), c.left, c.top, c.right,
                          c.element >= 0 ? Control(c.element) : nullptr, c.bold, c.wrapHeight});
-    PlaceByDesign(places, captions, kClientWidth, kClientHeight);
+    PlaceByDesign(places, captions, kDhpartsBlankNpClientWidth, kDhpartsBlankNpClientHeight);
 }
 
 bool DHPartsBlankNpForm::Execute(QStringList& rArray, const QString& aTitle, QWidget* aParent) {

@@ -16,11 +16,11 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Выбор участника сделки");
+const QString kDhpartsListCaption = QStringLiteral("Выбор участника сделки");
 const QString kBrowseCaption = QStringLiteral("Участники сделок");
 
-constexpr int kDesignWidth = 16350;
-constexpr int kDesignHeight = 10560;
+constexpr int kDhpartsListDesignWidth = 16350;
+constexpr int kDhpartsListDesignHeight = 10560;
 // Headings wrap onto at most this many lines.
 constexpr int kHeadLines = 3;
 
@@ -93,7 +93,7 @@ using screenunits::Px;
 }  // namespace
 
 DHPartsListForm::DHPartsListForm(QWidget* aParent)
-    : RefBookListForm(kFormName, kCaption, kBrowseCaption, kDesignWidth, kDesignHeight, aParent) {
+    : RefBookListForm(kFormName, kDhpartsListCaption, kBrowseCaption, kDhpartsListDesignWidth, kDhpartsListDesignHeight, aParent) {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("theSSActiveTabs"));
     m_dictLp = NewGrid(m_tabs, "theDictLp");

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ListCommands");
+const QString kListCommandsModule = QStringLiteral("ListCommands");
 
 struct Tool {
     const QString& key;
@@ -81,5 +81,5 @@ void ListCommands::RunPopupMenuOnCell(const QPoint& aGlobalPos) {
     menu.addAction(Action(kDelete));
     VM_STEP(110);
     menu.exec(aGlobalPos);
-    VM_PROC_REPORT(kModule, QStringLiteral("RunPopupMenuOnCell"))
+    VM_PROC_REPORT(kListCommandsModule, QStringLiteral("RunPopupMenuOnCell"))
 }

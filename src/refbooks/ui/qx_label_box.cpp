@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("QxLabelBox");
+const QString kQxLabelBoxModule = QStringLiteral("QxLabelBox");
 
 void SetTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = w->palette();
@@ -126,7 +126,7 @@ void QxLabelBox::SetCaption(const QString& aValue) {
     PutInto(TextBoxML, aValue);
     emit Change();
     DoLayout();
-    VM_PROC_REPORT(kModule, QStringLiteral("Let Caption"))
+    VM_PROC_REPORT(kQxLabelBoxModule, QStringLiteral("Let Caption"))
 }
 
 void QxLabelBox::SetText(const QString& aValue) {
@@ -137,7 +137,7 @@ void QxLabelBox::SetText(const QString& aValue) {
     if (TextBox->text() != aValue) PutInto(TextBox, aValue, m_maxLength);
     PutInto(TextBoxML, aValue);
     DoLayout();
-    VM_PROC_REPORT(kModule, QStringLiteral("Let Text"))
+    VM_PROC_REPORT(kQxLabelBoxModule, QStringLiteral("Let Text"))
 }
 
 QFont QxLabelBox::Font() const { return TextBox->font(); }
@@ -210,7 +210,7 @@ void QxLabelBox::TextBox_Edited(const QString& aText) {
         TextBox->setCursorPosition(edit.caret);
     }
     SetCaption(edit.text);
-    VM_PROC_REPORT(kModule, QStringLiteral("TextBox_Change"))
+    VM_PROC_REPORT(kQxLabelBoxModule, QStringLiteral("TextBox_Change"))
 }
 
 void QxLabelBox::TextBoxML_Change() {
@@ -226,7 +226,7 @@ void QxLabelBox::TextBoxML_Change() {
         TextBoxML->setTextCursor(cursor);
     }
     SetCaption(boxtext::WithCrLf(edit.text));
-    VM_PROC_REPORT(kModule, QStringLiteral("TextBoxML_Change"))
+    VM_PROC_REPORT(kQxLabelBoxModule, QStringLiteral("TextBoxML_Change"))
 }
 
 bool QxLabelBox::eventFilter(QObject* watched, QEvent* event) {

@@ -28,10 +28,10 @@ namespace {
 
 // Layout in twips.
 constexpr int kMinWidth = 9600;
-constexpr int kMargin = 195;
+constexpr int kRefbookListMargin = 195;
 constexpr int kLabelWidth = 855;
-constexpr int kButtonWidth = 1530;
-constexpr int kButtonHeight = 450;
+constexpr int kRefbookListButtonWidth = 1530;
+constexpr int kRefbookListButtonHeight = 450;
 
 using screenunits::Px;
 using screenunits::Py;
@@ -86,7 +86,7 @@ RefBookListForm::RefBookListForm(const QString& aFormName, const QString& aCapti
     });
 
     const int filterHeight = m_filterBox->sizeHint().height();
-    setMinimumSize(Px(kMinWidth), filterHeight + Py(540 + 1650 + kButtonHeight));
+    setMinimumSize(Px(kMinWidth), filterHeight + Py(540 + 1650 + kRefbookListButtonHeight));
     m_designSize = QSize(aDesignWidth, aDesignHeight);
 }
 
@@ -388,18 +388,18 @@ void RefBookListForm::Form_Resize() {
     const int h = height();
     const int filterHeight = m_filterBox->sizeHint().height();
     const int filterTop = Py(135);
-    const int labelLeft = Px(kMargin);
+    const int labelLeft = Px(kRefbookListMargin);
     m_label->setGeometry(labelLeft, filterTop, Px(kLabelWidth), filterHeight);
     const int filterLeft = labelLeft + Px(kLabelWidth) + Px(60);
     m_filterBox->setGeometry(filterLeft, filterTop, std::max(0, w - filterLeft - labelLeft), filterHeight);
     const int bodyTop = filterTop + filterHeight + Py(135);
-    const int bodyHeight = std::max(0, h - bodyTop - Py(270) - Py(kButtonHeight));
+    const int bodyHeight = std::max(0, h - bodyTop - Py(270) - Py(kRefbookListButtonHeight));
     LayoutBody(QRect(0, bodyTop, w, bodyHeight));
     const int buttonTop = bodyTop + bodyHeight + Py(135);
     // Every caption whole, whatever the font.
-    int bw = Px(kButtonWidth);
+    int bw = Px(kRefbookListButtonWidth);
     for (const QPushButton* b : {m_add, m_edit, m_delete, m_ok, m_cancel}) bw = std::max(bw, b->sizeHint().width());
-    const int bh = Py(kButtonHeight);
+    const int bh = Py(kRefbookListButtonHeight);
     m_add->setGeometry(Px(585), buttonTop, bw, bh);
     m_edit->setGeometry(m_add->x() + bw + Px(195), buttonTop, bw, bh);
     m_delete->setGeometry(m_edit->x() + bw + Px(195), buttonTop, bw, bh);

@@ -20,13 +20,13 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("StartDBForm");
-const QString kCaption = QStringLiteral("ВЕНДР. Где создать базу данных?");
+const QString kStartDbFormModule = QStringLiteral("StartDBForm");
+const QString kStartDbCaption = QStringLiteral("ВЕНДР. Где создать базу данных?");
 
 }  // namespace
 
 StartDBForm::StartDBForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(kCaption);
+    setWindowTitle(kStartDbCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Label4 = new QLabel(QStringLiteral("Для облегчения ввода данных, программа будет накапливать вводимые данные в базе данных."),
                         this);
@@ -78,7 +78,7 @@ QString StartDBForm::Execute() {
     VM_STEP(110);
     exec();
     return fResult;
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kStartDbFormModule, QStringLiteral("Execute"))
     return QString();
 }
 
@@ -116,14 +116,14 @@ void StartDBForm::cmdSelectFolder_Click() {
     VM_STEP(110);
     if (chosen.outcome == DialogOutcome::Chosen) thePathFolderDataBase->setText(chosen.folder);
     else if (chosen.outcome == DialogOutcome::Failed)
-        mErrorHandling::Raise(1001, kModule, chosen.errorText);
-    VM_PROC_REPORT(kModule, QStringLiteral("cmdSelectFolder_Click"))
+        mErrorHandling::Raise(1001, kStartDbFormModule, chosen.errorText);
+    VM_PROC_REPORT(kStartDbFormModule, QStringLiteral("cmdSelectFolder_Click"))
 }
 
 void StartDBForm::cmdDefault_Click() {
     VM_PROC_BEGIN
     thePathFolderDataBase->setText(mxDictsHeap::GetDefault_PathFolderDataBase());
-    VM_PROC_REPORT(kModule, QStringLiteral("cmdDefault_Click"))
+    VM_PROC_REPORT(kStartDbFormModule, QStringLiteral("cmdDefault_Click"))
 }
 
 // The folder as typed (no trimming) must be a full path; it is made after asking, then stored.
@@ -132,7 +132,7 @@ void StartDBForm::cmdOK_Click() {
     VM_STEP(100);
     const QString folder = thePathFolderDataBase->text();
     if (!QDir::isAbsolutePath(folder)) {
-        mZvCommonCalc::ShowWarning(QStringLiteral("Укажите полный путь к папке."), kCaption);
+        mZvCommonCalc::ShowWarning(QStringLiteral("Укажите полный путь к папке."), kStartDbCaption);
         thePathFolderDataBase->setFocus();
         return;
     }
@@ -140,10 +140,10 @@ void StartDBForm::cmdOK_Click() {
     if (!mZvFilesOld::CheckAndCreateFolder(folder)) return;
     VM_STEP(120);
     if (!mxDictsHeap::Set_PathFolderDataBase(folder)) {
-        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kCaption);
+        mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kStartDbCaption);
         return;
     }
     fResult = folder;
     accept();
-    VM_PROC_REPORT(kModule, QStringLiteral("cmdOK_Click"))
+    VM_PROC_REPORT(kStartDbFormModule, QStringLiteral("cmdOK_Click"))
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <memory>
 

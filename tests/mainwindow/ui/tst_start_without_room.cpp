@@ -10,6 +10,7 @@
 #include "test_sandbox.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cerrno>
 

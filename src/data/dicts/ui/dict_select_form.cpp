@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DictSelectForm");
-const QString kCaption = QStringLiteral("Выбор из справочника");
+const QString kDictSelectFormModule = QStringLiteral("DictSelectForm");
+const QString kDictSelectCaption = QStringLiteral("Выбор из справочника");
 const QString kHint =
     QStringLiteral("  Набирайте цифры и буквы кода или наименования нужного элемента справочника");
 
@@ -29,7 +29,7 @@ DictSelectForm::DictSelectForm(int aDictType, QWidget* aParent)
     : QDialog(aParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       m_dictType(aDictType) {
-    setWindowTitle(kCaption);
+    setWindowTitle(kDictSelectCaption);
 
     auto* label = new QLabel(QStringLiteral("Фильтр:"), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -99,7 +99,7 @@ QString DictSelectForm::Execute(int aDictType, QWidget* aParent) {
     DictSelectForm form(aDictType, aParent ? aParent : QApplication::activeWindow());
     VM_STEP(110);
     if (form.exec() == QDialog::Accepted) result = form.GetCurrentCode();
-    VM_PROC_REPORT(kModule, QStringLiteral("Execute"))
+    VM_PROC_REPORT(kDictSelectFormModule, QStringLiteral("Execute"))
     return result;
 }
 
@@ -112,7 +112,7 @@ void DictSelectForm::FillDict() {
     }
     VM_STEP(120);
     SetFilter(QString());
-    VM_PROC_END(kModule, QStringLiteral("FillDict"))
+    VM_PROC_END(kDictSelectFormModule, QStringLiteral("FillDict"))
 }
 
 void DictSelectForm::SetFilter(const QString& text) {
@@ -138,7 +138,7 @@ void DictSelectForm::SetFilter(const QString& text) {
     m_filter->deselect();
     VM_STEP(120);
     RefreshDict();
-    VM_PROC_END(kModule, QStringLiteral("SetFilter"))
+    VM_PROC_END(kDictSelectFormModule, QStringLiteral("SetFilter"))
 }
 
 // The shown list was rebuilt: its first entry becomes current and the grid takes the focus.
@@ -168,7 +168,7 @@ bool DictSelectForm::Form_KeyPress(QKeyEvent* event) {
     swallowed = typed.taken;
     VM_STEP(110);
     if (typed.text) SetFilter(*typed.text);
-    VM_PROC_REPORT(kModule, QStringLiteral("Form_KeyPress"))
+    VM_PROC_REPORT(kDictSelectFormModule, QStringLiteral("Form_KeyPress"))
     return swallowed;
 }
 
@@ -180,8 +180,8 @@ void DictSelectForm::theOK_Click() {
         return;
     }
     VM_STEP(110);
-    mZvCommonCalc::ShowWarning(QStringLiteral("Необходимо выбрать элемент справочника."), kCaption);
-    VM_PROC_REPORT(kModule, QStringLiteral("theOK_Click"))
+    mZvCommonCalc::ShowWarning(QStringLiteral("Необходимо выбрать элемент справочника."), kDictSelectCaption);
+    VM_PROC_REPORT(kDictSelectFormModule, QStringLiteral("theOK_Click"))
 }
 
 void DictSelectForm::theDict_DblClick() {

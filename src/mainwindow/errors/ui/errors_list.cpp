@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kModule = QStringLiteral("ErrorsList");
+const QString kErrorsListModule = QStringLiteral("ErrorsList");
 const QColor kHighlight(254, 214, 165);
 }  // namespace
 
@@ -200,33 +200,33 @@ ErrorsList::ErrorsList(QWidget* parent) : QWidget(parent) {
     connect(theTable, &QTableView::doubleClicked, this, [this] {
         VM_PROC_BEGIN
         theTable_DblClick();
-        VM_PROC_REPORT(kModule, QStringLiteral("theTable_DblClick"))
+        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theTable_DblClick"))
     });
     connect(theOpenExportedFile, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         theOpenExportedFile_Click();
-        VM_PROC_REPORT(kModule, QStringLiteral("theOpenExportedFile_Click"))
+        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theOpenExportedFile_Click"))
     });
     connect(theOpenExportFolder, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         theOpenExportFolder_Click();
-        VM_PROC_REPORT(kModule, QStringLiteral("theOpenExportFolder_Click"))
+        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theOpenExportFolder_Click"))
     });
     connect(theErrorsToExcel, &QPushButton::clicked, this, [this] {
         const mErrorHandling::OperationScope operation(QStringLiteral("Выгрузить список ошибок"));
         VM_PROC_BEGIN
         theErrorsToExcel_Click();
-        VM_PROC_REPORT(kModule, QStringLiteral("theErrorsToExcel_Click"))
+        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theErrorsToExcel_Click"))
     });
     connect(theClose, &QToolButton::clicked, this, [this] {
         VM_PROC_BEGIN
         emit OnCloseSplitting();
-        VM_PROC_REPORT(kModule, QStringLiteral("theClose_Click"))
+        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theClose_Click"))
     });
     connect(theExportLog, &QWidget::customContextMenuRequested, this, [this] {
         VM_PROC_BEGIN
         theMenuEL2->popup(QCursor::pos());
-        VM_PROC_REPORT(kModule, QStringLiteral("theExportLog_MouseUp"))
+        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theExportLog_MouseUp"))
     });
     connect(copy, &QAction::triggered, this, [this] { CopyLogSelection(); });
 }
@@ -238,7 +238,7 @@ void ErrorsList::SetErrorsList(const ErrItems& aErrors, int32_t aCurrCol) {
     fCurrCol = 0;
     fModel->Reset(aErrors);
     if (aCurrCol != 0) SetCurrCol(aCurrCol);
-    VM_PROC_END(kModule, QStringLiteral("SetErrorsList"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("SetErrorsList"))
 }
 
 void ErrorsList::SetErrorsCount(int32_t aValue, bool aForce) {
@@ -252,7 +252,7 @@ void ErrorsList::SetErrorsCount(int32_t aValue, bool aForce) {
         theMessage->setText(QStringLiteral("При проверке выявлено: ") + mxUtils::DeclineNumber_Errors(aValue));
         theMessage->show();
     }
-    VM_PROC_END(kModule, QStringLiteral("SetErrorsCount"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("SetErrorsCount"))
 }
 
 void ErrorsList::SetErrorsUnread(bool aUnread, ProgramError::Shortage aCause) {
@@ -267,7 +267,7 @@ void ErrorsList::ClearErrorsList() {
     fCurrCol = 0;
     fModel->Reset({});
     if (isVisible()) repaint();
-    VM_PROC_END(kModule, QStringLiteral("ClearErrorsList"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("ClearErrorsList"))
 }
 
 void ErrorsList::SetCurrCol(int32_t aValue) {
@@ -300,7 +300,7 @@ void ErrorsList::SetCurrCol(int32_t aValue) {
         fModel->currCol = 0;
         if (wasHighlighted) fModel->RepaintAll();
     }
-    VM_PROC_END(kModule, QStringLiteral("SetCurrCol"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("SetCurrCol"))
 }
 
 int32_t ErrorsList::CurrPage() const {
@@ -311,21 +311,21 @@ int32_t ErrorsList::CurrPage() const {
 void ErrorsList::SetCurrPage(int32_t aValue) {
     VM_PROC_BEGIN
     if (aValue == 1 || aValue == 2) theTabs->setCurrentIndex(aValue - 1);
-    VM_PROC_END(kModule, QStringLiteral("Let-CurrPage"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("Let-CurrPage"))
 }
 
 void ErrorsList::SetExportFolder(const QString& aValue) {
     VM_PROC_BEGIN
     fExportFolder = aValue;
     theOpenExportFolder->setEnabled(!aValue.isEmpty());
-    VM_PROC_END(kModule, QStringLiteral("Let-ExportFolder"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("Let-ExportFolder"))
 }
 
 void ErrorsList::AddExportedFile(const QString& aFileName) {
     VM_PROC_BEGIN
     fExportedFiles << aFileName;
     theOpenExportedFile->setEnabled(true);
-    VM_PROC_END(kModule, QStringLiteral("AddExportedFile"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("AddExportedFile"))
 }
 
 void ErrorsList::ClearExportProtocol() {
@@ -334,7 +334,7 @@ void ErrorsList::ClearExportProtocol() {
     SetExportFolder(QString());
     fExportedFiles.clear();
     theOpenExportedFile->setEnabled(false);
-    VM_PROC_END(kModule, QStringLiteral("ClearExportProtocol"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("ClearExportProtocol"))
 }
 
 void ErrorsList::LogExport(int32_t aType, const QString& aMessage) {
@@ -366,7 +366,7 @@ void ErrorsList::LogExport(int32_t aType, const QString& aMessage) {
     cursor.insertText(text, format);
     theExportLog->setTextCursor(cursor);
     theExportLog->ensureCursorVisible();
-    VM_PROC_END(kModule, QStringLiteral("LogExport"))
+    VM_PROC_END(kErrorsListModule, QStringLiteral("LogExport"))
 }
 
 void ErrorsList::SetStorage(RawTable* aTable) { fStorage = aTable; }

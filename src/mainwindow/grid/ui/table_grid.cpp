@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kLastCol = gridcols::kGridColumnsCount - 1;
+constexpr int kTableGridLastCol = gridcols::kGridColumnsCount - 1;
 constexpr int kFrozen = gridcols::kFrozenColumnsCount;
 
 // The catalog's widths were made for a cell font whose digits are 90 twips wide (6 pixels at 96 dpi). A
@@ -90,7 +90,7 @@ TableGrid::TableGrid(QWidget* parent)
     : FrozenPaneGrid(parent), m_model(new GridModel(this)), m_selection(std::make_unique<GridSelection>(*this)),
       m_unbound(std::make_unique<UnboundAdapter>(*this)), m_painted(std::make_unique<PaintedAdapter>(*this)), m_widths(gridcols::kGridColumnsCount, 0) {
     AttachModel(m_model);
-    for (int c = kFrozen; c <= kLastCol; ++c) Frozen()->setColumnHidden(c, true);
+    for (int c = kFrozen; c <= kTableGridLastCol; ++c) Frozen()->setColumnHidden(c, true);
     for (int c = 0; c < kFrozen; ++c) setColumnHidden(c, true);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CacheWidths(); });
@@ -140,7 +140,7 @@ void TableGrid::SetDocument(RawTable* aTable) {
 }
 
 void TableGrid::CacheWidths() {
-    for (int c = 0; c <= kLastCol; ++c)
+    for (int c = 0; c <= kTableGridLastCol; ++c)
         m_widths[size_t(c)] = c < kFrozen ? Frozen()->columnWidth(c) : columnWidth(c);
 }
 
@@ -346,16 +346,16 @@ QModelIndex TableGrid::MoveAcross(CursorAction aAction, Qt::KeyboardModifiers aM
     // The row-number column is never current from the keyboard: Left stops at the deal number.
     switch (aAction) {
     case MoveLeft: c = std::max(c - 1, 1); break;
-    case MoveRight: c = std::min(c + 1, kLastCol); break;
+    case MoveRight: c = std::min(c + 1, kTableGridLastCol); break;
     case MoveHome: c = 1, ScrollToFirstColumns(); break;
-    case MoveEnd: c = kLastCol; break;
+    case MoveEnd: c = kTableGridLastCol; break;
     case MoveNext:
-        if (c < kLastCol) ++c;
+        if (c < kTableGridLastCol) ++c;
         else if (r + 1 < rows) r += 1, c = 1, ScrollToFirstColumns();
         break;
     case MovePrevious:
         if (c > 1) --c;
-        else if (r > 0) r -= 1, c = kLastCol;
+        else if (r > 0) r -= 1, c = kTableGridLastCol;
         break;
     default: break;
     }

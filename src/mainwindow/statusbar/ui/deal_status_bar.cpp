@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("DealStatusBar");
+const QString kDealStatusBarModule = QStringLiteral("DealStatusBar");
 constexpr int kHeightTwips = 315;
 
 // The selection picture: a dotted frame with a cross at its lower right corner.
@@ -69,7 +69,7 @@ DealStatusBar::DealStatusBar(QWidget* parent) : QWidget(parent) {
         AbortPressed = true;
         theAbort->setEnabled(false);
         theAbort->repaint();
-        VM_PROC_REPORT(kModule, QStringLiteral("theAbort_Click"))
+        VM_PROC_REPORT(kDealStatusBarModule, QStringLiteral("theAbort_Click"))
     });
     setFixedHeight(screenunits::TwipsToPixelsY(kHeightTwips));
     RefreshControls();
@@ -101,7 +101,7 @@ void DealStatusBar::SetMode(int32_t aMode) {
     if (aMode == fMode) return;
     fMode = aMode;
     RefreshControls();
-    VM_PROC_END(kModule, QStringLiteral("Let-Mode"))
+    VM_PROC_END(kDealStatusBarModule, QStringLiteral("Let-Mode"))
 }
 
 void DealStatusBar::ActivateAbortButton() {
@@ -125,7 +125,7 @@ void DealStatusBar::StartProgress(const QString& aText, int32_t aMaxValue) {
     theProgress->SetMax(aMaxValue);
     theProgress->SetText(aText);
     if (isVisible()) repaint();
-    VM_PROC_END(kModule, QStringLiteral("StartProgress"))
+    VM_PROC_END(kDealStatusBarModule, QStringLiteral("StartProgress"))
 }
 
 void DealStatusBar::StopProgress() {
@@ -133,7 +133,7 @@ void DealStatusBar::StopProgress() {
     if (fMode != 1) return;
     SetMode(fModeBeforeProgress);
     if (isVisible()) repaint();
-    VM_PROC_REPORT(kModule, QStringLiteral("StopProgress"))
+    VM_PROC_REPORT(kDealStatusBarModule, QStringLiteral("StopProgress"))
 }
 
 void DealStatusBar::SetProgressValue(int32_t aValue) { theProgress->SetValue(aValue); }
@@ -161,7 +161,7 @@ void DealStatusBar::SetTotalLines(int32_t aValue) {
         SetErrorsCount(fErrorsCount, true);
     }
     if (theTextTotal->isVisible()) theTextTotal->repaint();
-    VM_PROC_END(kModule, QStringLiteral("Let-TotalLines"))
+    VM_PROC_END(kDealStatusBarModule, QStringLiteral("Let-TotalLines"))
 }
 
 void DealStatusBar::SetCurCell(int32_t aRow, int32_t aCol, bool aForce) {

@@ -76,6 +76,19 @@ void MakeRowsAndMarks(Database& aHost, Database& aAttached, int aRecords, const 
     }
 }
 
+// A host file with "Rows" and, attached from a folder of its own, a file with "Marks" (MakeRowsAndMarks).
+struct RowsAndMarksFiles {
+    RowsAndMarksFiles(const QString& aHostPath, int aRecords, const QString& aNote)
+        : hostPath(aHostPath), attachedPath(marksDir.filePath(QStringLiteral("marks.mdb"))),
+          host(Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch)),
+          second(host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch)) {
+        MakeRowsAndMarks(*host, *second, aRecords, aNote);
+    }
+    QTemporaryDir marksDir;
+    const QString hostPath, attachedPath;
+    std::unique_ptr<Database> host, second;
+};
+
 int ErrorNumberOf(const std::function<void()>& fn) {
     try {
         fn();
@@ -558,11 +571,8 @@ private slots:
         QFETCH(int, call);
         QFETCH(int, shortage);
         m_db.reset();
-        QTemporaryDir marksDir;
-        const QString hostPath = newPath(), attachedPath = marksDir.filePath(QStringLiteral("marks.mdb"));
-        auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
-        auto second = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch);
-        MakeRowsAndMarks(*host, *second, 1, QString());
+        RowsAndMarksFiles files(newPath(), 1, QString());
+        auto& [marksDir, hostPath, attachedPath, host, second] = files;
         const QString path = attached ? attachedPath : hostPath;
         const RefusedWrites refused(QFileInfo(path).fileName(), RefusedWrites::Files::JournalOnly, 0, 1, call);
         try {
@@ -597,12 +607,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, count);
         m_db.reset();
-        QTemporaryDir marksDir;
-        const QString hostPath = newPath(), attachedPath = marksDir.filePath(QStringLiteral("marks.mdb"));
-        auto host = Database::CreateDatabase(hostPath, kLocaleRussian, OpenMode::Scratch);
-        auto second = host->AttachNewDatabase(attachedPath, QStringLiteral("second"), kLocaleRussian, OpenMode::Scratch);
         const QString bulky(3000, QLatin1Char('x'));
-        MakeRowsAndMarks(*host, *second, 60, bulky);
+        RowsAndMarksFiles files(newPath(), 60, bulky);
+        auto& [marksDir, hostPath, attachedPath, host, second] = files;
         // Pages not in the cache: the read reaches the disk.
         for (const char* pragma : {"PRAGMA main.cache_size = 1", "PRAGMA second.cache_size = 1", "PRAGMA shrink_memory"})
             host->Execute(QString::fromLatin1(pragma));

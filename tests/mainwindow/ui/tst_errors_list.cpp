@@ -141,6 +141,31 @@ private slots:
         QCOMPARE(list.theTabs->tabText(1), QStringLiteral("Протокол выгрузки"));
     }
 
+    // The note over unread marks names what keeps them unread: a full disk is not one that does not answer.
+    void unreadNoteFitsItsCause_data() {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("waitsFor");
+        QTest::newRow("room") << int(ProgramError::Shortage::Room) << QStringLiteral("на диске не хватает места")
+                              << QStringLiteral("как только на диске освободится место.");
+        QTest::newRow("rights") << int(ProgramError::Shortage::Rights)
+                                << QStringLiteral("запись в папку рабочих данных не разрешена")
+                                << QStringLiteral("как только запись снова будет разрешена.");
+        QTest::newRow("failing disk") << int(ProgramError::Shortage::Failure) << QStringLiteral("диск не отвечает")
+                                      << QStringLiteral("как только диск ответит.");
+    }
+    void unreadNoteFitsItsCause() {
+        QFETCH(int, cause);
+        QFETCH(QString, says);
+        QFETCH(QString, waitsFor);
+        ErrorsList list;
+        list.SetErrorsUnread(true, ProgramError::Shortage(cause));
+        const QString note = list.findChild<QLabel*>(QStringLiteral("theUnreadNote"))->text();
+        QVERIFY2(note.contains(says) && note.endsWith(waitsFor), qPrintable(note));
+        if (cause != int(ProgramError::Shortage::Failure))
+            QVERIFY2(!note.contains(QStringLiteral("не отвечает")), qPrintable(note));
+    }
+
     void protocolLines() {
         ErrorsList list;
         list.LogExport(3, QStringLiteral("Схема недоступна"));

@@ -47,6 +47,11 @@ QString ResolvedTarget(const QString& path) {
     return info.absoluteFilePath();
 }
 
+}  // namespace
+
+// Not in the anonymous namespace: CheckedFile::Impl holds one, and in a unity batch a class
+// with linkage holding a type private to the file is warned of (-Wsubobject-linkage).
+namespace checkedfile {
 struct TargetState {
     QString path;   // the file really written
     QString folder; // its folder
@@ -54,6 +59,10 @@ struct TargetState {
     bool exists = false;
     struct stat old {};
 };
+}  // namespace checkedfile
+
+namespace {
+using checkedfile::TargetState;
 
 // Refuses a target that is a folder or a file the user may not write (root may: it keeps its bits).
 bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError, int& rErrno) {

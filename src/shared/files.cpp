@@ -118,18 +118,29 @@ bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText) {
                      QStringLiteral(").");
         return false;
     }
-    QString current = root;
-    for (const QString& part : subFolders.split(kSlash, Qt::SkipEmptyParts)) {
-        current += part + kSlash;
-        if (IsFolderExists(current)) continue;
-        if (::mkdir(QFile::encodeName(current).constData(), 0777) != 0) {
-            const int code = errno;
-            rErrorText = QStringLiteral("Ошибка создания каталога ") + Quoted(current) + QStringLiteral(": \r\n") +
-                         mApiErrors::GetApiErrorText(code);
-            return false;
-        }
+    QString notMade;
+    if (const int code = MakeFolders(root + subFolders, notMade); code != 0) {
+        rErrorText = QStringLiteral("Ошибка создания каталога ") + Quoted(notMade + kSlash) + QStringLiteral(": \r\n") +
+                     mApiErrors::GetApiErrorText(code);
+        return false;
     }
     return true;
+}
+
+int MakeFolders(const QString& path, QString& rNotMade) {
+    const QString folder = QDir::cleanPath(path);
+    for (qsizetype at = folder.indexOf(kSlash, 1);; at = folder.indexOf(kSlash, at + 1)) {
+        const QString part = at < 0 ? folder : folder.left(at);
+        if (!IsFolderExists(part) && ::mkdir(QFile::encodeName(part).constData(), 0777) != 0) {
+            const int error = errno;
+            // A folder made meanwhile by someone else is as good as one made here.
+            if (error != EEXIST || !IsFolderExists(part)) {
+                rNotMade = part;
+                return error;
+            }
+        }
+        if (at < 0) return 0;
+    }
 }
 
 bool CheckAndCreateFolder(const QString& path) {

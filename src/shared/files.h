@@ -28,6 +28,9 @@ bool CheckAndCreateFolder(const QString& path);
 bool IsFolderNameCorrectForCreating(const QString& path);
 // Creates the folder with all missing parents; on failure false and the reason in rErrorText.
 bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText);
+// Creates the absolute folder with all missing parents: 0, or the errno of the mkdir that failed
+// (EEXIST: something other than a folder stands there) with the folder it could not make.
+int MakeFolders(const QString& path, QString& rNotMade);
 QString GetAbsoluteFileName(const QString& path);
 // The user's private temporary folder (mode 0700), ending in "/", or empty text.
 QString GetTempPath();

@@ -154,18 +154,21 @@ ProgramError::Shortage ShortageOfErrno(int aErrno) {
     }
 }
 
-QString ShortageText(const ProgramError& e, const QString& operation) {
-    QString folder = QDir::toNativeSeparators(e.shortageFolder());
+QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aFolder) {
+    QString folder = QDir::toNativeSeparators(aFolder);
     while (folder.size() > 1 && folder.endsWith(QDir::separator())) folder.chop(1);
+    // The system's own words, as it said them at the call that failed.
+    const QString reason = mApiErrors::SystemErrorText(aErrno);
+    QString text = reason.isEmpty() ? QString() : QStringLiteral("\r\nПричина: ") + reason + QLatin1Char('.');
+    // The folder on a line of its own: a long path is not broken in the middle of the sentence.
+    return text + QStringLiteral("\r\n") + aPlace + QStringLiteral(": \"") + folder + QStringLiteral("\"\r\n");
+}
+
+QString ShortageText(const ProgramError& e, const QString& operation) {
     const RefusalWords words = WordsFor(e.shortage(), e.cause());
     QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
                                        : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
-    text += words.what;
-    // The system's own words, as it said them at the call that failed.
-    const QString reason = mApiErrors::SystemErrorText(e.systemError());
-    if (!reason.isEmpty()) text += QStringLiteral("\r\nПричина: ") + reason + QLatin1Char('.');
-    // The folder on a line of its own: a long path is not broken in the middle of the sentence.
-    text += QStringLiteral("\r\n") + words.place + QStringLiteral(": \"") + folder + QStringLiteral("\"\r\n");
+    text += words.what + ReasonAndPlaceLines(e.systemError(), words.place, e.shortageFolder());
     text += (e.outcome().isEmpty() ? QStringLiteral("Таблица не изменена.") : e.outcome()) + QStringLiteral("\r\n");
     return text + words.remedy;
 }

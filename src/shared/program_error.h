@@ -112,6 +112,9 @@ void SetShownTableOutcome(std::function<QString()> aOutcome);
 // done and why (the system's own words), the folder, what became of the table, what to do. Every
 // command's refusal is told through it.
 QString ShortageText(const ProgramError& e, const QString& operation);
+// The lines every refusal of the disk shares: "Причина: <the system's words for aErrno>." (none when
+// no system call failed) and "<aPlace>: "<aFolder>"", each on a line of its own, ending in a line end.
+QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aFolder);
 // The kind of refusal a failed file call with errno aErrno is: Room, Rights, Failure (the disk, its
 // file system or a path on it failed), or None for a cause that is not the disk's.
 ProgramError::Shortage ShortageOfErrno(int aErrno);

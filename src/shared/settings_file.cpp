@@ -2,6 +2,7 @@
 
 #include "shared/checked_file.h"
 #include "shared/files.h"
+#include "shared/program_error.h"
 #include "shared/registry_tools.h"
 #include "shared/run_folder.h"
 
@@ -303,12 +304,8 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QStri
             remedy = QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
         }
     }
-    QString text = aWhat.isEmpty() ? what : aWhat;
-    const QString reason = mApiErrors::SystemErrorText(aErrno);
-    if (aErrno != 0 && !reason.isEmpty()) text += QStringLiteral("\r\nПричина: ") + reason + QLatin1Char('.');
-    text += QStringLiteral("\r\n") + place + QStringLiteral(": \"") + QDir::toNativeSeparators(QDir::cleanPath(aFolder)) +
-            QStringLiteral("\"\r\nНастройки остались прежними.\r\n");
-    return text + remedy;
+    return (aWhat.isEmpty() ? what : aWhat) + mErrorHandling::ReasonAndPlaceLines(aErrno, place, QDir::cleanPath(aFolder)) +
+           QStringLiteral("Настройки остались прежними.\r\n") + remedy;
 }
 
 // A failed checked write of aPath told as a refusal: for a refused right the writer's own words (they
@@ -316,26 +313,6 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QStri
 QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrno) {
     const bool refusedRight = aErrno == EACCES || aErrno == EPERM;
     return Refusal(aErrno, QFileInfo(aPath).absolutePath(), refusedRight ? aWriterText : QString());
-}
-
-// Makes aFolder with the folders above it; the errno of the failure (a file in the way: ENOTDIR)
-// with the folder that could not be made, or 0.
-int MakeFolders(const QString& aFolder, QString& rNotMade) {
-    const QString folder = QDir::cleanPath(aFolder);
-    for (qsizetype at = folder.indexOf(QLatin1Char('/'), 1);; at = folder.indexOf(QLatin1Char('/'), at + 1)) {
-        const QString part = at < 0 ? folder : folder.left(at);
-        const QByteArray native = QFile::encodeName(part);
-        struct stat st {};
-        if (::stat(native.constData(), &st) != 0 && ::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
-            rNotMade = part;
-            return errno;
-        }
-        if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            rNotMade = part;
-            return ENOTDIR;
-        }
-        if (at < 0) return 0;
-    }
 }
 
 // A copy of its own holding these bytes, opened by the settings library.
@@ -357,8 +334,9 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
     // Beside the settings file: storing them needs room on its disk, not on another.
     const QString folder = SettingsFolder();
     QString notMade;
-    if (const int error = MakeFolders(folder, notMade); error != 0) {
-        rError = Refusal(error, notMade);
+    if (const int error = mZvFilesOld::MakeFolders(folder, notMade); error != 0) {
+        // A file where a folder goes is told as such (ENOTDIR), as for the working data's folder.
+        rError = Refusal(error == EEXIST ? ENOTDIR : error, notMade);
         return nullptr;
     }
     QByteArray bytes;

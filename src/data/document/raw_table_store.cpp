@@ -51,6 +51,11 @@ QString updateRowSql() {
     return QStringLiteral("UPDATE RawRows SET %1 WHERE rowid = ?1").arg(sets.join(QStringLiteral(", ")));
 }
 
+}  // namespace
+
+// Not in the anonymous namespace: RawRowsStore::Impl holds one, and in a unity batch a class
+// with linkage holding a type private to the file is warned of (-Wsubobject-linkage).
+namespace rowsstore {
 // A statement reading records in identifier order: the record it stands on (0: none) as of which
 // generation.
 struct Walk {
@@ -93,8 +98,7 @@ bool Walk::To(int32_t aId) {
     at = s.ColumnInt(0);
     return at == aId;
 }
-
-}  // namespace
+}  // namespace rowsstore
 
 struct RawRowsStore::Impl {
     dbe::Database& db;
@@ -123,7 +127,7 @@ struct RawRowsStore::Impl {
     std::unique_ptr<dbe::HeldStatement> bulkInsert;
     std::array<bool, RawRow::kColsCount> boundEmpty{};
     // The walk in identifier order over every field, and the one over some fields only.
-    Walk walk, partWalk;
+    rowsstore::Walk walk, partWalk;
     std::vector<int> partCols;
     std::array<int, RawRow::kColsCount + 1> partIndex{};  // column's place in partWalk, 0: not read
 
@@ -189,7 +193,7 @@ void RawRowsStore::WalkCells(std::string_view* rCells) const { d->walk.st->Colum
 
 struct RawRowsStore::AsideWalk::Impl {
     std::unique_ptr<dbe::Database> db;
-    Walk walk;
+    rowsstore::Walk walk;
     std::vector<int> cols;  // the fields walked; empty: all
 };
 

@@ -30,6 +30,11 @@ constexpr int kSubjectParticipantCol = partCols::kNumber;
 constexpr int kPersonInnCol = partCols::kPersonInn;
 const char* const kParticipantNumber = "НомПорСд";
 
+}  // namespace
+
+// Not in the anonymous namespace: SAXContentHandler::Impl holds one, and in a unity batch a class
+// with linkage holding a type private to the file is warned of (-Wsubobject-linkage).
+namespace notification_xml {
 // Rows kept for the next deal, so their buffers serve again.
 class RowPool {
 public:
@@ -52,8 +57,7 @@ private:
     std::vector<Utf8Row> m_rows;
     size_t m_count = 0;
 };
-
-} // namespace
+}  // namespace notification_xml
 
 struct SAXContentHandler::Impl {
     enum class Stop { None, WrongRoot, HasDtd, HandlerFailed, QuietStop };

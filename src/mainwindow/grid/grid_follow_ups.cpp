@@ -24,6 +24,11 @@ QString NameOf(FollowUp aStep) {
     }
     return QString();
 }
+
+// Whether the row's re-check is follow-up aFrom of aSteps or one after it.
+bool ReCheckAmong(const std::vector<FollowUp>& aSteps, size_t aFrom) {
+    return std::find(aSteps.begin() + qsizetype(aFrom), aSteps.end(), FollowUp::ReCheck) != aSteps.end();
+}
 }  // namespace
 
 bool IsRoundedColumn(int32_t aCol) {
@@ -48,8 +53,7 @@ QString EditKeptText(const std::vector<FollowUp>& aSteps, size_t aFrom) {
     for (size_t i = aFrom; i < aSteps.size(); ++i) notDone << NameOf(aSteps[i]);
     QString text = QStringLiteral("Значение, введённое в ячейку, сохранено в таблице. Не выполнено: ") +
                    notDone.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (std::find(aSteps.begin() + qsizetype(aFrom), aSteps.end(), FollowUp::ReCheck) != aSteps.end())
-        text += QStringLiteral(" Отметки ошибок строки будут обновлены, когда диск ответит.");
+    if (ReCheckAmong(aSteps, aFrom)) text += QStringLiteral(" Отметки ошибок строки будут обновлены, когда диск ответит.");
     return text;
 }
 
@@ -69,8 +73,7 @@ void RunAfterColUpdate(int32_t aCol, int32_t aRow, IEditFollowUps& aTarget) {
             const QString noted = mErrorHandling::TakeNotedOutcome();
             const QString left = e.outcome().isEmpty() ? noted : e.outcome();
             e.setOutcome(EditKeptText(steps, i) + (left.isEmpty() ? QString() : QStringLiteral("\r\n") + left));
-            if (std::find(steps.begin() + qsizetype(i), steps.end(), FollowUp::ReCheck) != steps.end())
-                aTarget.ReCheckNotDone(aRow);
+            if (ReCheckAmong(steps, i)) aTarget.ReCheckNotDone(aRow);
             throw e;
         }
     }

@@ -21,17 +21,18 @@ void TableEditorFrm::ReadUnreadData(bool aReCheckNow) {
         const bool haveMarks = fTable && fTable->errStorage();
         if (haveMarks) {
             ErrStorage& marks = *fTable->errStorage();
+            bool changed = false;
             if (marks.IsStale() || fTable->RowsUnread() || theErrors->ErrorsUnread()) {
                 // Rows read back tell the grid themselves; marks read back change the picture it paints.
                 if (fTable->RowsUnread()) fTable->ReadRowsAgain();
                 if (marks.IsStale() && marks.Refresh()) RepaintTable();
-                ShowDocumentErrorsCount();
-                RefreshStatusBarStats();
-                RefreshErrorsText(true);
+                changed = true;
             }
             // An edited row whose re-check the disk refused is re-checked once the marks can be read.
             if (aReCheckNow && fReCheckPendingRowID != 0 && !marks.IsStale() && !fTable->RowsUnread() &&
-                RunPendingReCheck()) {
+                RunPendingReCheck())
+                changed = true;
+            if (changed) {
                 ShowDocumentErrorsCount();
                 RefreshStatusBarStats();
                 RefreshErrorsText(true);

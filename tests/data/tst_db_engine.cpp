@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace dbe;
 
@@ -708,6 +710,118 @@ private slots:
             }
             QVERIFY(!QFileInfo::exists(refused));
         }
+    }
+
+    // A reader beside a working connection opens over a journal that still holds content, at any
+    // path the layer takes: SQLite opens such a journal to look at it, and the default layer would
+    // copy the database's path into a buffer of 512 bytes on the way (an abort beyond it). The
+    // reader, which may not play a journal back, says so and leaves the journal as it is; the
+    // connection reads what its commits left.
+    void readerBesideAJournalWithContent_data() {
+        QTest::addColumn<int>("hostLength");  // of the host file's path; 0: a short one
+        QTest::addColumn<bool>("refusedTruncation");  // else a copy of a live journal put back
+        const int longest = detail::LongestDatabasePath() - int(sizeof("/marks.mdb") - sizeof("/rows.mdb"));
+        for (const int length : {0, 600, longest})
+            for (const bool refused : {true, false})
+                QTest::addRow("host path of %d, %s", length, refused ? "journal truncation refused" : "live journal copied")
+                    << length << refused;
+    }
+    void readerBesideAJournalWithContent() {
+        using testsupport::RefusedWrites;
+        QFETCH(int, hostLength);
+        QFETCH(bool, refusedTruncation);
+        m_db.reset();
+        const QString folder = hostLength == 0 ? m_dir.path()
+                                               : testsupport::DeepFolder(m_dir.filePath(QStringLiteral("journal%1").arg(hostLength)),
+                                                                         hostLength - int(sizeof("/rows.mdb") - 1));
+        QVERIFY(!folder.isEmpty());
+        const QString hostPath = folder + QStringLiteral("/rows.mdb");
+        QFile::remove(hostPath);
+        RowsAndMarksFiles files(hostPath, 40, QString(3000, QLatin1Char('x')));
+        auto& [marksDir, path, attachedPath, host, second] = files;
+        QFile journal(hostPath + QStringLiteral("-journal"));
+        int rows = 40;
+        if (refusedTruncation) {
+            // Over both files: the commit is done once its super-journal goes, and SQLite passes over
+            // the journal it could not truncate afterwards.
+            const RefusedWrites refused(QFileInfo(hostPath).fileName(), RefusedWrites::Files::JournalOnly, 0, 1,
+                                        RefusedWrites::Truncate);
+            Transaction tx(*host);
+            host->Execute(QStringLiteral("delete from Rows where ID > 20"));
+            second->Execute(QStringLiteral("delete from Marks where ID > 20"));
+            tx.Commit();
+            QCOMPARE(refused.refused(), 1);
+            rows = 20;
+        } else {
+            QByteArray live;
+            {
+                Transaction tx(*host);
+                host->Execute(QStringLiteral("delete from Rows where ID > 20"));
+                QVERIFY(journal.open(QIODevice::ReadOnly));
+                live = journal.readAll();
+                journal.close();
+                tx.Rollback();
+            }
+            QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(journal.write(live), live.size());
+            journal.close();
+        }
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QByteArray content = journal.readAll();
+        journal.close();
+        QVERIFY(!content.isEmpty() && content.front() != '\0');
+
+        std::unique_ptr<Database> reader;
+        const int number = ErrorNumberOf([&] {
+            reader = host->OpenUnlockedReader();
+            QVERIFY(reader);
+            reader->OpenSelect(QStringLiteral("select count(*) from Rows"))->GetValue(0);
+        });
+        QCOMPARE(number, int(kErrSqliteBase + SQLITE_READONLY));
+        reader.reset();
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QCOMPARE(journal.readAll(), content);
+        journal.close();
+        QCOMPARE(host->OpenSelect(QStringLiteral("select count(*) from Rows"))->GetValue(0).number(), double(rows));
+    }
+
+    // A temporary file SQLite asks of either face of the layer (a sort or a temporary table that
+    // spills to the disk) is opened in its temporary folder, whatever the folder's length: the default
+    // layer names it in a buffer of its own limit (512 bytes). It leaves no file behind.
+    void temporaryFileInALongFolder_data() {
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<int>("folderLength");
+        // The longest: its name as long as the longest working file's path.
+        const int longest = detail::LongestDatabasePath() - int(sizeof("/etilqs_") - 1) - 16;
+        for (const bool reader : {false, true})
+            for (const int length : {600, longest})
+                QTest::addRow("%s, folder of %d", reader ? "reader" : "connection", length) << reader << length;
+    }
+    void temporaryFileInALongFolder() {
+        QFETCH(bool, reader);
+        QFETCH(int, folderLength);
+        const QString folder = testsupport::DeepFolder(m_dir.filePath(QStringLiteral("temp")), folderLength);
+        QVERIFY(!folder.isEmpty());
+        // The folder SQLite names first (it reads TMPDIR once, when it starts up).
+        sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(folder).constData());
+        sqlite3_vfs* vfs = sqlite3_vfs_find(reader ? detail::WorkingReaderVfs() : detail::WorkingVfs());
+        QVERIFY(vfs);
+        std::vector<char> space(size_t(vfs->szOsFile));
+        auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+        int out = 0;
+        const int rc = vfs->xOpen(vfs, nullptr, file,
+                                  SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                      SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE,
+                                  &out);
+        sqlite3_free(std::exchange(sqlite3_temp_directory, nullptr));
+        QCOMPARE(rc, SQLITE_OK);
+        const QByteArray written(8192, 'q');
+        QByteArray read(written.size(), '\0');
+        QCOMPARE(file->pMethods->xWrite(file, written.constData(), int(written.size()), 4096), SQLITE_OK);
+        QCOMPARE(file->pMethods->xRead(file, read.data(), int(read.size()), 4096), SQLITE_OK);
+        QCOMPARE(read, written);
+        QCOMPARE(file->pMethods->xClose(file), SQLITE_OK);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     // Text comparison of the Russian locale: letter case does not count, Ё follows Е.

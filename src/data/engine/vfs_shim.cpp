@@ -6,7 +6,12 @@ namespace {
 
 const sqlite3_io_methods& M(sqlite3_file* f) { return *Real(f)->pMethods; }
 
-int Close(sqlite3_file* f) { return M(f).xClose(Real(f)); }
+int Close(sqlite3_file* f) {
+    const int rc = M(f).xClose(Real(f));
+    sqlite3_free(Of(f)->ownedName);
+    Of(f)->ownedName = nullptr;
+    return rc;
+}
 int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) { return M(f).xRead(Real(f), buf, n, at); }
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) { return M(f).xWrite(Real(f), buf, n, at); }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) { return M(f).xTruncate(Real(f), size); }
@@ -85,6 +90,7 @@ int OpenBeneath(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* f, int 
     File* p = Of(f);
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
     p->path = aName;
+    p->ownedName = nullptr;
     p->base.pMethods = nullptr;
     const int rc = Base(aVfs)->xOpen(Base(aVfs), aName, p->real, aFlags, rOutFlags);
     if (rc == SQLITE_OK) p->base.pMethods = aMethods;

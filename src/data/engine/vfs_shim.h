@@ -11,6 +11,7 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;
     const char* path;  // the name SQLite opened it under (kept by SQLite until the file closes); may be null
+    char* ownedName;   // a name the layer made for it (sqlite3_malloc), freed when it closes; may be null
 };
 inline File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 inline sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real; }

@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dbe::detail {
 
@@ -106,11 +110,61 @@ constexpr int kSuperJournalSuffix = 12;
 
 constexpr int kJournalKinds = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL;
 
+// Where SQLite's own layer puts a temporary file, looked for in the same order.
+QByteArray TemporaryFolder() {
+    const char* const candidates[] = {sqlite3_temp_directory, std::getenv("SQLITE_TMPDIR"), std::getenv("TMPDIR"),
+                                      "/var/tmp", "/usr/tmp", "/tmp", "."};
+    for (const char* folder : candidates) {
+        struct stat st {};
+        if (folder && *folder && ::stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder, W_OK | X_OK) == 0)
+            return QByteArray(folder);
+    }
+    return QByteArray();
+}
+
+// A new name for a temporary file, in memory SQLite frees (sqlite3_free) and ended by two zeros as
+// SQLite's own names are; nullptr when none can be had. The default layer would make it in a buffer
+// of its own path limit (512 bytes), too short for a long temporary folder.
+char* NewTemporaryName() {
+    const QByteArray folder = TemporaryFolder();
+    if (folder.isEmpty()) return nullptr;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        sqlite3_uint64 random = 0;
+        sqlite3_randomness(sizeof random, &random);
+        const QByteArray path = folder + "/etilqs_" + QByteArray::number(quint64(random), 16);
+        if (path.size() > kLongestPath) return nullptr;
+        if (::access(path.constData(), F_OK) == 0) continue;
+        auto* name = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(path.size()) + 2));
+        if (!name) return nullptr;
+        std::memcpy(name, path.constData(), size_t(path.size()));
+        name[path.size()] = name[path.size() + 1] = '\0';
+        return name;
+    }
+    return nullptr;
+}
+
+// Every file SQLite asks for, at any path the layer takes, on either face.
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     // SQLite opens each journal a super-journal lists under the super-journal's flag as well, to
     // read back which super-journal it names (pager_delsuper): that one is a file on the disk.
     if ((flags & SQLITE_OPEN_SUPER_JOURNAL) && superjournals::IsSuperJournalName(name))
         return superjournals::Open(name, f, flags, outFlags);
+    if (!name) {
+        // A temporary file: named here, the file removed at once by the layer beneath and its
+        // name freed when the file closes.
+        char* made = NewTemporaryName();
+        if (!made) {
+            vfsshim::Of(f)->base.pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        const int rc = vfsshim::OpenBeneath(vfs, made, f, flags | SQLITE_OPEN_DELETEONCLOSE, outFlags, &kMethods);
+        Note(made, rc);
+        if (rc == SQLITE_OK)
+            vfsshim::Of(f)->ownedName = made;
+        else
+            sqlite3_free(made);
+        return rc;
+    }
     // The default layer copies a journal's database path into a buffer of its own limit (512)
     // when it opens the file as a journal (findCreateFileMode): opened as SQLite opens a journal
     // to read it back, it is the same file, made with the default mode.
@@ -150,16 +204,15 @@ int FullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out) {
     return rc;
 }
 
-int ReaderOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    const int rc = vfsshim::OpenBeneath(vfs, name, f, flags, outFlags, &kMethods);
-    Note(name, rc);
-    return rc;
-}
-
-int ReaderDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
-    const int rc = vfsshim::Base(vfs)->xDelete(vfsshim::Base(vfs), name, syncDir);
-    if (rc != SQLITE_IOERR_DELETE_NOENT) Note(name, rc);
-    return rc;
+// The layer over aBase under aName: the working files' calls, their path limit, super-journals in
+// memory.
+void MakeLayer(sqlite3_vfs& rVfs, sqlite3_vfs* aBase, const char* aName) {
+    vfsshim::Make(rVfs, aBase, aName, Open, Delete);
+    rVfs.mxPathname = kLongestPath;
+    rVfs.xAccess = Access;
+    rVfs.xFullPathname = FullPathname;
+    rVfs.szOsFile = std::max(rVfs.szOsFile, superjournals::FileSize());
+    sqlite3_vfs_register(&rVfs, 0);
 }
 
 sqlite3_vfs g_readerVfs;
@@ -168,26 +221,13 @@ sqlite3_vfs g_readerVfs;
 
 const char* WorkingVfs() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        vfsshim::Make(g_vfs, sqlite3_vfs_find(nullptr), "velmora-working", Open, Delete);
-        g_vfs.mxPathname = kLongestPath;
-        g_vfs.xAccess = Access;
-        g_vfs.xFullPathname = FullPathname;
-        g_vfs.szOsFile = std::max(g_vfs.szOsFile, superjournals::FileSize());
-        sqlite3_vfs_register(&g_vfs, 0);
-    });
+    std::call_once(once, [] { MakeLayer(g_vfs, sqlite3_vfs_find(nullptr), "velmora-working"); });
     return g_vfs.zName;
 }
 
 const char* WorkingReaderVfs() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        vfsshim::Make(g_readerVfs, sqlite3_vfs_find("unix-none"), "velmora-working-reader", ReaderOpen, ReaderDelete);
-        g_readerVfs.mxPathname = kLongestPath;
-        g_readerVfs.xAccess = Access;
-        g_readerVfs.xFullPathname = FullPathname;
-        sqlite3_vfs_register(&g_readerVfs, 0);
-    });
+    std::call_once(once, [] { MakeLayer(g_readerVfs, sqlite3_vfs_find("unix-none"), "velmora-working-reader"); });
     return g_readerVfs.zName;
 }
 

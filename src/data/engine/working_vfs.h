@@ -5,7 +5,9 @@
 // start and nothing of them has to outlast a crash; every other call goes through. So the files can
 // run at a synchronous level above OFF, the only levels at which SQLite commits a transaction over
 // the attached files with a super-journal (both files or neither), without a command paying for it.
-// Its path limit is long enough for the super-journal's name in any folder the system allows.
+// Its path limit is long enough for the super-journal's name in any folder the system allows, and
+// no path reaches a buffer of the default layer's own limit (512 bytes): journals are opened under a
+// flag that copies no path, temporary files are named here.
 //
 // The layer also notes the first call of a working file that failed since it was last asked: the
 // database file it belongs to (a journal belongs to its database, the super-journal to the file it
@@ -20,7 +22,7 @@ namespace dbe::detail {
 // first call (a test's own file layer, when that was made the default before).
 const char* WorkingVfs();
 // The same layer without locks, for a reader beside a connection that holds a working file locked:
-// over SQLite's "unix-none", with the working layer's path limit.
+// over SQLite's "unix-none", opening every file as the working layer does.
 const char* WorkingReaderVfs();
 
 // Whether the layer takes a database file at aPath (its journal and the super-journal named after it

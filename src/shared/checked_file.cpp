@@ -89,10 +89,11 @@ bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError, int
     return true;
 }
 
-// The new file takes the old one's bits (and, for root, its owner and group).
-void TakeOldPermissions(int fd, const TargetState& state) {
+// The new file takes the old one's bits (and, for root, its owner and group); aNewFileMode (or the
+// usual bits when negative) when there was none.
+void TakeOldPermissions(int fd, const TargetState& state, int aNewFileMode = -1) {
     if (!state.exists) {
-        (void)::fchmod(fd, NewFileMode());
+        (void)::fchmod(fd, aNewFileMode < 0 ? NewFileMode() : mode_t(aNewFileMode));
         return;
     }
     if (state.old.st_uid != ::geteuid() || state.old.st_gid != ::getegid())
@@ -257,7 +258,8 @@ struct CheckedFile::Impl {
     }
 };
 
-CheckedFile::CheckedFile(const QString& aPath) : m_path(aPath), m_impl(std::make_unique<Impl>()) {}
+CheckedFile::CheckedFile(const QString& aPath, int aNewFileMode)
+    : m_path(aPath), m_newFileMode(aNewFileMode), m_impl(std::make_unique<Impl>()) {}
 
 CheckedFile::~CheckedFile() { Cancel(); }
 
@@ -276,7 +278,7 @@ bool CheckedFile::Open() {
     m_impl->fd = fd;
     m_impl->tempPath = temp;
     (void)::flock(fd, LOCK_EX | LOCK_NB); // tells the next writer that this file is in use
-    TakeOldPermissions(fd, target);
+    TakeOldPermissions(fd, target, m_newFileMode);
     m_impl->buffer.resize(kBufferSize);
     m_impl->used = 0;
     return true;
@@ -349,8 +351,9 @@ void CheckedFile::Cancel() {
     m_impl->Drop();
 }
 
-bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError, int* rErrno) {
-    CheckedFile file(aPath);
+bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError, int* rErrno,
+                      int aNewFileMode) {
+    CheckedFile file(aPath, aNewFileMode);
     const bool ok = file.Open() && file.Write(aContent) && file.Commit();
     if (!ok) rError = file.ErrorText();
     if (!ok && rErrno) *rErrno = file.ErrorNumber();

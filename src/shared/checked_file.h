@@ -7,7 +7,8 @@
 //
 // The temporary file is ".<name>.XXXXXX" beside the target and stays locked while it is written; an
 // unlocked one left by a killed run goes the next time the same name is written. The new file keeps
-// the old one's permission bits (and, for root, its owner); a new file gets the usual ones.
+// the old one's permission bits (and, for root, its owner); a new file gets the usual ones, or
+// those its writer asks for, before its first byte.
 #include "shared/program_error.h"
 
 #include <QByteArray>
@@ -18,7 +19,9 @@
 
 class CheckedFile {
 public:
-    explicit CheckedFile(const QString& aPath);
+    // aNewFileMode: the permission bits of the file when there was none (-1: 0666 less the process's
+    // mask); an existing file keeps its own.
+    explicit CheckedFile(const QString& aPath, int aNewFileMode = -1);
     // Cancels an open write that was not committed: the old file stays.
     ~CheckedFile();
     CheckedFile(const CheckedFile&) = delete;
@@ -44,6 +47,7 @@ private:
     bool FlushBuffer(bool aFinal);
 
     QString m_path;
+    int m_newFileMode;
     QString m_error;
     int m_errno = 0;
     struct Impl;
@@ -51,7 +55,9 @@ private:
 };
 
 // The whole content in one go; false with the cause in rError (and its errno in *rErrno).
-bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError, int* rErrno = nullptr);
+// aNewFileMode: as for CheckedFile.
+bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError, int* rErrno = nullptr,
+                      int aNewFileMode = -1);
 
 // A copy of the file aSource in aTarget's place, through a checked temporary file beside the target;
 // aSource stays. False with the cause in rError; the target is then unchanged.

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <limits>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -315,6 +316,15 @@ QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrn
     return Refusal(aErrno, QFileInfo(aPath).absolutePath(), refusedRight ? aWriterText : QString());
 }
 
+// The copies hold every setting, the taxpayer's among them: no more readable than the settings file,
+// and readable by the user alone while there is none. The settings library's own temporary file of a
+// copy takes the copy's bits.
+int CopyMode() {
+    struct stat st {};
+    return ::stat(QFile::encodeName(mRegistryTools::UserStorePath()).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                                            : 0600;
+}
+
 // A copy of its own holding these bytes, opened by the settings library.
 std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QString& rError) {
     auto copy = std::make_unique<Copy>();
@@ -322,7 +332,7 @@ std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QS
     copy->path = folder + QLatin1Char('/') + CopyPrefix() + QStringLiteral("%1-%2").arg(::getpid()).arg(++g.copies);
     QString cause;
     int error = 0;
-    if (!WriteFileChecked(copy->path, bytes, cause, &error)) {
+    if (!WriteFileChecked(copy->path, bytes, cause, &error, CopyMode())) {
         rError = WriteRefusal(copy->path, cause, error);
         return nullptr;
     }
@@ -516,16 +526,71 @@ QString NotStoredMessage() {
     return QStringLiteral("Не удалось сохранить настройки программы.\r\n") + LastWriteError();
 }
 
-void RemoveLeftoverCopies() {
-    const QDir folder(SettingsFolder());
-    const QString prefix = CopyPrefix();
-    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        bool ok = false;
-        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
-        // A copy of a run that ended: it held the settings' values, the taxpayer's among them.
-        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            QFile::remove(folder.filePath(name));
+namespace {
+
+// A whole number as the program writes one: digits, no sign, no leading zero; -1 otherwise.
+qint64 PlainNumber(QStringView aText) {
+    if (aText.isEmpty() || aText.size() > 10 || aText.front() == QLatin1Char('0')) return -1;
+    qint64 n = 0;
+    for (const QChar c : aText) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        n = n * 10 + (c.unicode() - u'0');
     }
+    return n;
+}
+
+// The run whose copy aName names (".registry.ini.copy-<pid>-<n>" and aTail after it), and that tail;
+// 0 when aName is no such name.
+qint64 RunOfCopy(QStringView aName, QStringView& rTail) {
+    const QString prefix = CopyPrefix();
+    if (!aName.startsWith(prefix)) return 0;
+    const QStringView rest = aName.sliced(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (dash < 0) return 0;
+    const qsizetype dot = rest.indexOf(QLatin1Char('.'), dash);
+    const QStringView count = dot < 0 ? rest.sliced(dash + 1) : rest.sliced(dash + 1, dot - dash - 1);
+    const qint64 pid = PlainNumber(rest.first(dash));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || PlainNumber(count) <= 0) return 0;
+    rTail = dot < 0 ? QStringView() : rest.sliced(dot);
+    return pid;
+}
+
+bool RunHasEnded(qint64 aPid) {
+    return aPid != ::getpid() && ::kill(pid_t(aPid), 0) != 0 && errno == ESRCH;
+}
+
+// What the settings library makes beside a copy: its lock (and the lock it takes while it removes a
+// stale one) and its temporary file, ".XXXXXX" of six letters.
+bool IsLibraryFileOfCopy(QStringView aTail) {
+    if (aTail.isEmpty() || aTail == QLatin1String(".lock") || aTail == QLatin1String(".lock.rmlock")) return true;
+    if (aTail.size() != 7) return false;
+    for (const QChar c : aTail.sliced(1))
+        if (!(c >= QLatin1Char('a') && c <= QLatin1Char('z')) && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void RemoveLeftoverCopies() {
+    const QString folder = SettingsFolder();
+    // A run that ended left them: they hold the settings' values, the taxpayer's among them. Files
+    // that only begin the same way are somebody's own.
+    const QDir dir(folder);
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+    for (const QString& name : dir.entryList({CopyPrefix() + QLatin1Char('*')}, filters)) {
+        QStringView tail;
+        const qint64 pid = RunOfCopy(name, tail);
+        if (pid > 0 && IsLibraryFileOfCopy(tail) && QFileInfo(dir.filePath(name)).ownerId() == ::geteuid() &&
+            RunHasEnded(pid))
+            QFile::remove(dir.filePath(name));
+    }
+    // The checked writer's temporaries of a copy: ".<copy>.XXXXXX".
+    RemoveStaleTemporaries(folder, [](const QString& aName) {
+        QStringView tail;
+        const qint64 pid = RunOfCopy(aName, tail);
+        return pid > 0 && tail.isEmpty() && RunHasEnded(pid);
+    });
 }
 
 Batch::Batch() {

@@ -1,0 +1,211 @@
+// The files a store of the settings makes beside the settings file (the copy it edits, the checked
+// writer's and the settings library's temporaries of it) hold every setting: each is no more readable
+// than the settings file from its first byte. The start removes what runs that ended left there,
+// exactly those names and nothing else.
+#include "shared/checked_file.h"
+#include "shared/registry_tools.h"
+#include "shared/settings_file.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The checked writer's device that notes each file's permission bits whenever bytes are written into
+// it and when it is synced (an empty file gets no write).
+class ModeSeen : public CheckedFileDevice {
+public:
+    ModeSeen() { SetCheckedFileDevice(this); }
+    ~ModeSeen() override { SetCheckedFileDevice(nullptr); }
+    ModeSeen(const ModeSeen&) = delete;
+    ModeSeen& operator=(const ModeSeen&) = delete;
+
+    std::vector<std::pair<QString, int>> modes;  // the temporary file's name, its bits
+
+    qint64 Write(int aFd, const char* aData, qint64 aSize, bool aFinal) override {
+        Note(aFd);
+        return CheckedFileDevice::Write(aFd, aData, aSize, aFinal);
+    }
+    int Sync(int aFd) override {
+        Note(aFd);
+        return CheckedFileDevice::Sync(aFd);
+    }
+
+private:
+    void Note(int aFd) {
+        QByteArray path(4096, '\0');
+        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(aFd)).constData(), path.data(),
+                                     size_t(path.size()));
+        struct stat st {};
+        if (n > 0 && ::fstat(aFd, &st) == 0)
+            modes.emplace_back(QFileInfo(QFile::decodeName(path.left(n))).fileName(), int(st.st_mode & 0777));
+    }
+};
+
+// Bits under the process's mask of 022, as most desktops have it, for the length of a test.
+class UsualMask {
+public:
+    UsualMask() : m_old(::umask(022)) {}
+    ~UsualMask() { ::umask(m_old); }
+    UsualMask(const UsualMask&) = delete;
+    UsualMask& operator=(const UsualMask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+QString SettingsFolder() { return QFileInfo(mRegistryTools::UserStorePath()).absolutePath(); }
+
+void Plant(const QString& aPath, const QByteArray& aBytes = "x") {
+    QFile file(aPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(aBytes), aBytes.size());
+}
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+}  // namespace
+
+class TestSettingsCopies : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QDir(SettingsFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(SettingsFolder()));
+    }
+
+    // The copy, the checked writer's temporary of it and the settings library's file of it: as
+    // private as the settings file, or the user's alone while there is none.
+    void copiesAsPrivateAsTheSettings_data() {
+        QTest::addColumn<int>("settingsMode");  // -1: no settings file yet
+        QTest::addColumn<int>("copyMode");
+        QTest::newRow("no settings file") << -1 << 0600;
+        QTest::newRow("settings 0600") << 0600 << 0600;
+        QTest::newRow("settings 0640") << 0640 << 0640;
+        QTest::newRow("settings 0644") << 0644 << 0644;
+    }
+    void copiesAsPrivateAsTheSettings() {
+        QFETCH(int, settingsMode);
+        QFETCH(int, copyMode);
+        const UsualMask mask;
+        const QString store = mRegistryTools::UserStorePath();
+        if (settingsMode >= 0) {
+            Plant(store, "[Software]\nQuorixa\\Velmora\\Kept=1\n");
+            QCOMPARE(::chmod(QFile::encodeName(store).constData(), mode_t(settingsMode)), 0);
+        }
+        int editedMode = -1;
+        ModeSeen device;
+        QVERIFY(mSettingsFile::Edit([&](QSettings& s) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(s.fileName()).constData(), &st) == 0) editedMode = int(st.st_mode & 0777);
+            s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Name"), QStringLiteral("ООО \"Ромашка\""));
+            // The settings library writes the copy through its own temporary file.
+            s.sync();
+            return s.status() == QSettings::NoError;
+        }));
+        QCOMPARE(editedMode, copyMode);
+        int copies = 0;
+        for (const auto& [name, mode] : device.modes) {
+            if (!name.contains(QLatin1String(".registry.ini.copy-"))) continue;
+            ++copies;
+            QVERIFY2(mode == copyMode, qPrintable(QStringLiteral("%1: %2").arg(name).arg(mode, 0, 8)));
+        }
+        QVERIFY(copies > 0);
+        // The settings file keeps its bits.
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(store).constData(), &st), 0);
+        if (settingsMode >= 0) QCOMPARE(int(st.st_mode & 0777), settingsMode);
+        QCOMPARE(QDir(SettingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"registry.ini"});
+    }
+
+    // What the copy's bits give the settings library's temporary file: it is made readable by the
+    // user alone and takes the bits of the file it replaces before anything is written into it.
+    void settingsLibraryTemporaryTakesTheFilesMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0640") << 0640;
+    }
+    void settingsLibraryTemporaryTakesTheFilesMode() {
+        QFETCH(int, mode);
+        const UsualMask mask;
+        const QString path = SettingsFolder() + QStringLiteral("/file.ini");
+        Plant(path);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        struct stat st {};
+        QCOMPARE(::fstat(int(file.handle()), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
+        file.cancelWriting();
+    }
+
+    // What runs that ended left beside the settings file goes at the start: the copies, their locks,
+    // the checked writer's and the settings library's temporaries of them. A file whose name only
+    // begins the same way stays, and so does what a running process holds.
+    void startRemovesWhatEndedRunsLeft() {
+        const QString folder = SettingsFolder();
+        const QString ended = QString::number(EndedProcess());
+        const QString running = QString::number(::getppid()), own = QString::number(::getpid());
+        const QStringList leftovers = {
+            QStringLiteral(".registry.ini.copy-%1-1").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-2.lock").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-2.lock.rmlock").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-3.AbCdeF").arg(ended),
+            QStringLiteral("..registry.ini.copy-%1-12.aB3dEf").arg(ended),
+            QStringLiteral("..registry.ini.copy-%1-4.q0wert").arg(ended),
+        };
+        const QStringList kept = {
+            QStringLiteral("registry.ini"),
+            QStringLiteral(".registry.ini.copy-%1-backup-of-my-settings").arg(ended),
+            QStringLiteral(".registry.ini.copy-+%1-1").arg(ended),
+            QStringLiteral(".registry.ini.copy- %1-1").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-1.mine").arg(ended),
+            QStringLiteral(".registry.ini.copy-0%1-1").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-01").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-0").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-1.lock.old").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-1.Ab3deF").arg(ended),
+            QStringLiteral("..registry.ini.copy-%1-1.backup").arg(ended),
+            QStringLiteral("..registry.ini.copy-%1-x.aB3dEf").arg(ended),
+            QStringLiteral("..registry.ini.copy-%1-1.mine.aB3dEf").arg(ended),
+            QStringLiteral(".registry.ini.copy-%1-1").arg(running),
+            QStringLiteral("..registry.ini.copy-%1-1.aB3dEf").arg(running),
+            QStringLiteral(".registry.ini.copy-%1-1").arg(own),
+            QStringLiteral(".registry.ini.copy-%1").arg(ended),
+        };
+        for (const QString& name : leftovers + kept) Plant(folder + QLatin1Char('/') + name);
+        // Not files of its own: a folder and a link of those names stay too.
+        QVERIFY(QDir(folder).mkdir(QStringLiteral(".registry.ini.copy-%1-5").arg(ended)));
+        QVERIFY(QFile::link(folder + QStringLiteral("/registry.ini"), folder + QStringLiteral("/.registry.ini.copy-%1-6").arg(ended)));
+
+        mSettingsFile::RemoveLeftoverCopies();
+
+        QStringList expected = kept;
+        expected << QStringLiteral(".registry.ini.copy-%1-5").arg(ended) << QStringLiteral(".registry.ini.copy-%1-6").arg(ended);
+        expected.sort();
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left, expected);
+    }
+};
+
+VELMORA_TEST_MAIN(TestSettingsCopies)
+#include "tst_settings_copies.moc"

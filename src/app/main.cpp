@@ -1,13 +1,11 @@
 #include "entry/ui/entry_forms_ui.h"
 #include "explorer/ui/explorer_forms_ui.h"
-#include "mainwindow/ui/table_editor_frm.h"
-#include "mainwindow/ui/termination_closer.h"
+#include "mainwindow/ui/main_window_run.h"
 #include "printing/ui/own_print_module.h"
 #include "refbooks/dicts_heap.h"
 #include "refbooks/ui/refbook_forms_ui.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
-#include "shared/termination_signals.h"
 #include "shared/ui/desktop_opener.h"
 #include "shared/ui/qt_ui_service.h"
 #include "shared/ui/single_instance_guard.h"
@@ -61,13 +59,6 @@ int WriteIssInfo(int argc, char* argv[]) {
     return 1;
 }
 
-// A logout or "kill" takes the window's own way out when there is a screen to ask on (the
-// TerminationCloser); without one, a plain end of the run, which removes the temporary files.
-bool CanAskOnScreen(const TableEditorFrm& aWindow) {
-    const QString platform = QGuiApplication::platformName();
-    return aWindow.isVisible() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -99,22 +90,7 @@ int main(int argc, char* argv[]) {
     RegisterExplorerForms();
     RegisterPrintModule();
 
-    int rc = 0;
-    {
-        TableEditorFrm window;
-        TerminationSignals termination;
-        TerminationCloser closer(window);
-        QObject::connect(&termination, &TerminationSignals::requested, &window, [&window, &closer](int) {
-            if (CanAskOnScreen(window)) closer.Request();
-            else QCoreApplication::exit(0);
-        });
-        if (window.Form_Load()) {
-            window.show();
-            rc = app.exec();
-        } else {
-            rc = 1;
-        }
-    }
+    const int rc = RunMainWindow();
     mxDictsHeap::Release();
     DesktopOpener::install(nullptr);
     UiService::install(nullptr);

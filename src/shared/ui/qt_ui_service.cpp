@@ -1,5 +1,6 @@
 #include "shared/ui/qt_ui_service.h"
 
+#include "shared/breakable_text.h"
 #include "shared/ui/ask_xml_notepad_form.h"
 
 #include <QApplication>
@@ -21,43 +22,6 @@ QMessageBox::Icon toQt(MsgIcon icon) {
     case MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
-}
-
-constexpr char16_t kBreakChance = 0x200B;  // zero width space: a place to break, shown as nothing
-
-// The text as the box shows it. A box breaks lines only between words, so a path of thousands of
-// characters would run past its right edge: a long word gets places to break (after each "/", and
-// every 50 characters of a run without one), and one too long to stand whole in a box that fits the
-// screen keeps its beginning and its end around "…" (Ctrl+C copies it whole).
-QString BreakableText(const QString& aText) {
-    constexpr qsizetype kLongWord = 60, kPiece = 50, kShownWhole = 400, kShownEnds = 180;
-    QString out;
-    out.reserve(aText.size() + aText.size() / kPiece);
-    for (qsizetype i = 0; i < aText.size();) {
-        if (aText.at(i).isSpace()) {
-            out += aText.at(i++);
-            continue;
-        }
-        qsizetype end = i;
-        while (end < aText.size() && !aText.at(end).isSpace()) ++end;
-        QString word = aText.mid(i, end - i);
-        i = end;
-        if (word.size() <= kLongWord) {
-            out += word;
-            continue;
-        }
-        if (word.size() > kShownWhole) word = word.left(kShownEnds) + QChar(0x2026) + word.right(kShownEnds);
-        qsizetype piece = 0;
-        for (qsizetype k = 0; k < word.size(); ++k) {
-            out += word.at(k);
-            ++piece;
-            if (k + 1 < word.size() && (word.at(k) == QLatin1Char('/') || piece >= kPiece)) {
-                out += QChar(kBreakChance);
-                piece = 0;
-            }
-        }
-    }
-    return out;
 }
 
 // A message box that shows long words broken to its width; Ctrl+C copies its title and text as they

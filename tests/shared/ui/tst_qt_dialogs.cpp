@@ -166,6 +166,74 @@ private slots:
                  qPrintable(copied.left(300)));
     }
 
+    // A long word's break places and the cut of a word too long to show whole fall between whole
+    // characters: an emoji (two UTF-16 units) or a letter with its combining mark stays in one
+    // piece wherever the 50th unit of a run or the 180th from either end falls; Ctrl+C copies
+    // the text whole.
+    void messageBoxBreaksBetweenWholeCharacters_data() {
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString shortI = QStringLiteral("и\u0306");
+        const auto run = [](int aCount, char aFill) { return QString(aCount, QLatin1Char(aFill)); };
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("shown");  // the whole label, where it is pinned
+        // A folder name with aCharacter after aBefore units of it.
+        const auto around = [&run](int aBefore, const QString& aCharacter, int aAfter) {
+            return QLatin1Char('/') + run(aBefore, 'a') + aCharacter + run(aAfter, 'e');
+        };
+        QTest::newRow("emoji on the 180th unit from the start") << around(178, emoji, 300) << QString();
+        QTest::newRow("emoji on the 180th unit from the end") << around(300, emoji, 179) << QString();
+        QTest::newRow("emoji on a 50th unit between break places") << around(49, emoji, 20) << QString();
+        QTest::newRow("emoji on a 50th unit of a word shown by its ends") << around(99, emoji, 400) << QString();
+        QTest::newRow("combining mark after the 50th unit") << around(49, shortI, 20) << QString();
+        QTest::newRow("combining mark on the 180th unit from the start") << around(178, shortI, 300) << QString();
+        QTest::newRow("combining mark on the 180th unit from the end") << around(300, shortI, 179) << QString();
+        const QString zw(QChar(0x200B));
+        QTest::newRow("plain letters")
+            << QLatin1Char('/') + run(70, 'a') + QLatin1Char('/') + run(3, 'b')
+            << QStringLiteral("Папка: /") + zw + run(50, 'a') + zw + run(20, 'a') + QLatin1Char('/') + zw + run(3, 'b');
+        QTest::newRow("plain letters shown by their ends")
+            << QLatin1Char('/') + run(459, 'a') + run(100, 'e')
+            << QStringLiteral("Папка: /") + zw + run(50, 'a') + zw + run(50, 'a') + zw + run(50, 'a') + zw +
+                   run(29, 'a') + QChar(0x2026) + run(20, 'a') + zw + run(50, 'a') + zw + run(10, 'a') +
+                   run(40, 'e') + zw + run(50, 'e') + zw + run(10, 'e');
+    }
+    void messageBoxBreaksBetweenWholeCharacters() {
+        QFETCH(QString, word);
+        QFETCH(QString, shown);
+        const QString text = QStringLiteral("Папка: ") + word;
+        // A piece of the box's text starts with a whole character: neither the second half of a pair
+        // nor a mark that belongs to the letter before it.
+        const auto wholeFrom = [](const QString& aText, qsizetype aAt) {
+            return aAt >= aText.size() || (!aText.at(aAt).isLowSurrogate() && !aText.at(aAt).isMark());
+        };
+        QString label, copied;
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            box.accept();
+        });
+        m_ui.messageBox(MsgIcon::Warning, QStringLiteral("Подготовка рабочих данных"), text, MsgButtons::Ok);
+        if (!shown.isEmpty()) QCOMPARE(label, shown);
+        for (qsizetype i = 0; i < label.size(); ++i) {
+            if (label.at(i) == QChar(0x200B)) QVERIFY2(wholeFrom(label, i + 1), qPrintable(QString::number(i)));
+            if (label.at(i).isHighSurrogate())
+                QVERIFY2(i + 1 < label.size() && label.at(i + 1).isLowSurrogate(), "a pair parted");
+            if (label.at(i).isLowSurrogate()) QVERIFY2(i > 0 && label.at(i - 1).isHighSurrogate(), "a pair parted");
+        }
+        const QString unbroken = QString(label).remove(QChar(0x200B));
+        const qsizetype ellipsis = unbroken.indexOf(QChar(0x2026));
+        if (ellipsis < 0) {
+            QCOMPARE(unbroken, text);
+        } else {
+            const QString head = unbroken.left(ellipsis), tail = unbroken.mid(ellipsis + 1);
+            QVERIFY(text.startsWith(head) && head.contains(word.left(150)));
+            QVERIFY(text.endsWith(tail) && tail.contains(word.right(150)));
+            QVERIFY2(wholeFrom(text, head.size()) && wholeFrom(tail, 0), qPrintable(unbroken));
+        }
+        QVERIFY2(copied.contains(QLatin1Char('\n') + text + QLatin1Char('\n')), qPrintable(copied.left(300)));
+    }
+
     void askXmlNotepadFormTexts() {
         AskXmlNotepadForm form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Открыть сформированный файл"));

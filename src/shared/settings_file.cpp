@@ -279,9 +279,10 @@ QString SettingsFolder() {
 
 // What the settings' disk refused, in the form of every refusal of the disk: what was not done (aWhat,
 // or what aErrno tells), the system's reason, the folder, what to do. aErrno 0: no system call
-// failed, no reason is given.
-QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QString()) {
-    QString what, place = QStringLiteral("Папка настроек"), remedy;
+// failed, no reason is given. aPlace: what aFolder is to the settings (their own folder by default).
+QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QString(),
+                const QString& aPlace = QStringLiteral("Папка настроек")) {
+    QString what, place = aPlace, remedy;
     switch (mErrorHandling::ShortageOfErrno(aErrno)) {
     case ProgramError::Shortage::Room:
         what = QStringLiteral("На диске недостаточно места.");
@@ -307,6 +308,20 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QStri
     }
     return (aWhat.isEmpty() ? what : aWhat) + mErrorHandling::ReasonAndPlaceLines(aErrno, place, QDir::cleanPath(aFolder)) +
            QStringLiteral("Настройки остались прежними.\r\n") + remedy;
+}
+
+// The folder aNotMade on the way to the settings could not be made. The system refused it in the
+// folder above it, which exists: that one is named (the one not made is no place to open up), but
+// for a file standing where the folder goes and a path too long, where the name itself is at fault.
+QString FolderNotMade(int aErrno, const QString& aNotMade) {
+    if (aErrno == EEXIST || aErrno == ENOTDIR || aErrno == ENAMETOOLONG)
+        return Refusal(aErrno == EEXIST ? ENOTDIR : aErrno, aNotMade);
+    const QString what = mErrorHandling::ShortageOfErrno(aErrno) == ProgramError::Shortage::Rights
+                             ? QStringLiteral("Нет прав на запись в папку, в которой создаётся папка настроек (или "
+                                              "диск доступен только для чтения).")
+                             : QString();
+    return QStringLiteral("Не удалось создать папку \"%1\".\r\n").arg(QDir::toNativeSeparators(QDir::cleanPath(aNotMade))) +
+           Refusal(aErrno, QFileInfo(aNotMade).absolutePath(), what, QStringLiteral("Папка"));
 }
 
 // A failed checked write of aPath told as a refusal: for a refused right the writer's own words (they
@@ -346,7 +361,7 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
     QString notMade;
     if (const int error = mZvFilesOld::MakeFolders(folder, notMade); error != 0) {
         // A file where a folder goes is told as such (ENOTDIR), as for the working data's folder.
-        rError = Refusal(error == EEXIST ? ENOTDIR : error, notMade);
+        rError = FolderNotMade(error, notMade);
         return nullptr;
     }
     QByteArray bytes;

@@ -3,6 +3,7 @@
 // than the settings file from its first byte. The start removes what runs that ended left there,
 // exactly those names and nothing else.
 #include "shared/checked_file.h"
+#include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
 #include "test_sandbox.h"
@@ -12,10 +13,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <utility>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +158,58 @@ private slots:
         QCOMPARE(::fstat(int(file.handle()), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), mode);
         file.cancelWriting();
+    }
+
+    // A settings folder that cannot be made is told by the folder that refused it, the nearest one that
+    // exists: that is the one to open up or to make room on. A file standing where it goes is named
+    // itself.
+    void folderNotMadeNamesTheFolderThatRefused_data() {
+        QTest::addColumn<QString>("disk");  // how the folder above is made to refuse
+        QTest::addColumn<QString>("start");
+        QTest::newRow("read-only disk")
+            << "ro"
+            << "Не удалось создать папку \"%2\".\r\nНет прав на запись в папку, в которой создаётся папка настроек "
+               "(или диск доступен только для чтения).\r\nПричина: %3.\r\nПапка: \"%1\"\r\nНастройки остались прежними."
+               "\r\nРазрешите запись в эту папку";
+        QTest::newRow("no room for a folder")
+            << "full"
+            << "Не удалось создать папку \"%2\".\r\nНа диске недостаточно места.\r\nПричина: %3.\r\nПапка: \"%1\"\r\n"
+               "Настройки остались прежними.\r\nОсвободите место на этом диске";
+        QTest::newRow("a file where the folder goes")
+            << "file"
+            << "На месте папки настроек стоит файл.\r\nПричина: %3.\r\nФайл: \"%2\"\r\nНастройки остались прежними.";
+    }
+    void folderNotMadeNamesTheFolderThatRefused() {
+        QFETCH(QString, disk);
+        QFETCH(QString, start);
+        QTemporaryDir above;
+        const QString notMade = above.filePath(QStringLiteral("new"));
+        int error = ENOTDIR;
+        if (disk == QLatin1String("file")) {
+            Plant(notMade);
+        } else {
+            // Root makes folders wherever the bits say no: a disk refuses it as it refuses anyone.
+            const QByteArray options = disk == QLatin1String("ro") ? "size=64k" : "size=64k,nr_inodes=1";
+            if (::mount("tmpfs", QFile::encodeName(above.path()).constData(), "tmpfs",
+                        disk == QLatin1String("ro") ? MS_RDONLY : 0, options.constData()) != 0)
+                QSKIP("no tmpfs can be mounted here");
+            error = disk == QLatin1String("ro") ? EROFS : ENOSPC;
+        }
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(notMade));
+        const bool stored = mSettingsFile::Edit([](QSettings& s) {
+            s.setValue(QStringLiteral("Software/Test/Value"), 1);
+            return true;
+        });
+        const QString said = mSettingsFile::LastWriteError();
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        if (disk != QLatin1String("file")) ::umount2(QFile::encodeName(above.path()).constData(), MNT_DETACH);
+        QVERIFY(!stored);
+        const QString expected = QString(start)
+                                     .replace(QStringLiteral("%1"), above.path())
+                                     .replace(QStringLiteral("%2"), notMade)
+                                     .replace(QStringLiteral("%3"), mApiErrors::SystemErrorText(error));
+        QVERIFY2(said.startsWith(expected), qPrintable(said + QStringLiteral("\n---\n") + expected));
     }
 
     // What runs that ended left beside the settings file goes at the start: the copies, their locks,

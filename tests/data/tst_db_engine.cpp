@@ -687,8 +687,12 @@ private slots:
         auto db = Database::CreateDatabase(taken, kLocaleRussian, OpenMode::Scratch);
         // Its reader beside it too (the check's, the union's).
         QVERIFY(db->OpenUnlockedReader());
-        // Beyond what SQLite itself takes (its journal's name past the limit), and one byte too long.
-        for (const QString& refused : {folder + QStringLiteral("/abcdefgh.mdb"), folder + QStringLiteral("/ab.mdb")})
+        // Beyond what SQLite itself takes (its journal's name past the limit), one byte too long, and
+        // short but through a link to that folder (SQLite follows it).
+        const QString link = m_dir.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(folder, link));
+        for (const QString& refused : {folder + QStringLiteral("/abcdefgh.mdb"), folder + QStringLiteral("/ab.mdb"),
+                                       link + QStringLiteral("/ab.mdb")})
         for (const bool attach : {false, true}) {
             errno = ENOENT;  // as an earlier call may leave it
             const mErrorHandling::OperationScope operation(QStringLiteral("Открыть"));
@@ -702,7 +706,7 @@ private slots:
                 QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Failure));
                 QCOMPARE(e.systemError(), 0);
                 QCOMPARE(e.cause(), ENAMETOOLONG);
-                QCOMPARE(e.shortageFolder(), folder);
+                QCOMPARE(e.shortageFolder(), QFileInfo(refused).absolutePath());
                 const QString text = mErrorHandling::ShortageText(e, e.operation());
                 QVERIFY2(text.contains(QStringLiteral("путь к папке рабочих данных программы слишком длинный")) &&
                              text.contains(QStringLiteral("TMPDIR")) && !text.contains(QStringLiteral("Причина")),
@@ -822,6 +826,25 @@ private slots:
         QCOMPARE(read, written);
         QCOMPARE(file->pMethods->xClose(file), SQLITE_OK);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A working connection's failure that no call of the file layer caused carries no system error:
+    // SQLite's own word for it (sqlite3_system_errno) is whatever errno held when it asked, an earlier
+    // call's. Here SQLite itself cannot make the path whole (longer than its buffer), asked directly.
+    void failureNoCallCausedHasNoSystemError() {
+        m_db.reset();
+        RowsAndMarksFiles files(newPath(), 1, QString());
+        const QString far = m_dir.filePath(QStringLiteral("far/") + QString(4200, QLatin1Char('f')) +
+                                           QStringLiteral("/x.mdb"));
+        try {
+            errno = EIO;  // as an earlier call may leave it
+            files.host->Execute(QStringLiteral("ATTACH DATABASE ?1 AS far"), {far});
+            QFAIL("a path past SQLite's buffer was attached");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.systemError(), 0);
+            QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Failure));
+        }
+        QCOMPARE(files.host->OpenSelect(QStringLiteral("select count(*) from Rows"))->GetValue(0).number(), 1.0);
     }
 
     // Text comparison of the Russian locale: letter case does not count, Ё follows Е.

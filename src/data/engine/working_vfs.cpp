@@ -195,12 +195,16 @@ int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
     return rc;
 }
 
-// A path the layer beneath cannot make whole is noted only when a system call said why: a path
-// longer than its buffer is no call's failure.
+// Whether the layer beneath failed to make a path whole because a system call failed (errno was
+// cleared before): it looks at each part of the path, and a part that is not there yet (the
+// database file itself) leaves ENOENT behind without failing. A path longer than its buffer is no
+// call's failure.
+bool FullPathRefusedBySystem() { return errno != 0 && errno != ENOENT; }
+
 int FullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out) {
     errno = 0;
     const int rc = vfsshim::Base(vfs)->xFullPathname(vfsshim::Base(vfs), name, n, out);
-    if (rc != SQLITE_OK && errno != 0) Note(name, rc);
+    if (rc != SQLITE_OK && FullPathRefusedBySystem()) Note(name, rc);
     return rc;
 }
 
@@ -249,7 +253,7 @@ bool TakesDatabasePath(const QString& aPath) {
     if (vfs->xFullPathname(vfs, path.constData(), int(full.size()), full.data()) != SQLITE_OK) {
         ForgetFileFailure();
         // No call failed: the whole name did not fit. A call that failed is told by the opening.
-        return errno != 0;
+        return FullPathRefusedBySystem();
     }
     return int(std::strlen(full.constData())) <= LongestDatabasePath();
 }

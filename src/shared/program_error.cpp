@@ -111,6 +111,10 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno) {
     case EEXIST:
         return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),
                 QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")};
+    case ENOENT:
+        return {QStringLiteral("папки рабочих данных программы нет на диске."), QStringLiteral("Папка рабочих данных"),
+                QStringLiteral("Создайте эту папку или задайте для временных файлов другую (переменная окружения TMPDIR) "
+                               "и перезапустите программу.")};
     case ENAMETOOLONG:
         return {QStringLiteral("путь к папке рабочих данных программы слишком длинный."), QStringLiteral("Папка рабочих данных"),
                 QStringLiteral("Задайте для временных файлов папку с более коротким путём (переменная окружения TMPDIR) "

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -108,9 +109,25 @@ QString Path() {
     return Instance().Path();
 }
 
+namespace {
+
+// The temporary folder the system names (TMPDIR, else /tmp), when it cannot be made absolute: it is
+// not there, or its path is past the system's limit. The folder as named and why.
+Refusal TemporaryFolderRefusal() {
+    QByteArray named = qgetenv("TMPDIR");
+    if (named.isEmpty()) named = "/tmp";
+    errno = 0;
+    char* real = ::realpath(named.constData(), nullptr);
+    const int error = real ? 0 : errno;
+    std::free(real);
+    return {QFile::decodeName(named), error};
+}
+
+}  // namespace
+
 Refusal WhyNotMade() {
     const QString own = mZvFilesOld::PrivateTempFolderName();
-    if (own.isEmpty()) return {};
+    if (own.isEmpty()) return TemporaryFolderRefusal();
     for (const QString& folder : {own, own + QLatin1Char('/') + kPrefix + QString::number(::getpid())}) {
         struct stat st {};
         if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) break;

@@ -13,8 +13,9 @@ QString Path();
 
 // Why Path() came back empty: the place to name and what the system said of it (errno). A plain
 // file standing where the private temporary folder or this run's folder goes gives that file and
-// ENOTDIR, another's folder there gives it and EACCES; otherwise the folder that could not be made
-// and the error of the call that failed (0 when none failed).
+// ENOTDIR, another's folder there gives it and EACCES; a temporary folder (TMPDIR) that is not there
+// or whose path is too long gives it and ENOENT or ENAMETOOLONG; otherwise the folder that could not
+// be made and the error of the call that failed (0 when none failed).
 struct Refusal {
     QString path;
     int error = 0;

@@ -183,8 +183,10 @@ void WorkingDataBase::Initialize() {
         const mxRunFolder::Refusal refusal = mxRunFolder::WhyNotMade();
         const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
         // A file in the way is what to name; otherwise what the disk lacks now (it may have just
-        // filled up), else what the failed call said.
-        const ProgramError::Shortage now = refusal.error == ENOTDIR ? ProgramError::Shortage::None : FolderShortage(temp);
+        // filled up; there is no disk to look at when TMPDIR names no folder there is), else what
+        // the failed call said.
+        const ProgramError::Shortage now =
+            refusal.error == ENOTDIR || temp.isEmpty() ? ProgramError::Shortage::None : FolderShortage(temp);
         if (now != ProgramError::Shortage::None)
             mErrorHandling::RaiseShortage(76, QString(), text, now, temp, refusal.error);
         const ProgramError::Shortage said = mErrorHandling::ShortageOfErrno(refusal.error);

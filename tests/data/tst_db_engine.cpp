@@ -3,6 +3,7 @@
 #include "data/engine/working_vfs.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
+#include "damaged_page.h"
 #include "deep_folder.h"
 #include "refused_writes.h"
 #include "test_sandbox.h"
@@ -639,6 +640,62 @@ private slots:
             QVERIFY(!db.DamageReported());
         }
         QCOMPARE(db.OpenSelect(sum)->GetValue(0).number(), 60.0 * bulky.size());
+    }
+
+    // A page of one file overwritten on the disk: SQLite finds the damage without any system call
+    // failing, and the failure names the file whose content was wrong, whichever file of the
+    // connection the statement was run through, alone or over both files.
+    void damageNamesItsFile_data() {
+        QTest::addColumn<bool>("attached");  // the damaged file
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("perRecord");  // run once per record (?1), in one transaction
+        const QString both = QStringLiteral(
+            "select (select sum(length(Note)) from Rows) + (select sum(length(Note)) from Marks)");
+        QTest::newRow("marks' file, all marks cleared") << true << QStringLiteral("delete from Marks") << false;
+        QTest::newRow("marks' file, the marks of rows cleared")
+            << true << QStringLiteral("delete from Marks where ID = ?1") << true;
+        QTest::newRow("marks' file, read with the rows") << true << both << false;
+        QTest::newRow("rows' file, rows read") << false << QStringLiteral("select sum(length(Note)) from Rows") << false;
+        QTest::newRow("rows' file, rows deleted") << false << QStringLiteral("delete from Rows where ID = ?1") << true;
+        QTest::newRow("rows' file, read with the marks") << false << both << false;
+    }
+    void damageNamesItsFile() {
+        QFETCH(bool, attached);
+        QFETCH(QString, sql);
+        QFETCH(bool, perRecord);
+        m_db.reset();
+        constexpr int kRecords = 60;
+        RowsAndMarksFiles files(newPath(), kRecords, QString(3000, QLatin1Char('x')));
+        auto& [marksDir, hostPath, attachedPath, host, second] = files;
+        for (const char* pragma : {"PRAGMA main.cache_size = 1", "PRAGMA second.cache_size = 1", "PRAGMA shrink_memory"})
+            host->Execute(QString::fromLatin1(pragma));
+        const QString damaged = QFileInfo(attached ? attachedPath : hostPath).fileName();
+        const QString whole = QFileInfo(attached ? hostPath : attachedPath).fileName();
+        const QList<qint64> leaves = testsupport::LeafPages(*host, attached ? QStringLiteral("second") : QStringLiteral("main"),
+                                                            attached ? QStringLiteral("Marks") : QStringLiteral("Rows"));
+        QVERIFY(leaves.size() > 2);
+        const testsupport::DamagedPage page(attached ? attachedPath : hostPath, leaves[leaves.size() / 2]);
+        QVERIFY(page.Done());
+        host->Execute(QStringLiteral("PRAGMA shrink_memory"));
+        Database& db = sql.contains(QLatin1String("Marks")) && !sql.contains(QLatin1String("Rows")) ? *second : *host;
+        try {
+            if (perRecord) {
+                Transaction tx(db);
+                for (int id = 1; id <= kRecords; ++id) db.Execute(sql, {id});
+                tx.Commit();
+            } else {
+                db.Execute(sql);
+            }
+            QFAIL("the damaged page was not read");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), int(kErrSqliteBase + SQLITE_CORRUPT));
+            QVERIFY2(e.description().contains(QStringLiteral("повреждён")) &&
+                         e.description().contains(QLatin1Char('"') + damaged + QLatin1Char('"')) &&
+                         !e.description().contains(QLatin1Char('"') + whole + QLatin1Char('"')),
+                     qPrintable(e.description()));
+            QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::None));
+        }
+        QVERIFY(db.DamageReported());
     }
 
     // What the working layer sets right: SQLite's own unix layer answers a read that the system

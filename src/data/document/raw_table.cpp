@@ -49,6 +49,7 @@ void RawTable::Initialize() {
     m_lastRowId = 0;
     ++m_tableStamp;
     m_rowsUnsure = false;
+    m_unreadByFault = false;
     m_unreadId = 0;
     m_ids = std::vector<int32_t>();
     m_rowsCount = 0;
@@ -104,7 +105,7 @@ bool RawTable::MoveToRow(int aRow) {
     try {
         if (!Store().ReadRow(m_ids[size_t(aRow - 1)], m_rowCache)) return false;
     } catch (...) {
-        NoteReadRefused(aRow);
+        NoteReadFailed(aRow);
         throw;
     }
     m_currentRow = aRow;
@@ -112,13 +113,19 @@ bool RawTable::MoveToRow(int aRow) {
     VM_PROC_END("RawTable", "MoveToRow")
 }
 
-void RawTable::NoteReadRefused(int aRow) {
-    if (mErrorHandling::CurrentError().shortage() == ProgramError::Shortage::None) return;
+void RawTable::NoteReadFailed(int aRow) {
+    // Whatever failed (the disk, a damaged page), the row's values are not known: no view shows
+    // them as empty.
     m_unreadId = RowNumToRowID(aRow);
+    KeepUnreadCause();
     if (m_rowsUnsure) return;
     m_rowsUnsure = true;
     DropCurrentRow();
     emit OnRowsUnread();
+}
+
+void RawTable::KeepUnreadCause() {
+    m_unreadByFault = mErrorHandling::CurrentError().shortage() == ProgramError::Shortage::None;
 }
 
 QString RawTable::GetCell(int aRow, int aCol) {

@@ -118,13 +118,15 @@ public:
 
     ErrStorage* errStorage() const { return m_errStorage.get(); }
 
-    // After a failed step whose undoing the disk refused too, or a read of the rows that the disk
-    // refused, the rows' file cannot be read until the disk answers: the table keeps its rows' order
-    // and count but has no cells to show, and nothing is saved, exported or copied from it meanwhile. RequireRowsRead reads the rows now or
-    // raises the disk's refusal; ReadRowsAgain tries once, quietly, and tells the views when it could.
+    // After a failed step whose undoing the disk refused too, or a read of the rows that failed (the
+    // disk refused it, or the rows' file is damaged), the rows' file cannot be read: the table keeps
+    // its rows' order and count but has no cells to show, and nothing is saved, exported or copied
+    // from it meanwhile. RequireRowsRead reads the rows now or raises why it cannot; ReadRowsAgain
+    // tries once, quietly, and tells the views when it could.
     bool RowsUnread() const { return m_rowsUnsure; }
-    // What the table shows while its rows cannot be read, and that nothing is lost.
-    static QString RowsUnsureText();
+    // What the table shows while its rows cannot be read, in words that fit the cause: the disk's
+    // refusal (nothing is lost, the rows come back when it answers) or a fault of the working data.
+    QString RowsUnsureText() const;
     void RequireRowsRead() { EnsureStoredRows(); }
     bool ReadRowsAgain() noexcept;
 
@@ -157,8 +159,8 @@ signals:
     void OnProgressStop();
     void OnClearErrors();
     void OnErrorsCountChanged();
-    // The disk refused a read of the rows outside a failed step (a paint, a command's pass): the rows
-    // are shown unread from now on, until they are read again.
+    // A read of the rows failed outside a failed step (a paint, a move, a command's pass), whatever
+    // the cause: the rows are shown unread from now on, until they are read again.
     void OnRowsUnread();
 
 private:
@@ -238,14 +240,17 @@ private:
     // were last told, else of new contents.
     void TellViewsOfRows();
     int m_rowsAnnounced = 0;  // the count the views were last told (OnRowsCountChanged, OnRebind)
-    bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step, or a read of it was refused
-    int32_t m_unreadId = 0;     // the record whose read the disk refused last (read again with the list of rows)
+    bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step, or a read of it failed
+    bool m_unreadByFault = false;  // ... and not for the disk's refusal (a damaged file, the program's fault)
+    int32_t m_unreadId = 0;     // the record whose read failed last (read again with the list of rows)
     // The records the file holds, ascending, and the one whose read was refused read too; raises
     // while the disk refuses either.
     std::vector<int32_t> ReadStoredIds();
-    // Called inside the handler of a failed read of row aRow: a refusal of the disk marks the rows
-    // unread (OnRowsUnread); the caller raises on.
-    void NoteReadRefused(int aRow);
+    // Called inside the handler of a failed read of row aRow: the rows are marked unread
+    // (OnRowsUnread), never shown as empty values; the caller raises on.
+    void NoteReadFailed(int aRow);
+    // Called inside the handler of a failure that leaves the rows unread: keeps its cause.
+    void KeepUnreadCause();
     int m_stepDepth = 0;   // steps open, the joined ones included
     int m_stepLevel = 0;   // the outermost step's transaction level
     bool m_stepBroken = false;  // a joined step failed: the outer one cannot last

@@ -42,7 +42,7 @@ bool RawTable::GetRowUtf8(int aRow, Utf8Row& rRow) {
     try {
         if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
     } catch (...) {
-        NoteReadRefused(aRow);
+        NoteReadFailed(aRow);
         throw;
     }
     std::array<std::string_view, Utf8Row::kColsCount> cells;
@@ -59,7 +59,7 @@ bool RawTable::GetRowUtf8(int aRow, const std::vector<int>& aCols, Utf8Row& rRow
     try {
         if (!store.WalkFieldsTo(m_ids[size_t(aRow - 1)], aCols)) return false;
     } catch (...) {
-        NoteReadRefused(aRow);
+        NoteReadFailed(aRow);
         throw;
     }
     // Only the cells read are filled: the others stay empty, as Clear leaves them.
@@ -121,8 +121,14 @@ void RawTable::RaiseStepLost() {
     mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
 }
 
-// Said where the rows could not be read back: what the grid shows meanwhile, and that nothing is lost.
-QString RawTable::RowsUnsureText() {
+// Said where the rows could not be read back: what the grid shows meanwhile, and, when the disk
+// refused them, that nothing is lost.
+QString RawTable::RowsUnsureText() const {
+    if (m_unreadByFault)
+        return QStringLiteral("Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны "
+                              "серыми, без значений, и таблицу нельзя сохранить, выгрузить, напечатать или "
+                              "скопировать. Файл, из которого таблица открыта, не затронут: после перезапуска "
+                              "программы его можно открыть снова.");
     return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: пока диск не "
                           "ответит, их ячейки показаны серыми, без значений. Значения не потеряны: таблица будет "
                           "прочитана снова, как только диск ответит, а до тех пор её нельзя сохранить, выгрузить, "
@@ -213,6 +219,7 @@ void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
         SetRowIds(aBefore.Ids);
         SetModified(aBefore.Modified);
         m_rowsUnsure = true;
+        KeepUnreadCause();
         mErrorHandling::NoteOutcome(RowsUnsureText());
     }
     try {
@@ -269,6 +276,7 @@ void RawTable::EnsureStoredRows() {
     try {
         stored = ReadStoredIds();
     } catch (...) {
+        KeepUnreadCause();
         mErrorHandling::NoteOutcome(RowsUnsureText());
         throw;
     }

@@ -21,7 +21,7 @@ bool RawTable::GetCells(int aRow, const int* aCols, int aCount, QString* rValues
     try {
         if (!store.WalkTo(m_ids[size_t(aRow - 1)])) return false;
     } catch (...) {
-        NoteReadRefused(aRow);
+        NoteReadFailed(aRow);
         throw;
     }
     for (int k = 0; k < aCount; ++k) {

@@ -363,7 +363,7 @@ void HeldStatement::Run() {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) m_conn->raise(rc);
+    if (rc != SQLITE_DONE) m_conn->raise(rc, st);
 }
 
 bool HeldStatement::Step() {
@@ -379,7 +379,7 @@ bool HeldStatement::Step() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     Reset();
-    m_conn->raise(rc);
+    m_conn->raise(rc, st);
 }
 
 void HeldStatement::Reset() {

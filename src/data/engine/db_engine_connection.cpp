@@ -194,7 +194,7 @@ void Connection::dropRead(sqlite3_stmt* st) {
         }
 }
 
-void Connection::raise(int rc) {
+void Connection::raise(int rc, sqlite3_stmt* aStatement) {
     int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
     QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
     if ((code & 0xff) == SQLITE_OK) {  // the handle no longer holds it (a failed open)
@@ -205,12 +205,19 @@ void Connection::raise(int rc) {
     // file, a journal's database) and the system's word at that call, not at a later one. When no
     // call failed, no system's word: what the handle keeps is whatever an earlier call left.
     const FileFailure failure = m_working ? TakeFileFailure() : FileFailure();
-    const QFileInfo file(failure.Database.isEmpty() ? m_path : failure.Database);
+    QString failedFile = failure.Database;
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        m_damageReported = true;
+        // No system call failed: the content SQLite read was wrong, in whichever file it was read.
+        if (failedFile.isEmpty() && m_db) failedFile = DamagedFile(m_db, aStatement);
+        // What the search itself met is no failure of a later call.
+        if (m_working) ForgetFileFailure();
+    }
+    const QFileInfo file(failedFile.isEmpty() ? m_path : failedFile);
     // A failed read or write of the file says what the system said: a full disk or quota is no
     // other fault than SQLITE_FULL, a refused right or a read-only disk is one of rights.
     const int system = m_working ? failure.SystemError : m_db ? sqlite3_system_errno(m_db) : 0;
-    const int primary = code & 0xff;
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) m_damageReported = true;
     const bool fileCall = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
     const ProgramError::Shortage byErrno =
         fileCall && system != 0 ? mErrorHandling::ShortageOfErrno(system) : ProgramError::Shortage::None;
@@ -383,7 +390,7 @@ bool Stmt::step() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(m_st);
-    m_conn->raise(rc);
+    m_conn->raise(rc, m_st);
 }
 
 void Stmt::run() {

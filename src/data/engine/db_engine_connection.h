@@ -22,6 +22,10 @@ QString Quote(const QString& identifier);
 // Raises the refusal of a working file whose path the working file layer does not take
 // (TakesDatabasePath): the disk's kind of failure, told as a path too long.
 [[noreturn]] void RaisePathTooLong(const QString& aPath);
+// The file whose content SQLite found wrong when a call on a handle with attached files failed as
+// damaged (db_engine_soundness.cpp): the one file aStatement reads or writes, else the first that
+// does not pass SQLite's check of its pages. Empty for a handle of one file, or when no file fails.
+QString DamagedFile(sqlite3* aHandle, sqlite3_stmt* aStatement);
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
@@ -59,8 +63,9 @@ public:
     void dropRead(sqlite3_stmt* st);
 
     // Raises the handle's last failure; notices when SQLite rolled the transaction back itself, and
-    // when it said the file is damaged.
-    [[noreturn]] void raise(int rc);
+    // when it said the file is damaged. aStatement: the statement that failed, when one did (it
+    // tells which file a damage was found in).
+    [[noreturn]] void raise(int rc, sqlite3_stmt* aStatement = nullptr);
     bool damageReported() const { return m_damageReported; }
     void exec(const QString& sql);
 

@@ -1,8 +1,11 @@
-// Whether a database file is sound: a look at its header and the first page of each b-tree, and
-// SQLite's check of every page.
+// Whether a database file is sound: a look at its header and the first page of each b-tree,
+// SQLite's check of every page, and which file of a connection SQLite found damaged.
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_connection.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -85,7 +88,66 @@ bool RootLooksSound(const MainFile& aFile, const Header& aHeader, int64_t aPage)
     return leaf || (Be32(p + 8) >= 2 && Be32(p + 8) <= aHeader.pages);
 }
 
+// The files of a connection by their schema's number: "main" and the attached ones (the
+// temporary schema has no file of the program's).
+std::vector<int> FileSchemas(sqlite3* aHandle) {
+    std::vector<int> schemas;
+    for (int i = 0; sqlite3_db_name(aHandle, i); ++i)
+        if (i != 1) schemas.push_back(i);
+    return schemas;
+}
+
+// The schemas whose files a statement reads or writes: its program opens a transaction on each.
+std::vector<int> SchemasOfStatement(sqlite3* aHandle, sqlite3_stmt* aStatement) {
+    std::vector<int> schemas;
+    const char* sql = aStatement ? sqlite3_sql(aStatement) : nullptr;
+    if (!sql) return schemas;
+    const QByteArray explain = QByteArrayLiteral("EXPLAIN ") + sql;
+    sqlite3_stmt* program = nullptr;
+    if (sqlite3_prepare_v2(aHandle, explain.constData(), int(explain.size()), &program, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(program) == SQLITE_ROW) {
+            const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program, 1));
+            const int schema = sqlite3_column_int(program, 2);
+            if (opcode && std::strcmp(opcode, "Transaction") == 0 && schema != 1) schemas.push_back(schema);
+        }
+    }
+    sqlite3_finalize(program);
+    return schemas;
+}
+
+// SQLite's check of every page of one schema's file; a check that fails is no pass.
+bool SchemaPassesCheck(sqlite3* aHandle, int aSchema) {
+    QByteArray name(sqlite3_db_name(aHandle, aSchema));
+    name.replace('"', "\"\"");
+    const QByteArray sql = "PRAGMA \"" + name + "\".quick_check(1)";
+    sqlite3_stmt* check = nullptr;
+    bool passes = sqlite3_prepare_v2(aHandle, sql.constData(), int(sql.size()), &check, nullptr) == SQLITE_OK &&
+                  sqlite3_step(check) == SQLITE_ROW;
+    if (passes) {
+        const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        passes = answer && std::strcmp(answer, "ok") == 0;
+    }
+    sqlite3_finalize(check);
+    return passes;
+}
+
 }  // namespace
+
+QString detail::DamagedFile(sqlite3* aHandle, sqlite3_stmt* aStatement) {
+    if (FileSchemas(aHandle).size() < 2) return QString();
+    // Damage shows where pages are read: a statement that uses one file found it there. Over
+    // several files, or with no statement to ask (a commit), SQLite's check finds the file.
+    std::vector<int> schemas = SchemasOfStatement(aHandle, aStatement);
+    if (schemas.size() != 1) {
+        if (schemas.empty()) schemas = FileSchemas(aHandle);
+        const auto damaged = std::find_if_not(schemas.begin(), schemas.end(),
+                                              [aHandle](int aSchema) { return SchemaPassesCheck(aHandle, aSchema); });
+        if (damaged == schemas.end()) return QString();
+        schemas = {*damaged};
+    }
+    const char* file = sqlite3_db_filename(aHandle, sqlite3_db_name(aHandle, schemas.front()));
+    return file ? QFile::decodeName(file) : QString();
+}
 
 bool Database::FileLooksSound() const {
     m_conn->requireOpen();

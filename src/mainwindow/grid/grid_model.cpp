@@ -61,6 +61,7 @@ QString GridModel::CellText(int aRow, int aCol) const {
     try {
         return m_table->GetCell(aRow, gridcols::GridColToDataCol(aCol));
     } catch (...) {
+        // A row whose read failed has marked the rows unread: the views show them so, not as empty values.
         qWarning().noquote() << "grid: cell" << aRow << aCol << "not read:"
                              << mErrorHandling::CurrentError().description();
         return QString();

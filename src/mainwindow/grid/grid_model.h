@@ -33,12 +33,13 @@ public:
     void RowsChanged(int aFirstRow, int aLastRow);
 
     // The cell text as the grid shows it (row 1-based, grid column 0..96): the row number in column 0,
-    // the stored text elsewhere; empty without a document, outside the rows, while the rows cannot be
-    // read (RowsUnread) or when the read fails (the failure is logged, never shown in a box: this
-    // runs inside painting).
+    // the stored text elsewhere; empty without a document, outside the rows, or while the rows cannot
+    // be read (RowsUnread). A read that fails, for whatever cause, leaves the rows unread (the
+    // failure is logged, never shown in a box: this runs inside painting).
     QString CellText(int aRow, int aCol) const;
-    // The document's rows cannot be read now (a failure whose undoing the disk refused): their cells
-    // show as unread, not as empty values, and take no typing. data() answers it for kUnreadRole.
+    // The document's rows cannot be read now (a failure whose undoing the disk refused, a read that
+    // failed): their cells show as unread, not as empty values, and take no typing. data() answers it
+    // for kUnreadRole.
     bool RowsUnread() const;
     static constexpr int kUnreadRole = Qt::UserRole + 1;
     // Writes an edited cell; false (nothing written) without a document or outside the rows.

@@ -46,7 +46,7 @@ TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
     // A refusal of the disk tells what the grid shows of the table behind its box.
     mErrorHandling::SetShownTableOutcome(
-        [this] { return fTable && fTable->RowsUnread() ? RawTable::RowsUnsureText() : QString(); });
+        [this] { return fTable && fTable->RowsUnread() ? fTable->RowsUnsureText() : QString(); });
 }
 
 TableEditorFrm::~TableEditorFrm() {
@@ -203,8 +203,8 @@ void TableEditorFrm::DataStorageNeed() {
     connect(table.get(), &RawTable::OnProgressStop, this, &TableEditorFrm::OnProgressStop);
     connect(table.get(), &RawTable::OnClearErrors, this, &TableEditorFrm::fTable_OnClearErrors);
     connect(table.get(), &RawTable::OnErrorsCountChanged, this, &TableEditorFrm::fTable_OnErrorsCountChanged);
-    // A read of the rows refused in a paint or a pass: the grid shows them unread, and they are tried
-    // again (after the paint, never inside it).
+    // A read of the rows that failed in a paint, a move or a pass: the grid shows them unread, and
+    // they are tried again (after the paint, never inside it).
     connect(table.get(), &RawTable::OnRowsUnread, this, [this] {
         try {
             RepaintTable();

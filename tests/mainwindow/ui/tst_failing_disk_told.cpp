@@ -77,15 +77,6 @@ class TestFailingDiskTold : public QObject {
         }
     }
 
-    // Both files' pages dropped from the cache and kept out of it (aCut), or the cache as the working
-    // data has it.
-    static void CutPageCache(bool aCut) {
-        dbe::Database& db = mxUtils::WDB().RowsDataBase();
-        db.Execute(aCut ? QStringLiteral("PRAGMA main.cache_size = 1") : QStringLiteral("PRAGMA main.cache_size = -65536"));
-        db.Execute(aCut ? QStringLiteral("PRAGMA second.cache_size = 1") : QStringLiteral("PRAGMA second.cache_size = -8192"));
-        if (aCut) db.Execute(QStringLiteral("PRAGMA shrink_memory"));
-    }
-
     // The table as the command starts it, with the edited row re-checked alone (what an edit's
     // follow-ups leave when only the re-check runs after them).
     QMap<QString, QStringList> m_reChecked;
@@ -191,7 +182,7 @@ private slots:
             QList<int32_t> shownRows;
             {
                 // A read reaches the disk only for a page not in the cache.
-                if (call == RefusedWrites::Read) CutPageCache(true);
+                if (call == RefusedWrites::Read) m_fixture.CutPageCache(true);
                 const RefusedWrites refusal(file, RefusedWrites::Files::FileOnly, skip, count, call);
                 shownerrors::CountsBehindBoxes counts(*w);
                 UiService::install(&counts);
@@ -204,7 +195,7 @@ private slots:
                 if (eachRead && refusal.seen() <= skip) {
                     // The command made no more reads of the file: each one was tried.
                     testsupport::Ui().shown.clear();
-                    CutPageCache(false);
+                    m_fixture.CutPageCache(false);
                     QVERIFY2(toldReads > 0, "no read of the command was told");
                     break;
                 }
@@ -215,7 +206,7 @@ private slots:
                 for (const auto& box : std::exchange(testsupport::Ui().shown, {}))
                     if (box.icon == MsgIcon::Warning || box.icon == MsgIcon::Critical) told << box;
                 if (eachRead && told.isEmpty()) {
-                    CutPageCache(false);
+                    m_fixture.CutPageCache(false);
                     continue;
                 }
                 ++toldReads;
@@ -272,7 +263,7 @@ private slots:
                 QCoreApplication::processEvents();
                 QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
             }
-            if (call == RefusedWrites::Read) CutPageCache(false);
+            if (call == RefusedWrites::Read) m_fixture.CutPageCache(false);
             // The disk answers: the window showed what the files hold, and reads them again.
             const StoredMarks stored = ReadStoredMarks();
             QCOMPARE(shownCount, stored.count);

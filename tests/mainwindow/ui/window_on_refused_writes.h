@@ -4,6 +4,8 @@
 // are made (they open on it), nothing is opened on the desktop, and each command starts on the table
 // commands' four rows as their driver prepares them.
 #include "data/document/raw_table.h"
+#include "data/engine/db_engine.h"
+#include "data/engine/working_database.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/processes.h"
 #include "main_window_shown.h"
@@ -38,6 +40,15 @@ public:
     }
 
     TableEditorFrm& Window() { return *m_window; }
+
+    // Both working files' pages dropped from the cache and kept out of it (aCut), so that a read
+    // reaches the disk, or the cache as the working data has it.
+    static void CutPageCache(bool aCut) {
+        dbe::Database& db = mxUtils::WDB().RowsDataBase();
+        db.Execute(aCut ? QStringLiteral("PRAGMA main.cache_size = 1") : QStringLiteral("PRAGMA main.cache_size = -65536"));
+        db.Execute(aCut ? QStringLiteral("PRAGMA second.cache_size = 1") : QStringLiteral("PRAGMA second.cache_size = -8192"));
+        if (aCut) db.Execute(QStringLiteral("PRAGMA shrink_memory"));
+    }
     RawTable& Table() { return *m_window->Table(); }
 
     // The table of four rows with two marks, unmodified, with the settings, the current cell, the

@@ -47,11 +47,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             }
         }
         const QModelIndex current = m_grid.currentIndex();
+        // Asked after the read: the read that fails marks the rows unread, this cell among them.
+        const QString text = inRows && !model.RowsUnread() ? model.CellText(row, col) : QString();
         const bool unread = inRows && model.RowsUnread();
         mForDrawCells::DrawCell(*painter, option.rect, col, m_grid.Selection().IsCellSelected(row, col),
                                 current.row() == index.row() && current.column() == col,
-                                model.Column(col).hasButton(), m_grid.RowHeight(),
-                                inRows && !unread ? model.CellText(row, col) : QString(), rowErrors, cellErrors);
+                                model.Column(col).hasButton(), m_grid.RowHeight(), text, rowErrors, cellErrors);
         if (unread) mForDrawCells::DrawUnreadMark(*painter, option.rect);
     } catch (...) {
         // Painting never opens a box: the failure is logged and the cell stays empty.

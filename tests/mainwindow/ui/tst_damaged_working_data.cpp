@@ -1,0 +1,135 @@
+// The window over a working file with a page overwritten on the disk (no system call fails: SQLite
+// finds the content wrong). A command that meets the damage is told as the program's fault, naming
+// the file that is damaged; rows whose read fails in a move or a paint show as unread (grey, no
+// typing), never as empty values, and no box opens until a command tells the damage.
+#include "data/document/err_storage.h"
+#include "data/document/raw_table.h"
+#include "data/document/table_batch.h"
+#include "data/engine/working_database.h"
+#include "mainwindow/grid/grid_model.h"
+#include "mainwindow/grid/ui/table_grid.h"
+#include "damaged_page.h"
+#include "window_on_refused_writes.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// A leaf of the table's records in the middle of them, in the rows' file or the marks' file.
+qint64 MiddleLeaf(bool aMarks) {
+    const QList<qint64> leaves =
+        testsupport::LeafPages(mxUtils::WDB().RowsDataBase(), aMarks ? QStringLiteral("second") : QStringLiteral("main"),
+                               aMarks ? QStringLiteral("ErrStorage") : QStringLiteral("RawRows"));
+    return leaves.isEmpty() ? 0 : leaves[leaves.size() / 2];
+}
+
+QString Quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
+
+}  // namespace
+
+class TestDamagedWorkingData : public QObject {
+    Q_OBJECT
+    refusedwindow::Fixture m_fixture;
+    TableEditorFrm* w = nullptr;
+
+    RawTable& table() { return m_fixture.Table(); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_fixture.Start());
+        w = &m_fixture.Window();
+    }
+    void cleanupTestCase() { m_fixture.Stop(); }
+    void cleanup() {
+        // The page is back, and no copy of the damaged one stays in the cache: the window reads what
+        // the files hold again.
+        m_fixture.CutPageCache(true);
+        m_fixture.CutPageCache(false);
+        w->ReadUnreadData();
+        QVERIFY(!table().RowsUnread());
+        QVERIFY(!table().errStorage()->IsStale());
+        testsupport::Ui().shown.clear();
+    }
+
+    // The command's one box is the program's fault, and it names the file that is damaged, not the
+    // other one of the connection.
+    void commandNamesTheDamagedFile_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("marks");
+        for (const char* action : {"delete_sel_lines", "check_data"})
+            for (const bool marks : {true, false})
+                QTest::addRow("%s, %s file", action, marks ? "marks'" : "rows'") << QString::fromLatin1(action) << marks;
+    }
+    void commandNamesTheDamagedFile() {
+        QFETCH(QString, action);
+        QFETCH(bool, marks);
+        m_fixture.Reset(action);
+        const WorkingDataBase& wdb = mxUtils::WDB();
+        const QString damaged = marks ? WorkingDataBase::kSecondFileName : WorkingDataBase::kRowsFileName;
+        const QString whole = marks ? WorkingDataBase::kRowsFileName : WorkingDataBase::kSecondFileName;
+        const testsupport::DamagedPage page(marks ? wdb.SecondDataBasePath() : wdb.RowsDataBasePath(), MiddleLeaf(marks));
+        QVERIFY(page.Done());
+        m_fixture.CutPageCache(true);
+        tablecommands::Run(*w, action);
+        QCoreApplication::processEvents();
+        const auto shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
+        QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) && shown.front().text.contains(Quoted(damaged)) &&
+                     !shown.front().text.contains(Quoted(whole)),
+                 qPrintable(shown.front().text));
+    }
+
+    // Rows on a damaged page, reached by moving the cursor over the table and painting it: shown as
+    // unread and closed to typing, with no box; the next command tells the damage, and what the
+    // grid shows of the rows meanwhile.
+    void damagedRowsShowUnread() {
+        m_fixture.Reset(QStringLiteral("delete_sel_lines"));
+        {
+            // Rows enough for many pages.
+            TableBatch batch(table());
+            const int first = table().RowsCount() + 1;
+            table().AddNewLines(300);
+            for (int r = first; r <= table().RowsCount(); ++r)
+                table().SetCell(r, 37, QStringLiteral("строка %1 ").arg(r).repeated(100));
+            batch.Commit();
+        }
+        w->RefreshVisibleCells();
+        const int rows = table().RowsCount();
+        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), MiddleLeaf(false));
+        QVERIFY(page.Done());
+        m_fixture.CutPageCache(true);
+        for (int r = 1; r <= rows; r += 10) {
+            w->SetCurrentRow(r);
+            w->SetCurrentCol(37);
+            w->Grid()->grab();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
+        QVERIFY(table().RowsUnread());
+        const QModelIndex cell = w->Grid()->model()->index(rows - 1, 37);
+        QVERIFY(cell.data(GridModel::kUnreadRole).toBool());
+        QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
+        // Tried again on the window's timer while it stays damaged: still unread, still no box.
+        w->ReadUnreadData();
+        QVERIFY(table().RowsUnread());
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+
+        tablecommands::PrepareView(*w, QStringLiteral("delete_sel_lines"));
+        tablecommands::Run(*w, QStringLiteral("delete_sel_lines"));
+        QCoreApplication::processEvents();
+        const auto shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
+        QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) &&
+                     shown.front().text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
+                     shown.front().text.contains(QStringLiteral("их ячейки показаны серыми")) &&
+                     !shown.front().text.contains(QStringLiteral("диск")),
+                 qPrintable(shown.front().text));
+        QCOMPARE(table().RowsCount(), rows);
+        QVERIFY(table().RowsUnread());
+    }
+};
+
+VELMORA_TEST_MAIN(TestDamagedWorkingData)
+#include "tst_damaged_working_data.moc"

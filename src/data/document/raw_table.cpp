@@ -115,6 +115,7 @@ bool RawTable::MoveToRow(int aRow) {
 void RawTable::NoteReadRefused(int aRow) {
     if (mErrorHandling::CurrentError().shortage() == ProgramError::Shortage::None) return;
     m_unreadId = RowNumToRowID(aRow);
+    NoteUnreadCause();
     if (m_rowsUnsure) return;
     m_rowsUnsure = true;
     DropCurrentRow();

@@ -3,6 +3,7 @@
 // 1-based row number. The visible order lives here as an array of row identifiers; the record of one
 // row at a time is cached, so the 96 cells of a row cost one read.
 #include "data/document/raw_row.h"
+#include "shared/program_error.h"
 
 #include <QByteArray>
 #include <QList>
@@ -123,8 +124,9 @@ public:
     // and count but has no cells to show, and nothing is saved, exported or copied from it meanwhile. RequireRowsRead reads the rows now or
     // raises the disk's refusal; ReadRowsAgain tries once, quietly, and tells the views when it could.
     bool RowsUnread() const { return m_rowsUnsure; }
-    // What the table shows while its rows cannot be read, and that nothing is lost.
-    static QString RowsUnsureText();
+    // What the table shows while its rows cannot be read, that nothing is lost, and what it waits for
+    // (the cause of the last refused read).
+    QString RowsUnsureText() const;
     void RequireRowsRead() { EnsureStoredRows(); }
     bool ReadRowsAgain() noexcept;
 
@@ -240,6 +242,9 @@ private:
     int m_rowsAnnounced = 0;  // the count the views were last told (OnRowsCountChanged, OnRebind)
     bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step, or a read of it was refused
     int32_t m_unreadId = 0;     // the record whose read the disk refused last (read again with the list of rows)
+    ProgramError::Shortage m_unreadCause = ProgramError::Shortage::Failure;  // why the rows' last read was refused
+    // Inside the handler of a failed read of the rows: they are unread for the current error's cause.
+    void NoteUnreadCause();
     // The records the file holds, ascending, and the one whose read was refused read too; raises
     // while the disk refuses either.
     std::vector<int32_t> ReadStoredIds();

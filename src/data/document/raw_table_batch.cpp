@@ -121,13 +121,17 @@ void RawTable::RaiseStepLost() {
     mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
 }
 
-// Said where the rows could not be read back: what the grid shows meanwhile, and that nothing is lost.
-QString RawTable::RowsUnsureText() {
-    return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: пока диск не "
-                          "ответит, их ячейки показаны серыми, без значений. Значения не потеряны: таблица будет "
-                          "прочитана снова, как только диск ответит, а до тех пор её нельзя сохранить, выгрузить, "
-                          "напечатать или скопировать.");
+// Said where the rows could not be read back: what the grid shows meanwhile, that nothing is lost, and
+// what the next reading waits for, in the words of what refused the last one.
+QString RawTable::RowsUnsureText() const {
+    return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: их ячейки "
+                          "показаны серыми, без значений. Значения не потеряны: таблица будет прочитана снова, как "
+                          "только ") +
+           mErrorHandling::WhenRefusalEnds(m_unreadCause) +
+           QStringLiteral(", а до тех пор её нельзя сохранить, выгрузить, напечатать или скопировать.");
 }
+
+void RawTable::NoteUnreadCause() { m_unreadCause = mErrorHandling::CurrentError().shortage(); }
 
 int RawTable::BeginStep() {
     if (m_stepDepth > 0) {
@@ -213,6 +217,7 @@ void RawTable::CancelBatch(int aLevel, const RowsState& aBefore) noexcept {
         SetRowIds(aBefore.Ids);
         SetModified(aBefore.Modified);
         m_rowsUnsure = true;
+        NoteUnreadCause();
         mErrorHandling::NoteOutcome(RowsUnsureText());
     }
     try {
@@ -269,6 +274,7 @@ void RawTable::EnsureStoredRows() {
     try {
         stored = ReadStoredIds();
     } catch (...) {
+        NoteUnreadCause();
         mErrorHandling::NoteOutcome(RowsUnsureText());
         throw;
     }

@@ -46,7 +46,7 @@ TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
     // A refusal of the disk tells what the grid shows of the table behind its box.
     mErrorHandling::SetShownTableOutcome(
-        [this] { return fTable && fTable->RowsUnread() ? RawTable::RowsUnsureText() : QString(); });
+        [this] { return fTable && fTable->RowsUnread() ? fTable->RowsUnsureText() : QString(); });
 }
 
 TableEditorFrm::~TableEditorFrm() {

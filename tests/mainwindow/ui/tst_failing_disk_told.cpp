@@ -295,6 +295,64 @@ private slots:
         }
     }
 
+    // What the box says the table waits for is what its cause needs: room on a full disk, the right to
+    // write on a read-only one, an answer from a failing one; the errors pane says the same.
+    void wordsFitTheCause_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("call");
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QString>("sentence");
+        const QString edit = QStringLiteral("Отметки ошибок строки будут обновлены, когда %1.");
+        const QString rows = QStringLiteral("таблица будет прочитана снова, как только %1, а до тех пор");
+        const struct {
+            const char* name;
+            RefusedWrites::Call call;
+            const char* clause;
+        } causes[] = {{"room", RefusedWrites::Write, "на диске освободится место"},
+                      {"rights", RefusedWrites::WriteDenied, "запись снова будет разрешена"},
+                      {"failing disk", RefusedWrites::WriteError, "диск ответит"}};
+        for (const auto& c : causes) {
+            const QString clause = QString::fromUtf8(c.clause);
+            QTest::addRow("edit kept, %s", c.name) << QStringLiteral("recheck") << WorkingDataBase::kSecondFileName
+                                                   << int(c.call) << clause << edit.arg(clause);
+            QTest::addRow("rows unread, %s", c.name) << QStringLiteral("delete_sel_lines")
+                                                     << WorkingDataBase::kRowsFileName << int(c.call) << clause
+                                                     << rows.arg(clause);
+        }
+    }
+    void wordsFitTheCause() {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        QFETCH(int, call);
+        QFETCH(QString, clause);
+        QFETCH(QString, sentence);
+        reset(action);
+        QString note;
+        {
+            // For good: the undoing is refused too, so the file is left unread.
+            const RefusedWrites refusal(file, RefusedWrites::Files::FileOnly, 0, -1, call);
+            tablecommands::Run(*w, action);
+            QCoreApplication::processEvents();
+            QVERIFY(refusal.refused() > 0);
+            if (w->theErrors->ErrorsUnread())
+                note = w->theErrors->findChild<QLabel*>(QStringLiteral("theUnreadNote"))->text();
+        }
+        const QList<ScriptedUiService::Shown> shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        const QString& text = shown.front().text;
+        QVERIFY2(text.contains(sentence), qPrintable(text));
+        for (const char* other : {"на диске освободится место", "запись снова будет разрешена", "диск ответит"})
+            if (QString::fromUtf8(other) != clause) QVERIFY2(!text.contains(QString::fromUtf8(other)), qPrintable(text));
+        // The marks' file left unread: the pane waits for the same.
+        if (file == WorkingDataBase::kSecondFileName)
+            QVERIFY2(note.endsWith(QStringLiteral("как только ") + clause + QLatin1Char('.')), qPrintable(note));
+        w->ReadUnreadData();
+        QVERIFY(!table().RowsUnread());
+        QVERIFY(!w->theErrors->ErrorsUnread());
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
     // Once a command has read back what a refusal left unread, nothing is left for the retry timer:
     // it stops (it ticked on for the rest of the run).
     void retryTimerStopsWhenACommandReadTheDataBack() {

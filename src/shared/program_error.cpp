@@ -132,6 +132,14 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno) {
 
 }  // namespace
 
+QString WhenRefusalEnds(ProgramError::Shortage aCause) {
+    switch (aCause) {
+    case ProgramError::Shortage::Room: return QStringLiteral("на диске освободится место");
+    case ProgramError::Shortage::Rights: return QStringLiteral("запись снова будет разрешена");
+    default: return QStringLiteral("диск ответит");
+    }
+}
+
 ProgramError::Shortage ShortageOfErrno(int aErrno) {
     switch (aErrno) {
     case ENOSPC:

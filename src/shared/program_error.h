@@ -115,6 +115,10 @@ QString ShortageText(const ProgramError& e, const QString& operation);
 // The lines every refusal of the disk shares: "Причина: <the system's words for aErrno>." (none when
 // no system call failed) and "<aPlace>: "<aFolder>"", each on a line of its own, ending in a line end.
 QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aFolder);
+// What ends a refusal of the disk of kind aCause, to follow "когда" or "как только": "на диске
+// освободится место", "запись снова будет разрешена", or for a failing disk (and any other cause)
+// "диск ответит". Every text that says when the refused data will be read or written again uses it.
+QString WhenRefusalEnds(ProgramError::Shortage aCause);
 // The kind of refusal a failed file call with errno aErrno is: Room, Rights, Failure (the disk, its
 // file system or a path on it failed), or None for a cause that is not the disk's.
 ProgramError::Shortage ShortageOfErrno(int aErrno);

@@ -111,6 +111,7 @@ ssize_t RefusablePread64(int aFd, void* aBuf, size_t aCount, off_t aOffset) {
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
     if (Refuses(Of(f)->path, RefusedWrites::Write, ENOSPC)) return SQLITE_FULL;
     if (Refuses(Of(f)->path, RefusedWrites::WriteError, EIO)) return SQLITE_IOERR_WRITE;
+    if (Refuses(Of(f)->path, RefusedWrites::WriteDenied, EROFS)) return SQLITE_IOERR_WRITE;
     return Real(f)->pMethods->xWrite(Real(f), buf, n, at);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {

@@ -1,10 +1,11 @@
 #pragma once
 // SQLite's file layer with calls that a test can have refused as a failing disk refuses them, file by
-// file: the writes (as a full disk: SQLITE_FULL, or as a failing disk), and where asked the reads,
-// truncations, syncs, creations and removals (as an I/O error; a creation as a full disk), of a
-// database file, of its journal or of the super-journal of a commit over several files. Each comes
-// back as SQLite's own unix layer answers that errno; a read is refused beneath that layer, at its
-// system call, so the layer answers it itself (an I/O error on a read it reports as a damaged file).
+// file: the writes (as a full disk: SQLITE_FULL, as a failing disk, or as a read-only one), and where
+// asked the reads, truncations, syncs, creations and removals (as an I/O error; a creation as a full
+// disk), of a database file, of its journal or of the super-journal of a commit over several files.
+// Each comes back as SQLite's own unix layer answers that errno; a read is refused beneath that layer,
+// at its system call, so the layer answers it itself (an I/O error on a read it reports as a damaged
+// file).
 #include <QString>
 
 #include <utility>
@@ -25,10 +26,11 @@ public:
         JournalOnly,  // its rollback journal ("<name>-journal")
         SuperJournal  // the super-journal of a commit over several files ("<name>-mj...")
     };
-    // Write: refused as a full disk refuses it; WriteError: as a failing disk does (an I/O error).
+    // Write: refused as a full disk refuses it; WriteError: as a failing disk does (an I/O error);
+    // WriteDenied: as a disk that may no longer be written (remounted read-only).
     // Read: a file's pages not in the cache, a journal when SQLite puts its file back; reads of the
     // second reader beside the working connection too.
-    enum Call { Write = 1, Truncate = 2, Sync = 4, Create = 8, Delete = 16, WriteError = 32, Read = 64 };
+    enum Call { Write = 1, Truncate = 2, Sync = 4, Create = 8, Delete = 16, WriteError = 32, Read = 64, WriteDenied = 128 };
     // Every kind of call that changes a file, with its name ("write", "truncation", ...), for tables
     // of cases.
     static const std::vector<std::pair<Call, const char*>>& Calls();

@@ -49,7 +49,7 @@ void RawTable::Initialize() {
     m_lastRowId = 0;
     ++m_tableStamp;
     m_rowsUnsure = false;
-    m_unreadByFault = false;
+    m_unreadCause = ProgramError::Shortage::Failure;
     m_unreadId = 0;
     m_ids = std::vector<int32_t>();
     m_rowsCount = 0;
@@ -124,9 +124,7 @@ void RawTable::NoteReadFailed(int aRow) {
     emit OnRowsUnread();
 }
 
-void RawTable::KeepUnreadCause() {
-    m_unreadByFault = mErrorHandling::CurrentError().shortage() == ProgramError::Shortage::None;
-}
+void RawTable::KeepUnreadCause() { m_unreadCause = mErrorHandling::CurrentError().shortage(); }
 
 QString RawTable::GetCell(int aRow, int aCol) {
     VM_PROC_BEGIN

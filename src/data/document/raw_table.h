@@ -3,6 +3,7 @@
 // 1-based row number. The visible order lives here as an array of row identifiers; the record of one
 // row at a time is cached, so the 96 cells of a row cost one read.
 #include "data/document/raw_row.h"
+#include "shared/program_error.h"
 
 #include <QByteArray>
 #include <QList>
@@ -124,8 +125,9 @@ public:
     // from it meanwhile. RequireRowsRead reads the rows now or raises why it cannot; ReadRowsAgain
     // tries once, quietly, and tells the views when it could.
     bool RowsUnread() const { return m_rowsUnsure; }
-    // What the table shows while its rows cannot be read, in words that fit the cause: the disk's
-    // refusal (nothing is lost, the rows come back when it answers) or a fault of the working data.
+    // What the table shows while its rows cannot be read, in words that fit the cause of the last
+    // failed read: the disk's refusal (nothing is lost, the rows come back when what refused them
+    // gives way) or a fault of the working data.
     QString RowsUnsureText() const;
     void RequireRowsRead() { EnsureStoredRows(); }
     bool ReadRowsAgain() noexcept;
@@ -241,8 +243,10 @@ private:
     void TellViewsOfRows();
     int m_rowsAnnounced = 0;  // the count the views were last told (OnRowsCountChanged, OnRebind)
     bool m_rowsUnsure = false;  // the rows' file could not be read after a failed step, or a read of it failed
-    bool m_unreadByFault = false;  // ... and not for the disk's refusal (a damaged file, the program's fault)
     int32_t m_unreadId = 0;     // the record whose read failed last (read again with the list of rows)
+    // Why the rows' last read failed: what the disk lacks, or None for a fault of the working data
+    // (a damaged file).
+    ProgramError::Shortage m_unreadCause = ProgramError::Shortage::Failure;
     // The records the file holds, ascending, and the one whose read was refused read too; raises
     // while the disk refuses either.
     std::vector<int32_t> ReadStoredIds();

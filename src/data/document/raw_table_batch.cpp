@@ -121,18 +121,20 @@ void RawTable::RaiseStepLost() {
     mErrorHandling::Raise(51, QString(), QStringLiteral("Часть действия не выполнена, действие отменено."));
 }
 
-// Said where the rows could not be read back: what the grid shows meanwhile, and, when the disk
-// refused them, that nothing is lost.
+// Said where the rows could not be read back: what the grid shows meanwhile and, when the disk
+// refused them, that nothing is lost and what the next reading waits for, in the words of what
+// refused the last one.
 QString RawTable::RowsUnsureText() const {
-    if (m_unreadByFault)
+    if (m_unreadCause == ProgramError::Shortage::None)
         return QStringLiteral("Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны "
                               "серыми, без значений, и таблицу нельзя сохранить, выгрузить, напечатать или "
                               "скопировать. Файл, из которого таблица открыта, не затронут: после перезапуска "
                               "программы его можно открыть снова.");
-    return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: пока диск не "
-                          "ответит, их ячейки показаны серыми, без значений. Значения не потеряны: таблица будет "
-                          "прочитана снова, как только диск ответит, а до тех пор её нельзя сохранить, выгрузить, "
-                          "напечатать или скопировать.");
+    return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: их ячейки "
+                          "показаны серыми, без значений. Значения не потеряны: таблица будет прочитана снова, как "
+                          "только ") +
+           mErrorHandling::WhenRefusalEnds(m_unreadCause) +
+           QStringLiteral(", а до тех пор её нельзя сохранить, выгрузить, напечатать или скопировать.");
 }
 
 int RawTable::BeginStep() {

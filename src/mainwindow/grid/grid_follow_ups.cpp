@@ -48,12 +48,14 @@ std::vector<FollowUp> FollowUpsOf(int32_t aCol) {
     return steps;
 }
 
-QString EditKeptText(const std::vector<FollowUp>& aSteps, size_t aFrom) {
+QString EditKeptText(const std::vector<FollowUp>& aSteps, size_t aFrom, ProgramError::Shortage aCause) {
     QStringList notDone;
     for (size_t i = aFrom; i < aSteps.size(); ++i) notDone << NameOf(aSteps[i]);
     QString text = QStringLiteral("Значение, введённое в ячейку, сохранено в таблице. Не выполнено: ") +
                    notDone.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (ReCheckAmong(aSteps, aFrom)) text += QStringLiteral(" Отметки ошибок строки будут обновлены, когда диск ответит.");
+    if (ReCheckAmong(aSteps, aFrom))
+        text += QStringLiteral(" Отметки ошибок строки будут обновлены, когда ") +
+                mErrorHandling::WhenRefusalEnds(aCause) + QLatin1Char('.');
     return text;
 }
 
@@ -72,7 +74,8 @@ void RunAfterColUpdate(int32_t aCol, int32_t aRow, IEditFollowUps& aTarget) {
             // The step was undone, the edit was not: the table is not as it was before the edit.
             const QString noted = mErrorHandling::TakeNotedOutcome();
             const QString left = e.outcome().isEmpty() ? noted : e.outcome();
-            e.setOutcome(EditKeptText(steps, i) + (left.isEmpty() ? QString() : QStringLiteral("\r\n") + left));
+            e.setOutcome(EditKeptText(steps, i, e.shortage()) +
+                         (left.isEmpty() ? QString() : QStringLiteral("\r\n") + left));
             if (ReCheckAmong(steps, i)) aTarget.ReCheckNotDone(aRow);
             throw e;
         }

@@ -6,7 +6,9 @@
 //
 // The edit is stored before its follow-ups run: a follow-up the disk refuses is told as leaving the
 // edit in the table, with what was not done (that step and those after it), and a re-check not done
-// is handed back to be tried again once the disk answers.
+// is handed back to be tried again once the disk takes it.
+#include "shared/program_error.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -33,9 +35,9 @@ bool IsDealColumn(int32_t aCol);
 enum class FollowUp { Round, CopyToDeal, ReCheck };
 // The follow-ups of an edit of column aCol by the current options, in the order they run.
 std::vector<FollowUp> FollowUpsOf(int32_t aCol);
-// What the table holds when the disk refused follow-up aFrom of aSteps: the edit, without that
-// follow-up and those after it.
-QString EditKeptText(const std::vector<FollowUp>& aSteps, size_t aFrom);
+// What the table holds when the disk refused follow-up aFrom of aSteps for aCause: the edit, without
+// that follow-up and those after it.
+QString EditKeptText(const std::vector<FollowUp>& aSteps, size_t aFrom, ProgramError::Shortage aCause);
 
 // Runs the follow-ups of an edit of column aCol in row aRow by the current options. A refusal by the
 // disk is raised on with EditKeptText as what the table holds (and what the step itself left, when

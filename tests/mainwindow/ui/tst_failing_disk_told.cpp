@@ -2,9 +2,11 @@
 // one (EIO) under the rows' file or the marks' file, once or for good (the undoing refused too, so
 // the file cannot be read until the disk answers). Each refused command gives exactly one box: the
 // plain warning under the command's name, with the system's reason, the working-data folder and what
-// the table holds now. The status bar and the errors pane count the marks the file holds, a move of
-// the cursor or a paint raises no box, rows that cannot be read show as unread (not as blank cells),
-// and once the disk answers the window reads everything again and shows the table as it was.
+// the table holds now, waiting for what its cause needs (room, the right to write, an answer). A read
+// refused without a box leaves the window showing what a run on a sound disk shows. The status bar
+// and the errors pane count the marks the file holds, a move of the cursor or a paint raises no box,
+// rows that cannot be read show as unread (not as blank cells), and once the disk answers the window
+// reads everything again and shows the table as it was.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/engine/db_engine_cursor.h"
@@ -90,16 +92,21 @@ class TestFailingDiskTold : public QObject {
         return m_reChecked.value(aAction);
     }
 
-    // The table as the command leaves it when every call goes through.
-    QMap<QString, QStringList> m_done;
-    QStringList doneState(const QString& aAction) {
+    // The table as the command leaves it when every call goes through: as the files hold it, and as
+    // the window shows it.
+    struct Done {
+        QStringList held, shown;
+    };
+    QMap<QString, Done> m_done;
+    const Done& done(const QString& aAction) {
         if (!m_done.contains(aAction)) {
             reset(aAction);
             tablecommands::Run(*w, aAction);
-            m_done.insert(aAction, bulkedit::DocumentState(table()));
+            QCoreApplication::processEvents();
+            m_done.insert(aAction, {bulkedit::DocumentState(table()), shownState()});
             testsupport::Ui().shown.clear();
         }
-        return m_done.value(aAction);
+        return m_done[aAction];
     }
 
     // The rows the grid paints as marked.
@@ -109,6 +116,29 @@ class TestFailingDiskTold : public QObject {
             if (table().errStorage()->RowHasErrors(table().RowNumToRowID(r))) rows << table().RowNumToRowID(r);
         std::sort(rows.begin(), rows.end());
         return rows;
+    }
+
+    // The table as the window shows it: each row's cells as the grid gives them (none for rows shown
+    // unread), the rows painted as marked and the marks' texts, the count in the status bar and over
+    // the pane, and the modified flag in the caption.
+    QStringList shownState() {
+        QStringList state;
+        const QAbstractItemModel& grid = *w->Grid()->model();
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid.columnCount(); ++c) cells << grid.index(r, c).data().toString();
+            state << cells.join(QLatin1Char('|'));
+        }
+        QStringList marked;
+        for (const int32_t id : shownMarkedRows()) marked << QString::number(table().RowIDToRowNum(id));
+        state << QStringLiteral("marked: ") + marked.join(QLatin1Char(','));
+        if (w->theErrors->ErrorsUnread())
+            state << QStringLiteral("marks unread");
+        else
+            state << bulkedit::Errors(table());
+        state << QStringLiteral("errors: %1, %2").arg(shownerrors::InStatusBar(*w)).arg(shownerrors::OverThePane(*w));
+        state << QStringLiteral("modified: %1").arg(w->windowTitle().endsWith(QStringLiteral(" *")));
+        return state;
     }
 
 private slots:
@@ -174,6 +204,9 @@ private slots:
         // program's fault (a view that read the table in the middle of a step and had its read
         // refused leaves the step's transaction given up by SQLite: the step tells that refusal).
         const bool eachRead = call == RefusedWrites::Read && count == 1;
+        // What a run may end with, worked out before the runs: each of them starts the table afresh.
+        const Done whenDone = done(action);
+        const QStringList reChecked = followUp ? reCheckedState(action) : QStringList();
         int toldReads = 0;
         for (int skip = 0;; ++skip) {
             reset(action);
@@ -189,6 +222,7 @@ private slots:
                 // A paint would read the rows before the command: the refused reads are the command's.
                 if (call == RefusedWrites::Read) w->Grid()->setUpdatesEnabled(false);
                 tablecommands::Run(*w, action);
+                const bool refusedInCommand = refusal.refused() > 0;
                 w->Grid()->setUpdatesEnabled(true);
                 QCoreApplication::processEvents();
                 UiService::install(&testsupport::Ui());
@@ -207,6 +241,12 @@ private slots:
                     if (box.icon == MsgIcon::Warning || box.icon == MsgIcon::Critical) told << box;
                 if (eachRead && told.isEmpty()) {
                     m_fixture.CutPageCache(false);
+                    // A read refused in the paint after the command leaves the rows shown unread
+                    // until the window reads them again, by itself.
+                    if (!refusedInCommand) QCoreApplication::processEvents();
+                    // Told to nobody: the command read on and ended as on a disk that answers, and
+                    // the window shows that.
+                    QCOMPARE(shownState(), whenDone.shown);
                     continue;
                 }
                 ++toldReads;
@@ -275,8 +315,8 @@ private slots:
             QVERIFY(!w->Grid()->model()->index(0, 5).data(GridModel::kUnreadRole).toBool());
             // An edit's re-check that the disk refused has run once it answered: the row's marks
             // are those of its re-check.
-            QCOMPARE(bulkedit::DocumentState(table()), copyLasted ? doneState(action)
-                                                       : followUp ? reCheckedState(action)
+            QCOMPARE(bulkedit::DocumentState(table()), copyLasted ? whenDone.held
+                                                       : followUp ? reChecked
                                                                   : before);
             const int held = ReadStoredMarks().count;
             QCOMPARE(shownerrors::InStatusBar(*w), held);
@@ -284,6 +324,64 @@ private slots:
             QVERIFY(testsupport::Ui().shown.isEmpty());
             if (!eachRead) break;
         }
+    }
+
+    // What the box says the table waits for is what its cause needs: room on a full disk, the right to
+    // write on a read-only one, an answer from a failing one; the errors pane says the same.
+    void wordsFitTheCause_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("call");
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QString>("sentence");
+        const QString edit = QStringLiteral("Отметки ошибок строки будут обновлены, когда %1.");
+        const QString rows = QStringLiteral("таблица будет прочитана снова, как только %1, а до тех пор");
+        const struct {
+            const char* name;
+            RefusedWrites::Call call;
+            const char* clause;
+        } causes[] = {{"room", RefusedWrites::Write, "на диске освободится место"},
+                      {"rights", RefusedWrites::WriteDenied, "запись снова будет разрешена"},
+                      {"failing disk", RefusedWrites::WriteError, "диск ответит"}};
+        for (const auto& c : causes) {
+            const QString clause = QString::fromUtf8(c.clause);
+            QTest::addRow("edit kept, %s", c.name) << QStringLiteral("recheck") << WorkingDataBase::kSecondFileName
+                                                   << int(c.call) << clause << edit.arg(clause);
+            QTest::addRow("rows unread, %s", c.name) << QStringLiteral("delete_sel_lines")
+                                                     << WorkingDataBase::kRowsFileName << int(c.call) << clause
+                                                     << rows.arg(clause);
+        }
+    }
+    void wordsFitTheCause() {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        QFETCH(int, call);
+        QFETCH(QString, clause);
+        QFETCH(QString, sentence);
+        reset(action);
+        QString note;
+        {
+            // For good: the undoing is refused too, so the file is left unread.
+            const RefusedWrites refusal(file, RefusedWrites::Files::FileOnly, 0, -1, call);
+            tablecommands::Run(*w, action);
+            QCoreApplication::processEvents();
+            QVERIFY(refusal.refused() > 0);
+            if (w->theErrors->ErrorsUnread())
+                note = w->theErrors->findChild<QLabel*>(QStringLiteral("theUnreadNote"))->text();
+        }
+        const QList<ScriptedUiService::Shown> shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        const QString& text = shown.front().text;
+        QVERIFY2(text.contains(sentence), qPrintable(text));
+        for (const char* other : {"на диске освободится место", "запись снова будет разрешена", "диск ответит"})
+            if (QString::fromUtf8(other) != clause) QVERIFY2(!text.contains(QString::fromUtf8(other)), qPrintable(text));
+        // The marks' file left unread: the pane waits for the same.
+        if (file == WorkingDataBase::kSecondFileName)
+            QVERIFY2(note.endsWith(QStringLiteral("как только ") + clause + QLatin1Char('.')), qPrintable(note));
+        w->ReadUnreadData();
+        QVERIFY(!table().RowsUnread());
+        QVERIFY(!w->theErrors->ErrorsUnread());
+        QVERIFY(testsupport::Ui().shown.isEmpty());
     }
 
     // Once a command has read back what a refusal left unread, nothing is left for the retry timer:

@@ -32,20 +32,22 @@ const QColor kHighlight(254, 214, 165);
 }  // namespace
 
 QString ErrorsList::UnreadNote(ProgramError::Shortage aCause) {
-    const QString shown = QStringLiteral(" Отметки ошибок и их число показаны такими, какими были до сбоя; тексты будут "
-                                         "прочитаны снова, как только ");
-    const QString head = QStringLiteral("Тексты ошибок сейчас не удаётся прочитать из рабочих данных программы: ");
+    QString why;
     // The marks' file waits for its undoing, which a full or closed disk refuses as a failing one does.
     switch (aCause) {
     case ProgramError::Shortage::Room:
-        return head + QStringLiteral("на диске не хватает места, чтобы вернуть их в прежнее состояние после сбоя.") +
-               shown + QStringLiteral("на диске освободится место.");
+        why = QStringLiteral("на диске не хватает места, чтобы вернуть их в прежнее состояние после сбоя.");
+        break;
     case ProgramError::Shortage::Rights:
-        return head + QStringLiteral("запись в папку рабочих данных не разрешена, а без неё их не вернуть в прежнее "
-                                     "состояние после сбоя.") +
-               shown + QStringLiteral("запись снова будет разрешена.");
-    default: return head + QStringLiteral("диск не отвечает.") + shown + QStringLiteral("диск ответит.");
+        why = QStringLiteral("запись в папку рабочих данных не разрешена, а без неё их не вернуть в прежнее состояние "
+                             "после сбоя.");
+        break;
+    default: why = QStringLiteral("диск не отвечает."); break;
     }
+    return QStringLiteral("Тексты ошибок сейчас не удаётся прочитать из рабочих данных программы: ") + why +
+           QStringLiteral(" Отметки ошибок и их число показаны такими, какими были до сбоя; тексты будут прочитаны "
+                          "снова, как только ") +
+           mErrorHandling::WhenRefusalEnds(aCause) + QLatin1Char('.');
 }
 
 // The shown errors: "Графа" and "Текст ошибки", the current column's cell errors highlighted.

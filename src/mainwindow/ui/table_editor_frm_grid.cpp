@@ -19,6 +19,8 @@
 #include "shared/grid_scroll.h"
 #include "shared/program_error.h"
 
+#include <QDebug>
+
 namespace {
 
 const QString kTableEditorFrmGridModule = QStringLiteral("TableEditorFrm");
@@ -221,9 +223,12 @@ void TableEditorFrm::RefreshErrorsText(bool aForce) {
         if (marks.RowHasErrors(id)) theErrors->SetErrorsList(marks.GetRowErrors(id, true), col);
         else ClearErrorsText();
     } catch (...) {
-        const ProgramError::Shortage cause = mErrorHandling::CurrentError().shortage();
-        if (cause == ProgramError::Shortage::None) throw;
-        ShowErrorsUnread(cause);
+        // Whatever keeps them from being read (the disk, a damaged file), the pane says so and no box
+        // opens at every move of the cursor: the next command tells what failed.
+        const ProgramError e = mErrorHandling::CurrentError();
+        if (e.shortage() == ProgramError::Shortage::None)
+            qWarning().noquote() << "errors pane: marks of row" << row << "not read:" << e.description();
+        ShowErrorsUnread(e.shortage());
         return;
     }
     theErrors->SetErrorsUnread(false);

@@ -7,11 +7,13 @@
 #include "data/document/table_batch.h"
 #include "data/engine/working_database.h"
 #include "mainwindow/grid/grid_model.h"
+#include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "damaged_page.h"
 #include "window_on_refused_writes.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 
 namespace {
 
@@ -78,6 +80,34 @@ private slots:
         QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) && shown.front().text.contains(Quoted(damaged)) &&
                      !shown.front().text.contains(Quoted(whole)),
                  qPrintable(shown.front().text));
+    }
+
+    // The marks' texts on a damaged page, asked for by a move of the cursor onto a marked row: the
+    // errors pane says they cannot be read, in words that blame no disk, and no box opens; the next
+    // command tells the damage.
+    void damagedMarksOnAMove() {
+        m_fixture.Reset(QStringLiteral("check_data"));
+        w->SetSplitting(1);
+        w->SetCurrentRow(2);
+        const testsupport::DamagedPage page(mxUtils::WDB().SecondDataBasePath(), MiddleLeaf(true));
+        QVERIFY(page.Done());
+        m_fixture.CutPageCache(true);
+        for (const int row : {1, 2, 3}) {
+            w->SetCurrentRow(row);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
+        QVERIFY(w->theErrors->ErrorsUnread());
+        const QString note = w->theErrors->findChild<QLabel*>(QStringLiteral("theUnreadNote"))->text();
+        QVERIFY2(note.contains(QStringLiteral("может быть повреждён")) && !note.contains(QStringLiteral("диск ")),
+                 qPrintable(note));
+
+        tablecommands::Run(*w, QStringLiteral("check_data"));
+        QCoreApplication::processEvents();
+        const auto shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
+        QVERIFY2(shown.front().text.contains(Quoted(WorkingDataBase::kSecondFileName)), qPrintable(shown.front().text));
     }
 
     // Rows on a damaged page, reached by moving the cursor over the table and painting it: shown as

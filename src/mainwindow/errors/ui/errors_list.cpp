@@ -32,6 +32,10 @@ const QColor kHighlight(254, 214, 165);
 }  // namespace
 
 QString ErrorsList::UnreadNote(ProgramError::Shortage aCause) {
+    if (aCause == ProgramError::Shortage::None)
+        return QStringLiteral("Тексты ошибок этой строки не удаётся прочитать из рабочих данных программы: файл "
+                              "рабочих данных не читается (он может быть повреждён). Отметки ошибок и их число "
+                              "показаны такими, какими были; о сбое скажет следующее действие с таблицей.");
     QString why;
     // The marks' file waits for its undoing, which a full or closed disk refuses as a failing one does.
     switch (aCause) {

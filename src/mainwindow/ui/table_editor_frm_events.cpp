@@ -90,6 +90,9 @@ void TableEditorFrm::fTable_OnRowsCountChanged() {
 void TableEditorFrm::fTable_OnRowsContentChanged() {
     VM_PROC_BEGIN
     RefreshVisibleCells();
+    // A failed step puts back what its files hold: the status bar may have been told of the rows as
+    // the step had them half-way.
+    RefreshStatusBarStats();
     VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fTable_OnRowsContentChanged"))
 }
 

@@ -9,6 +9,7 @@
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/ui/table_grid.h"
+#include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "damaged_page.h"
 #include "window_on_refused_writes.h"
 
@@ -80,6 +81,9 @@ private slots:
         QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) && shown.front().text.contains(Quoted(damaged)) &&
                      !shown.front().text.contains(Quoted(whole)),
                  qPrintable(shown.front().text));
+        // What the window shows after the box is what the table holds.
+        QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
+        QCOMPARE(w->theStatusBar->theTextTotal->text(), QStringLiteral("Всего строк: %1").arg(table().RowsCount()));
     }
 
     // The marks' texts on a damaged page, asked for by a move of the cursor onto a marked row: the

@@ -574,9 +574,10 @@ bool RunHasEnded(qint64 aPid) {
     return aPid != ::getpid() && ::kill(pid_t(aPid), 0) != 0 && errno == ESRCH;
 }
 
-// What the settings library makes beside a copy: its lock (and the lock it takes while it removes a
-// stale one) and its temporary file, ".XXXXXX" of six letters.
-bool IsLibraryFileOfCopy(QStringView aTail) {
+// What follows a copy's name in the files of that copy: nothing (the copy itself), or what the
+// settings library makes beside it: its lock (and the lock it takes while it removes a stale one)
+// and its temporary file, ".XXXXXX" of six letters.
+bool IsFileOfCopy(QStringView aTail) {
     if (aTail.isEmpty() || aTail == QLatin1String(".lock") || aTail == QLatin1String(".lock.rmlock")) return true;
     if (aTail.size() != 7) return false;
     for (const QChar c : aTail.sliced(1))
@@ -596,7 +597,7 @@ void RemoveLeftoverCopies() {
     for (const QString& name : dir.entryList({CopyPrefix() + QLatin1Char('*')}, filters)) {
         QStringView tail;
         const qint64 pid = RunOfCopy(name, tail);
-        if (pid > 0 && IsLibraryFileOfCopy(tail) && QFileInfo(dir.filePath(name)).ownerId() == ::geteuid() &&
+        if (pid > 0 && IsFileOfCopy(tail) && QFileInfo(dir.filePath(name)).ownerId() == ::geteuid() &&
             RunHasEnded(pid))
             QFile::remove(dir.filePath(name));
     }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <functional>
@@ -176,35 +177,52 @@ private slots:
         const auto run = [](int aCount, char aFill) { return QString(aCount, QLatin1Char(aFill)); };
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("shown");  // the whole label, where it is pinned
+        QTest::addColumn<bool>("clusterParted");  // one cluster too long to stand whole: parted between code points
         // A folder name with aCharacter after aBefore units of it.
         const auto around = [&run](int aBefore, const QString& aCharacter, int aAfter) {
             return QLatin1Char('/') + run(aBefore, 'a') + aCharacter + run(aAfter, 'e');
         };
-        QTest::newRow("emoji on the 180th unit from the start") << around(178, emoji, 300) << QString();
-        QTest::newRow("emoji on the 180th unit from the end") << around(300, emoji, 179) << QString();
-        QTest::newRow("emoji on a 50th unit between break places") << around(49, emoji, 20) << QString();
-        QTest::newRow("emoji on a 50th unit of a word shown by its ends") << around(99, emoji, 400) << QString();
-        QTest::newRow("combining mark after the 50th unit") << around(49, shortI, 20) << QString();
-        QTest::newRow("combining mark on the 180th unit from the start") << around(178, shortI, 300) << QString();
-        QTest::newRow("combining mark on the 180th unit from the end") << around(300, shortI, 179) << QString();
+        QTest::newRow("emoji on the 180th unit from the start") << around(178, emoji, 300) << QString() << false;
+        QTest::newRow("emoji on the 180th unit from the end") << around(300, emoji, 179) << QString() << false;
+        QTest::newRow("emoji on a 50th unit between break places") << around(49, emoji, 20) << QString() << false;
+        QTest::newRow("emoji on a 50th unit of a word shown by its ends") << around(99, emoji, 400) << QString() << false;
+        QTest::newRow("combining mark after the 50th unit") << around(49, shortI, 20) << QString() << false;
+        QTest::newRow("combining mark on the 180th unit from the start") << around(178, shortI, 300) << QString() << false;
+        QTest::newRow("combining mark on the 180th unit from the end") << around(300, shortI, 179) << QString() << false;
         const QString zw(QChar(0x200B));
         QTest::newRow("plain letters")
             << QLatin1Char('/') + run(70, 'a') + QLatin1Char('/') + run(3, 'b')
-            << QStringLiteral("Папка: /") + zw + run(50, 'a') + zw + run(20, 'a') + QLatin1Char('/') + zw + run(3, 'b');
+            << QStringLiteral("Папка: /") + zw + run(50, 'a') + zw + run(20, 'a') + QLatin1Char('/') + zw + run(3, 'b')
+            << false;
         QTest::newRow("plain letters shown by their ends")
             << QLatin1Char('/') + run(459, 'a') + run(100, 'e')
             << QStringLiteral("Папка: /") + zw + run(50, 'a') + zw + run(50, 'a') + zw + run(50, 'a') + zw +
                    run(29, 'a') + QChar(0x2026) + run(20, 'a') + zw + run(50, 'a') + zw + run(10, 'a') +
-                   run(40, 'e') + zw + run(50, 'e') + zw + run(10, 'e');
+                   run(40, 'e') + zw + run(50, 'e') + zw + run(10, 'e')
+            << false;
+        // Qt's finder reports boundaries inside every pair after Indic letters (see the finder's own test).
+        const QString indic = QStringLiteral("नमस्त");
+        QTest::newRow("emoji after Indic letters")
+            << QStringLiteral("/нмст/") + indic + emoji.repeated(40) + QStringLiteral("/x") << QString() << false;
+        QTest::newRow("emoji after Indic letters, shown by its ends")
+            << QLatin1Char('/') + run(100, 'a') + indic + emoji.repeated(300) + run(200, 'b') << QString() << false;
+        const QString acute(QChar(0x0301));
+        QTest::newRow("a cluster of 350 units") << QLatin1Char('/') + run(5, 'a') + acute.repeated(349) + QLatin1Char('x')
+                                                << QString() << true;
+        QTest::newRow("one cluster over the cut's limit") << QStringLiteral("/a") + acute.repeated(500) << QString() << true;
+        QTest::newRow("a chain of emoji joined into one")
+            << QStringLiteral("/a") + (emoji + QChar(0x200D)).repeated(150) + emoji << QString() << true;
     }
     void messageBoxBreaksBetweenWholeCharacters() {
         QFETCH(QString, word);
         QFETCH(QString, shown);
+        QFETCH(bool, clusterParted);
         const QString text = QStringLiteral("Папка: ") + word;
         // A piece of the box's text starts with a whole character: neither the second half of a pair
-        // nor a mark that belongs to the letter before it.
-        const auto wholeFrom = [](const QString& aText, qsizetype aAt) {
-            return aAt >= aText.size() || (!aText.at(aAt).isLowSurrogate() && !aText.at(aAt).isMark());
+        // nor (unless a cluster is too long to stand whole) a mark that belongs to the letter before it.
+        const auto wholeFrom = [clusterParted](const QString& aText, qsizetype aAt) {
+            return aAt >= aText.size() ||
+                   (!aText.at(aAt).isLowSurrogate() && (clusterParted || !aText.at(aAt).isMark()));
         };
         QString label, copied;
         WhenShown<QMessageBox>([&](QMessageBox& box) {
@@ -215,7 +233,10 @@ private slots:
         });
         m_ui.messageBox(MsgIcon::Warning, QStringLiteral("Подготовка рабочих данных"), text, MsgButtons::Ok);
         if (!shown.isEmpty()) QCOMPARE(label, shown);
+        qsizetype run = 0;  // units since the last place the box may break a line
         for (qsizetype i = 0; i < label.size(); ++i) {
+            run = label.at(i) == QChar(0x200B) || label.at(i).isSpace() ? 0 : run + 1;
+            QVERIFY2(run <= 61, qPrintable(QStringLiteral("no break place up to unit %1").arg(i)));
             if (label.at(i) == QChar(0x200B)) QVERIFY2(wholeFrom(label, i + 1), qPrintable(QString::number(i)));
             if (label.at(i).isHighSurrogate())
                 QVERIFY2(i + 1 < label.size() && label.at(i + 1).isLowSurrogate(), "a pair parted");
@@ -232,6 +253,25 @@ private slots:
             QVERIFY2(wholeFrom(text, head.size()) && wholeFrom(tail, 0), qPrintable(unbroken));
         }
         QVERIFY2(copied.contains(QLatin1Char('\n') + text + QLatin1Char('\n')), qPrintable(copied.left(300)));
+    }
+
+    // Why the box's text does not trust the finder alone: Qt 6.4 reports a grapheme boundary between
+    // the two halves of each pair that follows Indic letters (after Latin letters it does not).
+    void graphemeFinderPartsPairsAfterIndicLetters_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("parted");
+        QTest::newRow("Devanagari") << QStringLiteral("नमस्ते") << true;
+        QTest::newRow("Tamil") << QStringLiteral("வணக்கம்") << true;
+        QTest::newRow("Latin") << QStringLiteral("hello") << false;
+    }
+    void graphemeFinderPartsPairsAfterIndicLetters() {
+        QFETCH(QString, before);
+        const QString text = before + QStringLiteral("\U0001F600").repeated(3);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        bool parted = false;
+        for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+            parted |= text.at(at).isLowSurrogate();
+        QTEST(parted, "parted");
     }
 
     void askXmlNotepadFormTexts() {

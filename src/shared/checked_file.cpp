@@ -399,7 +399,8 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
     struct stat src {};
     struct stat folder {};
     if (::stat(source.constData(), &src) != 0) {
-        rError = CheckedFileCause(errno, QFileInfo(aSource).absolutePath());
+        const int error = errno;  // before the folder's name, which may ask the system again
+        rError = CheckedFileCause(error, QFileInfo(aSource).absolutePath());
         return false;
     }
     if (::stat(QFile::encodeName(target.folder).constData(), &folder) == 0 && folder.st_dev == src.st_dev) {

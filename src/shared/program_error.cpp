@@ -5,6 +5,7 @@
 #include "shared/ui_service.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <new>
@@ -95,7 +96,14 @@ struct RefusalWords {
     QString remedy;
 };
 
-RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno) {
+// Whether aPath is the temporary folder the environment names (TMPDIR): a file there is mended by
+// naming another folder, not by removing the file.
+bool IsNamedTemporaryFolder(const QString& aPath) {
+    const QString named = QFile::decodeName(qgetenv("TMPDIR"));
+    return !named.isEmpty() && QDir::cleanPath(named) == QDir::cleanPath(aPath);
+}
+
+RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno, const QString& aPlace) {
     switch (aKind) {
     case ProgramError::Shortage::Room:
         return {QStringLiteral("на диске недостаточно места для рабочих данных программы."), QStringLiteral("Папка рабочих данных"),
@@ -109,6 +117,10 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno) {
     switch (aErrno) {
     case ENOTDIR:
     case EEXIST:
+        if (IsNamedTemporaryFolder(aPlace))
+            return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),
+                    QStringLiteral("Задайте для временных файлов папку (переменная окружения TMPDIR) и перезапустите "
+                                   "программу.")};
         return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),
                 QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")};
     case ENOENT:
@@ -177,7 +189,7 @@ QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aF
 }
 
 QString ShortageText(const ProgramError& e, const QString& operation) {
-    const RefusalWords words = WordsFor(e.shortage(), e.cause());
+    const RefusalWords words = WordsFor(e.shortage(), e.cause(), e.shortageFolder());
     QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
                                        : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
     text += words.what + ReasonAndPlaceLines(e.systemError(), words.place, e.shortageFolder());

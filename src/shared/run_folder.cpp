@@ -57,7 +57,9 @@ private:
         errno = 0;
         const QString base = mZvFilesOld::GetTempPath();
         if (base.isEmpty()) {
-            m_failure = {mZvFilesOld::PrivateTempFolderName(), errno};
+            // Taken before naming the folder: that asks the file system again and leaves its own errno.
+            const int error = errno;
+            m_failure = {mZvFilesOld::PrivateTempFolderName(), error};
             return;
         }
         const QString folder = base + kPrefix + QString::number(::getpid());
@@ -111,23 +113,35 @@ QString Path() {
 
 namespace {
 
-// The temporary folder the system names (TMPDIR, else /tmp), when it cannot be made absolute: it is
-// not there, or its path is past the system's limit. The folder as named and why.
-Refusal TemporaryFolderRefusal() {
+// The temporary folder the system names (TMPDIR, else /tmp), as named, and why no folder can be made
+// in it: it cannot be made absolute (it is not there, or its path is past the system's limit), it is
+// no folder (a file), or this user may not make anything in it; no error when it would do.
+struct TemporaryFolder {
+    Refusal refusal;
+    bool resolved = false;  // made absolute: the folder, or the file, is there
+};
+
+TemporaryFolder TemporaryFolderRefusal() {
     QByteArray named = qgetenv("TMPDIR");
     if (named.isEmpty()) named = "/tmp";
-    errno = 0;
+    const QString path = QFile::decodeName(named);
     char* real = ::realpath(named.constData(), nullptr);
-    const int error = real ? 0 : errno;
+    if (!real) return {{path, errno}, false};
+    struct stat st {};
+    const int error = ::stat(real, &st) != 0        ? errno
+                      : !S_ISDIR(st.st_mode)         ? ENOTDIR
+                      : ::access(real, W_OK | X_OK) ? errno
+                                                     : 0;
     std::free(real);
-    return {QFile::decodeName(named), error};
+    return {{path, error}, true};
 }
 
 }  // namespace
 
 Refusal WhyNotMade() {
+    const TemporaryFolder temporary = TemporaryFolderRefusal();
     const QString own = mZvFilesOld::PrivateTempFolderName();
-    if (own.isEmpty()) return TemporaryFolderRefusal();
+    if (own.isEmpty() || (temporary.resolved && temporary.refusal.error != 0)) return temporary.refusal;
     for (const QString& folder : {own, own + QLatin1Char('/') + kPrefix + QString::number(::getpid())}) {
         struct stat st {};
         if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) break;

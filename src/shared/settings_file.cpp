@@ -281,7 +281,7 @@ QString SettingsFolder() {
 // or what aErrno tells), the system's reason, the folder, what to do. aErrno 0: no system call
 // failed, no reason is given. aPlace: what aFolder is to the settings (their own folder by default).
 QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QString(),
-                const QString& aPlace = QStringLiteral("Папка настроек")) {
+                const QString& aPlace = QStringLiteral("Папка настроек"), const QString& aRemedy = QString()) {
     QString what, place = aPlace, remedy;
     switch (mErrorHandling::ShortageOfErrno(aErrno)) {
     case ProgramError::Shortage::Room:
@@ -307,7 +307,7 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QStri
         }
     }
     return (aWhat.isEmpty() ? what : aWhat) + mErrorHandling::ReasonAndPlaceLines(aErrno, place, QDir::cleanPath(aFolder)) +
-           QStringLiteral("Настройки остались прежними.\r\n") + remedy;
+           QStringLiteral("Настройки остались прежними.\r\n") + (aRemedy.isEmpty() ? remedy : aRemedy);
 }
 
 // The folder aNotMade on the way to the settings could not be made. The system refused it in the
@@ -325,19 +325,32 @@ QString FolderNotMade(int aErrno, const QString& aNotMade) {
 }
 
 // A failed checked write of aPath told as a refusal: for a refused right the writer's own words (they
-// name the file or the folder refused), else those of the system's error.
+// name the file or the folder refused) and, when the file itself may not be written, that file as
+// the place to open up; else the words of the system's error.
 QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrno) {
     const bool refusedRight = aErrno == EACCES || aErrno == EPERM;
+    const QByteArray native = QFile::encodeName(aPath);
+    if (refusedRight && ::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0)
+        return Refusal(aErrno, aPath, aWriterText, QStringLiteral("Файл настроек"),
+                       QStringLiteral("Разрешите запись в этот файл (или попросите об этом администратора) и "
+                                      "повторите действие."));
     return Refusal(aErrno, QFileInfo(aPath).absolutePath(), refusedRight ? aWriterText : QString());
 }
 
-// The copies hold every setting, the taxpayer's among them: no more readable than the settings file,
-// and readable by the user alone while there is none. The settings library's own temporary file of a
-// copy takes the copy's bits.
+// A new settings file holds the taxpayer's data: readable by the user alone. One that exists keeps
+// the bits its user gave it.
+constexpr int kNewSettingsMode = 0600;
+
+// The copies hold every setting: no more readable than the settings file, and by the user alone while
+// there is none. The library must write them, so they are the user's to read and write whatever the
+// settings file's bits: a settings file the user may not write is told when the file is written,
+// not as a copy that cannot be. The settings library's own temporary file of a copy takes the copy's
+// bits.
 int CopyMode() {
     struct stat st {};
-    return ::stat(QFile::encodeName(mRegistryTools::UserStorePath()).constData(), &st) == 0 ? int(st.st_mode & 0777)
-                                                                                            : 0600;
+    return ::stat(QFile::encodeName(mRegistryTools::UserStorePath()).constData(), &st) == 0
+               ? int(st.st_mode & 0777) | S_IRUSR | S_IWUSR
+               : kNewSettingsMode;
 }
 
 // A copy of its own holding these bytes, opened by the settings library.
@@ -447,7 +460,7 @@ bool Publish(Copy& copy, QString& rError) {
     const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;
     QString cause;
     int error = 0;
-    if (!WriteFileChecked(target, bytes, cause, &error)) {
+    if (!WriteFileChecked(target, bytes, cause, &error, kNewSettingsMode)) {
         rError = WriteRefusal(target, cause, error);
         return false;
     }

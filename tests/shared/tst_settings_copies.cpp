@@ -6,6 +6,7 @@
 #include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
+#include "as_ordinary_user.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -137,6 +138,73 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(store).constData(), &st), 0);
         if (settingsMode >= 0) QCOMPARE(int(st.st_mode & 0777), settingsMode);
         QCOMPARE(QDir(SettingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"registry.ini"});
+    }
+
+    // A first start makes the settings file, which will hold the taxpayer's name and INN: readable by
+    // the user alone from its first byte, whatever the usual bits.
+    void newSettingsFileIsPrivate() {
+        const UsualMask mask;
+        const QString store = mRegistryTools::UserStorePath();
+        QVERIFY(!QFileInfo::exists(store));
+        ModeSeen device;
+        QVERIFY(mSettingsFile::Edit([](QSettings& s) {
+            s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567"));
+            return true;
+        }));
+        int written = 0;
+        for (const auto& [name, mode] : device.modes) {
+            if (!name.startsWith(QLatin1String(".registry.ini.")) || name.contains(QLatin1String(".copy-"))) continue;
+            ++written;
+            QVERIFY2(mode == 0600, qPrintable(QStringLiteral("%1: %2").arg(name).arg(mode, 0, 8)));
+        }
+        QVERIFY(written > 0);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(store).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+
+    // A settings file its user may not write is told as that: the file, the system's reason, what to
+    // do; never as a copy the disk could not write. The copy the library edits stays the user's to
+    // write, and no wider to read than the file.
+    void settingsFileTheUserMayNotWrite_data() {
+        QTest::addColumn<int>("settingsMode");
+        QTest::addColumn<int>("copyMode");
+        QTest::newRow("0444") << 0444 << 0644;
+        QTest::newRow("0400") << 0400 << 0600;
+    }
+    void settingsFileTheUserMayNotWrite() {
+        QFETCH(int, settingsMode);
+        QFETCH(int, copyMode);
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            const UsualMask mask;
+            const QString store = mRegistryTools::UserStorePath();
+            const QByteArray before = "[Software]\nQuorixa\\Velmora\\Kept=1\n";
+            Plant(store, before);
+            QCOMPARE(::chmod(QFile::encodeName(store).constData(), mode_t(settingsMode)), 0);
+            ModeSeen device;
+            QSettings::Status copyWritten = QSettings::AccessError;
+            const bool stored = mSettingsFile::Edit([&](QSettings& s) {
+                s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Name"), QStringLiteral("ООО \"Ромашка\""));
+                s.sync();
+                copyWritten = s.status();
+                return true;
+            });
+            QVERIFY(!stored);
+            QCOMPARE(copyWritten, QSettings::NoError);
+            const QString expected = QStringLiteral("Нет прав на запись в файл \"%1\".\r\nПричина: %2.\r\nФайл настроек: "
+                                                    "\"%1\"\r\nНастройки остались прежними.\r\nРазрешите запись в этот "
+                                                    "файл")
+                                         .arg(store, mApiErrors::SystemErrorText(EACCES));
+            const QString said = mSettingsFile::LastWriteError();
+            QVERIFY2(said.startsWith(expected), qPrintable(said));
+            for (const auto& [name, mode] : device.modes)
+                if (name.contains(QLatin1String(".registry.ini.copy-")))
+                    QVERIFY2(mode == copyMode, qPrintable(QStringLiteral("%1: %2").arg(name).arg(mode, 0, 8)));
+            QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+            QCOMPARE(testsupport::ReadTextFile(store).toUtf8(), before);
+            QCOMPARE(QDir(SettingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"registry.ini"});
+        });
+        QVERIFY(passed);
     }
 
     // What the copy's bits give the settings library's temporary file: it is made readable by the

@@ -1,0 +1,52 @@
+#include "as_ordinary_user.h"
+
+#include <QTest>
+
+#include <cstdio>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+// Root's capabilities gone from every set, the bounding one too (a program it starts gets none back).
+// Another user id would do as well, but on some machines /proc/self is then closed to the process,
+// which a user's own process never finds, and the settings library links its files through it.
+bool GiveUpRoot() {
+    for (int cap = 0; cap <= 63; ++cap) (void)::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    return ::syscall(SYS_capset, &header, data) == 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
+}
+
+}  // namespace
+
+bool AsOrdinaryUser(const std::function<void()>& aBody) {
+    if (::geteuid() != 0) {
+        aBody();
+        return !QTest::currentTestFailed();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!GiveUpRoot()) ::_exit(3);
+        aBody();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(QTest::currentTestFailed() ? 1 : 0);
+    }
+    int status = -1;
+    const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        qWarning("the part run as an ordinary user failed (status %d)", status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace testsupport

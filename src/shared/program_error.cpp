@@ -72,6 +72,11 @@ std::function<QString()> g_shownTableOutcome;
 
 void SetShownTableOutcome(std::function<QString()> aOutcome) { g_shownTableOutcome = std::move(aOutcome); }
 
+QString UntouchedSourceText() {
+    return QStringLiteral("Файл, из которого таблица открыта, не затронут: после перезапуска программы его можно "
+                          "открыть снова.");
+}
+
 QString TakeNotedOutcome() { return std::exchange(t_notedOutcome, QString()); }
 
 OperationScope::~OperationScope() { t_operations.pop_back(); }
@@ -231,11 +236,28 @@ ProgramError CurrentError() {
 void ReRaiseWithTrace(const QString& module, const QString& procedure, int statement, const QString& extra) {
     ProgramError e = CurrentError();
     // Raised where no operation was named (a reader thread): the one running here.
-    if (e.shortage() != ProgramError::Shortage::None && e.operation().isEmpty())
-        e.setShortage(e.shortage(), e.shortageFolder(), CurrentOperation());
+    if ((e.shortage() != ProgramError::Shortage::None || !e.damagedFile().isEmpty()) && e.operation().isEmpty())
+        e.setOperation(CurrentOperation());
     throw e.retraced(QString(),
                      BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description()));
 }
+
+namespace {
+
+// A damaged working file after the trace: what was not done, what the table shows (when the failure
+// says it) and that the user's own file is untouched.
+QString DamageOutcome(const ProgramError& e) {
+    const QString operation = e.operation().isEmpty() ? CurrentOperation() : e.operation();
+    QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
+                                       : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
+    text += QStringLiteral("файл рабочих данных программы повреждён.");
+    if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n") + e.outcome();
+    // Rows that did not read have said it already, in the same words.
+    if (!e.outcome().contains(UntouchedSourceText())) text += QStringLiteral("\r\n") + UntouchedSourceText();
+    return text;
+}
+
+}  // namespace
 
 void ReportError(const QString& module, const QString& procedure, int statement, const QString& extra) {
     try {
@@ -248,7 +270,8 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         if (!shown.isEmpty() && !e.outcome().contains(shown))
             e.setOutcome(e.outcome().isEmpty() ? shown : e.outcome() + QStringLiteral("\r\n") + shown);
         QString text = BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());
-        if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n\r\n") + e.outcome();
+        const QString outcome = e.damagedFile().isEmpty() ? e.outcome() : DamageOutcome(e);
+        if (!outcome.isEmpty()) text += QStringLiteral("\r\n\r\n") + outcome;
         UiService& ui = UiService::instance();
         ui.restoreDefaultCursor();
         ui.closeSplash();

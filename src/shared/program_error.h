@@ -49,6 +49,7 @@ public:
     const QString& shortageFolder() const { return m_shortageFolder; }
     const QString& operation() const { return m_operation; }
     void setShortage(Shortage kind, const QString& folder, const QString& operation);
+    void setOperation(const QString& operation) { m_operation = operation; }
     // The system's error number behind a failed file call (errno), 0 when none is known.
     int systemError() const { return m_systemError; }
     void setSystemError(int aErrno) { m_systemError = aErrno; }
@@ -56,6 +57,10 @@ public:
     // system call had (a path longer than the file layer takes), which gives no system reason.
     int cause() const { return m_cause != 0 ? m_cause : m_systemError; }
     void setCause(int aErrno) { m_cause = aErrno; }
+    // The working file whose content SQLite found wrong (damaged; no system call failed), its path;
+    // empty for any other failure. operation() names the operation it failed in.
+    const QString& damagedFile() const { return m_damagedFile; }
+    void setDamagedFile(const QString& aPath) { m_damagedFile = aPath; }
     // What the failed operation left of the table when that is more than "nothing changed".
     const QString& outcome() const { return m_outcome; }
     void setOutcome(const QString& text) { m_outcome = text; }
@@ -74,6 +79,7 @@ private:
     QString m_shortageFolder;
     QString m_operation;
     QString m_outcome;
+    QString m_damagedFile;
     int m_systemError = 0;
     int m_cause = 0;
 };
@@ -108,6 +114,11 @@ QString TakeNotedOutcome();
 // What the table the user sees is now, when that is more than "nothing changed" (its rows cannot be
 // read): the window names it, and a refusal of the disk that says nothing of its own is told with it.
 void SetShownTableOutcome(std::function<QString()> aOutcome);
+// What a damaged working file leaves the user: the file the table was opened from is untouched and
+// opens again after a restart. A command that meets the damage is told as the program's fault, with
+// what it did not do and these words after its trace; the grid's words for rows it cannot read end
+// with them.
+QString UntouchedSourceText();
 // The warning that tells a refusal of the working data: aOperation's name (or none), what was not
 // done and why (the system's own words), the folder, what became of the table, what to do. Every
 // command's refusal is told through it.

@@ -232,6 +232,10 @@ void Connection::raise(int rc, sqlite3_stmt* aStatement) {
                                                 : ShortageOf(code);
     if (shortage != ProgramError::Shortage::None) e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
     if (fileCall || primary == SQLITE_FULL) e.setSystemError(system);
+    if (m_working && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) {
+        e.setDamagedFile(file.absoluteFilePath());
+        e.setOperation(mErrorHandling::CurrentOperation());
+    }
     // A read left open would keep a failed write's file in its error state: held reads start anew.
     if (!m_heldReads.empty()) changed();
     if (m_depth > 0 && m_db && sqlite3_get_autocommit(m_db)) {

@@ -1,7 +1,8 @@
 // The window over a working file with a page overwritten on the disk (no system call fails: SQLite
 // finds the content wrong). A command that meets the damage is told as the program's fault, naming
-// the file that is damaged; rows whose read fails in a move or a paint show as unread (grey, no
-// typing), never as empty values, and no box opens until a command tells the damage.
+// the file that is damaged, with what it did not do and that the user's own file is untouched; rows
+// whose read fails in a move or a paint show as unread (grey, no typing), never as empty values, and
+// no box opens until a command tells the damage.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
@@ -14,6 +15,7 @@
 #include "window_on_refused_writes.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -81,9 +83,63 @@ private slots:
         QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) && shown.front().text.contains(Quoted(damaged)) &&
                      !shown.front().text.contains(Quoted(whole)),
                  qPrintable(shown.front().text));
+        QVERIFY2(shown.front().text.contains(QStringLiteral("\" не выполнено: файл рабочих данных программы повреждён.")) &&
+                     shown.front().text.count(mErrorHandling::UntouchedSourceText()) == 1,
+                 qPrintable(shown.front().text));
         // What the window shows after the box is what the table holds.
         QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
         QCOMPARE(w->theStatusBar->theTextTotal->text(), QStringLiteral("Всего строк: %1").arg(table().RowsCount()));
+    }
+
+    // A command meeting a damaged page while the connection still holds the table in its cache (so no
+    // row turns grey first): one box, the program's fault with its trace and the file, and beside
+    // them what the command left undone, that the user's own file is untouched and what to do.
+    void commandSaysWhatTheDamageLeft_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("check") << "check_data" << "Проверить данные";
+        QTest::newRow("save as") << "file_save_as" << "Сохранить как";
+        QTest::newRow("export") << "export_xml" << "Сформировать файл XML";
+    }
+    void commandSaysWhatTheDamageLeft() {
+        QFETCH(QString, action);
+        QFETCH(QString, operation);
+        m_fixture.Reset(action);
+        {
+            // Rows enough for the check and the export to read them beside the connection.
+            TableBatch batch(table());
+            const int first = table().RowsCount() + 1;
+            table().AddNewLines(3000);
+            for (int r = first; r <= table().RowsCount(); ++r) {
+                table().SetCell(r, 1, QString::number(r));
+                table().SetCell(r, 37, QStringLiteral("строка %1 ").arg(r).repeated(8));
+            }
+            batch.Commit();
+        }
+        const int rows = table().RowsCount();
+        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), MiddleLeaf(false));
+        QVERIFY(page.Done());
+        const QString saved = testsupport::SandboxDir() + QStringLiteral("/saved-as.csv");
+        if (action == QLatin1String("file_save_as"))
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({saved}, 1));
+        // The save reads through the connection itself: only what is not in its cache meets the page.
+        if (action == QLatin1String("file_save_as")) m_fixture.CutPageCache(true);
+        tablecommands::Run(*w, action);
+        QCoreApplication::processEvents();
+        const auto shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        const QString text = shown.front().text;
+        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
+        QVERIFY2(text.contains(QStringLiteral("[Velmora::")) && text.contains(Quoted(WorkingDataBase::kRowsFileName)),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\r\n\r\nДействие \"%1\" не выполнено: файл рабочих данных программы "
+                                              "повреждён.\r\nФайл, из которого таблица открыта, не затронут: после "
+                                              "перезапуска программы его можно открыть снова.")
+                                   .arg(operation)),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("диск")), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(saved));
+        QCOMPARE(table().RowsCount(), rows);
     }
 
     // The marks' texts on a damaged page, asked for by a move of the cursor onto a marked row: the
@@ -158,6 +214,7 @@ private slots:
         QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) &&
                      shown.front().text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
                      shown.front().text.contains(QStringLiteral("их ячейки показаны серыми")) &&
+                     shown.front().text.count(mErrorHandling::UntouchedSourceText()) == 1 &&
                      !shown.front().text.contains(QStringLiteral("диск")),
                  qPrintable(shown.front().text));
         QCOMPARE(table().RowsCount(), rows);

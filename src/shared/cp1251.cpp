@@ -264,6 +264,9 @@ QString Decode(const char* data, qsizetype size) {
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const char16_t* units = Forward().units.data();
     const uint8_t* src = reinterpret_cast<const uint8_t*>(data);
+    // Unrolled: as a one-line loop it ran about a tenth slower wherever the build happened to place it
+    // across a 64-byte line of code.
+#pragma GCC unroll 4
     for (qsizetype i = 0; i < size; ++i) dst[i] = units[src[i]];
     return out;
 }

@@ -98,9 +98,25 @@ void AppendUnmappable(char32_t codePoint, Unmappable policy, QByteArray& out) {
     out.append(';');
 }
 
-}  // namespace
+// The replacement of the character at s[i] (a surrogate pair is one character) put after the first
+// size bytes of out; returns the index of its last unit. Out of line: inlined, it took the registers
+// of the encoding loop, which then reloaded its values on every character.
+[[gnu::noinline]] qsizetype AppendReplacement(const char16_t* s, qsizetype n, qsizetype i, Unmappable policy,
+                                              QByteArray& out, qsizetype size) {
+    char32_t cp = s[i];
+    if (QChar::isHighSurrogate(s[i]) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+        cp = QChar::surrogateToUcs4(s[i], s[i + 1]);
+        ++i;
+    }
+    out.resize(size);
+    AppendUnmappable(cp, policy, out);
+    return i;
+}
 
-void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out) {
+// One loop per policy, so that plain text's common case tests the byte alone and only XML pays for
+// refusing the undefined byte.
+template <Unmappable kPolicy>
+void EncodeWith(QStringView text, QByteArray& out) {
     const auto& reverse = Reverse().bytes;
     const qsizetype n = text.size();
     const char16_t* s = text.utf16();
@@ -115,23 +131,25 @@ void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out) {
             continue;
         }
         const uint8_t b = reverse[c];
-        if (b != 0 && (b != kUndefinedByte || policy == Unmappable::QuestionMark)) {
+        if (b != 0 && (kPolicy == Unmappable::QuestionMark || b != kUndefinedByte)) {
             dst[written++] = char(b);
             continue;
         }
-        // Slow path: one replacement per code point (a surrogate pair is one character).
-        char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-            cp = QChar::surrogateToUcs4(c, s[i + 1]);
-            ++i;
-        }
-        out.resize(start + written);
-        AppendUnmappable(cp, policy, out);
+        i = AppendReplacement(s, n, i, kPolicy, out, start + written);
         written = out.size() - start;
         out.resize(start + written + (n - i - 1));
         dst = out.data() + start;
     }
     out.resize(start + written);
+}
+
+}  // namespace
+
+void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out) {
+    if (policy == Unmappable::QuestionMark)
+        EncodeWith<Unmappable::QuestionMark>(text, out);
+    else
+        EncodeWith<Unmappable::XmlCharRef>(text, out);
 }
 
 QByteArray Encode(QStringView text, Unmappable policy) {
@@ -246,6 +264,9 @@ QString Decode(const char* data, qsizetype size) {
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const char16_t* units = Forward().units.data();
     const uint8_t* src = reinterpret_cast<const uint8_t*>(data);
+    // Unrolled: as a one-line loop it ran about a tenth slower wherever the build happened to place it
+    // across a 64-byte line of code.
+#pragma GCC unroll 4
     for (qsizetype i = 0; i < size; ++i) dst[i] = units[src[i]];
     return out;
 }

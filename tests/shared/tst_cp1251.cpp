@@ -53,6 +53,9 @@ private slots:
             << QStringLiteral("a😀b") << QByteArray("a?b") << QByteArray("a&#128512;b");
         QTest::newRow("several in a row") << QStringLiteral("中文ж") << QByteArray("??\xE6")
                                           << QByteArray("&#20013;&#25991;\xE6");
+        QTest::newRow("lone surrogates, the last at the end")
+            << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QStringLiteral("c") + QChar(0xD83D)
+            << QByteArray("a?b?c?") << QByteArray("a&#55296;b&#56320;c&#55357;");
         QTest::newRow("U+0098: plain text keeps its byte, XML cannot")
             << QStringLiteral("a") + QChar(0x98) << QByteArray("a\x98") << QByteArray("a&#152;");
         QTest::newRow("empty") << QString() << QByteArray() << QByteArray();

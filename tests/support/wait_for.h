@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <memory>
 
 namespace testsupport {
 
@@ -36,6 +37,15 @@ template <class Done>
         QTest::qWait(5);
     }
     return true;
+}
+
+// Handles events until the calls and events queued before this one have run (what a key or a click
+// left to run after it returns); false when the deadline passed first.
+[[nodiscard]] inline bool WaitForQueued(const Deadline& aDeadline = Deadline()) {
+    const auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return WaitFor([&reached] { return *reached; }, aDeadline);
 }
 
 }  // namespace testsupport

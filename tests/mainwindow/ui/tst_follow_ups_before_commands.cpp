@@ -196,7 +196,7 @@ class TestFollowUpsBeforeCommands : public QObject {
         type(QStringLiteral("9"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!grid().CellEditorOpen());
-        QTest::qWait(20);
+        QVERIFY(testsupport::WaitForQueued());
     }
 
 private slots:

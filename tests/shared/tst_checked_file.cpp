@@ -2,7 +2,9 @@
 // a failure names its cause in Russian and leaves no temporary file, leftovers of killed writers go.
 #include "faulty_device.h"
 #include "shared/checked_file.h"
+#include "held_lock.h"
 #include "test_sandbox.h"
+#include "wait_for.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +205,8 @@ private slots:
         holder.start(QStringLiteral("flock"),
                      {path(".t.csv.Zz99Zz"), QStringLiteral("sleep"), QStringLiteral("30")});
         const bool held = holder.waitForStarted(3000);
-        if (held) QTest::qWait(300);
+        const auto locked = [this] { return testsupport::LockHeldElsewhere(path(".t.csv.Zz99Zz")); };
+        if (held) QVERIFY2(testsupport::WaitFor(locked), "the holder never took the lock");
         QString error;
         QVERIFY(WriteFileChecked(path("t.csv"), "new", error));
         const QStringList left = Entries(m_dir.path());

@@ -2,7 +2,9 @@
 #include "shared/files.h"
 #include "shared/run_folder.h"
 #include "shared/termination_signals.h"
+#include "held_lock.h"
 #include "test_sandbox.h"
+#include "wait_for.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +73,8 @@ private slots:
         holder.start(QStringLiteral("flock"),
                      {locked + QStringLiteral("/.lock"), QStringLiteral("sleep"), QStringLiteral("30")});
         const bool held = holder.waitForStarted();
-        if (held) QTest::qWait(300);
+        const auto taken = [&] { return testsupport::LockHeldElsewhere(locked + QStringLiteral("/.lock")); };
+        if (held) QVERIFY2(testsupport::WaitFor(taken), "the holder never took the lock");
         // What earlier versions kept directly in the private folder, and a file of the user's.
         for (const char* name : {"Velmora.tmp.mdb", "Velmora.tmp.mdb-journal", "Velmora.tmp0.mdb-journal",
                                  "Результаты проверки.xlsx", ".Результаты проверки.xlsx.aB3dE9", "notes.txt"})
@@ -115,11 +118,13 @@ private slots:
         QVERIFY(child.waitForStarted());
         const QString folder = mZvFilesOld::GetTempPath() + QStringLiteral("run-%1").arg(child.processId());
         if (terminated) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/Результаты проверки.xlsx")),
-                                     20000);
+            const QString workbook = folder + QStringLiteral("/Результаты проверки.xlsx");
+            QVERIFY2(testsupport::WaitFor([&] { return QFileInfo::exists(workbook); }),
+                     "the child never put its workbook in its folder");
             QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
         }
-        QVERIFY(child.waitForFinished(20000));
+        QVERIFY2(testsupport::WaitFor([&] { return child.state() == QProcess::NotRunning; }),
+                 "the child never ended");
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));

@@ -2,13 +2,13 @@
 #include "data/dicts/dicts.h"
 #include "data/dicts/ui/dict_select_form.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 #include <functional>
 
@@ -45,15 +45,11 @@ QStringList shownCodes(QWidget* form) {
     return codes;
 }
 
-// Runs Execute with `drive` acting on the open dialog inside its modal loop.
+// Runs Execute with `drive` acting on the open dialog inside its modal loop; whatever the test did,
+// the dialog does not outlive it.
 QString executeDriven(int kind, const std::function<void(DictSelectForm*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* form = qobject_cast<DictSelectForm*>(QApplication::activeModalWidget());
-        if (!form) return;
-        drive(form);
-        // Whatever the test did, the dialog must not outlive it.
-        if (form->isVisible()) QTimer::singleShot(0, form, &QDialog::reject);
-    });
+    const auto driver =
+        testsupport::WhenOpen<DictSelectForm>([&drive](DictSelectForm& form) { drive(&form); });
     return DictSelectForm::Execute(kind);
 }
 

@@ -21,6 +21,7 @@
 #include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +31,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -41,11 +41,12 @@ using Act = std::function<void(Master0Frm&)>;
 
 // Shows the form; aAct works in it and ends it. A form still open afterwards is closed with Yes.
 void Run(Master0Frm& aForm, const Act& aAct) {
-    QTimer::singleShot(0, &aForm, [&aForm, aAct] {
-        aAct(aForm);
-        if (aForm.isVisible()) {
+    const auto driver = testsupport::WhenOpen<Master0Frm>([&aForm, &aAct](Master0Frm& aShown) {
+        QCOMPARE(&aShown, &aForm);
+        aAct(aShown);
+        if (aShown.isVisible()) {
             testsupport::Ui().pushAnswer(MsgAnswer::Yes);
-            aForm.reject();
+            aShown.reject();
         }
     });
     aForm.ShowModal();
@@ -94,16 +95,6 @@ void ClearSettings() {
     QStringList names = {"SelectedTab", "Left", "Top", "Width", "Height", "WindowState"};
     for (int c = 0; c < 9; ++c) names << QStringLiteral("Grid.Column%1.Width").arg(c);
     for (const QString& n : names) mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, Key(), n);
-}
-
-// The deal entry the main window has just opened, once it shows.
-Master0Frm* ShownDealEntry() {
-    auto* f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
-    if (!f) {
-        QTest::qWait(50);
-        f = qobject_cast<Master0Frm*>(QApplication::activeModalWidget());
-    }
-    return f;
 }
 
 }  // namespace
@@ -553,15 +544,13 @@ private slots:
         TableEditorFrm& w = *window;
         RawTable& table = *w.Table();
         table.SetModified(false);
-        QTimer::singleShot(0, &w, [] {
-            Master0Frm* f = ShownDealEntry();
-            QVERIFY(f);
-            f->theText1A_010->setText("5");
-            DealRowsGrid* g = f->theGrid;
-            DealRowsModel* m = f->RowsModel();
+        const auto entry = testsupport::WhenOpen<Master0Frm>([](Master0Frm& f) {
+            f.theText1A_010->setText("5");
+            DealRowsGrid* g = f.theGrid;
+            DealRowsModel* m = f.RowsModel();
             g->setFocus();
             for (int r = 1; r <= 3; ++r) {
-                if (r > 1) f->HandleActionCommand("add_line");
+                if (r > 1) f.HandleActionCommand("add_line");
                 g->SetCurrentCell(r, 0);
                 QTest::keyClick(g, Qt::Key_Return);
                 g->SetCurrentCell(r, 1);
@@ -572,8 +561,8 @@ private slots:
             }
             g->SetCurrentCell(2, 0);
             testsupport::Ui().pushAnswer(MsgAnswer::Ok);
-            f->HandleActionCommand("delete_line");
-            f->theOK->click();
+            f.HandleActionCommand("delete_line");
+            f.theOK->click();
         });
         w.HandleActionCommand("add_master0");
         QCOMPARE(table.RowsCount(), 4);
@@ -620,12 +609,10 @@ private slots:
         int rowsThen = -1, gridRowsThen = -1, formRowsThen = -1;
         QString numberThen, contractThen;
         QList<ScriptedUiService::Shown> shownThen;
-        QTimer::singleShot(0, &w, [&] {
-            Master0Frm* f = ShownDealEntry();
-            QVERIFY(f);
-            f->theText1A_010->setText("5");
-            DealRowsGrid* g = f->theGrid;
-            DealRowsModel* m = f->RowsModel();
+        const auto entry = testsupport::WhenOpen<Master0Frm>([&](Master0Frm& f) {
+            f.theText1A_010->setText("5");
+            DealRowsGrid* g = f.theGrid;
+            DealRowsModel* m = f.RowsModel();
             g->setFocus();
             g->SetCurrentCell(1, 0);
             QTest::keyClick(g, Qt::Key_Return);
@@ -633,10 +620,10 @@ private slots:
             QTest::keyClick(g, Qt::Key_Return);
             m->setData(m->index(0, 3), QStringLiteral("Д-1"));
             refuse(true);
-            f->theOK->click();
+            f.theOK->click();
             refuse(false);
-            stayedOpen = f->isVisible();
-            numberThen = f->theText1A_010->text();
+            stayedOpen = f.isVisible();
+            numberThen = f.theText1A_010->text();
             formRowsThen = m->rowCount();
             contractThen = m->data(m->index(0, 3)).toString();
             rowsThen = table.RowsCount();
@@ -644,7 +631,7 @@ private slots:
             modifiedThen = table.Modified();
             shownThen = testsupport::Ui().shown;
             testsupport::Ui().shown.clear();
-            f->theOK->click();
+            f.theOK->click();
         });
         w.HandleActionCommand("add_master0");
         QVERIFY(stayedOpen);

@@ -21,6 +21,7 @@
 #include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <algorithm>
 
@@ -33,7 +34,6 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -44,9 +44,9 @@ using Act = std::function<void(RowEditorFrm&)>;
 
 // Runs the dialogue: aAct works in the shown form and ends it (OK, Cancel, close).
 bool Run(RowEditorFrm& aForm, RawRow& rRow, int aCol, const Act& aAct) {
-    QTimer::singleShot(0, &aForm, [&aForm, aAct] {
-        aAct(aForm);
-        if (aForm.isVisible()) aForm.reject();
+    const auto driver = testsupport::WhenOpen<RowEditorFrm>([&aForm, &aAct](RowEditorFrm& aShown) {
+        QCOMPARE(&aShown, &aForm);
+        aAct(aShown);
     });
     return aForm.Execute(rRow, aCol);
 }
@@ -687,29 +687,27 @@ private slots:
         QString kept16, kept46;
         QStringList cellsThen;
         QList<ScriptedUiService::Shown> shownThen;
-        QTimer::singleShot(0, [&] {
-            auto* f = qobject_cast<RowEditorFrm*>(QApplication::activeModalWidget());
-            if (!f) return;
-            tab = f->SSActiveTabs1->currentIndex();
-            if (changes >= 2) static_cast<QLineEdit*>(f->Control(16))->setText(comment);
-            if (changes >= 1) TypeInto(*f, 46, QStringLiteral("78"));
+        const auto editor = testsupport::WhenOpen<RowEditorFrm>([&](RowEditorFrm& f) {
+            tab = f.SSActiveTabs1->currentIndex();
+            if (changes >= 2) static_cast<QLineEdit*>(f.Control(16))->setText(comment);
+            if (changes >= 1) TypeInto(f, 46, QStringLiteral("78"));
             if (!refusal.isEmpty()) {
                 refuse(true);
-                ClickOk(*f);
+                ClickOk(f);
                 refuse(false);
-                stayedOpen = f->isVisible();
-                kept16 = static_cast<QLineEdit*>(f->Control(16))->text();
-                kept46 = Dict(*f, 46)->Text();
+                stayedOpen = f.isVisible();
+                kept16 = static_cast<QLineEdit*>(f.Control(16))->text();
+                kept46 = Dict(f, 46)->Text();
                 cellsThen = rowCells();
                 modifiedThen = table.Modified();
                 shownThen = testsupport::Ui().shown;
                 testsupport::Ui().shown.clear();
                 if (refusal == QLatin1String("fault")) {
-                    f->theCancel->click();
+                    f.theCancel->click();
                     return;
                 }
             }
-            ClickOk(*f);
+            ClickOk(f);
         });
         w.HandleActionCommand(QStringLiteral("edit_line"));
         QCOMPARE(tab, 1);

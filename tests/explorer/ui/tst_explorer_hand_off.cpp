@@ -9,9 +9,9 @@
 #include "shared/ui_service.h"
 #include "main_window_shown.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QTableView>
-#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -47,20 +47,12 @@ class TestExplorerHandOff : public QObject {
 
     // Runs F11's command; aUse acts on the view once it is shown and filled.
     void RunView(const std::function<void(ExplorerForm&)>& aUse) {
-        bool used = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* form = qobject_cast<ExplorerForm*>(QApplication::activeModalWidget());
-            if (!form) return;
-            form->theTimer_Timer();
-            used = true;
-            aUse(*form);
-        });
-        // Never hangs: whatever is still open goes after a while.
-        QTimer::singleShot(10000, this, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        const auto view = testsupport::WhenOpen<ExplorerForm>([&aUse](ExplorerForm& form) {
+            form.theTimer_Timer();
+            aUse(form);
         });
         w->HandleActionCommand(QStringLiteral("view_explorer"));
-        QVERIFY(used);
+        QVERIFY(view.Driven());
     }
 
 private slots:
@@ -93,18 +85,11 @@ private slots:
     void aLoadFailureIsReportedByTheCommand() {
         FormRegistry::Instance().view = [] { return std::make_unique<ViewWithFailingLoad>(); };
         testsupport::Ui().shown.clear();
-        int viewsShown = 0;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&viewsShown] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++viewsShown;
-                modal->close();
-            }
-        });
-        watch.start(20);
-        w->HandleActionCommand(QStringLiteral("view_explorer"));
-        watch.stop();
-        QCOMPARE(viewsShown, 0);
+        {
+            const testsupport::ClosesWhenOpen<QWidget> views;
+            w->HandleActionCommand(QStringLiteral("view_explorer"));
+            QCOMPARE(views.Closed(), 0);
+        }
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         const QString text = testsupport::Ui().shown.at(0).text;
         QCOMPARE(testsupport::Ui().shown.at(0).title, QStringLiteral("Сбой программы"));

@@ -4,6 +4,7 @@
 #include "data/taxpayer/org_data.h"
 #include "data/taxpayer/org_data_check.h"
 #include "export/schema_check.h"
+#include "export/ui/export_frm.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -11,13 +12,12 @@
 #include "shared/processes.h"
 #include "shared/registry_params.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -66,15 +66,9 @@ private slots:
         mxUtils::SaveOrgData(record);
         QString checkText;
         QVERIFY(!mxUtils::CheckOrgData(record, checkText));
-        bool dialogOpened = false;
-        QTimer::singleShot(0, this, [&dialogOpened] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                dialogOpened = true;
-                modal->close();
-            }
-        });
+        const testsupport::ClosesWhenOpen<QWidget> dialogs;
         w->DoExportToXml();
-        QVERIFY(!dialogOpened);
+        QCOMPARE(dialogs.Closed(), 0);
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         const auto& box = testsupport::Ui().shown[0];
         QCOMPARE(box.icon, MsgIcon::Warning);
@@ -192,10 +186,8 @@ private slots:
         w->Table()->SetCell(1, 1, QStringLiteral("1"));
         w->SetSplitting(0);
         testsupport::Ui().pushAnswer(MsgAnswer::Yes);
-        QTimer::singleShot(0, this, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("theOK"))) ok->click();
-        });
+        const auto dialog = testsupport::WhenOpen<ExportFrm>(
+            [](ExportFrm& f) { f.findChild<QPushButton*>(QStringLiteral("theOK"))->click(); });
         w->DoExportToXml();
         QVERIFY(w->fProcessor == nullptr);
         QCOMPARE(w->theErrors->CurrPage(), 2);

@@ -8,6 +8,7 @@
 #include "shared/ui/screen_units.h"
 #include "dialog_texts.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QTimer>
 
 #include <functional>
 
@@ -40,12 +40,7 @@ QPushButton* Button(QWidget* f, const char* name) { return Child<QPushButton>(f,
 
 // Runs Execute with `drive` acting on the open dialog inside its modal loop.
 std::optional<ExportOptions> ExecuteDriven(const std::function<void(ExportFrm*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* form = qobject_cast<ExportFrm*>(QApplication::activeModalWidget());
-        if (!form) return;
-        drive(form);
-        if (form->isVisible()) QTimer::singleShot(0, form, &QDialog::reject);
-    });
+    const auto driver = testsupport::WhenOpen<ExportFrm>([&drive](ExportFrm& form) { drive(&form); });
     return ExportFrm::Execute();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The error counts the main window shows: in the status bar and over the errors pane.
+#include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
@@ -32,6 +33,7 @@ public:
     explicit CountsBehindBoxes(TableEditorFrm& aWindow) : m_w(aWindow) {}
     MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override {
         counts << std::pair{InStatusBar(m_w), OverThePane(m_w)};
+        held << (m_w.fTable && m_w.fTable->errStorage() ? m_w.fTable->errStorage()->ErrorsCount() : 0);
         rowsUnread << (m_w.fTable && m_w.fTable->RowsUnread());
         return testsupport::Ui().messageBox(icon, title, text, buttons);
     }
@@ -41,6 +43,7 @@ public:
     }
     MsgAnswer askXmlNotepadForm(bool& rDontAskAgain) override { return testsupport::Ui().askXmlNotepadForm(rDontAskAgain); }
     QList<std::pair<int, int>> counts;  // status bar, errors pane
+    QList<int> held;                    // the marks the window held
     QList<bool> rowsUnread;             // whether the grid showed the rows unread
 
 private:

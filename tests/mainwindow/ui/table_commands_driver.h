@@ -34,7 +34,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+
+#include <optional>
 
 namespace tablecommands {
 
@@ -145,20 +146,6 @@ inline void OfferFile(const QString& aName, const QByteArray& aBytes) {
     testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
 }
 
-// While it lives, the check's result box is closed whenever it opens (a check that fails opens none).
-class ClosesCheckResults {
-public:
-    ClosesCheckResults() {
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (CheckingErrFrm* box = CheckingErrFrm::Current()) box->reject();
-        });
-        m_timer.start(10);
-    }
-
-private:
-    QTimer m_timer;
-};
-
 // Runs the command aAction as the user starts it (an edit's follow-ups by the edit of their cell).
 inline void Run(TableEditorFrm& w, const QString& aAction) {
     if (aAction == QLatin1String("round")) {
@@ -173,29 +160,30 @@ inline void Run(TableEditorFrm& w, const QString& aAction) {
     } else if (aAction == QLatin1String("workbook")) {
         w.theErrors->findChild<QPushButton*>(QStringLiteral("theErrorsToExcel"))->click();
     } else {
+        std::optional<testsupport::WindowDriver> dialog;
         if (aAction == QLatin1String("group_sr")) {
             // Column 12 takes "1" in the rows dated after 01.01.2021.
-            testsupport::WhenOpen<GroupSRFrom>([](GroupSRFrom* f) {
-                ColOperItem* cond = f->theConds->Item(0);
+            dialog.emplace(testsupport::WhenOpen<GroupSRFrom>([](GroupSRFrom& f) {
+                ColOperItem* cond = f.theConds->Item(0);
                 cond->SetColumn(58);
                 cond->SetCondition(7);
                 cond->findChild<DateValueBox*>(QStringLiteral("theDateValue"))
                     ->Editor()
                     ->setText(QStringLiteral("01.01.2021"));
-                ColOperItem* oper = f->theOpers->Item(0);
+                ColOperItem* oper = f.theOpers->Item(0);
                 oper->SetColumn(12);
                 oper->findChild<QLineEdit*>(QStringLiteral("theValue"))->setText(QStringLiteral("1"));
-                f->findChild<QPushButton*>(QStringLiteral("theOK"))->click();
-            });
+                f.findChild<QPushButton*>(QStringLiteral("theOK"))->click();
+            }));
         } else if (aAction == QLatin1String("export_xml")) {
             const QString folder = testsupport::SandboxDir() + QStringLiteral("/export");
             QDir().mkpath(folder);
-            testsupport::WhenOpen<ExportFrm>([folder](ExportFrm* f) {
-                f->findChild<QLineEdit*>(QStringLiteral("theOutFolder"))->setText(folder);
-                f->findChild<QCheckBox*>(QStringLiteral("theCheckBeforeExport"))->setChecked(false);
-                f->findChild<QCheckBox*>(QStringLiteral("theCheckXsd"))->setChecked(false);
-                f->findChild<QPushButton*>(QStringLiteral("theOK"))->click();
-            });
+            dialog.emplace(testsupport::WhenOpen<ExportFrm>([folder](ExportFrm& f) {
+                f.findChild<QLineEdit*>(QStringLiteral("theOutFolder"))->setText(folder);
+                f.findChild<QCheckBox*>(QStringLiteral("theCheckBeforeExport"))->setChecked(false);
+                f.findChild<QCheckBox*>(QStringLiteral("theCheckXsd"))->setChecked(false);
+                f.findChild<QPushButton*>(QStringLiteral("theOK"))->click();
+            }));
         } else if (aAction == QLatin1String("truncate_okpd2")) {
             testsupport::Ui().pushAnswer(MsgAnswer::Yes);
         } else if (aAction == QLatin1String("file_open")) {
@@ -208,7 +196,8 @@ inline void Run(TableEditorFrm& w, const QString& aAction) {
             testsupport::Ui().pushFileAnswer(
                 testsupport::ChosenFiles({QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/data/xml_full.xml")}));
         }
-        const ClosesCheckResults closer;
+        // The check's result box is closed whenever it opens (a check that fails opens none).
+        const testsupport::ClosesWhenOpen<CheckingErrFrm> results;
         w.HandleActionCommand(aAction);
     }
 }

@@ -211,8 +211,6 @@ private slots:
         for (int skip = 0;; ++skip) {
             reset(action);
             const QStringList before = bulkedit::DocumentState(table());
-            int shownCount = 0;
-            QList<int32_t> shownRows;
             {
                 // A read reaches the disk only for a page not in the cache.
                 if (call == RefusedWrites::Read) m_fixture.CutPageCache(true);
@@ -276,10 +274,11 @@ private slots:
                          qPrintable(box.text));
 
                 // The counts agree with the marks the window holds, whether they could be read or
-                // not, behind the box and after it.
-                shownCount = table().errStorage()->ErrorsCount();
-                QCOMPARE(counts.counts.back().second, shownCount);
-                shownRows = shownMarkedRows();
+                // not, behind the box (over the pane: the status bar shows the command's progress)
+                // and after it, each time at the same moment: the window's own retry may read the
+                // marks again in between.
+                QCOMPARE(counts.counts.back().second, counts.held.back());
+                const int shownCount = table().errStorage()->ErrorsCount();
                 QCOMPARE(shownerrors::InStatusBar(*w), shownCount);
                 QCOMPARE(shownerrors::OverThePane(*w), shownCount);
                 QCOMPARE(w->theErrors->ErrorsUnread(), table().errStorage()->IsStale());
@@ -304,10 +303,14 @@ private slots:
                 QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
             }
             if (call == RefusedWrites::Read) m_fixture.CutPageCache(false);
-            // The disk answers: the window showed what the files hold, and reads them again.
+            // The disk answers: the window shows what the files hold, and reads them again. Both are
+            // taken together, with no event between them.
+            const int shownCount = table().errStorage()->ErrorsCount();
+            const QList<int32_t> shownRows = shownMarkedRows();
             const StoredMarks stored = ReadStoredMarks();
             QCOMPARE(shownCount, stored.count);
             QCOMPARE(shownRows, stored.rows);
+            QCOMPARE(shownerrors::InStatusBar(*w), stored.count);
             w->ReadUnreadData();
             QVERIFY(!table().RowsUnread());
             QVERIFY(!table().errStorage()->IsStale());

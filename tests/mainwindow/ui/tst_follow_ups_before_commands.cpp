@@ -16,6 +16,7 @@
 #include "shared/settings_keys.h"
 #include "main_window_shown.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -52,19 +52,6 @@ void SetOptions(int aOptions) {
     SetOption(programOptions::kAutoEdit1A, aOptions & kCopy);
     SetOption(programOptions::kAutoEdit1AOnlyNeighbor, aOptions & kNeighbour);
     SetOption(programOptions::kAutoReCheckRow, aOptions & kReCheck);
-}
-
-// Closes the dialog a command shows modally, once it is up.
-void CloseNextModal() {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
 }
 
 }  // namespace
@@ -164,8 +151,6 @@ class TestFollowUpsBeforeCommands : public QObject {
             testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({other}));
         } else if (aKey == QLatin1String("delete_sel_lines")) {
             grid().Selection().SetRowSelectionRange(4, 5, true);
-        } else if (aKey == QLatin1String("group_sr") || aKey == QLatin1String("check_data")) {
-            CloseNextModal();
         }
     }
 
@@ -173,6 +158,8 @@ class TestFollowUpsBeforeCommands : public QObject {
         QAction* action = w->Tool(aKey);
         QVERIFY(action);
         QVERIFY2(action->isEnabled(), qPrintable(aKey));
+        // The dialog a command shows modally (the fill's rules, the check's result) is cancelled.
+        const testsupport::ClosesWhenOpen<QDialog> dialogs;
         switch (aVia) {
         case Via::Shortcut: {
             const QKeyCombination keys = action->shortcut()[0];
@@ -209,7 +196,7 @@ class TestFollowUpsBeforeCommands : public QObject {
         type(QStringLiteral("9"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!grid().CellEditorOpen());
-        QTest::qWait(20);
+        QVERIFY(testsupport::WaitForQueued());
     }
 
 private slots:

@@ -12,6 +12,7 @@
 #include "shared/settings_keys.h"
 #include "main_window_shown.h"
 #include "test_sandbox.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -135,7 +136,7 @@ private slots:
             text = QStringLiteral("42");
         }
         const QStringList faults = typeInto(row, col, text);
-        QTest::qWait(50);  // the follow-ups run once the edit is done
+        QVERIFY(testsupport::WaitForQueued());  // the follow-ups run once the edit is done
         QCOMPARE(table().GetCell(row, col), text);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         QCOMPARE(grid().Model()->CellText(row, col), text);

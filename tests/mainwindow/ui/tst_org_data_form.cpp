@@ -7,35 +7,16 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/registry_tools.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QPointer>
-#include <QTimer>
 
-#include <functional>
 
 namespace {
-
-// Runs `drive` on the dialog once it is shown modally; counts how often a dialog showed.
-int gShown = 0;
-QList<QPointer<QTimer>> gPolls;
-void DriveWhenShown(const std::function<void(OrgDataForm*)>& drive) {
-    auto* poll = new QTimer;
-    gPolls << poll;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, drive] {
-        auto* form = qobject_cast<OrgDataForm*>(QApplication::activeModalWidget());
-        if (!form) return;
-        ++gShown;
-        drive(form);
-        poll->stop();
-        poll->deleteLater();
-    });
-    poll->start(20);
-}
 
 void StoreDontShow(const QString& value) {
     mRegistryTools::SetRegistryValue_String(RegRoot::CurrentUser, OrgDataForm::DontShowOnStartKey(),
@@ -60,17 +41,10 @@ class TestOrgDataForm : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        gShown = 0;
         ClearDontShow();
         testsupport::Ui().shown.clear();
         mxUtils::SaveOrgData(OrgData());
     }
-    // A poll whose dialog never showed, or whose deletion no event loop ran for, goes with its test.
-    void cleanup() {
-        for (const QPointer<QTimer>& poll : gPolls) delete poll.data();
-        gPolls.clear();
-    }
-
     void listsRoundTrip_data() {
         QTest::addColumn<QString>("reorg");
         QTest::addColumn<QString>("reorgShown");
@@ -144,13 +118,12 @@ private slots:
     void startModeSwitchedOff() {
         QFETCH(QString, stored);
         StoreDontShow(stored);
-        DriveWhenShown([](OrgDataForm* f) { f->theOK->click(); });
+        const testsupport::ClosesWhenOpen<OrgDataForm> forms;
         OrgDataForm form;
         form.StartMode = true;
         OrgData record;
         QVERIFY(!form.Execute(record));
-        QTest::qWait(60);
-        QCOMPARE(gShown, 0);
+        QCOMPARE(forms.Closed(), 0);
     }
 
     void startModeBox_data() {
@@ -162,25 +135,25 @@ private slots:
     void startModeBox() {
         QFETCH(bool, ok);
         QFETCH(QString, stored);
-        DriveWhenShown([ok](OrgDataForm* f) {
-            QVERIFY(f->theDontShowOnStart->isVisible());
-            f->theDontShowOnStart->setChecked(true);
-            f->theInn->setText(QStringLiteral("7701000000"));
-            (ok ? f->theOK : f->theCancel)->click();
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([ok](OrgDataForm& f) {
+            QVERIFY(f.theDontShowOnStart->isVisible());
+            f.theDontShowOnStart->setChecked(true);
+            f.theInn->setText(QStringLiteral("7701000000"));
+            (ok ? f.theOK : f.theCancel)->click();
         });
         OrgDataForm form;
         form.StartMode = true;
         OrgData record;
         QCOMPARE(form.Execute(record), ok);
-        QCOMPARE(gShown, 1);
+        QVERIFY(driver.Driven());
         QCOMPARE(StoredDontShow(), stored);
         QCOMPARE(record.Inn, ok ? QStringLiteral("7701000000") : QString());
     }
 
     void menuModeHidesTheBox() {
-        DriveWhenShown([](OrgDataForm* f) {
-            QVERIFY(!f->theDontShowOnStart->isVisible());
-            f->theOK->click();
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([](OrgDataForm& f) {
+            QVERIFY(!f.theDontShowOnStart->isVisible());
+            f.theOK->click();
         });
         OrgDataForm form;
         OrgData record;
@@ -216,9 +189,9 @@ private slots:
         TableEditorFrm window;
         QVERIFY(window.Form_Load());
         window.theStartingActionsTimer->stop();
-        DriveWhenShown([](OrgDataForm* f) {
-            f->theOrgName->setText(QStringLiteral("ООО \"Ромашка\""));
-            f->theOK->click();
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([](OrgDataForm& f) {
+            f.theOrgName->setText(QStringLiteral("ООО \"Ромашка\""));
+            f.theOK->click();
         });
         window.DoOrgProps(false);
         QCOMPARE(mxUtils::LoadOrgData().OrgName, QStringLiteral("ООО \"Ромашка\""));
@@ -240,12 +213,12 @@ private slots:
                                          QStringLiteral(".registry.ini."));
         bool stayedOpen = false;
         QString typed;
-        DriveWhenShown([&](OrgDataForm* f) {
-            f->theOrgName->setText(QStringLiteral("ООО \"Новое\""));
-            f->theOK->click();
-            stayedOpen = f->isVisible();
-            typed = f->theOrgName->text();
-            f->theCancel->click();
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([&](OrgDataForm& f) {
+            f.theOrgName->setText(QStringLiteral("ООО \"Новое\""));
+            f.theOK->click();
+            stayedOpen = f.isVisible();
+            typed = f.theOrgName->text();
+            f.theCancel->click();
         });
         OrgData record = mxUtils::LoadOrgData();
         OrgDataForm form;
@@ -268,10 +241,10 @@ private slots:
     // OK in start mode stores the 25 values and the start switch in one write of the settings file.
     void okWritesTheSettingsFileOnce() {
         testsupport::FaultyDevice counter;
-        DriveWhenShown([](OrgDataForm* f) {
-            f->theOrgName->setText(QStringLiteral("ООО \"Ромашка\""));
-            f->theDontShowOnStart->setChecked(true);
-            f->theOK->click();
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([](OrgDataForm& f) {
+            f.theOrgName->setText(QStringLiteral("ООО \"Ромашка\""));
+            f.theDontShowOnStart->setChecked(true);
+            f.theOK->click();
         });
         OrgData record;
         OrgDataForm form;
@@ -301,11 +274,13 @@ private slots:
         mxUtils::SaveOrgData(record);
         TableEditorFrm window;
         QVERIFY(window.Form_Load());
+        const testsupport::ClosesWhenOpen<OrgDataForm> forms;
         window.show();
-        DriveWhenShown([](OrgDataForm* f) { f->theCancel->click(); });
-        QTest::qWait(1300);
-        QCOMPARE(gShown, shown);
-        QVERIFY(!window.theStartingActionsTimer->isActive());
+        // The title page opens from the timer's own handling, which is over once the timer is.
+        QVERIFY(window.theStartingActionsTimer->isActive());
+        QVERIFY2(testsupport::WaitFor([&] { return !window.theStartingActionsTimer->isActive(); }),
+                 "the start's timer never fired");
+        QCOMPARE(forms.Closed(), shown);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "main_window_shown.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -142,8 +143,8 @@ private slots:
             else if (attempt == QLatin1String("Tab")) key(Qt::Key_Tab);
             else if (attempt == QLatin1String("Enter")) key(Qt::Key_Return);
             else if (attempt == QLatin1String("Ctrl+L")) key(Qt::Key_L, Qt::ControlModifier);
-            // Enter closes the editor once the key is through.
-            QTest::qWait(20);
+            // Enter closes the editor once the key is through: what the key queued runs first.
+            QVERIFY(testsupport::WaitForQueued());
             QCOMPARE(warnings(), n);
             QVERIFY2(focusedEditor(), qPrintable(QStringLiteral("current cell %1, %2").arg(w->CurrentRow()).arg(w->CurrentCol())));
             QCOMPARE(focusedEditor()->text(), typed(Failure(failure)));
@@ -196,7 +197,7 @@ private slots:
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QTest::qWait(20);
+        QVERIFY(testsupport::WaitForQueued());
         QCOMPARE(warnings(), 1);
         refusal.reset();
         w->activateWindow();

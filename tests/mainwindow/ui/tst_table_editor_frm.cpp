@@ -401,15 +401,14 @@ private slots:
     void popupOffersTheRowTools() {
         w->show();
         AddRows(2);
-        QTimer::singleShot(0, [this] {
-            auto* popup = w->findChild<QMenu*>(QStringLiteral("popup"));
-            QCOMPARE(Layout(popup->actions()),
-                     QStringList({"edit_line", "cb_copy", "cb_paste", "add_line", "-", "add_lines", "dublicate_line",
-                                  "insert_line", "insert_lines", "delete_line", "-"}));
-            popup->close();
-        });
+        // The menu pops up without a loop of its own: it is up when the call returns.
         w->RunPopupMenuOnCell();
-        QTest::qWait(20);
+        auto* popup = w->findChild<QMenu*>(QStringLiteral("popup"));
+        QVERIFY(popup && popup->isVisible());
+        const QStringList items = Layout(popup->actions());
+        popup->close();
+        QCOMPARE(items, QStringList({"edit_line", "cb_copy", "cb_paste", "add_line", "-", "add_lines",
+                                     "dublicate_line", "insert_line", "insert_lines", "delete_line", "-"}));
     }
 };
 

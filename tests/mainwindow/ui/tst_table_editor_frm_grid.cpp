@@ -12,6 +12,7 @@
 #include "mainwindow/errors/ui/errors_list.h"
 #include "processing/data_processor.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -151,22 +152,26 @@ private slots:
         grid().SetCurrentCell(3, kOkeiCol);
         QString offered;
         auto answer = [&offered](bool accept) {
-            QTimer::singleShot(0, [&offered, accept] {
-                auto* form = qobject_cast<DictSelectForm*>(QApplication::activeModalWidget());
-                if (!form) return;
-                offered = form->GetCurrentCode();
-                accept ? form->accept() : form->reject();
+            return testsupport::WhenOpen<DictSelectForm>([&offered, accept](DictSelectForm& form) {
+                offered = form.GetCurrentCode();
+                accept ? form.accept() : form.reject();
             });
         };
-        answer(false);
-        emit grid().ButtonClicked(kOkeiCol);
+        {
+            const auto cancelled = answer(false);
+            emit grid().ButtonClicked(kOkeiCol);
+        }
         QCOMPARE(table().GetCell(3, kOkeiCol), QStringLiteral("старое"));
-        answer(true);
-        emit grid().ButtonClicked(kOkeiCol);
+        {
+            const auto picked = answer(true);
+            emit grid().ButtonClicked(kOkeiCol);
+        }
         QVERIFY(!offered.isEmpty());
         QCOMPARE(table().GetCell(3, kOkeiCol), offered);
         // A column without a classifier opens nothing.
+        const testsupport::ClosesWhenOpen<QWidget> nothing;
         emit grid().ButtonClicked(1);
+        QCOMPARE(nothing.Closed(), 0);
         QCOMPARE(table().GetCell(3, 1), QString());
     }
 

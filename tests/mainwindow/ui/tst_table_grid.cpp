@@ -8,6 +8,7 @@
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/grid_scroll.h"
 #include "test_sandbox.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -312,7 +313,7 @@ private slots:
         QHeaderView* h = grid->horizontalHeader();
         Drag(h->viewport(), {QPoint(h->sectionViewportPosition(5) + 10, 5)});
         Send(vp(), QEvent::MouseButtonDblClick, At(4, 3), Qt::LeftButton, Qt::LeftButton);
-        QTest::qWait(20);
+        QVERIFY(testsupport::WaitForQueued());  // the request is queued
         QCOMPARE(edit.count(), 1);
     }
 
@@ -331,7 +332,7 @@ private slots:
         QCOMPARE(grid->GetCurrentCol(), col);
         // Elsewhere in the cell it is a plain click.
         Drag(vp(), {QPoint(r.left() + 3, r.center().y())});
-        QTest::qWait(20);
+        QVERIFY(testsupport::WaitForQueued());  // the click is queued
         QCOMPARE(clicked.count(), 1);
     }
 

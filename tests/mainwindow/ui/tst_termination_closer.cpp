@@ -35,10 +35,10 @@ private slots:
 
         bool listShown = false;
         bool openAfterRequest = false;
-        testsupport::WhenOpen<DHObjsListForm>([&](DHObjsListForm* f) {
+        const auto driver = testsupport::WhenOpen<DHObjsListForm>([&](DHObjsListForm& f) {
             listShown = true;
             closer.Request();
-            openAfterRequest = f->isVisible();
+            openAfterRequest = f.isVisible();
         });
         w->HandleActionCommand(QStringLiteral("dh_objs"));  // returns once the list is closed
         QVERIFY(listShown);

@@ -17,6 +17,7 @@
 #include "shared/settings_keys.h"
 #include "pdf_text.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,24 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
-
-namespace {
-
-// Runs aCheck on the modal dialog of type T once it is open.
-template <class T>
-void WhenOpen(const std::function<void(T&)>& aCheck, bool* rSeen = nullptr) {
-    QTimer::singleShot(0, [aCheck, rSeen] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (rSeen) *rSeen = dialog != nullptr;
-        if (dialog) aCheck(*dialog);
-    });
-}
-
-}  // namespace
 
 class TestPrintCommands : public QObject {
     Q_OBJECT
@@ -88,7 +73,7 @@ private slots:
                                                         QStringLiteral("office b"));
         mZvRegistryParams::SetDialogValueSetting_String(PrintPagesForm::kDialogName, PrintPagesForm::kPagesList,
                                                         QStringLiteral("1,3"));
-        WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
+        const auto dialog = testsupport::WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
             QCOMPARE(f.windowTitle(), QStringLiteral("Печать отдельных страниц документа"));
             QCOMPARE(f.thePrinters->currentText(), QStringLiteral("Office B"));
             QCOMPARE(f.thePages->text(), QStringLiteral("1,3"));
@@ -112,7 +97,7 @@ private slots:
     void pageDialogCancel() {
         mZvRegistryParams::SetDialogValueSetting_String(PrintPagesForm::kDialogName, PrintPagesForm::kPrinterName,
                                                         QStringLiteral("Old"));
-        WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
+        const auto dialog = testsupport::WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
             QCOMPARE(f.thePrinters->currentText(), QStringLiteral("Office A"));
             f.thePages->setText(QStringLiteral("7"));
             f.theCancel->click();
@@ -145,16 +130,14 @@ private slots:
         answer.files << pdf;
         testsupport::Ui().pushFileAnswer(answer);
         QStringList listed;
-        bool seen = false;
-        WhenOpen<PrintPagesForm>([&listed](PrintPagesForm& f) {
+        const auto dialog = testsupport::WhenOpen<PrintPagesForm>([&listed](PrintPagesForm& f) {
             for (int i = 0; i < f.thePrinters->count(); ++i) listed << f.thePrinters->itemText(i);
             f.thePrinters->setCurrentIndex(f.thePrinters->count() - 1);
             f.thePages->setText(QStringLiteral("1,3"));
             f.theOK->click();
-        }, &seen);
+        });
         w->HandleActionCommand(QStringLiteral("print_pages"));
-        QCoreApplication::processEvents();  // the driver of a dialog that never opened goes now
-        QVERIFY(seen);
+        QVERIFY(dialog.Driven());
         QCOMPARE(listed, printers + QStringList{QStringLiteral("Печать в файл (PDF)")});
         QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
         QCOMPARE(testsupport::Ui().fileRequests.size(), 1);
@@ -191,13 +174,12 @@ private slots:
         w = std::make_unique<TableEditorFrm>();
         QVERIFY(w->Form_Load());
         w->theStartingActionsTimer->stop();
-        bool seen = false;
-        WhenOpen<PrintPagesForm>([&missing](PrintPagesForm& f) {
+        const auto dialog = testsupport::WhenOpen<PrintPagesForm>([&missing](PrintPagesForm& f) {
             QCOMPARE(missing, 0);
             f.theOK->click();
-        }, &seen);
+        });
         w->HandleActionCommand(QStringLiteral("print_pages"));
-        QVERIFY(seen);
+        QVERIFY(dialog.Driven());
         QCOMPARE(missing, 1);
     }
 
@@ -206,7 +188,7 @@ private slots:
         const QString pdf = testsupport::SandboxDir() + QStringLiteral("/pages.pdf");
         mxPrintModule::Register({[pdf] { return std::make_unique<OwnPrintModule>(pdf); }, {}});
         openWithDeals();
-        WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
+        const auto dialog = testsupport::WhenOpen<PrintPagesForm>([](PrintPagesForm& f) {
             f.thePages->setText(QStringLiteral("1,3"));
             f.theOK->click();
         });

@@ -6,11 +6,11 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/ui/checking_err_frm.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 #include "../tst_check_rows.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <memory>
 
@@ -54,12 +54,11 @@ private slots:
         WriteRow(t, 3, "1=3;55=0");
         QString text;
         bool processorDuringBox = false;
-        QTimer::singleShot(0, this, [&] {
-            CheckingErrFrm* f = CheckingErrFrm::Current();
-            QVERIFY(f);
-            text = f->theMessage->text();
+        const auto box = testsupport::WhenOpen<CheckingErrFrm>([&](CheckingErrFrm& f) {
+            QCOMPARE(&f, CheckingErrFrm::Current());
+            text = f.theMessage->text();
             processorDuringBox = w->fProcessor != nullptr;
-            f->theClose->click();
+            f.theClose->click();
         });
         w->DoCheckData();
         QCOMPARE(text, QStringLiteral("Проверка проведена.\r\n\r\nНайдено ошибок: 2"));
@@ -77,7 +76,8 @@ private slots:
         t.AddNewLines(5);
         for (int r = 1; r <= 5; ++r) WriteRow(t, r, QStringLiteral("1=%1").arg(r) + (r == 4 ? ";55=0" : ""));
         w->SetCurrentRow(1);
-        QTimer::singleShot(0, this, [] { CheckingErrFrm::Current()->theMoveToFirstError->click(); });
+        const auto box = testsupport::WhenOpen<CheckingErrFrm>(
+            [](CheckingErrFrm& f) { f.theMoveToFirstError->click(); });
         w->DoCheckData();
         QCOMPARE(w->CurrentRow(), 4);
     }

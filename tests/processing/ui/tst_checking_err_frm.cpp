@@ -2,24 +2,10 @@
 #include "processing/ui/checking_err_frm.h"
 #include "dialog_texts.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
-
-namespace {
-
-// Runs aAct on the box once Execute has opened it.
-void WhenOpen(const std::function<void(CheckingErrFrm&)>& aAct, QString* rText = nullptr) {
-    QTimer::singleShot(0, [=] {
-        CheckingErrFrm* f = CheckingErrFrm::Current();
-        QVERIFY(f && f->isVisible());
-        if (rText) *rText = f->theMessage->text();
-        aAct(*f);
-    });
-}
-
-}  // namespace
 
 class TestCheckingErrFrm : public QObject {
     Q_OBJECT
@@ -36,18 +22,18 @@ private slots:
         QFETCH(QString, action);
         QFETCH(int, result);
         QString text;
-        WhenOpen(
-            [action](CheckingErrFrm& f) {
-                if (action == QLatin1String("move"))
-                    f.theMoveToFirstError->click();
-                else if (action == QLatin1String("close"))
-                    f.theClose->click();
-                else if (action == QLatin1String("escape"))
-                    QTest::keyClick(&f, Qt::Key_Escape);
-                else
-                    f.close();
-            },
-            &text);
+        const auto box = testsupport::WhenOpen<CheckingErrFrm>([&](CheckingErrFrm& f) {
+            QCOMPARE(&f, CheckingErrFrm::Current());
+            text = f.theMessage->text();
+            if (action == QLatin1String("move"))
+                f.theMoveToFirstError->click();
+            else if (action == QLatin1String("close"))
+                f.theClose->click();
+            else if (action == QLatin1String("escape"))
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                f.close();
+        });
         QCOMPARE(CheckingErrFrm::Execute(10234), result);
         QCOMPARE(text, QStringLiteral("Проверка проведена.\r\n\r\nНайдено ошибок: 10234"));
         QVERIFY(CheckingErrFrm::Current() == nullptr);

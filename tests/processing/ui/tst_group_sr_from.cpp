@@ -12,6 +12,7 @@
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -20,9 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -47,16 +46,6 @@ void TypeTheRules(GroupSRFrom* f) {
     ColOperItem* oper = f->theOpers->Item(0);
     oper->SetColumn(12);
     oper->findChild<QLineEdit*>(QStringLiteral("theValue"))->setText(QStringLiteral("1"));
-}
-
-// Runs `drive` on the open dialog inside its modal loop; a dialog still open afterwards is cancelled.
-void WhenOpen(const std::function<void(GroupSRFrom*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* form = qobject_cast<GroupSRFrom*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        drive(form);
-        if (form->isVisible()) QTimer::singleShot(0, form, &QDialog::reject);
-    });
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -106,9 +95,9 @@ private slots:
 
     void runHandsBackTheRules() {
         TColOperItems opers, conds;
-        WhenOpen([](GroupSRFrom* f) {
-            TypeTheRules(f);
-            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+        const auto driver = testsupport::WhenOpen<GroupSRFrom>([](GroupSRFrom& f) {
+            TypeTheRules(&f);
+            QTest::mouseClick(Button(&f, "theOK"), Qt::LeftButton);
         });
         QVERIFY(GroupSRFrom::Execute(opers, conds));
         QCOMPARE(Describe(conds), QStringLiteral("58/7/01.01.2021"));
@@ -119,12 +108,12 @@ private slots:
     void refusedCheckKeepsTheDialogOpen() {
         TColOperItems opers{TColOperItem()}, conds;
         bool stayed = false;
-        WhenOpen([&](GroupSRFrom* f) {
-            TypeTheRules(f);
-            f->theConds->Item(0)->findChild<DateValueBox*>(QStringLiteral("theDateValue"))->Clear();
-            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
-            stayed = f->isVisible();
-            QCOMPARE(Describe(f->theOpers->GetItems()), QStringLiteral("12/0/1"));
+        const auto driver = testsupport::WhenOpen<GroupSRFrom>([&](GroupSRFrom& f) {
+            TypeTheRules(&f);
+            f.theConds->Item(0)->findChild<DateValueBox*>(QStringLiteral("theDateValue"))->Clear();
+            QTest::mouseClick(Button(&f, "theOK"), Qt::LeftButton);
+            stayed = f.isVisible();
+            QCOMPARE(Describe(f.theOpers->GetItems()), QStringLiteral("12/0/1"));
         });
         QVERIFY(!GroupSRFrom::Execute(opers, conds));
         QVERIFY(stayed);
@@ -228,20 +217,20 @@ private slots:
         const QString path = QStringLiteral(VELMORA_TEST_DATA "/rules-no-usable-column.vlmp");
         TColOperItems opers, conds;
         bool stayed = false;
-        WhenOpen([&](GroupSRFrom* f) {
-            TypeTheRules(f);
+        const auto driver = testsupport::WhenOpen<GroupSRFrom>([&](GroupSRFrom& f) {
+            TypeTheRules(&f);
             testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
-            QTest::mouseClick(Button(f, "theOpen"), Qt::LeftButton);
-            for (ColOperList* list : {f->theConds, f->theOpers}) {
+            QTest::mouseClick(Button(&f, "theOpen"), Qt::LeftButton);
+            for (ColOperList* list : {f.theConds, f.theOpers}) {
                 QCOMPARE(list->Count(), 2);
                 QCOMPARE(list->Item(0)->Column(), 0);
                 QCOMPARE(list->Item(1)->Column(), 0);
                 QVERIFY(list->GetItems().isEmpty());
             }
-            QCOMPARE(f->theOpers->Item(0)->StrValue(), QStringLiteral("x"));
+            QCOMPARE(f.theOpers->Item(0)->StrValue(), QStringLiteral("x"));
             QVERIFY(testsupport::Ui().shown.isEmpty());
-            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
-            stayed = f->isVisible();
+            QTest::mouseClick(Button(&f, "theOK"), Qt::LeftButton);
+            stayed = f.isVisible();
         });
         QVERIFY(!GroupSRFrom::Execute(opers, conds));
         QVERIFY(stayed);
@@ -260,17 +249,17 @@ private slots:
     }
     void positionIsKept() {
         QFETCH(QString, how);
-        WhenOpen([how](GroupSRFrom* f) {
-            f->move(40, 30);
+        const auto driver = testsupport::WhenOpen<GroupSRFrom>([how](GroupSRFrom& f) {
+            f.move(40, 30);
             if (how == QLatin1String("run")) {
-                TypeTheRules(f);
-                QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+                TypeTheRules(&f);
+                QTest::mouseClick(Button(&f, "theOK"), Qt::LeftButton);
             } else if (how == QLatin1String("cancel")) {
-                QTest::mouseClick(Button(f, "theCancel"), Qt::LeftButton);
+                QTest::mouseClick(Button(&f, "theCancel"), Qt::LeftButton);
             } else {
-                f->close();
+                f.close();
             }
-            QVERIFY(!f->isVisible());
+            QVERIFY(!f.isVisible());
         });
         TColOperItems opers, conds;
         QCOMPARE(GroupSRFrom::Execute(opers, conds), how == QLatin1String("run"));
@@ -302,13 +291,13 @@ private slots:
         TableEditorFrm w;
         QVERIFY(w.Form_Load());
         w.theStartingActionsTimer->stop();
-        bool opened = false;
-        QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
-        w.DoGroupSR();  // no document yet: no dialog
-        w.DataStorageNeed();
-        w.DoGroupSR();  // no rows: no dialog
-        QCoreApplication::processEvents();
-        QVERIFY(!opened);
+        {
+            const testsupport::ClosesWhenOpen<QWidget> dialogs;
+            w.DoGroupSR();  // no document yet: no dialog
+            w.DataStorageNeed();
+            w.DoGroupSR();  // no rows: no dialog
+            QCOMPARE(dialogs.Closed(), 0);
+        }
 
         RawTable& t = *w.Table();
         t.AddNewLines(3);
@@ -316,9 +305,9 @@ private slots:
         t.SetCell(2, 58, QStringLiteral("01.01.2021"));
         t.SetCell(3, 58, QStringLiteral("10.01.2022"));
         t.errStorage()->AddCellError(t.RowNumToRowID(2), 58, QStringLiteral("ошибка"));
-        WhenOpen([](GroupSRFrom* f) {
-            TypeTheRules(f);
-            QTest::mouseClick(Button(f, "theOK"), Qt::LeftButton);
+        const auto driver = testsupport::WhenOpen<GroupSRFrom>([](GroupSRFrom& f) {
+            TypeTheRules(&f);
+            QTest::mouseClick(Button(&f, "theOK"), Qt::LeftButton);
         });
         w.DoGroupSR();
         QCOMPARE(t.GetCell(1, 12) + t.GetCell(2, 12) + t.GetCell(3, 12), QStringLiteral("11"));

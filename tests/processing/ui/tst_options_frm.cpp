@@ -20,13 +20,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
-
-using testsupport::WhenOpen;
 
 const QStringList kNames{"AutoEdit1A",         "AutoEdit1AOnlyNeighbor", "AutoRoundSum",
                          "AutoReCheckRow",     "PartsNumberingMode",     "DataBaseUseMemoMode"};
@@ -149,13 +146,13 @@ private slots:
 
     void okStoresTheSix() {
         Store("PartsNumberingMode", "5");
-        WhenOpen<OptionsFrm>([](OptionsFrm* f) {
-            f->theChkAutoEdit1A->click();
-            f->theChkAutoEdit1AOnlyNeighbor->click();
-            f->theChkAutoEdit1A->click();  // the adjacent-rows box is disabled, its tick still stored
-            f->theChkAutoReCheckRow->click();
-            f->theOptMostText->click();
-            f->theOK->click();
+        const auto driver = testsupport::WhenOpen<OptionsFrm>([](OptionsFrm& f) {
+            f.theChkAutoEdit1A->click();
+            f.theChkAutoEdit1AOnlyNeighbor->click();
+            f.theChkAutoEdit1A->click();  // the adjacent-rows box is disabled, its tick still stored
+            f.theChkAutoReCheckRow->click();
+            f.theOptMostText->click();
+            f.theOK->click();
         });
         OptionsFrm::Execute();
         QCOMPARE(StoredSix(), QStringLiteral("0 1 0 1 2 2"));
@@ -169,15 +166,15 @@ private slots:
     void cancelStoresNothing() {
         QFETCH(QString, how);
         bool openAfterEscape = false;
-        WhenOpen<OptionsFrm>([&](OptionsFrm* f) {
-            f->theChkAutoRoundSum->click();
-            f->cmdDefault->click();
-            QTest::keyClick(f, Qt::Key_Escape);  // Escape is not "Отмена"
-            openAfterEscape = f->isVisible();
+        const auto driver = testsupport::WhenOpen<OptionsFrm>([&](OptionsFrm& f) {
+            f.theChkAutoRoundSum->click();
+            f.cmdDefault->click();
+            QTest::keyClick(&f, Qt::Key_Escape);  // Escape is not "Отмена"
+            openAfterEscape = f.isVisible();
             if (how == QLatin1String("cancel"))
-                f->theCancel->click();
+                f.theCancel->click();
             else
-                f->close();
+                f.close();
         });
         OptionsFrm::Execute();
         QVERIFY(openAfterEscape);
@@ -187,10 +184,10 @@ private slots:
     void readOnlySettingsKeepTheDialogOpen() {
         Store("AutoRoundSum", "1");
         bool stayedOpen = false;
-        WhenOpen<OptionsFrm>([&](OptionsFrm* f) {
-            f->theChkAutoEdit1A->click();
-            f->theOK->click();
-            stayedOpen = f->isVisible();
+        const auto driver = testsupport::WhenOpen<OptionsFrm>([&](OptionsFrm& f) {
+            f.theChkAutoEdit1A->click();
+            f.theOK->click();
+            stayedOpen = f.isVisible();
         });
         {
             testsupport::ReadOnlyUserSettings readOnly;

@@ -15,13 +15,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
-
-using testsupport::WhenOpen;
 
 int32_t Stored(const char* aCode, int32_t aDefault = -1) {
     return CommonHelper::instance().ReadSettingLong(SettingsKeys::Product(), QStringLiteral("RoundSum") + QLatin1String(aCode),
@@ -87,10 +84,10 @@ private slots:
 
     void runStoresTheSix() {
         Store("300", QStringLiteral("0"));
-        WhenOpen<RoundSumFrm>([](RoundSumFrm* f) {
-            f->theChkRoundSum[1]->click();
-            f->theChkRoundSum[0]->click();
-            f->theOK->click();
+        const auto driver = testsupport::WhenOpen<RoundSumFrm>([](RoundSumFrm& f) {
+            f.theChkRoundSum[1]->click();
+            f.theChkRoundSum[0]->click();
+            f.theOK->click();
         });
         QVERIFY(RoundSumFrm::Execute());
         QCOMPARE(QString("%1%2%3%4%5%6")
@@ -111,14 +108,14 @@ private slots:
     }
     void cancelStoresNothing() {
         QFETCH(QString, how);
-        WhenOpen<RoundSumFrm>([how](RoundSumFrm* f) {
-            f->theChkRoundSum[2]->click();
+        const auto driver = testsupport::WhenOpen<RoundSumFrm>([how](RoundSumFrm& f) {
+            f.theChkRoundSum[2]->click();
             if (how == QLatin1String("cancel"))
-                f->theCancel->click();
+                f.theCancel->click();
             else if (how == QLatin1String("escape"))
-                QTest::keyClick(f, Qt::Key_Escape);
+                QTest::keyClick(&f, Qt::Key_Escape);
             else
-                f->close();
+                f.close();
         });
         QVERIFY(!RoundSumFrm::Execute());
         QCOMPARE(Stored("310"), -1);
@@ -128,10 +125,10 @@ private slots:
     void readOnlySettingsKeepTheDialogOpen() {
         Store("300", QStringLiteral("1"));
         bool stayedOpen = false;
-        WhenOpen<RoundSumFrm>([&](RoundSumFrm* f) {
-            f->theChkRoundSum[0]->click();
-            f->theOK->click();
-            stayedOpen = f->isVisible();
+        const auto driver = testsupport::WhenOpen<RoundSumFrm>([&](RoundSumFrm& f) {
+            f.theChkRoundSum[0]->click();
+            f.theOK->click();
+            stayedOpen = f.isVisible();
         });
         bool ran = true;
         {

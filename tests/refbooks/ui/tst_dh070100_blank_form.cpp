@@ -5,8 +5,8 @@
 // delivery terms EXW.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
-#include "modal_driver.h"
 #include "type_text.h"
+#include "when_open.h"
 
 #include "data/dicts/dicts.h"
 #include "refbooks/ui/dh070100_blank_form.h"
@@ -48,7 +48,6 @@ class TestDH070100BlankForm : public QObject {
 private slots:
     void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
     void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
-    void cleanup() { modaldriver::CancelPending(); }
     void init() { testsupport::Ui().shown.clear(); }
 
     void look() {
@@ -93,7 +92,7 @@ private slots:
         QFETCH(QList<bool>, red);
         QFETCH(QStringList, stored);
         QStringList seen, seenRed;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             for (int i = 0; i < 10; ++i) {
                 seen << TextOf(card, i);
                 QxLabelBoxAndButton* box = Box(card, i);
@@ -114,7 +113,7 @@ private slots:
     // Typing a code followed by words and leaving the box shows the code with its name.
     void leavingTheBoxNormalises() {
         QString shown;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             QxLabelBoxAndButton* box = Box(card, 0);
             box->setFocus();
             TypeText(box->QxLabelBox1->TextBox, QStringLiteral("643 моя страна"));
@@ -132,7 +131,7 @@ private slots:
 
     // A region typed with four digits, which the classifier lacks, comes back cut to its field's two.
     void typedCodeCutToItsWidth() {
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             QxLabelBoxAndButton* box = Box(card, 6);
             box->setFocus();
             TypeText(box->QxLabelBox1->TextBox, QStringLiteral("1234"));
@@ -149,7 +148,7 @@ private slots:
     void keys() {
         bool stayedOpen = false;
         QString shown;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             QxLabelBoxAndButton* box = Box(card, 9);
             box->setFocus();
             TypeText(box->QxLabelBox1->TextBox, QStringLiteral("exw"));
@@ -178,7 +177,7 @@ private slots:
     void cancelLeavesTheArray() {
         QFETCH(int, how);
         ClearPlace();
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Новый город"));
             Box(card, 0)->SetText(QStringLiteral("840"));
             QPushButton* cancel = Button(card, "theCancel");
@@ -199,7 +198,8 @@ private slots:
 
     void titleGiven() {
         QString title;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) { title = card.windowTitle(); });
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>(
+            [&](DH070100BlankForm& card) { title = card.windowTitle(); });
         QStringList array(10);
         DH070100BlankForm::Execute(array, QStringLiteral("Добавление территориальных параметров 070-100"));
         QCOMPARE(title, QStringLiteral("Добавление территориальных параметров 070-100"));
@@ -220,7 +220,8 @@ private slots:
         ch.WriteSettingValue(kKey, QStringLiteral("Left"), Value(int32_t(left)));
         ch.WriteSettingValue(kKey, QStringLiteral("Top"), Value(int32_t(300)));
         QPoint opened;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) { opened = card.pos(); });
+        const auto driver =
+            testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) { opened = card.pos(); });
         QStringList array(10);
         DH070100BlankForm::Execute(array);
         if (kept) {

@@ -3,8 +3,8 @@
 // their shortcuts, questions and refusals, and the window's stored placement.
 #include "../heap_test_support.h"
 #include "list_test_support.h"
-#include "modal_driver.h"
 #include "type_text.h"
+#include "when_open.h"
 
 #include "data/dicts/dicts.h"
 #include "data/engine/db_engine_cursor.h"
@@ -64,7 +64,6 @@ class TestDH070100ListForm : public QObject {
 private slots:
     void initTestCase() { listtest::StartCase(); }
     void cleanupTestCase() { listtest::EndCase(); }
-    void cleanup() { modaldriver::CancelPending(); }
     void init() {
         QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState"}));
         QVERIFY(mxDictsHeap::DH070100RS());
@@ -141,14 +140,13 @@ private slots:
         Store({"a", "", "", "Нижний Новгород", "", "", "", "", "", ""});
         Store({"b", "", "", "Новгород", "", "", "", "", "", ""});
         OpenList list;
-        bool cardOpened = false;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm&) { cardOpened = true; }, 5);
+        // The card would open inside the key's own handling.
+        const testsupport::ClosesWhenOpen<DH070100BlankForm> cards;
         TypeText(list.form.Grid(), QStringLiteral("нижний"));
         Button(list.form, "theAdd")->setFocus();
         QTest::keyClick(Button(list.form, "theAdd"), Qt::Key_Space);
         TypeText(Button(list.form, "theAdd"), QStringLiteral("н"));
-        QTest::qWait(50);
-        QVERIFY(!cardOpened);
+        QCOMPARE(cards.Closed(), 0);
         QCOMPARE(FilterBox(list.form)->text(), QStringLiteral("нижний н"));
         QCOMPARE(Rows(list.form), QStringList({"a"}));
         QCOMPARE(Rs().RecordCount(), 2);
@@ -201,7 +199,7 @@ private slots:
         QFETCH(bool, picked);
         Store(Record(1));
         Store(Record(2));
-        modaldriver::WhenOpen<DH070100ListForm>([&](DH070100ListForm& form) {
+        const auto driver = testsupport::WhenOpen<DH070100ListForm>([&](DH070100ListForm& form) {
             SelectRow(form, 1);
             const QRect cell = form.Grid()->visualRect(form.Grid()->model()->index(1, 3));
             switch (how) {
@@ -244,7 +242,7 @@ private slots:
 
         SelectRow(form, 4);  // item 7
         QString title;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             title = card.windowTitle();
             qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Казань"));
             QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
@@ -277,12 +275,10 @@ private slots:
         Store(Record(1));
         Store(Record(2));
         OpenList list;
-        bool cardOpened = false;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm&) { cardOpened = true; }, 5);
+        const testsupport::ClosesWhenOpen<DH070100BlankForm> cards;
         SelectRow(list.form, 0);
         QTest::keyClick(list.form.Grid(), Qt::Key_D, Qt::ControlModifier);
-        QTest::qWait(50);
-        QVERIFY(!cardOpened);
+        QCOMPARE(cards.Closed(), 0);
         QCOMPARE(Table(), QList<QStringList>({Record(1), Record(2), Record(1)}));
         QCOMPARE(Rows(list.form), QStringList({"r1", "r2", "r1"}));
         QCOMPARE(list.form.Grid()->currentIndex().row(), 2);
@@ -294,14 +290,15 @@ private slots:
         Store(Record(1));
         OpenList list;
         QString title;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) { title = card.windowTitle(); });
+        const auto cancelled = testsupport::WhenOpen<DH070100BlankForm>(
+            [&](DH070100BlankForm& card) { title = card.windowTitle(); });
         QTest::keyClick(list.form.Grid(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(title, QStringLiteral("Добавление территориальных параметров 070-100"));
         QCOMPARE(Table().size(), 1);
         QCOMPARE(Rows(list.form).size(), 1);
 
         TypeText(list.form.Grid(), QStringLiteral("r1"));
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto stored = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             auto* box = qobject_cast<QxLabelBoxAndButton*>(card.Control(0));
             box->SetText(QStringLiteral("643"));
             qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Омск"));
@@ -339,7 +336,7 @@ private slots:
         QStringList shownThen;
         QString kept;
         QList<QStringList> tableThen;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             qobject_cast<QxLabelBoxAndButton*>(card.Control(0))->SetText(QStringLiteral("643"));
             qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Омск"));
             auto* ok = card.findChild<QPushButton*>(QStringLiteral("theOK"));
@@ -379,7 +376,7 @@ private slots:
         // The card stays open with what was typed (the driver then closes it).
         bool stayedOpen = false;
         QString kept;
-        modaldriver::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DH070100BlankForm>([&](DH070100BlankForm& card) {
             qobject_cast<QLineEdit*>(card.Control(3))->setText(QStringLiteral("Казань"));
             QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
             stayedOpen = card.isVisible();
@@ -406,12 +403,10 @@ private slots:
         Store(Record(1));
         OpenList list;
         QStringList items;
-        QTimer::singleShot(50, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (QAction* a : menu->actions())
-                    items << (a->isSeparator() ? QStringLiteral("-") : a->text() + " " + a->shortcut().toString());
-                menu->close();
-            }
+        const auto popup = testsupport::WhenOpen<QMenu>([&](QMenu& menu) {
+            for (QAction* a : menu.actions())
+                items << (a->isSeparator() ? QStringLiteral("-")
+                                           : a->text() + " " + a->shortcut().toString());
         });
         const QRect cell = list.form.Grid()->visualRect(list.form.Grid()->model()->index(0, 2));
         QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), list.form.Grid()->viewport()->mapToGlobal(cell.center()));

@@ -4,7 +4,7 @@
 // its keys and its place. The tests' classifier knows ТН ВЭД 8471300000, ОКПД2 011111, ОКВЭД2 01.11 and
 // ОКЕИ 796.
 #include "../heap_test_support.h"
-#include "modal_driver.h"
+#include "when_open.h"
 #include "type_text.h"
 
 #include "data/dicts/dicts.h"
@@ -49,16 +49,17 @@ QStringList Seen(DHObjsBlankForm& card) {
 
 // Runs a card over aArray, aWhileOpen then clicks OK (unless it closed the card itself).
 bool RunCard(QStringList& rArray, const std::function<void(DHObjsBlankForm&)>& aWhileOpen, bool aOk = true) {
-    modaldriver::WhenOpen<DHObjsBlankForm>([=](DHObjsBlankForm& card) {
+    const auto driver = testsupport::WhenOpen<DHObjsBlankForm>([=](DHObjsBlankForm& card) {
         aWhileOpen(card);
         if (aOk && card.isVisible()) QTest::mouseClick(Button(card, "theOK"), Qt::LeftButton);
     });
     return DHObjsBlankForm::Execute(rArray);
 }
 
-// The next classifier picker takes the entry of aCode (typed into its filter), or is cancelled.
-void AnswerPicker(const QString& aCode) {
-    modaldriver::WhenOpen<DictSelectForm>([aCode](DictSelectForm& picker) {
+// The next classifier picker, while what this gives back lives, takes the entry of aCode (typed into
+// its filter), or is cancelled.
+[[nodiscard]] testsupport::WindowDriver AnswerPicker(const QString& aCode) {
+    return testsupport::WhenOpen<DictSelectForm>([aCode](DictSelectForm& picker) {
         if (aCode.isEmpty()) return;  // closed: cancelled
         TypeText(picker.focusWidget() ? picker.focusWidget() : &picker, aCode);
         QCOMPARE(picker.GetCurrentCode(), aCode);
@@ -74,7 +75,6 @@ class TestDHObjsBlankForm : public QObject {
 private slots:
     void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
     void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
-    void cleanup() { modaldriver::CancelPending(); }
 
     void look() {
         DHObjsBlankForm card;
@@ -205,10 +205,12 @@ private slots:
         QStringList array{"x", "", "12345", "", "", ""};
         QStringList afterCancel, afterPick;
         QVERIFY(RunCard(array, [&](DHObjsBlankForm& card) {
-            AnswerPicker(QString());
-            QTest::mouseClick(Box(card, 2)->Command1, Qt::LeftButton);
+            {
+                const auto cancelled = AnswerPicker(QString());
+                QTest::mouseClick(Box(card, 2)->Command1, Qt::LeftButton);
+            }
             afterCancel = Seen(card);
-            AnswerPicker(QStringLiteral("8471300000"));
+            const auto picked = AnswerPicker(QStringLiteral("8471300000"));
             QTest::mouseClick(Box(card, 2)->Command1, Qt::LeftButton);
             afterPick = Seen(card);
         }));
@@ -238,7 +240,7 @@ private slots:
     void keys() {
         QStringList array(6);
         bool stayedOpen = false;
-        modaldriver::WhenOpen<DHObjsBlankForm>([&](DHObjsBlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DHObjsBlankForm>([&](DHObjsBlankForm& card) {
             auto* name = qobject_cast<QxLabelBox*>(card.Control(0));
             name->setFocus();
             TypeText(name->TextBoxML, QStringLiteral("Шкаф"));
@@ -268,7 +270,7 @@ private slots:
         QFETCH(bool, closeBox);
         mRegistryTools::DeleteRegistryValue(HKEY_CURRENT_USER, kKey, QStringLiteral("Left"));
         QString title;
-        modaldriver::WhenOpen<DHObjsBlankForm>([&](DHObjsBlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DHObjsBlankForm>([&](DHObjsBlankForm& card) {
             title = card.windowTitle();
             Type(card)->setCurrentIndex(1);
             qobject_cast<QxLabelBox*>(card.Control(0))->SetText(QStringLiteral("другое"));

@@ -2,7 +2,7 @@
 // the pick through the launcher, the record commands by record identity, and its stored placement.
 #include "../heap_test_support.h"
 #include "list_test_support.h"
-#include "modal_driver.h"
+#include "when_open.h"
 #include "type_text.h"
 
 #include "data/dicts/dicts.h"
@@ -62,7 +62,6 @@ class TestDHObjsListForm : public QObject {
 private slots:
     void initTestCase() { listtest::StartCase(); }
     void cleanupTestCase() { listtest::EndCase(); }
-    void cleanup() { modaldriver::CancelPending(); }
     void init() {
         QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState"}));
         QVERIFY(mxDictsHeap::DHObjsRS());
@@ -125,7 +124,7 @@ private slots:
     void pick() {
         Store(Subject(1));
         Store({"Шкаф", "1", "9403105100", "", "", "796"});
-        modaldriver::WhenOpen<DHObjsListForm>([](DHObjsListForm& form) {
+        const auto driver = testsupport::WhenOpen<DHObjsListForm>([](DHObjsListForm& form) {
             SelectRow(form, 1);
             QTest::mouseClick(Button(form, "theOK"), Qt::LeftButton);
         });
@@ -147,7 +146,7 @@ private slots:
         QCOMPARE(Rows(form), QStringList({"s1", "s3", "s4", "s6", "s7", "s8"}));
 
         SelectRow(form, 4);
-        modaldriver::WhenOpen<DHObjsBlankForm>([](DHObjsBlankForm& card) {
+        const auto driver = testsupport::WhenOpen<DHObjsBlankForm>([](DHObjsBlankForm& card) {
             QCOMPARE(card.windowTitle(), QStringLiteral("Редактирование предмета сделки"));
             qobject_cast<QxLabelBox*>(card.Control(0))->SetText(QStringLiteral("Стул"));
             QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
@@ -186,10 +185,10 @@ private slots:
         Store(Subject(1));
         Store(Subject(2));
         OpenList list;
-        modaldriver::WhenOpen<DHObjsBlankForm>([](DHObjsBlankForm&) {});
+        const auto cancelled = testsupport::WhenOpen<DHObjsBlankForm>([](DHObjsBlankForm&) {});
         QTest::keyClick(list.form.Grid(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(Table().size(), 2);
-        modaldriver::WhenOpen<DHObjsBlankForm>([](DHObjsBlankForm& card) {
+        const auto added = testsupport::WhenOpen<DHObjsBlankForm>([](DHObjsBlankForm& card) {
             QCOMPARE(card.windowTitle(), QStringLiteral("Добавление предмета сделки"));
             qobject_cast<QxLabelBox*>(card.Control(0))->SetText(QStringLiteral("Шкаф"));
             qobject_cast<QComboBox*>(card.Control(1))->setCurrentIndex(1);

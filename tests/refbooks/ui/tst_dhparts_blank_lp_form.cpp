@@ -2,7 +2,7 @@
 // list is left, its layout by the flow of its rows.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
-#include "modal_driver.h"
+#include "when_open.h"
 
 #include "data/dicts/dicts.h"
 #include "refbooks/ui/dhparts_blank_lp_form.h"
@@ -29,7 +29,6 @@ class TestDHPartsBlankLpForm : public QObject {
 private slots:
     void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
     void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
-    void cleanup() { modaldriver::CancelPending(); }
 
     void look() {
         DHPartsBlankLpForm card;
@@ -56,7 +55,7 @@ private slots:
     void showsAndReadsBack() {
         QStringList seen;
         bool red = false;
-        modaldriver::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
+        const auto driver = testsupport::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
             seen << Resident(card)->currentText() << Country(card)->Text();
             red = !Country(card)->Correctly();
             QTest::mouseClick(card.findChild<QPushButton*>(QStringLiteral("theOK")), Qt::LeftButton);
@@ -85,7 +84,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, stored);
         QString seen;
-        modaldriver::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
+        const auto driver = testsupport::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
             Resident(card)->setFocus();
             Resident(card)->setCurrentIndex(entry);
             card.Control(2)->setFocus();  // leaves the list, not into the country box

@@ -3,7 +3,7 @@
 // empty card, Page Down, the caption. The tests' classifier database knows ОКСМ 643 and region 77.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
-#include "modal_driver.h"
+#include "when_open.h"
 #include "type_text.h"
 
 #include "data/dicts/dicts.h"
@@ -44,7 +44,6 @@ class TestDHPartsBlankNpForm : public QObject {
 private slots:
     void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
     void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
-    void cleanup() { modaldriver::CancelPending(); }
 
     void look() {
         DHPartsBlankNpForm card;
@@ -103,7 +102,7 @@ private slots:
         QFETCH(QList<int>, red);
         QStringList seen;
         QList<int> seenRed;
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+        const auto driver = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
             for (int i = 0; i < 25; ++i) {
                 seen << Shown(card, i);
                 if (Red(card, i)) seenRed << i;
@@ -126,7 +125,7 @@ private slots:
         array[11] = "ОВД\r\nрайона";
         array[12] = "01.02.2003, выдан повторно";
         array[13] = "01";
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+        const auto driver = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
             auto* citizenship = qobject_cast<QComboBox*>(card.Control(7));
             citizenship->setFocus();
             QTest::keyClick(citizenship, Qt::Key_Down);
@@ -175,7 +174,7 @@ private slots:
     void keys() {
         bool stayed = false;
         bool onOk = false;
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+        const auto driver = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
             QWidget* surname = card.Control(2);
             surname->setFocus();
             QTest::keyClick(surname, Qt::Key_Return);

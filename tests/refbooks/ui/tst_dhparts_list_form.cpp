@@ -3,7 +3,7 @@
 // widths, and the record operations of both pages with their cards, questions and refusals.
 #include "../heap_test_support.h"
 #include "list_test_support.h"
-#include "modal_driver.h"
+#include "when_open.h"
 #include "type_text.h"
 
 #include "data/dicts/dicts.h"
@@ -78,7 +78,6 @@ class TestDHPartsListForm : public QObject {
 private slots:
     void initTestCase() { listtest::StartCase(); }
     void cleanupTestCase() { listtest::EndCase(); }
-    void cleanup() { modaldriver::CancelPending(); }
     void init() {
         QVERIFY(listtest::FreshList(dir, kKey, {"Left", "Top", "Width", "Height", "WindowState", "SelectedTab"}));
         QVERIFY(mxDictsHeap::DHPartsLpRS() && mxDictsHeap::DHPartsNpRS());
@@ -178,7 +177,7 @@ private slots:
             Store(LpRs(), Org(n));
             Store(NpRs(), Person(n));
         }
-        modaldriver::WhenOpen<DHPartsListForm>([&](DHPartsListForm& form) {
+        const auto driver = testsupport::WhenOpen<DHPartsListForm>([&](DHPartsListForm& form) {
             SelectRow(form.Grid(), 1);
             QTest::keyClick(form.Grid(), Qt::Key_Return);
         });
@@ -240,7 +239,7 @@ private slots:
         const QString authority = QStringLiteral("Отделом УФМС России по г. Москве по р-ну");
         QCOMPARE(authority.size(), 40);
         QString title;
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+        const auto added = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
             title = card.windowTitle();
             qobject_cast<QLineEdit*>(card.Control(2))->setText(QStringLiteral("Сидоров"));
             qobject_cast<QxLabelBox*>(card.Control(11))->SetText(authority);
@@ -255,7 +254,7 @@ private slots:
         QCOMPARE(stored.value(12), QStringLiteral("05.06.2007"));
 
         QStringList seen;
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+        const auto edited = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
             title = card.windowTitle();
             seen << qobject_cast<QxLabelBox*>(card.Control(11))->Text()
                  << qobject_cast<QLineEdit*>(card.Control(12))->text();
@@ -278,7 +277,7 @@ private slots:
         QCOMPARE(Shown(), QStringList({"ВЕНДР: Справочник организаций: Вы действительно хотите удалить запись?",
                                        "ВЕНДР: Справочник организаций: Вы действительно хотите удалить запись?"}));
         SelectRow(grid, 4);  // item 7
-        modaldriver::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
+        const auto driver = testsupport::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
             qobject_cast<QxLabelBox*>(card.Control(2))->SetText(QStringLiteral("АО Седьмая"));
             OkOnCard(card);
         });
@@ -298,19 +297,19 @@ private slots:
     void refusedAddLeavesNoItem() {
         Store(NpRs(), Person(1));
         OpenList list(QStringLiteral("Np"), false);
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+        const auto refused = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
             qobject_cast<QxLabelBox*>(card.Control(24))->SetText(QString(300, QLatin1Char('x')));
             OkOnCard(card);
         });
         QTest::mouseClick(Button(list.form, "theAdd"), Qt::LeftButton);
         QVERIFY(!Shown().isEmpty());  // the failure reported
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm&) {});
+        const auto cancelled = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm&) {});
         QTest::mouseClick(Button(list.form, "theAdd"), Qt::LeftButton);
         QCOMPARE(Table(NpRs()).size(), 1);
         QCOMPARE(list.form.Items().Count(), 1);
         QCOMPARE(list.form.Grid()->model()->rowCount(), 1);
         // The next add lands where it belongs.
-        modaldriver::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+        const auto added = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
             qobject_cast<QLineEdit*>(card.Control(2))->setText(QStringLiteral("Новиков"));
             OkOnCard(card);
         });

@@ -5,7 +5,7 @@
 // and changes nothing.
 #include "list_kinds.h"
 #include "list_test_support.h"
-#include "modal_driver.h"
+#include "when_open.h"
 
 #include "data/engine/db_engine.h"
 #include "refbooks/heap_database.h"
@@ -47,10 +47,7 @@ private slots:
     void initTestCase() { listtest::StartCase(); }
     void cleanupTestCase() { listtest::EndCase(); }
     void init() { QVERIFY(listtest::FreshList(dir, QString(), {})); }
-    void cleanup() {
-        modaldriver::CancelPending();
-        RefuseWrites(false);
-    }
+    void cleanup() { RefuseWrites(false); }
 
     void refusedStoreKeepsTheCard_data() {
         QTest::addColumn<QString>("list");
@@ -88,7 +85,7 @@ private slots:
         QList<QStringList> tableThen;
         bool closedAfter = false;
         RefuseWrites(true);
-        modaldriver::WhenOpen<RefBookCard>([&](RefBookCard& card) {
+        const auto driver = testsupport::WhenOpen<RefBookCard>([&](RefBookCard& card) {
             listkinds::SetBoxText(card, kind.editedElement, kTyped);
             QTest::mouseClick(card.OkButton(), Qt::LeftButton);
             stayedOpen = card.isVisible();
@@ -127,8 +124,8 @@ private slots:
         std::unique_ptr<RefBookListForm> form = kind.make();
         QVERIFY(listtest::ShowActive(*form));
         listtest::SelectRow(form->Grid(), 0);
-        bool cardOpened = false;
-        modaldriver::WhenOpen<RefBookCard>([&](RefBookCard&) { cardOpened = true; });
+        // A card would open inside the command.
+        const testsupport::ClosesWhenOpen<RefBookCard> cards;
 
         RefuseWrites(true);
         form->HandleActionCommand(ListCommands::kDuplicate);
@@ -139,8 +136,7 @@ private slots:
 
         RefuseWrites(false);
         form->HandleActionCommand(ListCommands::kDuplicate);
-        QTest::qWait(50);
-        QVERIFY(!cardOpened);
+        QCOMPARE(cards.Closed(), 0);
         QCOMPARE(listtest::Table(rs), QList<QStringList>({kind.record(1), kind.record(1)}));
         QCOMPARE(form->Grid()->model()->rowCount(), 2);
     }

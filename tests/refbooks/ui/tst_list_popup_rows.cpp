@@ -3,7 +3,7 @@
 // deleting removes it.
 #include "list_kinds.h"
 #include "list_test_support.h"
-#include "modal_driver.h"
+#include "when_open.h"
 
 #include "refbooks/heap_recordset.h"
 #include "refbooks/ui/dh070100_list_form.h"
@@ -19,30 +19,26 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using listkinds::ListKind;
 
 namespace {
 
-// The next popup menu chooses the item of aKey, as the user does with the keyboard.
-void ChooseInPopup(const QString& aKey, int aTriesLeft = 200) {
-    QTimer::singleShot(5, [aKey, aTriesLeft] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            if (aTriesLeft > 0) ChooseInPopup(aKey, aTriesLeft - 1);
-            return;
-        }
-        for (QAction* action : menu->actions())
-            if (action->objectName() == aKey) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        menu->close();
+// The next popup menu, while what this gives back lives, chooses the item of aKey, as the user does
+// with the keyboard.
+[[nodiscard]] testsupport::WindowDriver ChooseInPopup(const QString& aKey) {
+    return testsupport::WhenOpen<QMenu>([aKey](QMenu& menu) {
+        const QList<QAction*> actions = menu.actions();
+        const auto item = std::find_if(actions.begin(), actions.end(),
+                                       [&aKey](const QAction* a) { return a->objectName() == aKey; });
+        QVERIFY2(item != actions.end(), qPrintable(QStringLiteral("no item %1 in the popup menu").arg(aKey)));
+        menu.setActiveAction(*item);
+        QTest::keyClick(&menu, Qt::Key_Return);
     });
 }
 
@@ -62,7 +58,6 @@ class TestListPopupRows : public QObject {
 private slots:
     void initTestCase() { listtest::StartCase(); }
     void cleanupTestCase() { listtest::EndCase(); }
-    void cleanup() { modaldriver::CancelPending(); }
     void init() { QVERIFY(listtest::FreshList(dir, QString(), {})); }
 
     void actsOnTheClickedRow_data() {
@@ -85,12 +80,13 @@ private slots:
 
         QList<QStringList> expected{kind.record(1), kind.record(2), kind.record(3)};
         QStringList shownInCard;
+        std::optional<testsupport::WindowDriver> edited;
         if (command == ListCommands::kEdit) {
-            modaldriver::WhenOpen<RefBookCard>([&](RefBookCard& card) {
+            edited.emplace(testsupport::WhenOpen<RefBookCard>([&](RefBookCard& card) {
                 shownInCard << listkinds::BoxText(card, kind.editedElement);
                 listkinds::SetBoxText(card, kind.editedElement, QStringLiteral("изменено"));
                 QTest::mouseClick(card.OkButton(), Qt::LeftButton);
-            });
+            }));
             expected[2][kind.editedElement] = QStringLiteral("изменено");
         } else if (command == ListCommands::kDuplicate) {
             expected << kind.record(3);
@@ -98,7 +94,7 @@ private slots:
             testsupport::Ui().pushAnswer(MsgAnswer::Ok);
             expected.removeLast();
         }
-        ChooseInPopup(command);
+        const auto menu = ChooseInPopup(command);
         RightClick(form->Grid(), 2);
 
         if (command == ListCommands::kEdit) QCOMPARE(shownInCard, QStringList{kind.record(3).at(kind.editedElement)});

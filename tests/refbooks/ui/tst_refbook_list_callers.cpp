@@ -3,6 +3,7 @@
 // and shows no list; the next try asks for the folder again.
 #include "../heap_test_support.h"
 #include "list_test_support.h"
+#include "when_open.h"
 
 #include "data/document/raw_row.h"
 #include "entry/ui/row_editor_frm.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace heaptest;
 
@@ -91,7 +91,8 @@ private slots:
         RowEditorFrm form;
         RawRow row;
         QStringList shown;
-        QTimer::singleShot(0, &form, [&] {
+        const auto driver = testsupport::WhenOpen<RowEditorFrm>([&](RowEditorFrm& aShown) {
+            QCOMPARE(&aShown, &form);
             listtest::Shown();
             SelectButton(form, button)->click();
             shown = listtest::Shown();

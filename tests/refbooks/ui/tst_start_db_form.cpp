@@ -3,13 +3,13 @@
 
 #include "faulty_device.h"
 #include "refbooks/ui/start_db_form.h"
+#include "when_open.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace heaptest;
 
@@ -30,9 +30,9 @@ QStringList Shown() {
 // Runs Execute; aWhileOpen acts on the open form (and closes it when it wants).
 QString Execute(const std::function<void(StartDBForm&)>& aWhileOpen) {
     StartDBForm form;
-    QTimer::singleShot(0, [&] {
-        aWhileOpen(form);
-        if (form.isVisible()) form.close();
+    const auto driver = testsupport::WhenOpen<StartDBForm>([&](StartDBForm& aShown) {
+        QCOMPARE(&aShown, &form);
+        aWhileOpen(aShown);
     });
     return form.Execute();
 }

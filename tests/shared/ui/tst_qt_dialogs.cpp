@@ -1,6 +1,7 @@
 #include "shared/ui/ask_xml_notepad_form.h"
 #include "shared/ui/qt_ui_service.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -8,29 +9,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBoundaryFinder>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
-// Runs `act` on the modal dialog of type T once it is up.
-template <typename T>
-void WhenShown(std::function<void(T&)> act) {
-    QTimer::singleShot(0, [act] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QWidget* other = QApplication::activeModalWidget();
-            qWarning("no dialog of the expected kind");
-            if (other) other->close();
-            return;
-        }
-        act(*dialog);
-    });
+// The name box of a file dialog, where the user types: the dialog is active, and selectFile() leaves
+// alone the box that has the focus.
+QLineEdit* FileNameBox(QFileDialog& aDialog) {
+    return aDialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
 QString MakeFile(const QString& folder, const QString& name) {
@@ -100,9 +90,10 @@ private slots:
         r.fileMustExist = true;
         r.nameFilters = QStringList{QStringLiteral("Файлы CSV (*.csv)"), QStringLiteral("Файлы XML (*.xml)")};
         r.directory = m_folder;
-        WhenShown<QFileDialog>([chosen](QFileDialog& d) {
+        const auto driver = testsupport::WhenOpen<QFileDialog>([chosen](QFileDialog& d) {
             d.selectNameFilter(d.nameFilters().at(1));
-            d.selectFile(chosen);
+            QVERIFY(FileNameBox(d));
+            FileNameBox(d)->setText(chosen);
             static_cast<QDialog&>(d).accept();  // the dialog's own checks run
         });
         const FileDialogResult result = m_ui.fileDialog(r);
@@ -110,7 +101,7 @@ private slots:
         QCOMPARE(result.files, QStringList{chosen});
         QCOMPARE(result.filterIndex, 1);
 
-        WhenShown<QFileDialog>([](QFileDialog& d) { d.reject(); });
+        const auto cancelled = testsupport::WhenOpen<QFileDialog>([](QFileDialog& d) { d.reject(); });
         QCOMPARE(m_ui.fileDialog(r).outcome, DialogOutcome::Cancelled);
     }
 
@@ -123,10 +114,11 @@ private slots:
         r.allowCreateFolder = false;
         QString openedAt;
         bool readOnly = false;
-        WhenShown<QFileDialog>([&, inner](QFileDialog& d) {
+        const auto driver = testsupport::WhenOpen<QFileDialog>([&, inner](QFileDialog& d) {
             openedAt = QDir(d.directory()).canonicalPath();
             readOnly = d.testOption(QFileDialog::ReadOnly);
-            d.selectFile(inner);
+            QVERIFY(FileNameBox(d));
+            FileNameBox(d)->setText(inner);
             static_cast<QDialog&>(d).accept();  // the dialog's own checks run
         });
         const FolderDialogResult result = m_ui.folderDialog(r);
@@ -148,7 +140,7 @@ private slots:
                              path + QStringLiteral("\"\r\nТаблица не изменена.");
         bool inside = false;
         QString copied;
-        WhenShown<QMessageBox>([&](QMessageBox& box) {
+        const auto driver = testsupport::WhenOpen<QMessageBox>([&](QMessageBox& box) {
             const QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1 << 20),
                                                                           Qt::TextWordWrap, label->text());
@@ -225,7 +217,7 @@ private slots:
                    (!aText.at(aAt).isLowSurrogate() && (clusterParted || !aText.at(aAt).isMark()));
         };
         QString label, copied;
-        WhenShown<QMessageBox>([&](QMessageBox& box) {
+        const auto driver = testsupport::WhenOpen<QMessageBox>([&](QMessageBox& box) {
             label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
             QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
             copied = QGuiApplication::clipboard()->text();
@@ -301,7 +293,7 @@ private slots:
     void askXmlNotepadFormAnswers() {
         QFETCH(QString, press);
         QFETCH(bool, tick);
-        WhenShown<AskXmlNotepadForm>([press, tick](AskXmlNotepadForm& f) {
+        const auto driver = testsupport::WhenOpen<AskXmlNotepadForm>([press, tick](AskXmlNotepadForm& f) {
             f.theDontAskAgain->setChecked(tick);
             if (press == QLatin1String("close"))
                 f.close();

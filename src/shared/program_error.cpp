@@ -122,12 +122,11 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno, const QString& a
     switch (aErrno) {
     case ENOTDIR:
     case EEXIST:
-        if (IsNamedTemporaryFolder(aPlace))
-            return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),
-                    QStringLiteral("Задайте для временных файлов папку (переменная окружения TMPDIR) и перезапустите "
-                                   "программу.")};
         return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),
-                QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")};
+                IsNamedTemporaryFolder(aPlace)
+                    ? QStringLiteral("Задайте для временных файлов папку (переменная окружения TMPDIR) и перезапустите "
+                                     "программу.")
+                    : QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")};
     case ENOENT:
         return {QStringLiteral("папки рабочих данных программы нет на диске."), QStringLiteral("Папка рабочих данных"),
                 QStringLiteral("Создайте эту папку или задайте для временных файлов другую (переменная окружения TMPDIR) "
@@ -193,11 +192,20 @@ QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aF
     return text + QStringLiteral("\r\n") + aPlace + QStringLiteral(": \"") + folder + QStringLiteral("\"\r\n");
 }
 
+namespace {
+
+// The head of every text that tells a command not done: "Действие "<operation>" не выполнено: ".
+QString NotDoneHead(const QString& aOperation) {
+    return aOperation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
+                                : QStringLiteral("Действие \"") + aOperation + QStringLiteral("\" не выполнено: ");
+}
+
+}  // namespace
+
 QString ShortageText(const ProgramError& e, const QString& operation) {
     const RefusalWords words = WordsFor(e.shortage(), e.cause(), e.shortageFolder());
-    QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
-                                       : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
-    text += words.what + ReasonAndPlaceLines(e.systemError(), words.place, e.shortageFolder());
+    QString text =
+        NotDoneHead(operation) + words.what + ReasonAndPlaceLines(e.systemError(), words.place, e.shortageFolder());
     text += (e.outcome().isEmpty() ? QStringLiteral("Таблица не изменена.") : e.outcome()) + QStringLiteral("\r\n");
     return text + words.remedy;
 }
@@ -247,10 +255,8 @@ namespace {
 // A damaged working file after the trace: what was not done, what the table shows (when the failure
 // says it) and that the user's own file is untouched.
 QString DamageOutcome(const ProgramError& e) {
-    const QString operation = e.operation().isEmpty() ? CurrentOperation() : e.operation();
-    QString text = operation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
-                                       : QStringLiteral("Действие \"") + operation + QStringLiteral("\" не выполнено: ");
-    text += QStringLiteral("файл рабочих данных программы повреждён.");
+    QString text = NotDoneHead(e.operation().isEmpty() ? CurrentOperation() : e.operation()) +
+                   QStringLiteral("файл рабочих данных программы повреждён.");
     if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n") + e.outcome();
     // Rows that did not read have said it already, in the same words.
     if (!e.outcome().contains(UntouchedSourceText())) text += QStringLiteral("\r\n") + UntouchedSourceText();

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace testsupport {
@@ -32,12 +34,19 @@ inline QStringList CutTexts(const QWidget& aDialog) {
                                                    : label->minimumSizeHint();
             check(w, label->text(), label->size(), needed);
         } else if (const auto* push = qobject_cast<const QPushButton*>(w)) {
-            // A push button's hint holds the style's least width; its caption needs its text and a blank.
+            // A push button's hint holds the style's least width; its caption needs its text and the
+            // padding the style gives a caption (measured on a width above that least one).
             if (push->text().isEmpty()) continue;
             const QFontMetrics metrics(push->font());
             const QString shown = QString(push->text()).remove(QLatin1Char('&'));
-            check(w, push->text(), push->size(),
-                  QSize(metrics.horizontalAdvance(shown) + metrics.averageCharWidth(), metrics.height()));
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            if (push->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+            const QSize wide(1000, metrics.height());
+            const int padding =
+                push->style()->sizeFromContents(QStyle::CT_PushButton, &option, wide, push).width() - wide.width();
+            check(w, push->text(), push->size(), QSize(metrics.horizontalAdvance(shown) + padding, metrics.height()));
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
             if (!button->text().isEmpty()) check(w, button->text(), button->size(), button->sizeHint());
         } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {

@@ -47,9 +47,29 @@ inline QString ReadFixture(const QString& name) {
 
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #define VELMORA_TEST_APP QApplication
+
+namespace testsupport {
+// A run in a given face (VELMORA_TEST_FACE, with its font settings) proves nothing when the
+// system answers with another: the face's package is missing. Stops the run saying so.
+inline void RequireTestFace() {
+    const QString face = qEnvironmentVariable("VELMORA_TEST_FACE");
+    if (face.isEmpty()) return;
+    for (const QFont& font : {QApplication::font(), QFont(QStringLiteral("Arial"))}) {
+        const QString given = QFontInfo(font).family();
+        if (given != face)
+            qFatal("The run is for the face \"%s\" but \"%s\" answers for \"%s\": is the face installed?",
+                   qPrintable(face), qPrintable(given), qPrintable(font.family()));
+    }
+}
+}  // namespace testsupport
 #else
 #define VELMORA_TEST_APP QCoreApplication
+namespace testsupport {
+inline void RequireTestFace() {}
+}  // namespace testsupport
 #endif
 
 #define VELMORA_TEST_MAIN(TestClass)                                                                          \
@@ -57,6 +77,7 @@ inline QString ReadFixture(const QString& name) {
         testsupport::PrepareSandbox();                                                                       \
         VELMORA_TEST_APP app(argc, argv);                                                                    \
         testsupport::PrepareApplication();                                                                   \
+        testsupport::RequireTestFace();                                                                      \
         TestClass tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \

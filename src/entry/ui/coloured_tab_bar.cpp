@@ -31,8 +31,15 @@ QSize ColouredTabBar::tabSizeHint(int index) const {
     const QSize natural = QTabBar::tabSizeHint(index);
     if (!Wraps()) return natural;
     const int width = Room() / count();
-    const int lines = 2;
-    return QSize(width, std::max(natural.height(), lines * fontMetrics().lineSpacing() + 2 * kPadY));
+    // As tall as the longest caption wraps to, measured as it is painted: a face whose lines stand
+    // closer than their height (a negative leading) needs more than its line spacing.
+    int captions = 0;
+    for (int i = 0; i < count(); ++i)
+        captions = std::max(captions, fontMetrics()
+                                          .boundingRect(QRect(0, 0, width - 2 * kPadX, QWIDGETSIZE_MAX),
+                                                        Qt::AlignCenter | Qt::TextWordWrap, tabText(i))
+                                          .height());
+    return QSize(width, std::max(natural.height(), captions + 2 * kPadY));
 }
 
 QRect ColouredTabBar::CaptionRect(int aIndex) const { return tabRect(aIndex).adjusted(kPadX, kPadY, -kPadX, -kPadY); }

@@ -1,8 +1,8 @@
 #pragma once
 // A tab control whose tabs carry colours of their own: each tab is painted in the colour of its page,
 // so the section shown is recognisable from the strip of tabs alone. When the captions do not fit
-// the control's width on one line, the tabs share the width equally and their captions wrap onto
-// two lines, so every caption is read whole.
+// the control's width on one line, the tabs share the width equally and their captions wrap, so every
+// caption is read whole.
 #include <QColor>
 #include <QHash>
 #include <QTabBar>

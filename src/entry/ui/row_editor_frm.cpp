@@ -50,6 +50,9 @@ constexpr int kMultiLineHeight = 495;
 constexpr int kStripHeight = 420;
 constexpr int kStripBoxWidth = 1050;
 
+// The organisation page places its items by a rule of its own; the others flow theirs.
+bool HasOwnArrangement(const roweditor::PageSpec& aSpec) { return aSpec.tab == 3; }
+
 void SetBackground(QWidget* aWidget, const QColor& aColour) {
     QPalette p = aWidget->palette();
     p.setColor(QPalette::Window, aColour);
@@ -162,7 +165,7 @@ void RowEditorFrm::BuildTabs() {
         thePicture[i] = picture;
         fPages[size_t(i)] = roweditor::BuildPage(specs.at(i), picture, fonts,
                                                  [this](int aColumn, QWidget* aParent) { return NewControl(aColumn, aParent); });
-        if (specs.at(i).tab == 3) {
+        if (HasOwnArrangement(specs.at(i))) {
             picture->onResize = [this] {
                 // The organisation page's rule; a failing step leaves its items where they are.
                 try {
@@ -273,7 +276,7 @@ QWidget* RowEditorFrm::Control(int aColumn) const {
 void RowEditorFrm::ArrangeControls() {
     // Each step on its own: a failing one leaves its controls where they are.
     try {
-        SSActiveTabs1->setGeometry(0, Py(kTabsTop), width(), Py(kTabsHeight));
+        SSActiveTabs1->setGeometry(0, Py(kTabsTop), width(), Py(kTabsHeight) + fExtraHeight);
     } catch (...) {
     }
     // The picture boxes keep their inset through their pages' layouts, and each page places its
@@ -432,11 +435,28 @@ void RowEditorFrm::done(int r) {
 
 void RowEditorFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    FitTallestPage();
     if (fActivated) return;
     VM_PROC_BEGIN
     FirstActivation();
     VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("Form_Activate"))
     fActivated = true;
+}
+
+// The window as designed, taller by what its tallest page lacks where the system's font needs more
+// height than the design's; the pages show now, so the picture's width is the one they get.
+void RowEditorFrm::FitTallestPage() {
+    const QWidget* shown = thePicture[SSActiveTabs1->currentIndex()];
+    if (!shown->isVisible() || shown->width() <= 0) return;
+    const QList<roweditor::PageSpec>& specs = roweditor::Pages();
+    int needed = 0;
+    for (int i = 0; i < specs.size(); ++i)
+        if (!HasOwnArrangement(specs.at(i))) needed = std::max(needed, roweditor::HeightNeeded(fPages[size_t(i)], shown->width()));
+    const int grow = needed - shown->height();
+    if (grow <= 0) return;
+    fExtraHeight += grow;
+    for (QPushButton* b : {theOK, theCancel}) b->move(b->x(), b->y() + grow);
+    setFixedSize(width(), height() + grow);
 }
 
 // The tab of the edited column and its control focused; a column without a control leaves tab 1 and

@@ -100,6 +100,7 @@ private:
     static QString BoxText(const Bound& aControl);
     void MarkChosen(const QWidget* aControl);
     void FirstActivation();
+    void FitTallestPage();
 
     // The dictionary boxes.
     void QxLabelBoxAndButton__Normalize(int aKind, QxLabelBoxAndButton* aBox, const QString& aCode = QString());
@@ -123,4 +124,5 @@ private:
     RawRow fGiven;                  // the row as Execute was given it
     FormStore<RawRow> fStore;
     bool fActivated = false;
+    int fExtraHeight = 0;           // what the window grew beyond its design for a taller font
 };

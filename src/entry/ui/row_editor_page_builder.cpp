@@ -23,6 +23,7 @@ constexpr int kItemGap = 120;       // neighbouring items of a row
 constexpr int kAfterHeading = 390;  // a heading and the caption beside it
 constexpr int kLabelDrop = 60;      // labels stand this much below the top of the fields of their row
 constexpr int kMaxRowGap = 120;
+constexpr int kMinRowGap = 1;       // pixels
 
 bool IsLabel(ItemKind aKind) { return aKind != ItemKind::Field && aKind != ItemKind::Select; }
 
@@ -117,9 +118,9 @@ QList<Placed> PlaceRow(const BuiltRow& aRow, int aRight, int aTop, int& rFieldsB
     return placed;
 }
 
-// Places every row with aGap between rows; returns the bottom of the last one.
-int PlaceRows(const BuiltPage& aPage, int aGap, bool aApply) {
-    const int right = aPage.picture->width() - Px(kRightMargin);
+// Places every row with aGap between rows in a picture aWidth wide; returns the bottom of the last one.
+int PlaceRows(const BuiltPage& aPage, int aWidth, int aGap, bool aApply) {
+    const int right = aWidth - Px(kRightMargin);
     int y = Py(kTopMargin);
     int groupBottom = y;       // everything placed so far
     int fieldsBottom = y;      // the fields of the line just placed
@@ -207,12 +208,18 @@ BuiltPage BuildPage(const PageSpec& aSpec, QWidget* aPicture, const PageFonts& a
 
 void FlowPage(const BuiltPage& aPage) {
     if (!aPage.picture) return;
-    // The content without gaps, then the gaps that fill the page, at most the usual spacing.
-    const int content = PlaceRows(aPage, 0, false);
+    // The content without gaps, then the gaps that fill the page, at most the usual spacing; the
+    // margin below is the one above.
+    const int width = aPage.picture->width();
+    const int content = PlaceRows(aPage, width, 0, false);
     const int gaps = std::max<int>(1, int(aPage.rows.size()) - 1);
     const int room = aPage.picture->height() - Py(kTopMargin) - content;
-    const int gap = std::clamp(room / gaps, 1, Py(kMaxRowGap));
-    PlaceRows(aPage, gap, true);
+    const int gap = std::clamp(room / gaps, kMinRowGap, Py(kMaxRowGap));
+    PlaceRows(aPage, width, gap, true);
+}
+
+int HeightNeeded(const BuiltPage& aPage, int aWidth) {
+    return PlaceRows(aPage, aWidth, kMinRowGap, false) + Py(kTopMargin);
 }
 
 }  // namespace roweditor

@@ -65,4 +65,8 @@ BuiltPage BuildPage(const PageSpec& aSpec, QWidget* aPicture, const PageFonts& a
 // Places the items of a page built by BuildPage within its picture's present size.
 void FlowPage(const BuiltPage& aPage);
 
+// The least picture height at which FlowPage keeps every item of the page inside a picture aWidth
+// wide: more than the design's where the system's font is taller than the one it was drawn with.
+int HeightNeeded(const BuiltPage& aPage, int aWidth);
+
 }  // namespace roweditor

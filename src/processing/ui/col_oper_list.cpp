@@ -46,9 +46,7 @@ ColOperList::ColOperList(QWidget* aParent) : QWidget(aParent) {
     QFont bold = theCaption->font();
     bold.setBold(true);
     theCaption->setFont(bold);
-    // Beside the button, as tall as its font needs.
-    const int captionHeight = std::max(Py(255), theCaption->sizeHint().height());
-    theCaption->setGeometry(0, std::max(0, (Py(315) - captionHeight) / 2), Px(7635), captionHeight);
+    PlaceCaption();
     theAdd = new QPushButton(QStringLiteral("Добавить"), this);
     theAdd->setObjectName(QStringLiteral("theAdd"));
     theAdd->setAutoDefault(false);
@@ -81,7 +79,16 @@ void ColOperList::SetItemType(int32_t aValue) {
 
 QString ColOperList::Caption() const { return theCaption->text(); }
 
-void ColOperList::SetCaption(const QString& aValue) { theCaption->setText(aValue); }
+void ColOperList::SetCaption(const QString& aValue) {
+    theCaption->setText(aValue);
+    PlaceCaption();
+}
+
+// Beside the button, as tall as its text needs in its font.
+void ColOperList::PlaceCaption() {
+    const int captionHeight = std::max(Py(255), theCaption->sizeHint().height());
+    theCaption->setGeometry(0, std::max(0, (Py(315) - captionHeight) / 2), Px(7635), captionHeight);
+}
 
 ColOperItem* ColOperList::AddItem() {
     auto* item = new ColOperItem(fItemType, theRows);

@@ -59,6 +59,7 @@ private:
     ColOperItem* AddItem();
     void RemoveLastItem();
     void RecalcSize();
+    void PlaceCaption();
 
     QLabel* theCaption = nullptr;
     QPushButton* theAdd = nullptr;

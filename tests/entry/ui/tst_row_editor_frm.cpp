@@ -575,7 +575,8 @@ private slots:
         QCOMPARE(form.theLabelPartNumber->text(), QStringLiteral("Порядковый номер участника сделки"));
     }
 
-    // On every page: everything inside the page, nothing over anything else, every caption whole.
+    // On every page, in whatever face the system gives for the design's font: everything inside the
+    // page, nothing over anything else, every caption whole.
     void pagesLookRight() {
         RowEditorFrm form;
         form.show();
@@ -583,12 +584,22 @@ private slots:
         const QSize size = form.size();
         form.resize(size.width() + 200, size.height() - 100);
         QCOMPARE(form.size(), size);
+        // The buttons under the tabs, inside the window, however tall the font made it.
+        for (const QPushButton* b : {form.theOK, form.theCancel}) {
+            QVERIFY(form.rect().contains(b->geometry()));
+            QVERIFY(b->y() > form.SSActiveTabs1->geometry().bottom());
+        }
         auto* bar = static_cast<ColouredTabBar*>(form.SSActiveTabs1->tabBar());
         for (int i = 0; i < bar->count(); ++i) {
             QVERIFY(bar->rect().contains(bar->tabRect(i)));
             const QRect room = bar->CaptionRect(i);
             const QRect needed = bar->fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, bar->tabText(i));
-            QVERIFY2(room.contains(needed), qPrintable(bar->tabText(i)));
+            QVERIFY2(room.contains(needed), qPrintable(QStringLiteral("%1: %2x%3 of %4x%5")
+                                                           .arg(bar->tabText(i))
+                                                           .arg(room.width())
+                                                           .arg(room.height())
+                                                           .arg(needed.width())
+                                                           .arg(needed.height())));
         }
         for (int tab = 1; tab <= 4; ++tab) {
             form.SSActiveTabs1->setCurrentIndex(tab - 1);
@@ -601,7 +612,7 @@ private slots:
             for (int i = 0; i < items.size(); ++i) {
                 QWidget* w = items.at(i);
                 const QByteArray what = (w->objectName() + ' ' + (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())).toUtf8();
-                QVERIFY2(inside.contains(w->geometry()), what);
+                QVERIFY2(inside.contains(w->geometry()), what + " on tab " + QByteArray::number(tab));
                 for (int j = i + 1; j < items.size(); ++j)
                     QVERIFY2(!w->geometry().intersects(items.at(j)->geometry()),
                              what + " / " + items.at(j)->objectName().toUtf8());

@@ -1,11 +1,17 @@
 // Reading rows ahead on a thread of its own (or two aside, over their own connections): every row
 // arrives once, in order, whatever the block size, and the table can be read while the reader is
-// paused, also with pauses asked back to back.
+// paused, also with pauses asked back to back. A read that fails reaches the caller at its own
+// block, after every row before it.
 #include "data/document/raw_table.h"
 #include "data/document/row_block_reader.h"
+#include "data/engine/working_database.h"
+#include "damaged_page.h"
 #include "test_sandbox.h"
 
 #include <QString>
+#include <QThread>
+
+#include <stdexcept>
 
 namespace {
 
@@ -94,6 +100,58 @@ private slots:
         t.SetCell(5, 1, QStringLiteral("5"));
         QCOMPARE(rows, kRows);
         QCOMPARE(fifth, QStringLiteral("изменено"));
+    }
+
+    // Two readers aside read alternate blocks: the one ahead may meet a damaged page while the caller
+    // still works on a block before it. The pass gets every block before the damaged one, whichever
+    // reader was faster, and the failure at the damaged block.
+    void failedReadReachesItsOwnBlock() {
+        constexpr int kBlockRows = 64;
+        for (int r = 1; r <= kRows; ++r) t.SetCell(r, 37, QStringLiteral("длинный текст строки %1 ").arg(r).repeated(6));
+        const QList<qint64> leaves =
+            testsupport::LeafPages(mxUtils::WDB().RowsDataBase(), QStringLiteral("main"), QStringLiteral("RawRows"));
+        QVERIFY(leaves.size() > 8);
+        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), leaves[leaves.size() / 2]);
+        QVERIFY(page.Done());
+        // The first row that cannot be read, as a reader in order meets it.
+        int damaged = 0;
+        {
+            const std::unique_ptr<RawTable::AsideRows> rows = t.OpenAsideRows();
+            QVERIFY(rows);
+            Utf8Row row;
+            for (int r = 1; r <= kRows && damaged == 0; ++r) {
+                try {
+                    rows->GetRowUtf8(r, row);
+                } catch (...) {
+                    damaged = r;
+                }
+            }
+        }
+        QVERIFY(damaged > 2 * kBlockRows);
+        const int damagedBlockStart = (damaged - 1) / kBlockRows * kBlockRows + 1;
+        for (int run = 0; run < 3; ++run) {
+            int expected = 1;
+            bool failed = false;
+            {
+                RowBlockReader reader(t, 1, kRows, kBlockRows, nullptr, {}, true);
+                QVERIFY(reader.ReadsAside());
+                try {
+                    for (;;) {
+                        // The readers get time to meet the damage while the blocks before it wait.
+                        if (expected == damagedBlockStart - kBlockRows) QThread::msleep(200);
+                        const RowBlockReader::Block* block = reader.Next();
+                        if (!block) break;
+                        QCOMPARE(block->FirstRow, expected);
+                        expected += block->Count;
+                    }
+                } catch (...) {
+                    failed = true;
+                }
+            }
+            t.EndRowWalk();
+            QVERIFY(failed);
+            QCOMPARE(expected, damagedBlockStart);
+        }
     }
 };
 

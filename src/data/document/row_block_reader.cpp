@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,7 @@ RowBlockReader::RowBlockReader(RawTable& aTable, int aFirstRow, int aLastRow, in
     m_readers = int(readers);
     m_blocks.resize(readers + 1);
     m_states.assign(readers + 1, State::Free);
+    m_errors.resize(readers + 1);
     for (Block& b : m_blocks) {
         b.Rows.resize(size_t(m_blockRows));
         b.Read.resize(size_t(m_blockRows));
@@ -151,7 +153,7 @@ bool RowBlockReader::Busy() const {
 
 int RowBlockReader::Claimable() const {
     const int k = m_nextClaim;
-    if (m_error || k >= m_blockCount || k > m_held + m_readers) return -1;
+    if (m_failed || k >= m_blockCount || k > m_held + m_readers) return -1;
     return m_states[size_t(k) % m_states.size()] == State::Free ? k : -1;
 }
 
@@ -171,7 +173,8 @@ void RowBlockReader::Run(RawTable::AsideRows* aAside) {
             error = std::current_exception();
         }
         lock.lock();
-        if (error && !m_error) m_error = error;
+        m_errors[at] = error;
+        if (error) m_failed = true;
         m_states[at] = State::Ready;
         m_changed.notify_all();
     }
@@ -198,12 +201,10 @@ const RowBlockReader::Block* RowBlockReader::Next() {
     m_changed.notify_all();
     if (m_held >= m_blockCount) return nullptr;
     const size_t at = size_t(m_held) % m_states.size();
-    m_changed.wait(lock, [&] { return m_states[at] == State::Ready || (m_error && !Busy()); });
-    if (m_error) {
-        std::exception_ptr error = m_error;
-        m_error = nullptr;
-        m_nextClaim = m_blockCount;  // nothing more is read
-        std::rethrow_exception(error);
-    }
+    // Blocks are claimed in order: every block before a failed one is read to its end. A block never
+    // claimed lies after the failure, which its caller has been told.
+    m_changed.wait(lock, [&] { return m_states[at] == State::Ready || (m_failed && m_held >= m_nextClaim); });
+    if (m_states[at] != State::Ready) return nullptr;
+    if (std::exception_ptr error = std::exchange(m_errors[at], nullptr)) std::rethrow_exception(error);
     return &m_blocks[at];
 }

@@ -6,7 +6,7 @@
 // The reader uses the table's store only between Next and the caller's Quiesce (or the next Next):
 // the caller quiesces it before anything that may reach the table on the main thread (progress
 // events, whose handlers may repaint the grid; a message box), and the store is the reader's alone
-// in between. Errors of the reader reach the caller from Next.
+// in between. An error of the reader reaches the caller from the Next that would give its block.
 //
 // A pass that writes nothing to the rows while it reads may ask for readers aside: then two
 // threads read alternate blocks, each over a connection of its own (RawTable::OpenAsideRows), and
@@ -100,7 +100,11 @@ private:
     // Pauses asked so far (written under the mutex) and the one at which the reader last stopped.
     std::atomic<uint32_t> m_pauseTicket{0};
     std::atomic<uint32_t> m_pausedAt{0};
-    std::exception_ptr m_error;
+    // A failed read: the error of buffer k's block, and that one was met (no block is claimed after
+    // it). The caller meets the error at the block it belongs to, after every block before it, so
+    // what a pass did before the failure does not depend on which reader was faster.
+    std::vector<std::exception_ptr> m_errors;
+    bool m_failed = false;
     std::vector<std::thread> m_threads;
 };
 

@@ -20,12 +20,12 @@
 
 namespace {
 
-// A leaf of the table's records in the middle of them, in the rows' file or the marks' file.
-qint64 MiddleLeaf(bool aMarks) {
+// A leaf of the table's records aParts / 4 into them, in the rows' file or the marks' file.
+qint64 LeafAt(bool aMarks, int aParts = 2) {
     const QList<qint64> leaves =
         testsupport::LeafPages(mxUtils::WDB().RowsDataBase(), aMarks ? QStringLiteral("second") : QStringLiteral("main"),
                                aMarks ? QStringLiteral("ErrStorage") : QStringLiteral("RawRows"));
-    return leaves.isEmpty() ? 0 : leaves[leaves.size() / 2];
+    return leaves.isEmpty() ? 0 : leaves[leaves.size() * aParts / 4];
 }
 
 QString Quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
@@ -72,7 +72,7 @@ private slots:
         const WorkingDataBase& wdb = mxUtils::WDB();
         const QString damaged = marks ? WorkingDataBase::kSecondFileName : WorkingDataBase::kRowsFileName;
         const QString whole = marks ? WorkingDataBase::kRowsFileName : WorkingDataBase::kSecondFileName;
-        const testsupport::DamagedPage page(marks ? wdb.SecondDataBasePath() : wdb.RowsDataBasePath(), MiddleLeaf(marks));
+        const testsupport::DamagedPage page(marks ? wdb.SecondDataBasePath() : wdb.RowsDataBasePath(), LeafAt(marks));
         QVERIFY(page.Done());
         m_fixture.CutPageCache(true);
         tablecommands::Run(*w, action);
@@ -117,7 +117,8 @@ private slots:
             batch.Commit();
         }
         const int rows = table().RowsCount();
-        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), MiddleLeaf(false));
+        // A quarter into the rows: the check meets it before its findings reach their limit.
+        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), LeafAt(false, 1));
         QVERIFY(page.Done());
         const QString saved = testsupport::SandboxDir() + QStringLiteral("/saved-as.csv");
         if (action == QLatin1String("file_save_as"))
@@ -129,7 +130,7 @@ private slots:
         const auto shown = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(shown.size(), 1);
         const QString text = shown.front().text;
-        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
+        QVERIFY2(shown.front().title == QStringLiteral("Сбой программы"), qPrintable(shown.front().title + ": " + text));
         QVERIFY2(text.contains(QStringLiteral("[Velmora::")) && text.contains(Quoted(WorkingDataBase::kRowsFileName)),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\r\n\r\nДействие \"%1\" не выполнено: файл рабочих данных программы "
@@ -149,7 +150,7 @@ private slots:
         m_fixture.Reset(QStringLiteral("check_data"));
         w->SetSplitting(1);
         w->SetCurrentRow(2);
-        const testsupport::DamagedPage page(mxUtils::WDB().SecondDataBasePath(), MiddleLeaf(true));
+        const testsupport::DamagedPage page(mxUtils::WDB().SecondDataBasePath(), LeafAt(true));
         QVERIFY(page.Done());
         m_fixture.CutPageCache(true);
         for (const int row : {1, 2, 3}) {
@@ -186,7 +187,7 @@ private slots:
         }
         w->RefreshVisibleCells();
         const int rows = table().RowsCount();
-        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), MiddleLeaf(false));
+        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), LeafAt(false));
         QVERIFY(page.Done());
         m_fixture.CutPageCache(true);
         for (int r = 1; r <= rows; r += 10) {

@@ -7,7 +7,7 @@
 #include "data/engine/working_database.h"
 #include "data/engine/working_vfs.h"
 #include "shared/run_folder.h"
-#include "deep_folder.h"
+#include "long_temp_folder.h"
 #include "window_on_refused_writes.h"
 #include "../../processing/tst_bulk_edit_support.h"
 
@@ -22,15 +22,6 @@ using testsupport::RefusedWrites;
 // More rows than one block of the readers: they read beside the connection only then.
 constexpr int kRows = 1500;
 
-// A temporary folder in which the marks' file (the longer name of the two) has a path of aLength
-// bytes, made.
-QString TempFolderFor(int aLength) {
-    const QString below = QStringLiteral("/velmora-%1/run-%2/").arg(::getuid()).arg(::getpid()) +
-                          WorkingDataBase::kSecondFileName;
-    return testsupport::DeepFolder(testsupport::SandboxDir() + QStringLiteral("/long%1").arg(aLength),
-                                   aLength - int(below.size()));
-}
-
 }  // namespace
 
 class TestReadersAsideInALongFolder : public QObject {
@@ -44,7 +35,7 @@ class TestReadersAsideInALongFolder : public QObject {
     bool moveTo(int aLength) {
         if (aLength == m_length) return true;
         m_fixture.Stop();
-        const QString folder = TempFolderFor(aLength);
+        const QString folder = testsupport::TempFolderForMarksFile(QStringLiteral("long%1").arg(aLength), aLength);
         if (folder.isEmpty()) return false;
         qputenv("TMPDIR", QFile::encodeName(folder));
         mxRunFolder::RemoveOwnFolder();

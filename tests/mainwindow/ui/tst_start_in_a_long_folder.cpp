@@ -8,7 +8,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/files.h"
 #include "shared/run_folder.h"
-#include "deep_folder.h"
+#include "long_temp_folder.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -23,13 +23,11 @@
 
 namespace {
 
-// A temporary folder in which the marks' file (the longer name of the two) has a path aOver bytes
-// longer than the layer takes (0: exactly as long), made.
+// A temporary folder in which the marks' file has a path aOver bytes longer than the layer takes (0:
+// exactly as long), made.
 QString TempFolderOver(int aOver) {
-    const QString below = QStringLiteral("/velmora-%1/run-%2/").arg(::getuid()).arg(::getpid()) +
-                          WorkingDataBase::kSecondFileName;
-    const int length = dbe::detail::LongestDatabasePath() + aOver - int(below.size());
-    return testsupport::DeepFolder(testsupport::SandboxDir() + QStringLiteral("/long%1").arg(aOver), length);
+    return testsupport::TempFolderForMarksFile(QStringLiteral("long%1").arg(aOver),
+                                               dbe::detail::LongestDatabasePath() + aOver);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // A logout or "kill" while the start's warning about its working data is up (a temporary folder too
 // long, a file where the private folder goes) ends the program, as it does with any other box up:
 // the box closes and the main window never shows.
+#include "data/engine/working_vfs.h"
 #include "mainwindow/ui/main_window_run.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/files.h"
 #include "shared/run_folder.h"
 #include "shared/ui/qt_ui_service.h"
-#include "deep_folder.h"
+#include "long_temp_folder.h"
 #include "test_sandbox.h"
 
 #include <QApplication>
@@ -36,7 +37,8 @@ private slots:
     void oneSignalEndsTheRun() {
         QFETCH(QString, cause);
         const QString temp = cause == QLatin1String("long")
-                                 ? testsupport::DeepFolder(testsupport::SandboxDir() + QStringLiteral("/long"), 4050)
+                                 ? testsupport::TempFolderForMarksFile(QStringLiteral("long"),
+                                                                       dbe::detail::LongestDatabasePath() + 1)
                                  : testsupport::SandboxDir() + QStringLiteral("/tmp-file");
         QVERIFY(QDir().mkpath(temp));
         qputenv("TMPDIR", QFile::encodeName(temp));
@@ -70,9 +72,10 @@ private slots:
         watch.stop();
         UiService::install(&testsupport::Ui());
 
-        QCOMPARE(signalledAt, QStringLiteral("Подготовка рабочих данных"));
-        QVERIFY(!windowShown);
-        QCOMPARE(rc, 0);
+        const QString seen = QStringLiteral("box \"%1\", window %2, code %3")
+                                 .arg(signalledAt, windowShown ? QStringLiteral("shown") : QStringLiteral("not shown"))
+                                 .arg(rc);
+        QVERIFY2(signalledAt == QStringLiteral("Подготовка рабочих данных") && !windowShown && rc == 0, qPrintable(seen));
     }
 };
 

@@ -11,8 +11,6 @@
 #include <QString>
 #include <QThread>
 
-#include <stdexcept>
-
 namespace {
 
 constexpr int kRows = 1500;

@@ -13,8 +13,6 @@
 
 #include <QFileInfo>
 
-#include <unistd.h>
-
 namespace {
 
 using testsupport::RefusedWrites;

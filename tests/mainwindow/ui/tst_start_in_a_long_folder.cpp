@@ -19,8 +19,6 @@
 #include <cerrno>
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
 
 // A temporary folder in which the marks' file has a path aOver bytes longer than the layer takes (0:

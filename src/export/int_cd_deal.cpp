@@ -28,9 +28,6 @@ constexpr size_t kFirstInfoSrc = 19;  // InfoSrc1 in Content()
 constexpr size_t kInfoSrcCount = 9;
 
 const QString kDealRowID = QStringLiteral("ID");
-const QString kImpNumber = QStringLiteral("ImpNumber");
-const QString kExpNumber = QStringLiteral("ExpNumber");
-const QString kFirstRowNum = QStringLiteral("FirstRowNum");
 
 }  // namespace
 
@@ -48,9 +45,9 @@ void IntCdDeal::ReadFromRs(dbe::TableCursor& rs) {
     VM_PROC_BEGIN
     VM_STEP(100);
     ID = recordfields::ReadLong(rs, kDealRowID);
-    ImpNumber = rs.GetText(kImpNumber);
-    ExpNumber = recordfields::ReadLong(rs, kExpNumber);
-    FirstRowNum = recordfields::ReadLong(rs, kFirstRowNum);
+    ImpNumber = rs.GetText(recordfields::kImpNumber);
+    ExpNumber = recordfields::ReadLong(rs, recordfields::kExpNumber);
+    FirstRowNum = recordfields::ReadLong(rs, recordfields::kFirstRowNum);
     VM_STEP(110);
     recordfields::Read<IntCdDeal>(rs, *this, Content());
     VM_PROC_END("IntCdDeal", "ReadFromRs")
@@ -59,9 +56,9 @@ void IntCdDeal::ReadFromRs(dbe::TableCursor& rs) {
 void IntCdDeal::WriteToRs(dbe::TableCursor& rs) const {
     VM_PROC_BEGIN
     VM_STEP(100);
-    rs.SetValue(kFirstRowNum, Value(FirstRowNum));
-    rs.SetValue(kImpNumber, Value(ImpNumber));
-    rs.SetValue(kExpNumber, Value(ExpNumber));
+    rs.SetValue(recordfields::kFirstRowNum, Value(FirstRowNum));
+    rs.SetValue(recordfields::kImpNumber, Value(ImpNumber));
+    rs.SetValue(recordfields::kExpNumber, Value(ExpNumber));
     VM_STEP(110);
     recordfields::Write<IntCdDeal>(rs, *this, Content());
     VM_PROC_END("IntCdDeal", "WriteToRs")

@@ -15,6 +15,11 @@ struct TextColumn {
 
 namespace recordfields {
 
+// The fields by which a deal's and a participant's records name the table rows they come from.
+inline const QString kImpNumber = QStringLiteral("ImpNumber");
+inline const QString kExpNumber = QStringLiteral("ExpNumber");
+inline const QString kFirstRowNum = QStringLiteral("FirstRowNum");
+
 // Exact comparison, letter case significant; stops at the first difference.
 template <class Record>
 bool Equal(const Record& a, const Record& b, std::span<const TextColumn<Record>> columns) {

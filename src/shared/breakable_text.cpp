@@ -1,13 +1,18 @@
 #include "shared/breakable_text.h"
 
-#include <QTextBoundaryFinder>
+#include "shared/grapheme_clusters.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
 namespace {
 
-constexpr char16_t kBreakChance = 0x200B;  // zero width space: a place to break, shown as nothing
+// A place to break: a zero width space, then a word joiner, both shown as nothing. After a lone zero
+// width space, a mark, a joiner or a skin tone is shaped into the space's glyph, inside which the
+// layout never breaks (a chain of emoji joined by ZWJ stayed one line wider than the screen); the
+// word joiner gives it a glyph of its own.
+constexpr QStringView kBreakChance = u"\u200B\u2060";
 constexpr char16_t kEllipsis = 0x2026;
 constexpr qsizetype kLongWord = 60, kPiece = 50, kShownWhole = 400, kShownEnds = 180;
 
@@ -15,43 +20,49 @@ bool InsidePair(const QString& aWord, qsizetype aAt) {
     return aAt > 0 && aAt < aWord.size() && aWord.at(aAt - 1).isHighSurrogate() && aWord.at(aAt).isLowSurrogate();
 }
 
-// The places between whole characters of aWord, 0 and its size included. Qt 6.4's finder reports
-// grapheme boundaries between the halves of a pair after Indic letters, so a pair is never parted
-// whatever it says; a cluster longer than a piece (a chain of marks or joiners) is parted between
-// its code points, or it could neither wrap nor be cut.
+// The places between whole characters of aWord, 0 and its size included. A cluster longer than a
+// piece (a chain of marks or of joined emoji) is parted between its code points, or it could neither
+// wrap nor be cut.
 std::vector<qsizetype> WholeCharacterPlaces(const QString& aWord) {
     std::vector<qsizetype> places{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, aWord);
-    for (qsizetype to = finder.toNextBoundary(); to > 0; to = finder.toNextBoundary()) {
-        if (InsidePair(aWord, to)) continue;
+    const std::vector<qsizetype> clusters = GraphemeBoundaries(aWord);
+    for (auto to = std::next(clusters.begin()); to != clusters.end(); ++to) {
         const qsizetype from = places.back();
-        if (to - from > kPiece)
-            for (qsizetype at = from + 1; at < to; ++at)
+        if (*to - from > kPiece)
+            for (qsizetype at = from + 1; at < *to; ++at)
                 if (!InsidePair(aWord, at)) places.push_back(at);
-        places.push_back(to);
+        places.push_back(*to);
     }
-    if (places.back() != aWord.size()) places.push_back(aWord.size());
     return places;
 }
 
-QString ShownEnds(const QString& aWord) {
+// aWord with places to break after each "/" and where a run without one reaches a piece. A word too
+// long to show whole keeps its two ends around "…", cut at places of the whole word, and the places
+// to break in them are the whole word's too: found anew on the ends, a cluster could seem to begin
+// at the cut.
+void AppendBreakable(QString& rOut, const QString& aWord) {
     const std::vector<qsizetype> places = WholeCharacterPlaces(aWord);
-    // The last place not past the head's length and the first not before the tail's start.
-    const qsizetype head = *std::prev(std::upper_bound(places.begin(), places.end(), kShownEnds));
-    const qsizetype tail = *std::lower_bound(places.begin(), places.end(), aWord.size() - kShownEnds);
-    return aWord.left(head) + QChar(kEllipsis) + aWord.mid(tail);
-}
-
-void AppendWithBreakChances(QString& rOut, const QString& aWord) {
-    const std::vector<qsizetype> places = WholeCharacterPlaces(aWord);
-    qsizetype piece = 0;
+    qsizetype head = aWord.size(), tail = aWord.size();
+    if (aWord.size() > kShownWhole) {
+        // The last place not past the head's length and the first not before the tail's start.
+        head = *std::prev(std::upper_bound(places.begin(), places.end(), kShownEnds));
+        tail = *std::lower_bound(places.begin(), places.end(), aWord.size() - kShownEnds);
+    }
+    qsizetype run = 0;  // units since the last place to break
     for (std::size_t i = 1; i < places.size(); ++i) {
         const qsizetype from = places[i - 1], to = places[i];
+        if (from >= head && to <= tail) {
+            if (from == head) {
+                rOut += QChar(kEllipsis);
+                ++run;
+            }
+            continue;
+        }
         rOut += QStringView(aWord).mid(from, to - from);
-        piece += to - from;
-        if (to < aWord.size() && (aWord.at(from) == QLatin1Char('/') || piece >= kPiece)) {
-            rOut += QChar(kBreakChance);
-            piece = 0;
+        run += to - from;
+        if (to < aWord.size() && (aWord.at(from) == QLatin1Char('/') || run >= kPiece)) {
+            rOut += kBreakChance;
+            run = 0;
         }
     }
 }
@@ -60,7 +71,7 @@ void AppendWithBreakChances(QString& rOut, const QString& aWord) {
 
 QString BreakableText(const QString& aText) {
     QString out;
-    out.reserve(aText.size() + aText.size() / kPiece);
+    out.reserve(aText.size() + aText.size() / kPiece * 2);
     for (qsizetype i = 0; i < aText.size();) {
         if (aText.at(i).isSpace()) {
             out += aText.at(i++);
@@ -73,7 +84,7 @@ QString BreakableText(const QString& aText) {
         if (word.size() <= kLongWord)
             out += word;
         else
-            AppendWithBreakChances(out, word.size() > kShownWhole ? ShownEnds(word) : word);
+            AppendBreakable(out, word);
     }
     return out;
 }

@@ -1,3 +1,4 @@
+#include "shared/grapheme_clusters.h"
 #include "shared/ui/ask_xml_notepad_form.h"
 #include "shared/ui/qt_ui_service.h"
 #include "test_sandbox.h"
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,74 @@ namespace {
 QLineEdit* FileNameBox(QFileDialog& aDialog) {
     return aDialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
+
+// A word built of whole characters, with the places between them where a box may break or cut it:
+// between clusters as Unicode defines them, and between the code points of a cluster too long to
+// stand whole (over 50 units), never inside a pair of surrogates.
+struct Word {
+    QString text;
+    QList<qsizetype> places{0};
+
+    Word& add(const QString& aCluster, int aTimes = 1) {
+        for (int i = 0; i < aTimes; ++i) {
+            if (aCluster.size() > 50)
+                for (qsizetype at = 1; at < aCluster.size(); ++at)
+                    if (!aCluster.at(at).isLowSurrogate()) places << text.size() + at;
+            text += aCluster;
+            places << text.size();
+        }
+        return *this;
+    }
+    Word& add(const Word& aWord) {
+        for (qsizetype i = 1; i < aWord.places.size(); ++i)
+            add(aWord.text.mid(aWord.places[i - 1], aWord.places[i] - aWord.places[i - 1]));
+        return *this;
+    }
+    Word& letters(int aCount, char aLetter) { return add(QString(QLatin1Char(aLetter)), aCount); }
+    // Letters of a unit each, a cluster each.
+    Word& letters(const QString& aLetters) {
+        for (const QChar letter : aLetters) add(QString(letter));
+        return *this;
+    }
+};
+
+// Characters of several code points each that Unicode keeps whole (one grapheme cluster), by name.
+QList<std::pair<QString, QString>> EmojiSequences() {
+    return {{QStringLiteral("flags"), QStringLiteral("\U0001F1F7\U0001F1FA")},
+            {QStringLiteral("emoji with skin tones"), QStringLiteral("\U0001F44D\U0001F3FD")},
+            {QStringLiteral("families joined by ZWJ"),
+             QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466")},
+            {QStringLiteral("flags of England"),
+             QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F")}};
+}
+
+// A label's lines as the label lays out and paints its plain text (as QPainter::drawText does: a line
+// feed ends a line, a carriage return is a space; wrapped between words when the label wraps, at its
+// width, in its font): where each begins, and how wide the widest is.
+struct LaidOutText {
+    QList<int> lineStarts;
+    qreal width = 0;
+};
+LaidOutText LaidOut(const QLabel& aLabel) {
+    QString text = aLabel.text();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, aLabel.font());
+    QTextOption option;
+    option.setWrapMode(aLabel.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    LaidOutText laidOut;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(aLabel.contentsRect().width());
+        laidOut.lineStarts << line.textStart();
+        laidOut.width = std::max(laidOut.width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return laidOut;
+}
+
+// A box's text without its places to break (a zero width space and a word joiner each).
+QString WithoutBreakMarks(QString aText) { return aText.remove(QChar(0x200B)).remove(QChar(0x2060)); }
 
 QString MakeFile(const QString& folder, const QString& name) {
     QDir().mkpath(folder);
@@ -142,13 +214,12 @@ private slots:
         QString copied;
         const auto driver = testsupport::WhenOpen<QMessageBox>([&](QMessageBox& box) {
             const QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1 << 20),
-                                                                          Qt::TextWordWrap, label->text());
             const QRect screen = box.screen()->availableGeometry();
-            const QString shown = QString(label->text()).remove(QChar(0x200B));
-            inside = needed.width() <= label->width() && label->geometry().right() <= box.width() &&
-                     box.width() <= screen.width() && box.height() <= screen.height() &&
-                     shown.contains(path.left(150)) && shown.contains(path.right(150));
+            const QString shown = WithoutBreakMarks(label->text());
+            inside = LaidOut(*label).width <= label->contentsRect().width() &&
+                     label->geometry().right() <= box.width() && box.width() <= screen.width() &&
+                     box.height() <= screen.height() && shown.contains(path.left(150)) &&
+                     shown.contains(path.right(150));
             QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
             copied = QGuiApplication::clipboard()->text();
             box.accept();
@@ -160,110 +231,174 @@ private slots:
     }
 
     // A long word's break places and the cut of a word too long to show whole fall between whole
-    // characters: an emoji (two UTF-16 units) or a letter with its combining mark stays in one
-    // piece wherever the 50th unit of a run or the 180th from either end falls; Ctrl+C copies
-    // the text whole.
+    // characters as Unicode defines them (a flag, an emoji with its skin tone, emoji joined by ZWJ,
+    // a tag sequence, a letter with its mark), after Indic letters too, wherever the 50th unit of a
+    // run or the 180th from either end falls; a cluster over 50 units is parted between its code
+    // points. The label as laid out breaks its lines only there and stands inside the box and the
+    // screen, in every face; Ctrl+C copies the text whole.
     void messageBoxBreaksBetweenWholeCharacters_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QList<qsizetype>>("places");
+        QTest::addColumn<QString>("shown");  // the whole label, where it is pinned
+        const auto row = [](const char* aName, const Word& aWord, const QString& aShown = QString()) {
+            QTest::newRow(aName) << aWord.text << aWord.places << aShown;
+        };
         const QString emoji = QStringLiteral("\U0001F600");
         const QString shortI = QStringLiteral("и\u0306");
-        const auto run = [](int aCount, char aFill) { return QString(aCount, QLatin1Char(aFill)); };
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<QString>("shown");  // the whole label, where it is pinned
-        QTest::addColumn<bool>("clusterParted");  // one cluster too long to stand whole: parted between code points
-        // A folder name with aCharacter after aBefore units of it.
-        const auto around = [&run](int aBefore, const QString& aCharacter, int aAfter) {
-            return QLatin1Char('/') + run(aBefore, 'a') + aCharacter + run(aAfter, 'e');
+        const QString slash = QStringLiteral("/");
+        // A folder name with aCharacter after aBefore letters of it.
+        const auto around = [&slash](int aBefore, const QString& aCharacter, int aAfter) {
+            return Word().add(slash).letters(aBefore, 'a').add(aCharacter).letters(aAfter, 'e');
         };
-        QTest::newRow("emoji on the 180th unit from the start") << around(178, emoji, 300) << QString() << false;
-        QTest::newRow("emoji on the 180th unit from the end") << around(300, emoji, 179) << QString() << false;
-        QTest::newRow("emoji on a 50th unit between break places") << around(49, emoji, 20) << QString() << false;
-        QTest::newRow("emoji on a 50th unit of a word shown by its ends") << around(99, emoji, 400) << QString() << false;
-        QTest::newRow("combining mark after the 50th unit") << around(49, shortI, 20) << QString() << false;
-        QTest::newRow("combining mark on the 180th unit from the start") << around(178, shortI, 300) << QString() << false;
-        QTest::newRow("combining mark on the 180th unit from the end") << around(300, shortI, 179) << QString() << false;
-        const QString zw(QChar(0x200B));
-        QTest::newRow("plain letters")
-            << QLatin1Char('/') + run(70, 'a') + QLatin1Char('/') + run(3, 'b')
-            << QStringLiteral("Папка: /") + zw + run(50, 'a') + zw + run(20, 'a') + QLatin1Char('/') + zw + run(3, 'b')
-            << false;
-        QTest::newRow("plain letters shown by their ends")
-            << QLatin1Char('/') + run(459, 'a') + run(100, 'e')
-            << QStringLiteral("Папка: /") + zw + run(50, 'a') + zw + run(50, 'a') + zw + run(50, 'a') + zw +
-                   run(29, 'a') + QChar(0x2026) + run(20, 'a') + zw + run(50, 'a') + zw + run(10, 'a') +
-                   run(40, 'e') + zw + run(50, 'e') + zw + run(10, 'e')
-            << false;
-        // Qt's finder reports boundaries inside every pair after Indic letters (see the finder's own test).
-        const QString indic = QStringLiteral("नमस्त");
-        QTest::newRow("emoji after Indic letters")
-            << QStringLiteral("/нмст/") + indic + emoji.repeated(40) + QStringLiteral("/x") << QString() << false;
-        QTest::newRow("emoji after Indic letters, shown by its ends")
-            << QLatin1Char('/') + run(100, 'a') + indic + emoji.repeated(300) + run(200, 'b') << QString() << false;
-        const QString acute(QChar(0x0301));
-        QTest::newRow("a cluster of 350 units") << QLatin1Char('/') + run(5, 'a') + acute.repeated(349) + QLatin1Char('x')
-                                                << QString() << true;
-        QTest::newRow("one cluster over the cut's limit") << QStringLiteral("/a") + acute.repeated(500) << QString() << true;
-        QTest::newRow("a chain of emoji joined into one")
-            << QStringLiteral("/a") + (emoji + QChar(0x200D)).repeated(150) + emoji << QString() << true;
+        row("emoji on the 180th unit from the start", around(178, emoji, 300));
+        row("emoji on the 180th unit from the end", around(300, emoji, 179));
+        row("emoji on a 50th unit between break places", around(49, emoji, 20));
+        row("emoji on a 50th unit of a word shown by its ends", around(99, emoji, 400));
+        row("combining mark after the 50th unit", around(49, shortI, 20));
+        row("combining mark on the 180th unit from the start", around(178, shortI, 300));
+        row("combining mark on the 180th unit from the end", around(300, shortI, 179));
+        const QString mark = QStringLiteral("\u200B\u2060");
+        const auto run = [](int aCount, char aFill) { return QString(aCount, QLatin1Char(aFill)); };
+        row("plain letters", Word().add(slash).letters(70, 'a').add(slash).letters(3, 'b'),
+            QStringLiteral("Папка: /") + mark + run(50, 'a') + mark + run(20, 'a') + slash + mark + run(3, 'b'));
+        row("plain letters shown by their ends", Word().add(slash).letters(459, 'a').letters(100, 'e'),
+            QStringLiteral("Папка: /") + mark + run(50, 'a') + mark + run(50, 'a') + mark + run(50, 'a') + mark +
+                run(29, 'a') + QChar(0x2026) + run(20, 'a') + mark + run(50, 'a') + mark + run(10, 'a') + run(40, 'e') +
+                mark + run(50, 'e') + mark + run(10, 'e'));
+        // Qt's finder reports a boundary at every code unit after Indic letters (see its own test).
+        const Word indic = Word().letters(QStringLiteral("नम")).add(QStringLiteral("स्")).letters(QStringLiteral("त"));
+        row("emoji after Indic letters", Word().add(slash).letters(QStringLiteral("нмст")).add(slash).add(indic)
+                                             .add(emoji, 40).add(slash).letters(QStringLiteral("x")));
+        row("emoji after Indic letters, shown by its ends",
+            Word().add(slash).letters(100, 'a').add(indic).add(emoji, 300).letters(200, 'b'));
+        for (const auto& [script, letter] :
+             {std::pair{"Devanagari", QStringLiteral("न")}, {"Tamil", QStringLiteral("க")}})
+            for (const auto& [name, sequence] : EmojiSequences())
+                // Shown whole, and by its ends with the cut among the sequences.
+                for (const int units : {150, 500})
+                    row(qPrintable(QStringLiteral("%1 after a %2 letter, %3 units").arg(name, script).arg(units)),
+                        Word().add(slash).add(letter).add(sequence, units / sequence.size()));
+        // One cluster too long to stand whole: parted between its code points.
+        const QString acute(QChar(0x0301)), zwj(QChar(0x200D));
+        row("a cluster of 350 units", Word().add(slash).letters(4, 'a').add(QLatin1Char('a') + acute.repeated(349))
+                                          .letters(QStringLiteral("x")));
+        row("one cluster over the cut's limit", Word().add(slash).add(QLatin1Char('a') + acute.repeated(500)));
+        row("a chain of emoji joined into one", Word().add(slash).letters(QStringLiteral("a"))
+                                                    .add((emoji + zwj).repeated(150) + emoji));
+        // A path ending in 116 emoji joined by ZWJ (350 units), one of 150 (452 units), one emoji
+        // with 150 skin tones: after a lone zero width space a joiner or a skin tone is no place
+        // the layout breaks at.
+        row("a path ending in 116 emoji joined by ZWJ",
+            Word().add(slash).letters(QStringLiteral("a")).add(slash).add((emoji + zwj).repeated(115) + emoji));
+        row("a path ending in 150 emoji joined by ZWJ",
+            Word().add(slash).letters(QStringLiteral("a")).add(slash).add((emoji + zwj).repeated(149) + emoji));
+        row("an emoji with 150 skin tones", Word().add(slash).add(QStringLiteral("\U0001F44D") +
+                                                                  QStringLiteral("\U0001F3FD").repeated(150)));
+        // 47 viramas and 510 joiners (one cluster), 8 letters, 255 flags: the cut falls inside the
+        // cluster and among the flags, and the shown end's flags are whole as in the whole word.
+        row("a word of joiners and flags", Word().add(QString(47, QChar(0x094D)) + QString(510, QChar(0x200D)))
+                                               .letters(8, 'a').add(QStringLiteral("\U0001F1F7").repeated(2), 255));
     }
     void messageBoxBreaksBetweenWholeCharacters() {
         QFETCH(QString, word);
+        QFETCH(QList<qsizetype>, places);
         QFETCH(QString, shown);
-        QFETCH(bool, clusterParted);
         const QString text = QStringLiteral("Папка: ") + word;
-        // A piece of the box's text starts with a whole character: neither the second half of a pair
-        // nor (unless a cluster is too long to stand whole) a mark that belongs to the letter before it.
-        const auto wholeFrom = [clusterParted](const QString& aText, qsizetype aAt) {
-            return aAt >= aText.size() ||
-                   (!aText.at(aAt).isLowSurrogate() && (clusterParted || !aText.at(aAt).isMark()));
-        };
+        const qsizetype wordAt = text.size() - word.size();
         QString label, copied;
+        LaidOutText laidOut;
+        QStringList outside;
         const auto driver = testsupport::WhenOpen<QMessageBox>([&](QMessageBox& box) {
-            label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            const QLabel* shownLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            label = shownLabel->text();
+            laidOut = LaidOut(*shownLabel);
+            const QRect screen = box.screen()->availableGeometry();
+            if (laidOut.width > shownLabel->contentsRect().width())
+                outside << QStringLiteral("a line %1 wide in a label %2 wide")
+                               .arg(laidOut.width)
+                               .arg(shownLabel->contentsRect().width());
+            if (shownLabel->geometry().right() > box.width()) outside << QStringLiteral("the label past the box");
+            if (box.width() > screen.width() || box.height() > screen.height())
+                outside << QStringLiteral("a box of %1x%2 on a screen of %3x%4")
+                               .arg(box.width())
+                               .arg(box.height())
+                               .arg(screen.width())
+                               .arg(screen.height());
             QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
             copied = QGuiApplication::clipboard()->text();
             box.accept();
         });
         m_ui.messageBox(MsgIcon::Warning, QStringLiteral("Подготовка рабочих данных"), text, MsgButtons::Ok);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
         if (!shown.isEmpty()) QCOMPARE(label, shown);
-        qsizetype run = 0;  // units since the last place the box may break a line
-        for (qsizetype i = 0; i < label.size(); ++i) {
-            run = label.at(i) == QChar(0x200B) || label.at(i).isSpace() ? 0 : run + 1;
-            QVERIFY2(run <= 61, qPrintable(QStringLiteral("no break place up to unit %1").arg(i)));
-            if (label.at(i) == QChar(0x200B)) QVERIFY2(wholeFrom(label, i + 1), qPrintable(QString::number(i)));
-            if (label.at(i).isHighSurrogate())
-                QVERIFY2(i + 1 < label.size() && label.at(i + 1).isLowSurrogate(), "a pair parted");
-            if (label.at(i).isLowSurrogate()) QVERIFY2(i > 0 && label.at(i - 1).isHighSurrogate(), "a pair parted");
-        }
-        const QString unbroken = QString(label).remove(QChar(0x200B));
+        QVERIFY2(copied.contains(QLatin1Char('\n') + text + QLatin1Char('\n')), qPrintable(copied.left(300)));
+
+        // The label is the text with break marks, or its two ends around "…".
+        const QString unbroken = WithoutBreakMarks(label);
         const qsizetype ellipsis = unbroken.indexOf(QChar(0x2026));
+        qsizetype tailAt = 0;  // where the shown end begins in the text
         if (ellipsis < 0) {
             QCOMPARE(unbroken, text);
         } else {
             const QString head = unbroken.left(ellipsis), tail = unbroken.mid(ellipsis + 1);
             QVERIFY(text.startsWith(head) && head.contains(word.left(150)));
             QVERIFY(text.endsWith(tail) && tail.contains(word.right(150)));
-            QVERIFY2(wholeFrom(text, head.size()) && wholeFrom(tail, 0), qPrintable(unbroken));
+            tailAt = text.size() - tail.size();
         }
-        QVERIFY2(copied.contains(QLatin1Char('\n') + text + QLatin1Char('\n')), qPrintable(copied.left(300)));
+        // Where in the word the unit at aAt of the label stands: a break mark where the unit after it
+        // does, "…" where the cut begins. Outside the word (its caption): 0.
+        const auto inWord = [&](qsizetype aAt) {
+            const qsizetype at = QStringView(label).left(aAt).count(QChar(0x200B)) +
+                                 QStringView(label).left(aAt).count(QChar(0x2060));
+            qsizetype shownAt = aAt - at;
+            if (ellipsis >= 0 && shownAt > ellipsis) shownAt = tailAt + shownAt - ellipsis - 1;
+            return std::max<qsizetype>(shownAt - wordAt, 0);
+        };
+        const auto between = [&places](qsizetype aAt) { return std::binary_search(places.begin(), places.end(), aAt); };
+        if (ellipsis >= 0) {
+            QVERIFY2(between(ellipsis - wordAt), qPrintable(QStringLiteral("cut at %1").arg(ellipsis - wordAt)));
+            QVERIFY2(between(tailAt - wordAt), qPrintable(QStringLiteral("cut at %1").arg(tailAt - wordAt)));
+        }
+        for (qsizetype i = 0; i < label.size(); ++i)
+            if (label.at(i) == QChar(0x200B))
+                QVERIFY2(between(inWord(i)), qPrintable(QStringLiteral("a break mark at %1").arg(inWord(i))));
+        for (const int start : laidOut.lineStarts)
+            QVERIFY2(between(inWord(start)), qPrintable(QStringLiteral("a line begins at %1").arg(inWord(start))));
     }
 
-    // Why the box's text does not trust the finder alone: Qt 6.4 reports a grapheme boundary between
-    // the two halves of each pair that follows Indic letters (after Latin letters it does not).
-    void graphemeFinderPartsPairsAfterIndicLetters_data() {
+    // Why the box's text finds its characters with ICU (GraphemeBoundaries): Qt 6.4's finder reports a
+    // boundary at every code unit after a Devanagari or Tamil letter, inside a pair of surrogates, a
+    // flag, an emoji with its skin tone, emoji joined by ZWJ, a tag sequence (after Latin letters it
+    // does not). ICU keeps each whole; the day Qt's finder does too, this test says so.
+    void graphemeFinderPartsClustersAfterIndicLetters_data() {
         QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("sequence");
         QTest::addColumn<bool>("parted");
-        QTest::newRow("Devanagari") << QStringLiteral("नमस्ते") << true;
-        QTest::newRow("Tamil") << QStringLiteral("வணக்கம்") << true;
-        QTest::newRow("Latin") << QStringLiteral("hello") << false;
+        QList<std::pair<QString, QString>> sequences = EmojiSequences();
+        sequences.prepend({QStringLiteral("emoji"), QStringLiteral("\U0001F600")});
+        for (const auto& [name, sequence] : sequences) {
+            QTest::addRow("Devanagari, %s", qPrintable(name)) << QStringLiteral("नमस्ते") << sequence << true;
+            QTest::addRow("Tamil, %s", qPrintable(name)) << QStringLiteral("வணக்கம்") << sequence << true;
+            QTest::addRow("Latin, %s", qPrintable(name)) << QStringLiteral("hello") << sequence << false;
+        }
     }
-    void graphemeFinderPartsPairsAfterIndicLetters() {
+    void graphemeFinderPartsClustersAfterIndicLetters() {
         QFETCH(QString, before);
-        const QString text = before + QStringLiteral("\U0001F600").repeated(3);
+        QFETCH(QString, sequence);
+        const QString text = before + sequence.repeated(3);
+        // Inside one of the sequences, not at its start or end.
+        const auto inside = [&](qsizetype aAt) {
+            return aAt > before.size() && (aAt - before.size()) % sequence.size() != 0;
+        };
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         bool parted = false;
         for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
-            parted |= text.at(at).isLowSurrogate();
+            parted |= inside(at);
         QTEST(parted, "parted");
+        const std::vector<qsizetype> boundaries = GraphemeBoundaries(text);
+        QVERIFY(std::none_of(boundaries.begin(), boundaries.end(), inside));
+        for (qsizetype at = before.size(); at <= text.size(); at += sequence.size())
+            QVERIFY(std::binary_search(boundaries.begin(), boundaries.end(), at));
     }
 
     void askXmlNotepadFormTexts() {

@@ -59,9 +59,10 @@ class TestStartWithoutItsTemporaryFolder : public QObject {
 private slots:
     void cleanupTestCase() {
         RemoveFolderPastTheLimit(testsupport::SandboxDir());
-        // Open again, for the sandbox to go with what is in it.
-        QFile::setPermissions(testsupport::SandboxDir() + QStringLiteral("/shut"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Open again, for the sandbox to go with what is in them.
+        for (const char* folder : {"/shut", "/links"})
+            QFile::setPermissions(testsupport::SandboxDir() + QLatin1String(folder),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void toldInPlainWords_data() {
@@ -80,9 +81,13 @@ private slots:
                                    << QStringLiteral("папки рабочих данных программы нет на диске.")
                                    << QStringLiteral("Создайте эту папку или задайте для временных файлов другую")
                                    << false;
-        const QString loop = sandbox + QStringLiteral("/loop");
-        QFile::link(sandbox + QStringLiteral("/loop-back"), loop);
-        QFile::link(loop, sandbox + QStringLiteral("/loop-back"));
+        // In a folder the user may not write: the links are what refused, not the folder.
+        const QString links = sandbox + QStringLiteral("/links");
+        QDir().mkpath(links);
+        const QString loop = links + QStringLiteral("/loop");
+        QFile::link(links + QStringLiteral("/loop-back"), loop);
+        QFile::link(loop, links + QStringLiteral("/loop-back"));
+        QFile::setPermissions(links, QFile::ReadOwner | QFile::ExeOwner);
         QTest::newRow("links in a loop") << loop << loop << QStringLiteral("Папка рабочих данных") << int(ELOOP)
                                          << QStringLiteral("символические ссылки на пути к папке рабочих данных "
                                                            "программы ведут по кругу.")

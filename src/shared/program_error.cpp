@@ -101,11 +101,18 @@ struct RefusalWords {
     QString remedy;
 };
 
-// Whether aPath is the temporary folder the environment names (TMPDIR): a file there is mended by
-// naming another folder, not by removing the file.
-bool IsNamedTemporaryFolder(const QString& aPath) {
-    const QString named = QFile::decodeName(qgetenv("TMPDIR"));
-    return !named.isEmpty() && QDir::cleanPath(named) == QDir::cleanPath(aPath);
+// Whether aPath is the temporary folder the environment names (TMPDIR) or a file or folder on its
+// path: what stands there is mended by naming another folder, not by removing it.
+bool IsOnNamedTemporaryPath(const QString& aPath) {
+    const QString named = QDir::cleanPath(QFile::decodeName(qgetenv("TMPDIR")));
+    const QString place = QDir::cleanPath(aPath);
+    return !named.isEmpty() && !place.isEmpty() &&
+           (named == place || named.startsWith(place.endsWith(QLatin1Char('/')) ? place : place + QLatin1Char('/')));
+}
+
+// What to do about the temporary folder itself.
+QString NameAnotherTemporaryFolder() {
+    return QStringLiteral("Задайте для временных файлов папку (переменная окружения TMPDIR) и перезапустите программу.");
 }
 
 RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno, const QString& aPlace) {
@@ -123,10 +130,14 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno, const QString& a
     case ENOTDIR:
     case EEXIST:
         return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),
-                IsNamedTemporaryFolder(aPlace)
-                    ? QStringLiteral("Задайте для временных файлов папку (переменная окружения TMPDIR) и перезапустите "
-                                     "программу.")
-                    : QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")};
+                IsOnNamedTemporaryPath(aPlace) ? NameAnotherTemporaryFolder()
+                                               : QStringLiteral("Удалите или переименуйте этот файл и повторите действие.")};
+    case ELOOP:
+        return {QStringLiteral("символические ссылки на пути к папке рабочих данных программы ведут по кругу."),
+                QStringLiteral("Папка рабочих данных"),
+                IsOnNamedTemporaryPath(aPlace)
+                    ? NameAnotherTemporaryFolder()
+                    : QStringLiteral("Исправьте символические ссылки на пути к этой папке и повторите действие.")};
     case ENOENT:
         return {QStringLiteral("папки рабочих данных программы нет на диске."), QStringLiteral("Папка рабочих данных"),
                 QStringLiteral("Создайте эту папку или задайте для временных файлов другую (переменная окружения TMPDIR) "

@@ -113,41 +113,64 @@ QString Path() {
 
 namespace {
 
-// The temporary folder the system names (TMPDIR, else /tmp), as named, and why no folder can be made
-// in it: it cannot be made absolute (it is not there, or its path is past the system's limit), it is
-// no folder (a file), or this user may not make anything in it; no error when it would do.
-struct TemporaryFolder {
-    Refusal refusal;
-    bool resolved = false;  // made absolute: the folder, or the file, is there
-};
+// The first entry on aPath's way that is there but is no folder: what makes the system answer
+// "Not a directory" for the path. The path itself when none is.
+QString FileOnTheWay(const QString& aPath) {
+    for (qsizetype at = aPath.indexOf(QLatin1Char('/'), 1); at > 0; at = aPath.indexOf(QLatin1Char('/'), at + 1)) {
+        const QString part = aPath.left(at);
+        struct stat st {};
+        if (::stat(QFile::encodeName(part).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) return part;
+    }
+    return aPath;
+}
 
-TemporaryFolder TemporaryFolderRefusal() {
+// The temporary folder the system names (TMPDIR, else /tmp), as named, and why no folder can be made
+// in it: it cannot be made absolute (it is not there, its links go round in a loop, a file stands on
+// its way, which is named then, or its path is past the system's limit), it is no folder (a file),
+// or this user may not make anything in it; no error when it would do.
+Refusal TemporaryFolderRefusal() {
     QByteArray named = qgetenv("TMPDIR");
     if (named.isEmpty()) named = "/tmp";
     const QString path = QFile::decodeName(named);
     char* real = ::realpath(named.constData(), nullptr);
-    if (!real) return {{path, errno}, false};
+    if (!real) {
+        const int error = errno;
+        return {error == ENOTDIR ? FileOnTheWay(path) : path, error};
+    }
     struct stat st {};
     const int error = ::stat(real, &st) != 0        ? errno
                       : !S_ISDIR(st.st_mode)         ? ENOTDIR
                       : ::access(real, W_OK | X_OK) ? errno
                                                      : 0;
     std::free(real);
-    return {{path, error}, true};
+    return {path, error};
+}
+
+// What stands where a folder of this user's own goes: 0 for such a folder, ENOTDIR for a file (or a
+// link), EACCES for another's folder, else why nothing can be seen there (ENOENT: nothing is).
+int OwnFolderState(const QString& aFolder) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(aFolder).constData(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return st.st_uid == ::geteuid() ? 0 : EACCES;
 }
 
 }  // namespace
 
 Refusal WhyNotMade() {
-    const TemporaryFolder temporary = TemporaryFolderRefusal();
     const QString own = mZvFilesOld::PrivateTempFolderName();
-    if (own.isEmpty() || (temporary.resolved && temporary.refusal.error != 0)) return temporary.refusal;
-    for (const QString& folder : {own, own + QLatin1Char('/') + kPrefix + QString::number(::getpid())}) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) break;
-        if (!S_ISDIR(st.st_mode)) return {folder, ENOTDIR};
-        if (st.st_uid != ::geteuid()) return {folder, EACCES};
+    const int ownState = own.isEmpty() ? ENOENT : OwnFolderState(own);
+    // The private folder, once there, is all a run needs of the temporary folder: what the temporary
+    // folder lacks (rights, say) is told only when the private folder cannot be had. A path past
+    // the system's limit is named by the private folder that cannot be made in it.
+    if (ownState != 0) {
+        const Refusal temporary = TemporaryFolderRefusal();
+        if (own.isEmpty() || (temporary.error != 0 && temporary.error != ENAMETOOLONG)) return temporary;
+        if (ownState == ENOTDIR || ownState == EACCES) return {own, ownState};
+        return Instance().LastFailure();
     }
+    const QString run = own + QLatin1Char('/') + kPrefix + QString::number(::getpid());
+    if (const int runState = OwnFolderState(run); runState == ENOTDIR || runState == EACCES) return {run, runState};
     return Instance().LastFailure();
 }
 

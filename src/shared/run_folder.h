@@ -11,12 +11,14 @@ namespace mxRunFolder {
 // The folder, ending in "/", made (mode 0700) on the first call; empty text when it cannot be made.
 QString Path();
 
-// Why Path() came back empty: the place to name and what the system said of it (errno). A temporary
-// folder (TMPDIR, else /tmp) that is not there, whose path is too long, that is a file or that this
-// user may not write gives it, as named, and ENOENT, ENAMETOOLONG, ENOTDIR or EACCES; a plain file
-// standing where the private temporary folder or this run's folder goes gives that file and ENOTDIR,
-// another's folder there gives it and EACCES; otherwise the folder that could not be made and the
-// error of the call that failed (0 when none failed).
+// Why Path() came back empty: the place to name and what the system said of it (errno). While this
+// user's private temporary folder is there, the temporary folder (TMPDIR, else /tmp) is not asked
+// about. Otherwise a temporary folder that is not there, whose links go round in a loop, whose path
+// is too long, that is a file or that this user may not write gives it, as named, and ENOENT, ELOOP,
+// ENAMETOOLONG, ENOTDIR or EACCES; a path running through a plain file gives that file and ENOTDIR.
+// A plain file standing where the private temporary folder or this run's folder goes gives that
+// file and ENOTDIR, another's folder there gives it and EACCES; otherwise the folder that could not
+// be made and the error of the call that failed (0 when none failed).
 struct Refusal {
     QString path;
     int error = 0;

@@ -13,9 +13,8 @@ namespace testsupport {
 
 namespace {
 
-// Root's capabilities gone from every set, the bounding one too (a program it starts gets none back).
-// Another user id would do as well, but on some machines /proc/self is then closed to the process,
-// which a user's own process never finds, and the settings library links its files through it.
+// Root's capabilities gone from every set, the bounding one too (a program it starts gets none back);
+// the user id stays 0 (see the header for what that means and why).
 bool GiveUpRoot() {
     for (int cap = 0; cap <= 63; ++cap) (void)::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};

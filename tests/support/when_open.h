@@ -127,7 +127,9 @@ template <class Form>
 }
 
 // While it lives, every window of type Form that opens is closed at once and counted: for a test
-// that a window does not open, or whose answer does not matter.
+// that a window does not open, or whose answer does not matter. The count is read once the calls
+// queued so far have run (and those they queue meanwhile): a window that a queued call or a zero
+// timer opens comes after the code under test has returned, and is counted all the same.
 template <class Form>
 class ClosesWhenOpen {
 public:
@@ -144,7 +146,10 @@ public:
     ClosesWhenOpen(const ClosesWhenOpen&) = delete;
     ClosesWhenOpen& operator=(const ClosesWhenOpen&) = delete;
 
-    int Closed() const { return m_closed; }
+    int Closed(std::source_location aWhere = std::source_location::current()) const {
+        if (!WaitForQueued()) QTest::qFail("the queued calls never ran", aWhere.file_name(), int(aWhere.line()));
+        return m_closed;
+    }
 
 private:
     QTimer m_timer;

@@ -182,11 +182,12 @@ void WorkingDataBase::Initialize() {
         // a file standing where the private folder goes, nor a path too long: the user can mend each.
         const mxRunFolder::Refusal refusal = mxRunFolder::WhyNotMade();
         const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        // A file in the way is what to name; otherwise what the disk lacks now (it may have just
-        // filled up; there is no disk to look at when TMPDIR names no folder there is), else what
-        // the failed call said.
+        // A file in the way or links that go round are what to name; otherwise what the disk lacks
+        // now (it may have just filled up; there is no disk to look at when TMPDIR names no folder
+        // there is), else what the failed call said.
+        const bool pathRefused = refusal.error == ENOTDIR || refusal.error == ELOOP;
         const ProgramError::Shortage now =
-            refusal.error == ENOTDIR || temp.isEmpty() ? ProgramError::Shortage::None : FolderShortage(temp);
+            pathRefused || temp.isEmpty() ? ProgramError::Shortage::None : FolderShortage(temp);
         if (now != ProgramError::Shortage::None)
             mErrorHandling::RaiseShortage(76, QString(), text, now, temp, refusal.error);
         const ProgramError::Shortage said = mErrorHandling::ShortageOfErrno(refusal.error);

@@ -1,11 +1,15 @@
 // The program started with a temporary folder (TMPDIR) that the system cannot take: one that is not
-// there, one whose path is past the system's limit, a file, or a folder the user may not write in.
-// The start says so in plain words, naming TMPDIR's folder and the system's reason, without the
-// program-failure box.
+// there, whose links go round in a loop, whose path runs through a file, one whose path is past the
+// system's limit or leaves no room for the private folder's name, a file, or a folder the user may
+// not write in. The start says so in plain words, naming the place that refused (TMPDIR's folder,
+// the file in its path, the private folder) with the system's reason and the remedy for TMPDIR,
+// without the program-failure box. A folder the user may not write that holds the user's own private
+// folder is no refusal of its own: a file in the place of the run's folder there is what is named.
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/files.h"
 #include "shared/run_folder.h"
 #include "as_ordinary_user.h"
+#include "deep_folder.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -53,39 +57,80 @@ class TestStartWithoutItsTemporaryFolder : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase() { RemoveFolderPastTheLimit(testsupport::SandboxDir()); }
+    void cleanupTestCase() {
+        RemoveFolderPastTheLimit(testsupport::SandboxDir());
+        // Open again, for the sandbox to go with what is in them.
+        for (const char* folder : {"/shut", "/links"})
+            QFile::setPermissions(testsupport::SandboxDir() + QLatin1String(folder),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     void toldInPlainWords_data() {
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("named");  // the folder the warning names
+        QTest::addColumn<QString>("named");  // the place the warning names; "<pid>" stands for the run's process
         QTest::addColumn<QString>("place");  // what the warning calls it
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("remedy");
-        const QString missing = testsupport::SandboxDir() + QStringLiteral("/no-such-folder");
+        QTest::addColumn<bool>("planted");  // a plain file put at the named place by the run itself
+        const QString sandbox = testsupport::SandboxDir();
+        const QString own = QStringLiteral("/velmora-%1").arg(::getuid());
+        const QString setTemporary = QStringLiteral("Задайте для временных файлов папку (переменная окружения TMPDIR)");
+        const QString missing = sandbox + QStringLiteral("/no-such-folder");
         QTest::newRow("not there") << missing << missing << QStringLiteral("Папка рабочих данных") << int(ENOENT)
                                    << QStringLiteral("папки рабочих данных программы нет на диске.")
-                                   << QStringLiteral("Создайте эту папку или задайте для временных файлов другую");
+                                   << QStringLiteral("Создайте эту папку или задайте для временных файлов другую")
+                                   << false;
+        // In a folder the user may not write: the links are what refused, not the folder.
+        const QString links = sandbox + QStringLiteral("/links");
+        QDir().mkpath(links);
+        const QString loop = links + QStringLiteral("/loop");
+        QFile::link(links + QStringLiteral("/loop-back"), loop);
+        QFile::link(loop, links + QStringLiteral("/loop-back"));
+        QFile::setPermissions(links, QFile::ReadOwner | QFile::ExeOwner);
+        QTest::newRow("links in a loop") << loop << loop << QStringLiteral("Папка рабочих данных") << int(ELOOP)
+                                         << QStringLiteral("символические ссылки на пути к папке рабочих данных "
+                                                           "программы ведут по кругу.")
+                                         << setTemporary << false;
         // Named by the private folder it cannot make in it.
-        const QString tooLong = FolderPastTheLimit(testsupport::SandboxDir());
+        const QString tooLong = FolderPastTheLimit(sandbox);
         QTest::newRow("past the system's limit")
-            << tooLong << tooLong + QStringLiteral("/velmora-%1").arg(::getuid()) << QStringLiteral("Папка рабочих данных")
-            << int(ENAMETOOLONG)
+            << tooLong << tooLong + own << QStringLiteral("Папка рабочих данных") << int(ENAMETOOLONG)
             << QStringLiteral("путь к папке рабочих данных программы слишком длинный.")
-            << QStringLiteral("Задайте для временных файлов папку с более коротким путём");
-        const QString file = testsupport::SandboxDir() + QStringLiteral("/a-file");
+            << QStringLiteral("Задайте для временных файлов папку с более коротким путём") << false;
+        // The folder itself is within the limit: the error told is the one making the private folder
+        // met, not what asking for the folder's name left behind.
+        const QString nearTheLimit = testsupport::DeepFolder(sandbox + QStringLiteral("/near"), PATH_MAX - own.size() + 1);
+        QTest::newRow("no room in the path for the private folder")
+            << nearTheLimit << nearTheLimit + own << QStringLiteral("Папка рабочих данных") << int(ENAMETOOLONG)
+            << QStringLiteral("путь к папке рабочих данных программы слишком длинный.")
+            << QStringLiteral("Задайте для временных файлов папку с более коротким путём") << false;
+        const QString file = sandbox + QStringLiteral("/a-file");
         QFile(file).open(QIODevice::WriteOnly);
         QTest::newRow("a file") << file << file << QStringLiteral("Файл") << int(ENOTDIR)
                                 << QStringLiteral("на месте папки рабочих данных программы стоит файл.")
-                                << QStringLiteral("Задайте для временных файлов папку (переменная окружения TMPDIR)");
-        const QString locked = testsupport::SandboxDir() + QStringLiteral("/locked");
+                                << setTemporary << false;
+        QTest::newRow("a path through a file")
+            << file + QStringLiteral("/sub/tmp") << file << QStringLiteral("Файл") << int(ENOTDIR)
+            << QStringLiteral("на месте папки рабочих данных программы стоит файл.") << setTemporary << false;
+        const QString locked = sandbox + QStringLiteral("/locked");
         QDir().mkpath(locked);
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::ExeOther);
         QTest::newRow("no rights") << locked << locked << QStringLiteral("Папка рабочих данных") << int(EACCES)
                                    << QStringLiteral("нет прав на запись рабочих данных программы (или диск доступен "
                                                      "только для чтения).")
-                                   << QStringLiteral("Разрешите запись в эту папку");
+                                   << QStringLiteral("Разрешите запись в эту папку") << false;
+        // The user's own private folder, made earlier, in a folder the user may no longer write.
+        const QString shut = sandbox + QStringLiteral("/shut");
+        QDir().mkpath(shut + own);
+        QFile::setPermissions(shut + own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(shut, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::ExeOther);
+        QTest::newRow("a file for the run's folder in a folder without rights")
+            << shut << shut + own + QStringLiteral("/run-<pid>") << QStringLiteral("Файл") << int(ENOTDIR)
+            << QStringLiteral("на месте папки рабочих данных программы стоит файл.")
+            << QStringLiteral("Удалите или переименуйте этот файл и повторите действие.") << true;
     }
     void toldInPlainWords() {
         QFETCH(QString, folder);
@@ -94,9 +139,14 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, what);
         QFETCH(QString, remedy);
+        QFETCH(bool, planted);
         QVERIFY(!folder.isEmpty());
         // A user's rights, which root would pass by.
-        const bool passed = testsupport::AsOrdinaryUser([&] { toldAs(folder, named, place, error, what, remedy); });
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            const QString at = QString(named).replace(QStringLiteral("<pid>"), QString::number(::getpid()));
+            if (planted) QVERIFY(QFile(at).open(QIODevice::WriteOnly));
+            toldAs(folder, at, place, error, what, remedy);
+        });
         QVERIFY(passed);
     }
 
@@ -111,12 +161,13 @@ private:
             const bool loaded = w.Form_Load();
             w.theStartingActionsTimer->stop();
             qputenv("TMPDIR", kept);
-            QVERIFY(loaded);
+            QVERIFY2(loaded, qPrintable(testsupport::Ui().shown.value(0).text));
         }
         const auto boxes = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].icon, MsgIcon::Warning);
-        QCOMPARE(boxes[0].title, QStringLiteral("Подготовка рабочих данных"));
+        // Not the program-failure box.
+        QVERIFY2(boxes[0].icon == MsgIcon::Warning && boxes[0].title == QStringLiteral("Подготовка рабочих данных"),
+                 qPrintable(boxes[0].title + QStringLiteral(": ") + boxes[0].text));
         const QString expected = QStringLiteral("Действие \"Подготовка рабочих данных\" не выполнено: ") + what +
                                  QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error) +
                                  QStringLiteral(".\r\n") + place + QStringLiteral(": \"") + named + QStringLiteral("\"\r\n");

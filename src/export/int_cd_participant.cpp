@@ -32,9 +32,9 @@ const std::array<PartColumn, 25>& Person() {
 #undef PART_COLUMN
 
 const QString kPartRowID = QStringLiteral("ID");
-const QString kImpNumber = QStringLiteral("ImpNumber");
-const QString kExpNumber = QStringLiteral("ExpNumber");
-const QString kFirstRowNum = QStringLiteral("FirstRowNum");
+const QString kPartImpNumber = QStringLiteral("ImpNumber");
+const QString kPartExpNumber = QStringLiteral("ExpNumber");
+const QString kPartFirstRowNum = QStringLiteral("FirstRowNum");
 const QString kPersonType = QStringLiteral("PersonType");
 
 }  // namespace
@@ -55,9 +55,9 @@ void IntCdParticipant::ReadFromRs(dbe::TableCursor& rs) {
     VM_PROC_BEGIN
     VM_STEP(100);
     ID = recordfields::ReadLong(rs, kPartRowID);
-    ImpNumber = rs.GetText(kImpNumber);
-    ExpNumber = QString::number(recordfields::ReadLong(rs, kExpNumber));
-    FirstRowNum = recordfields::ReadLong(rs, kFirstRowNum);
+    ImpNumber = rs.GetText(kPartImpNumber);
+    ExpNumber = QString::number(recordfields::ReadLong(rs, kPartExpNumber));
+    FirstRowNum = recordfields::ReadLong(rs, kPartFirstRowNum);
     PersonType = recordfields::ReadLong(rs, kPersonType);
     VM_STEP(110);
     if (PersonType == kPerson)
@@ -70,10 +70,10 @@ void IntCdParticipant::ReadFromRs(dbe::TableCursor& rs) {
 void IntCdParticipant::WriteToRs(dbe::TableCursor& rs) const {
     VM_PROC_BEGIN
     VM_STEP(100);
-    rs.SetValue(kImpNumber, Value(ImpNumber));
-    rs.SetValue(kFirstRowNum, Value(FirstRowNum));
+    rs.SetValue(kPartImpNumber, Value(ImpNumber));
+    rs.SetValue(kPartFirstRowNum, Value(FirstRowNum));
     rs.SetValue(kPersonType, Value(PersonType));
-    rs.SetValue(kExpNumber, Value(ExpNumber));
+    rs.SetValue(kPartExpNumber, Value(ExpNumber));
     VM_STEP(110);
     if (PersonType == kPerson) {
         recordfields::WriteEmpty<IntCdParticipant>(rs, Organisation());

@@ -330,6 +330,33 @@ private slots:
         QCOMPARE(ReadAll(viaBytes), rows);
     }
 
+    // A cell's U+FEFF at its start is a character of the cell: the sheet holds it by either
+    // write path, also where the text is escaped first.
+    void leadingByteOrderMarkReachesTheSheet() {
+        QStringList cells(96);
+        cells[0] = QStringLiteral("\uFEFFA");
+        cells[1] = QStringLiteral("\uFEFF_x0041_");
+        const QString viaText = Path(QStringLiteral("bom-text.xlsx"));
+        WriteAll(viaText, {cells});
+        const QString viaBytes = Path(QStringLiteral("bom-bytes.xlsx"));
+        {
+            AdapterForExcel adapter;
+            QVERIFY(adapter.OpenFileForWriting(viaBytes, RawRow::kColsCount));
+            adapter.SetDataTypeOfColumns(mxFileAdapters::ExcelColumnTypes());
+            adapter.StartNewRow();
+            for (const QString& cell : cells) {
+                const QByteArray utf8 = cell.toUtf8();
+                adapter.WriteCellUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+            }
+            adapter.CloseFile();
+        }
+        for (const QString& file : {viaText, viaBytes}) {
+            const QByteArray sheet = PartOf(file, "xl/worksheets/sheet1.xml");
+            QVERIFY2(sheet.contains(">\xEF\xBB\xBF" "A<"), sheet.constData());
+            QVERIFY2(sheet.contains(">\xEF\xBB\xBF_x005F_x0041_<"), sheet.constData());
+        }
+    }
+
     // Number and date columns hold numbers a spreadsheet can sum; the type codes give the formats.
     void columnTypesBecomeNumberFormats() {
         QStringList cells(96);

@@ -261,15 +261,18 @@ void DecodeToUtf8Append(const char* data, size_t size, std::string& out) {
     }
 }
 
-QString Decode(const char* data, qsizetype size) {
-    QString out(size, Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+void DecodeTo(const char* data, qsizetype size, char16_t* dst) {
     const char16_t* units = Forward().units.data();
     const uint8_t* src = reinterpret_cast<const uint8_t*>(data);
     // Unrolled: as a one-line loop it ran about a tenth slower wherever the build happened to place it
     // across a 64-byte line of code.
 #pragma GCC unroll 4
     for (qsizetype i = 0; i < size; ++i) dst[i] = units[src[i]];
+}
+
+QString Decode(const char* data, qsizetype size) {
+    QString out(size, Qt::Uninitialized);
+    DecodeTo(data, size, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 

@@ -31,6 +31,9 @@ bool CanEncode(QStringView text);
 char* EncodeUtf8To(std::string_view utf8, char* dst);
 
 QString Decode(const char* data, qsizetype size);
+// The same units into dst, which has room for size of them (one per byte): for a caller that keeps
+// its room from one text to the next.
+void DecodeTo(const char* data, qsizetype size, char16_t* dst);
 // Windows-1251 bytes appended to out as UTF-8.
 void DecodeToUtf8Append(const char* data, size_t size, std::string& out);
 inline QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes.size()); }

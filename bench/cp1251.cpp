@@ -1,7 +1,9 @@
 // windows-1251 encoding and decoding of a table's worth of cell text: our table against glibc's
 // iconv, in pairs: bench_cp1251 [--pairs N=5]
 // The first pairs each side in a fresh process of its own (iconv loads its converter there), the warm
-// ones repeated in this process.
+// ones repeated in this process. Each side writes into room of its own kept from run to run, as the
+// CSV reader and writer keep theirs: a first run gets it fresh from the system, a warm one finds it
+// touched by the pair before, so the warm ratio is the codecs' and not the page faults'.
 #include "bench_tools.h"
 #include "first_and_warm.h"
 
@@ -33,9 +35,10 @@ QString MakeText(int rows) {
     return text;
 }
 
-QByteArray IconvEncode(const QString& text) {
+// Into out, grown when short and cut to what was written: a QByteArray or QString keeps its room.
+void IconvEncode(const QString& text, QByteArray& out) {
     iconv_t cd = iconv_open("CP1251//TRANSLIT", "UTF-16LE");
-    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    if (out.size() < text.size() * 2) out.resize(text.size() * 2);
     char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));
     size_t inLeft = size_t(text.size()) * 2;
     char* o = out.data();
@@ -43,12 +46,11 @@ QByteArray IconvEncode(const QString& text) {
     iconv(cd, &in, &inLeft, &o, &outLeft);
     iconv_close(cd);
     out.resize(out.size() - qsizetype(outLeft));
-    return out;
 }
 
-QString IconvDecode(const QByteArray& bytes) {
+void IconvDecode(const QByteArray& bytes, QString& out) {
     iconv_t cd = iconv_open("UTF-16LE", "CP1251");
-    QString out(bytes.size(), Qt::Uninitialized);
+    out.resize(bytes.size());
     char* in = const_cast<char*>(bytes.constData());
     size_t inLeft = size_t(bytes.size());
     char* o = reinterpret_cast<char*>(out.data());
@@ -56,7 +58,16 @@ QString IconvDecode(const QByteArray& bytes) {
     iconv(cd, &in, &inLeft, &o, &outLeft);
     iconv_close(cd);
     out.resize(out.size() - qsizetype(outLeft / 2));
-    return out;
+}
+
+void OurEncode(const QString& text, QByteArray& out) {
+    out.resize(0);
+    cp1251::EncodeAppend(text, cp1251::Unmappable::QuestionMark, out);
+}
+
+void OurDecode(const QByteArray& bytes, QString& out) {
+    out.resize(bytes.size());
+    cp1251::DecodeTo(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(out.data()));
 }
 }  // namespace
 
@@ -73,17 +84,18 @@ int main(int argc, char* argv[]) {
         return t.nsecsElapsed() / 1e6;
     };
     const benchtools::FirstAndWarm encode = benchtools::Measure(
-        pairs, {QStringLiteral("encode"), [&] { return timed([&] { theirs = IconvEncode(text); }); },
-                [&] { return timed([&] { ours = cp1251::Encode(text); }); }, benchtools::FirstReference::Apart});
+        pairs, {QStringLiteral("encode"), [&] { return timed([&] { IconvEncode(text, theirs); }); },
+                [&] { return timed([&] { OurEncode(text, ours); }); }, benchtools::FirstReference::Apart});
     benchtools::SayPaired(QStringLiteral("encode   "), encode, QStringLiteral("iconv"));
     benchtools::Say(QStringLiteral("         same bytes: %1").arg(ours == theirs ? "yes" : "NO"));
+    QByteArray bytes;
     QString back;
     QString iconvBack;
     // Both decode the bytes of our encoding.
     const benchtools::FirstAndWarm decode = benchtools::Measure(
-        pairs, {QStringLiteral("decode"), [&] { return timed([&] { iconvBack = IconvDecode(ours); }); },
-                [&] { return timed([&] { back = cp1251::Decode(ours); }); }, benchtools::FirstReference::Apart,
-                [&] { ours = cp1251::Encode(text); }});
+        pairs, {QStringLiteral("decode"), [&] { return timed([&] { IconvDecode(bytes, iconvBack); }); },
+                [&] { return timed([&] { OurDecode(bytes, back); }); }, benchtools::FirstReference::Apart,
+                [&] { bytes = cp1251::Encode(text); }});
     benchtools::SayPaired(QStringLiteral("decode   "), decode, QStringLiteral("iconv"));
     benchtools::Say(QStringLiteral("         same text: %1").arg(back == text && iconvBack == text ? "yes" : "NO"));
     return back == text && ours == theirs ? 0 : 1;

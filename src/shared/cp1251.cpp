@@ -1,5 +1,7 @@
 #include "shared/cp1251.h"
 
+#include "shared/utf8_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -196,8 +198,8 @@ char* EncodeUtf8To(std::string_view utf8, char* dst) {
             i += 2;
             continue;
         }
-        // One well-formed sequence; anything else (and the characters a decoder may treat specially:
-        // noncharacters, the byte order mark) goes the QString way, whose replacements are its own.
+        // One well-formed sequence; anything else (and the noncharacters, which a decoder may treat
+        // specially) goes the QString way, whose replacements are its own.
         char32_t cp = 0;
         size_t len = 0;
         if (b >= 0xC2 && b < 0xE0) {
@@ -217,11 +219,11 @@ char* EncodeUtf8To(std::string_view utf8, char* dst) {
         }
         ok = ok && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) &&
              !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) && !(cp >= 0xFDD0 && cp <= 0xFDEF) &&
-             (cp & 0xFFFE) != 0xFFFE && cp != 0xFEFF;
+             (cp & 0xFFFE) != 0xFFFE;
         if (!ok) {
             // Every replacement stands for at least one byte: the result never outgrows the input.
             QByteArray bytes;
-            EncodeAppend(QString::fromUtf8(utf8.data(), qsizetype(n)), Unmappable::QuestionMark, bytes);
+            EncodeAppend(utf8::ToQString(utf8), Unmappable::QuestionMark, bytes);
             Q_ASSERT(size_t(bytes.size()) <= n);
             memcpy(first, bytes.constData(), size_t(bytes.size()));
             return first + bytes.size();
@@ -259,15 +261,18 @@ void DecodeToUtf8Append(const char* data, size_t size, std::string& out) {
     }
 }
 
-QString Decode(const char* data, qsizetype size) {
-    QString out(size, Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+void DecodeTo(const char* data, qsizetype size, char16_t* dst) {
     const char16_t* units = Forward().units.data();
     const uint8_t* src = reinterpret_cast<const uint8_t*>(data);
     // Unrolled: as a one-line loop it ran about a tenth slower wherever the build happened to place it
     // across a 64-byte line of code.
 #pragma GCC unroll 4
     for (qsizetype i = 0; i < size; ++i) dst[i] = units[src[i]];
+}
+
+QString Decode(const char* data, qsizetype size) {
+    QString out(size, Qt::Uninitialized);
+    DecodeTo(data, size, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 

@@ -25,11 +25,15 @@ void EncodeAppend(QStringView text, Unmappable policy, QByteArray& out);
 bool CanEncode(QStringView text);
 
 // UTF-8 to dst with "?" for what the code page lacks: the same bytes as EncodeAppend of
-// QString::fromUtf8(utf8) with QuestionMark, invalid UTF-8 included (the bulk paths carry cells as
-// UTF-8 and skip the QString). Writes at most utf8.size() bytes; returns the end of what it wrote.
+// utf8::ToQString(utf8) with QuestionMark, invalid UTF-8 and a leading U+FEFF included (the bulk
+// paths carry cells as UTF-8 and skip the QString). Writes at most utf8.size() bytes; returns the
+// end of what it wrote.
 char* EncodeUtf8To(std::string_view utf8, char* dst);
 
 QString Decode(const char* data, qsizetype size);
+// The same units into dst, which has room for size of them (one per byte): for a caller that keeps
+// its room from one text to the next.
+void DecodeTo(const char* data, qsizetype size, char16_t* dst);
 // Windows-1251 bytes appended to out as UTF-8.
 void DecodeToUtf8Append(const char* data, size_t size, std::string& out);
 inline QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes.size()); }

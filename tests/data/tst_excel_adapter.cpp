@@ -54,6 +54,21 @@ void WriteAll(const QString& fileName, const Rows& rows, const QStringList& type
     adapter.CloseFile();
 }
 
+// The same rows through the byte form of the save, as a table's save writes them.
+void WriteAllUtf8(const QString& fileName, const Rows& rows) {
+    AdapterForExcel adapter;
+    QVERIFY(adapter.OpenFileForWriting(fileName, RawRow::kColsCount));
+    adapter.SetDataTypeOfColumns(mxFileAdapters::ExcelColumnTypes());
+    for (const QStringList& cells : rows) {
+        adapter.StartNewRow();
+        for (const QString& cell : cells) {
+            const QByteArray utf8 = cell.toUtf8();
+            adapter.WriteCellUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+        }
+    }
+    adapter.CloseFile();
+}
+
 QByteArray Head(const QString& fileName) {
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
@@ -307,19 +322,7 @@ private slots:
         const QString viaText = Path(QStringLiteral("text.xlsx"));
         WriteAll(viaText, rows);
         const QString viaBytes = Path(QStringLiteral("bytes.xlsx"));
-        {
-            AdapterForExcel adapter;
-            QVERIFY(adapter.OpenFileForWriting(viaBytes, RawRow::kColsCount));
-            adapter.SetDataTypeOfColumns(mxFileAdapters::ExcelColumnTypes());
-            for (const QStringList& cells : rows) {
-                adapter.StartNewRow();
-                for (const QString& cell : cells) {
-                    const QByteArray utf8 = cell.toUtf8();
-                    adapter.WriteCellUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
-                }
-            }
-            adapter.CloseFile();
-        }
+        WriteAllUtf8(viaBytes, rows);
         const QByteArray sheet = PartOf(viaText, "xl/worksheets/sheet1.xml");
         QVERIFY(sheet.contains("<v>43830</v>") && sheet.contains("31.02.2019") && sheet.contains("_x005F_x0041_"));
         QCOMPARE(PartOf(viaBytes, "xl/worksheets/sheet1.xml"), sheet);
@@ -328,6 +331,23 @@ private slots:
                  QByteArray("c46002a470f9bedcbb944592d532f925753e54e5651ea1698b9d9c1e0b1b6495"));
         rows[7][95] = longText.left(32767);
         QCOMPARE(ReadAll(viaBytes), rows);
+    }
+
+    // A cell's U+FEFF at its start is a character of the cell: the sheet holds it by either
+    // write path, also where the text is escaped first.
+    void leadingByteOrderMarkReachesTheSheet() {
+        QStringList cells(96);
+        cells[0] = QStringLiteral("\uFEFFA");
+        cells[1] = QStringLiteral("\uFEFF_x0041_");
+        const QString viaText = Path(QStringLiteral("bom-text.xlsx"));
+        WriteAll(viaText, {cells});
+        const QString viaBytes = Path(QStringLiteral("bom-bytes.xlsx"));
+        WriteAllUtf8(viaBytes, {cells});
+        for (const QString& file : {viaText, viaBytes}) {
+            const QByteArray sheet = PartOf(file, "xl/worksheets/sheet1.xml");
+            QVERIFY2(sheet.contains(">\xEF\xBB\xBF" "A<"), sheet.constData());
+            QVERIFY2(sheet.contains(">\xEF\xBB\xBF_x005F_x0041_<"), sheet.constData());
+        }
     }
 
     // Number and date columns hold numbers a spreadsheet can sum; the type codes give the formats.

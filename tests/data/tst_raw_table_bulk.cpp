@@ -153,7 +153,7 @@ private slots:
             for (int c = 0; c < 5; ++c) {
                 const QString& s = texts[(r + c) % texts.size()];
                 const QByteArray utf8 = s.toUtf8();
-                byText.WriteCell(Value(QString::fromUtf8(utf8)));
+                byText.WriteCell(Value(s));
                 byBytes.WriteCellUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
             }
         }
@@ -167,6 +167,27 @@ private slots:
         const QByteArray expected = ReadFile(path("text.csv"));
         QVERIFY(expected.contains("\"semi;colon\""));
         QCOMPARE(ReadFile(path("bytes.csv")), expected);
+    }
+
+    // A cell's U+FEFF is a character windows-1251 lacks, at the start as anywhere else.
+    void byteOrderMarkInACellIsSavedAsAQuestionMark_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("at the start") << QStringLiteral("\uFEFFA") << QByteArray("?A");
+        QTest::newRow("alone") << QStringLiteral("\uFEFF") << QByteArray("?");
+        QTest::newRow("in the middle") << QStringLiteral("A\uFEFFB") << QByteArray("A?B");
+        QTest::newRow("several at the start") << QStringLiteral("\uFEFF\uFEFFЖ") << QByteArray("??\xC6");
+        QTest::newRow("at the start of a quoted cell") << QStringLiteral("\uFEFFa;b") << QByteArray("\"?a;b\"");
+    }
+    void byteOrderMarkInACellIsSavedAsAQuestionMark() {
+        QFETCH(QString, cell);
+        QFETCH(QByteArray, saved);
+        WriteFile(path("bom.csv"), "x;y\r\n");
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("bom.csv"), msg));
+        t.SetCell(1, 2, cell);
+        QVERIFY2(t.SaveToFile(path("bom.out.csv"), msg), qPrintable(msg));
+        QCOMPARE(ReadFile(path("bom.out.csv")), "x;" + saved + QByteArray(94, ';') + "\r\n");
     }
 
     void rowsAreSavedInTheirVisibleOrder() {

@@ -56,6 +56,8 @@ private slots:
         QTest::newRow("lone surrogates, the last at the end")
             << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QStringLiteral("c") + QChar(0xD83D)
             << QByteArray("a?b?c?") << QByteArray("a&#55296;b&#56320;c&#55357;");
+        QTest::newRow("byte order mark at the start")
+            << QStringLiteral("\uFEFFA") << QByteArray("?A") << QByteArray("&#65279;A");
         QTest::newRow("U+0098: plain text keeps its byte, XML cannot")
             << QStringLiteral("a") + QChar(0x98) << QByteArray("a\x98") << QByteArray("a&#152;");
         QTest::newRow("empty") << QString() << QByteArray() << QByteArray();
@@ -67,6 +69,26 @@ private slots:
         QCOMPARE(cp1251::CanEncode(text), cp1251::Encode(text) == cp1251::Encode(text, cp1251::Unmappable::XmlCharRef));
     }
 
+    // A view ends where it ends: the unit after it (the low half of the pair its last unit begins)
+    // is no part of the text.
+    void encodeReadsNothingPastTheView_data() {
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("question");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("a high surrogate last") << QStringLiteral("a😀") << 2 << QByteArray("a?") << QByteArray("a&#55357;");
+        QTest::newRow("after Cyrillic, more after the pair")
+            << QStringLiteral("жё😀b") << 3 << QByteArray("\xE6\xB8?") << QByteArray("\xE6\xB8&#55357;");
+    }
+    void encodeReadsNothingPastTheView() {
+        QFETCH(QString, whole);
+        QFETCH(int, length);
+        const QStringView view = QStringView(whole).first(length);
+        QTEST(cp1251::Encode(view), "question");
+        QTEST(cp1251::Encode(view, cp1251::Unmappable::XmlCharRef), "xml");
+        QVERIFY(!cp1251::CanEncode(view));
+    }
+
     void appendKeepsWhatIsThere() {
         QByteArray buffer("<a>");
         cp1251::EncodeAppend(u"я€", cp1251::Unmappable::XmlCharRef, buffer);
@@ -76,6 +98,25 @@ private slots:
     void roundTripOfRussianText() {
         const QString text = QStringLiteral("Уведомление о контролируемых сделках «ООО Ромашка», ИНН 7701234567");
         QCOMPARE(cp1251::Decode(cp1251::Encode(text)), text);
+    }
+
+    // U+FEFF is a character like any other, wherever it stands: windows-1251 lacks it.
+    void byteOrderMarkFromUtf8IsAQuestionMark_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("at the start") << QByteArray("\xEF\xBB\xBF" "A") << QByteArray("?A");
+        QTest::newRow("alone") << QByteArray("\xEF\xBB\xBF") << QByteArray("?");
+        QTest::newRow("in the middle") << QByteArray("A\xEF\xBB\xBF" "B") << QByteArray("A?B");
+        QTest::newRow("several at the start") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xD0\x96") << QByteArray("??\xC6");
+        QTest::newRow("at the start, invalid UTF-8 after")
+            << QByteArray("\xEF\xBB\xBF" "A\xFF") << QByteArray("?A?");
+    }
+    void byteOrderMarkFromUtf8IsAQuestionMark() {
+        QFETCH(QByteArray, utf8);
+        QFETCH(QByteArray, expected);
+        QByteArray got(utf8.size(), '#');
+        char* end = cp1251::EncodeUtf8To(std::string_view(utf8.constData(), size_t(utf8.size())), got.data());
+        QCOMPARE(QByteArray(got.constData(), end - got.constData()), expected);
     }
 
     // The bulk paths skip the QString: their bytes must be those of the QString path, whatever the text.
@@ -95,13 +136,15 @@ private slots:
         QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80 \xF5\x80\x80\x80 \xFF\xFE");
         QTest::newRow("noncharacters") << QByteArray("\xEF\xBF\xBE \xEF\xBF\xBF \xEF\xB7\x90 \xF0\x9F\xBF\xBE");
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "ab\xEF\xBB\xBF");
+        QTest::newRow("byte order marks, then invalid UTF-8") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a\xC0");
         QTest::newRow("replacement char") << QByteArray("\xEF\xBF\xBD");
         QTest::newRow("nul") << QByteArray("a\0b", 3);
     }
     void utf8EncodingMatchesTheQStringPath() {
         QFETCH(QByteArray, utf8);
         QByteArray expected = "prefix";
-        cp1251::EncodeAppend(QString::fromUtf8(utf8), cp1251::Unmappable::QuestionMark, expected);
+        // QString::fromUtf8 drops one byte order mark at the start: one put before the text keeps the text's own.
+        cp1251::EncodeAppend(QString::fromUtf8("\xEF\xBB\xBF" + utf8), cp1251::Unmappable::QuestionMark, expected);
         QByteArray got(6 + utf8.size() + 8, '#');
         memcpy(got.data(), "prefix", 6);
         char* end = cp1251::EncodeUtf8To(std::string_view(utf8.constData(), size_t(utf8.size())), got.data() + 6);

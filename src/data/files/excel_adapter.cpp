@@ -3,6 +3,7 @@
 #include "data/files/excel_sheet_reader.h"
 #include "data/document/raw_row.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 
 #include <algorithm>
@@ -276,7 +277,7 @@ void AdapterForExcel::WriteCellUtf8(std::string_view aUtf8) {
     ++m_colIndex;
     if (m_mode != Writing || m_colIndex > m_colsCount || m_rowIndex < 1) return;
     if (m_colIndex <= Utf8Row::kColsCount) m_textBlock[size_t(m_rowIndex - 1)].SetCell(m_colIndex, aUtf8);
-    else BlockCell(m_rowIndex, m_colIndex) = Value(QString::fromUtf8(aUtf8.data(), qsizetype(aUtf8.size())));
+    else BlockCell(m_rowIndex, m_colIndex) = Value(utf8::ToQString(aUtf8));
 }
 
 void AdapterForExcel::FlushWritingBuffer() {

@@ -6,6 +6,7 @@
 #include "shared/checked_file.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
+#include "shared/utf8_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +167,7 @@ void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_
     // What CellText would change: a text longer than a cell holds, "_x", U+FFFE, U+FFFF.
     if (text.size() > size_t(kMaxCellChars) || text.find("_x") != std::string_view::npos ||
         text.find("\xEF\xBF\xBE") != std::string_view::npos || text.find("\xEF\xBF\xBF") != std::string_view::npos)
-        return WriteText(row, col, QString::fromUtf8(text.data(), qsizetype(text.size())), format);
+        return WriteText(row, col, utf8::ToQString(text), format);
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     m_text.assign(text);
     Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), m_text.c_str(), format));

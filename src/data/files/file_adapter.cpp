@@ -2,6 +2,7 @@
 
 #include "data/document/raw_row.h"
 #include "data/document/utf8_row.h"
+#include "shared/utf8_text.h"
 
 namespace mxGlobals {
 QString& LastAdapterError() {
@@ -19,5 +20,5 @@ int IFileAdapter::ReadRowUtf8(Utf8Row& aRow) {
 }
 
 void IFileAdapter::WriteCellUtf8(std::string_view aUtf8) {
-    WriteCell(Value(QString::fromUtf8(aUtf8.data(), qsizetype(aUtf8.size()))));
+    WriteCell(Value(utf8::ToQString(aUtf8)));
 }

@@ -163,6 +163,57 @@ private slots:
         QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
+    // The folders a first store makes for the settings ("~/.config" where there is none, and the
+    // program's own in it) are the user's alone; a folder that was there keeps its bits.
+    void foldersMadeForTheSettingsArePrivate() {
+        QTemporaryDir home;
+        QCOMPARE(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        const QString config = home.filePath(QStringLiteral(".config"));
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            const UsualMask mask;
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+            const bool stored = mSettingsFile::Edit([](QSettings& s) {
+                s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567"));
+                return true;
+            });
+            const QString folder = SettingsFolder();
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+            QVERIFY2(stored, qPrintable(mSettingsFile::LastWriteError()));
+            QCOMPARE(folder, config + QStringLiteral("/Quorixa"));
+            const auto bits = [](const QString& path) {
+                struct stat st {};
+                return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+            };
+            QCOMPARE(bits(home.path()), 0755);
+            QCOMPARE(bits(config), 0700);
+            QCOMPARE(bits(folder), 0700);
+            QCOMPARE(bits(folder + QStringLiteral("/registry.ini")), 0600);
+        }));
+    }
+
+    // A settings file with a line the settings library would misread is read through a copy in the
+    // run's folder: the user's alone from its first byte, as the file's other copies.
+    void copyForReadingIsPrivate() {
+        const UsualMask mask;
+        const QString store = mRegistryTools::UserStorePath();
+        Plant(store, "[Broken section\n[Software]\nQuorixa\\Tessaly\\OrgData\\INN=7701234567\n");
+        ModeSeen device;
+        const std::unique_ptr<QSettings> read = mSettingsFile::OpenForReading(store);
+        QVERIFY(read->fileName() != store);
+        QCOMPARE(read->value(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN")).toString(), QStringLiteral("7701234567"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(read->fileName()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        int written = 0;
+        for (const auto& [name, mode] : device.modes) {
+            if (!name.contains(QLatin1String("settings-read-"))) continue;
+            ++written;
+            QVERIFY2(mode == 0600, qPrintable(QStringLiteral("%1: %2").arg(name).arg(mode, 0, 8)));
+        }
+        QVERIFY(written > 0);
+    }
+
     // A settings file its user may not write is told as that: the file, the system's reason, what to
     // do; never as a copy the disk could not write. The copy the library edits stays the user's to
     // write, and no wider to read than the file.

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace heaptest;
 
 namespace {
@@ -128,11 +130,13 @@ private slots:
         const QString folder = QString(typed).replace(QLatin1Char('@'), dir.path());
         if (answer) testsupport::Ui().pushAnswer(MsgAnswer(answer));
         QString result;
+        const mode_t mask = ::umask(022);
         result = Execute([&](StartDBForm& f) {
             f.thePathFolderDataBase->setText(folder);
             f.cmdOK->click();
             QCOMPARE(f.isVisible(), !accepted);
         });
+        ::umask(mask);
         QCOMPARE(result, accepted ? folder : QString());
         QCOMPARE(Stored(), accepted ? folder : QStringLiteral("<none>"));
         const QStringList shown = Shown();
@@ -142,6 +146,15 @@ private slots:
             QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
         }
         if (accepted) QVERIFY(QFileInfo(folder).isDir());
+        // The folders made for the database, which holds persons' identity documents, are the user's
+        // alone whatever the mask.
+        if (answer == int(MsgAnswer::Yes)) {
+            for (QString part = folder; part != dir.path(); part = QFileInfo(part).absolutePath()) {
+                struct stat st {};
+                QCOMPARE(::stat(QFile::encodeName(part).constData(), &st), 0);
+                QCOMPARE(int(st.st_mode & 07777), 0700);
+            }
+        }
     }
 
     // Settings that cannot be written: the reason is told, the dialog stays open, nothing is given.

@@ -159,13 +159,13 @@ QString LockWithoutHolderText(bool aFolder) {
                                      "компьютере), удалите файл \"Velmora.heap.mdb.lock\" и повторите действие."));
 }
 
-// Bits under the process's mask of 022, as most desktops have it, for the length of a test.
-class UsualMask {
+// Bits under the process's mask aMask (022 as most desktops have it) for the length of a test.
+class Mask {
 public:
-    UsualMask() : m_old(::umask(022)) {}
-    ~UsualMask() { ::umask(m_old); }
-    UsualMask(const UsualMask&) = delete;
-    UsualMask& operator=(const UsualMask&) = delete;
+    explicit Mask(int aMask = 022) : m_old(::umask(mode_t(aMask))) {}
+    ~Mask() { ::umask(m_old); }
+    Mask(const Mask&) = delete;
+    Mask& operator=(const Mask&) = delete;
 
 private:
     mode_t m_old;
@@ -730,11 +730,14 @@ private slots:
     // from its first byte whatever the mask, its temporary, journal, log and lock file too, and so is
     // each folder made for it; a folder that was there keeps its bits.
     void newDatabaseIsPrivate_data() {
+        QTest::addColumn<int>("mask");
         QTest::addColumn<QString>("made");  // the folders the program makes below the test's own, "" none
-        QTest::newRow("in a folder that is there") << QString();
-        QTest::newRow("in folders made after the question") << QStringLiteral("made/refs");
+        QTest::newRow("in a folder that is there") << 022 << QString();
+        QTest::newRow("in folders made after the question") << 022 << QStringLiteral("made/refs");
+        QTest::newRow("under a mask that takes the owner's writing") << 0277 << QStringLiteral("made/refs");
     }
     void newDatabaseIsPrivate() {
+        QFETCH(int, mask);
         QFETCH(QString, made);
         static int n = 0;
         const QString there = folder(QStringLiteral("private%1").arg(++n));
@@ -742,7 +745,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(there).constData(), 0755), 0);
         const QString f = made.isEmpty() ? there : there + QLatin1Char('/') + made;
         QVERIFY(testsupport::AsOrdinaryUser([&] {
-            const UsualMask mask;
+            const Mask masked(mask);
             const testsupport::FirstWriteBits seen;
             Script().answers << f;
             if (!made.isEmpty()) testsupport::Ui().pushAnswer(MsgAnswer::Yes);
@@ -781,7 +784,7 @@ private slots:
         QVERIFY(QDir().mkpath(f));
         const QString file = f + QLatin1Char('/') + kFile;
         QVERIFY(testsupport::AsOrdinaryUser([&] {
-            const UsualMask mask;
+            const Mask usual;
             if (empty) {
                 QVERIFY(QFile(file).open(QIODevice::WriteOnly));
             } else {

@@ -89,6 +89,14 @@ std::optional<ProgramError> Fails(const std::function<void()>& aWork) {
     return std::nullopt;
 }
 
+// A body for testsupport::AsOrdinaryUser, which may run it in a child process: a failure of the
+// program is a failed check with its text there, never an exception that leaves the body.
+std::function<void()> Checked(const std::function<void()>& aBody) {
+    return [aBody] {
+        if (const std::optional<ProgramError> e = Fails(aBody)) QFAIL(qPrintable(e->description()));
+    };
+}
+
 // The database of the stored folder aFolder opened as the first use does; the failure, if any.
 std::optional<ProgramError> FirstUseFails(const QString& aFolder) {
     mxDictsHeap::Set_PathFolderDataBase(aFolder);
@@ -744,7 +752,7 @@ private slots:
         QVERIFY(QDir().mkpath(there));
         QCOMPARE(::chmod(QFile::encodeName(there).constData(), 0755), 0);
         const QString f = made.isEmpty() ? there : there + QLatin1Char('/') + made;
-        QVERIFY(testsupport::AsOrdinaryUser([&] {
+        QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
             const Mask masked(mask);
             const testsupport::FirstWriteBits seen;
             Script().answers << f;
@@ -764,7 +772,7 @@ private slots:
                                                      {log, 0600}}));
             QCOMPARE(Bits(there), 0755);
             for (QString part = f; part != there; part = QFileInfo(part).absolutePath()) QCOMPARE(Bits(part), 0700);
-        }));
+        })));
     }
 
     // A database that is there keeps the bits its user gave it, and its log and lock file take them;
@@ -783,7 +791,7 @@ private slots:
         const QString f = folder(QStringLiteral("kept%1").arg(++n));
         QVERIFY(QDir().mkpath(f));
         const QString file = f + QLatin1Char('/') + kFile;
-        QVERIFY(testsupport::AsOrdinaryUser([&] {
+        QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
             const Mask usual;
             if (empty) {
                 QVERIFY(QFile(file).open(QIODevice::WriteOnly));
@@ -800,7 +808,7 @@ private slots:
                                                     {kFile + QStringLiteral(".lock"), bits}}));
             mxDictsHeap::Release();
             QCOMPARE(BitsIn(f), (QMap<QString, int>{{kFile, bits}}));
-        }));
+        })));
     }
 
     void secondProcessRefused_data() {

@@ -93,7 +93,8 @@ std::optional<ProgramError> Fails(const std::function<void()>& aWork) {
 // program is a failed check with its text there, never an exception that leaves the body.
 std::function<void()> Checked(const std::function<void()>& aBody) {
     return [aBody] {
-        if (const std::optional<ProgramError> e = Fails(aBody)) QFAIL(qPrintable(e->description()));
+        if (const std::optional<ProgramError> e = Fails(aBody))
+            QFAIL(qPrintable(QStringLiteral("%1 %2 %3").arg(e->number()).arg(e->userText(), e->description())));
     };
 }
 

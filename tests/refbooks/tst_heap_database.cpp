@@ -3,6 +3,7 @@
 #include "heap_test_support.h"
 
 #include "as_ordinary_user.h"
+#include "file_bits.h"
 #include "first_write_bits.h"
 
 #include "data/engine/db_engine_cursor.h"
@@ -168,28 +169,11 @@ QString LockWithoutHolderText(bool aFolder) {
                                      "компьютере), удалите файл \"Velmora.heap.mdb.lock\" и повторите действие."));
 }
 
-// Bits under the process's mask aMask (022 as most desktops have it) for the length of a test.
-class Mask {
-public:
-    explicit Mask(int aMask = 022) : m_old(::umask(mode_t(aMask))) {}
-    ~Mask() { ::umask(m_old); }
-    Mask(const Mask&) = delete;
-    Mask& operator=(const Mask&) = delete;
-
-private:
-    mode_t m_old;
-};
-
-// A file's or a folder's permission bits; -1 when it is not there.
-int Bits(const QString& aPath) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(aPath).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
 // Every file of the folder with its bits.
 QMap<QString, int> BitsIn(const QString& aFolder) {
     QMap<QString, int> bits;
-    for (const QString& name : FilesIn(aFolder)) bits.insert(name, Bits(aFolder + QLatin1Char('/') + name));
+    for (const QString& name : FilesIn(aFolder))
+        bits.insert(name, testsupport::FileBits(aFolder + QLatin1Char('/') + name));
     return bits;
 }
 
@@ -754,7 +738,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(there).constData(), 0755), 0);
         const QString f = made.isEmpty() ? there : there + QLatin1Char('/') + made;
         QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
-            const Mask masked(mask);
+            const testsupport::ScopedMask masked(mask);
             const testsupport::FirstWriteBits seen;
             Script().answers << f;
             if (!made.isEmpty()) testsupport::Ui().pushAnswer(MsgAnswer::Yes);
@@ -771,8 +755,9 @@ private slots:
                                                      {kFile, 0600},
                                                      {kFile + journal, 0600},
                                                      {log, 0600}}));
-            QCOMPARE(Bits(there), 0755);
-            for (QString part = f; part != there; part = QFileInfo(part).absolutePath()) QCOMPARE(Bits(part), 0700);
+            QCOMPARE(testsupport::FileBits(there), 0755);
+            for (QString part = f; part != there; part = QFileInfo(part).absolutePath())
+                QCOMPARE(testsupport::FileBits(part), 0700);
         })));
     }
 
@@ -793,7 +778,7 @@ private slots:
         QVERIFY(QDir().mkpath(f));
         const QString file = f + QLatin1Char('/') + kFile;
         QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
-            const Mask usual;
+            const testsupport::ScopedMask usual;
             if (empty) {
                 QVERIFY(QFile(file).open(QIODevice::WriteOnly));
             } else {

@@ -1,5 +1,6 @@
 #include "shared/files.h"
 #include "shared/program_error.h"
+#include "file_bits.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -128,18 +129,16 @@ private slots:
         const QString there = at(QStringLiteral("bits%1").arg(++n));
         QVERIFY(QDir().mkpath(there));
         QCOMPARE(::chmod(QFile::encodeName(there).constData(), 0751), 0);
-        const auto bits = [](const QString& path) {
-            struct stat st {};
-            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-        };
-        const mode_t old = ::umask(mode_t(mask));
         QString notMade;
-        const int error = MakeFolders(there + QStringLiteral("/a/b"), notMade, mode);
-        ::umask(old);
+        int error = -1;
+        {
+            const testsupport::ScopedMask masked(mask);
+            error = MakeFolders(there + QStringLiteral("/a/b"), notMade, mode);
+        }
         QCOMPARE(error, 0);
-        QCOMPARE(bits(there), 0751);
-        QCOMPARE(bits(there + QStringLiteral("/a")), made);
-        QCOMPARE(bits(there + QStringLiteral("/a/b")), made);
+        QCOMPARE(testsupport::FileBits(there), 0751);
+        QCOMPARE(testsupport::FileBits(there + QStringLiteral("/a")), made);
+        QCOMPARE(testsupport::FileBits(there + QStringLiteral("/a/b")), made);
     }
 
     void createFolderFailureNamesTheFolder() {

@@ -7,6 +7,7 @@
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
 #include "as_ordinary_user.h"
+#include "file_bits.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -57,18 +58,6 @@ private:
     }
 };
 
-// Bits under the process's mask of 022, as most desktops have it, for the length of a test.
-class UsualMask {
-public:
-    UsualMask() : m_old(::umask(022)) {}
-    ~UsualMask() { ::umask(m_old); }
-    UsualMask(const UsualMask&) = delete;
-    UsualMask& operator=(const UsualMask&) = delete;
-
-private:
-    mode_t m_old;
-};
-
 QString SettingsFolder() { return QFileInfo(mRegistryTools::UserStorePath()).absolutePath(); }
 
 void Plant(const QString& aPath, const QByteArray& aBytes = "x") {
@@ -109,7 +98,7 @@ private slots:
     void copiesAsPrivateAsTheSettings() {
         QFETCH(int, settingsMode);
         QFETCH(int, copyMode);
-        const UsualMask mask;
+        const testsupport::ScopedMask mask;
         const QString store = mRegistryTools::UserStorePath();
         if (settingsMode >= 0) {
             Plant(store, "[Software]\nQuorixa\\Velmora\\Kept=1\n");
@@ -143,7 +132,7 @@ private slots:
     // A first start makes the settings file, which will hold the taxpayer's name and INN: readable by
     // the user alone from its first byte, whatever the usual bits.
     void newSettingsFileIsPrivate() {
-        const UsualMask mask;
+        const testsupport::ScopedMask mask;
         const QString store = mRegistryTools::UserStorePath();
         QVERIFY(!QFileInfo::exists(store));
         ModeSeen device;
@@ -171,7 +160,7 @@ private slots:
         const QString config = home.filePath(QStringLiteral(".config"));
         const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
         QVERIFY(testsupport::AsOrdinaryUser([&] {
-            const UsualMask mask;
+            const testsupport::ScopedMask mask;
             qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
             const bool stored = mSettingsFile::Edit([](QSettings& s) {
                 s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567"));
@@ -181,30 +170,25 @@ private slots:
             qputenv("XDG_CONFIG_HOME", savedConfig);
             QVERIFY2(stored, qPrintable(mSettingsFile::LastWriteError()));
             QCOMPARE(folder, config + QStringLiteral("/Quorixa"));
-            const auto bits = [](const QString& path) {
-                struct stat st {};
-                return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-            };
-            QCOMPARE(bits(home.path()), 0755);
-            QCOMPARE(bits(config), 0700);
-            QCOMPARE(bits(folder), 0700);
-            QCOMPARE(bits(folder + QStringLiteral("/registry.ini")), 0600);
+            QCOMPARE(testsupport::FileBits(home.path()), 0755);
+            QCOMPARE(testsupport::FileBits(config), 0700);
+            QCOMPARE(testsupport::FileBits(folder), 0700);
+            QCOMPARE(testsupport::FileBits(folder + QStringLiteral("/registry.ini")), 0600);
         }));
     }
 
     // A settings file with a line the settings library would misread is read through a copy in the
     // run's folder: the user's alone from its first byte, as the file's other copies.
     void copyForReadingIsPrivate() {
-        const UsualMask mask;
+        const testsupport::ScopedMask mask;
         const QString store = mRegistryTools::UserStorePath();
         Plant(store, "[Broken section\n[Software]\nQuorixa\\Tessaly\\OrgData\\INN=7701234567\n");
         ModeSeen device;
         const std::unique_ptr<QSettings> read = mSettingsFile::OpenForReading(store);
         QVERIFY(read->fileName() != store);
-        QCOMPARE(read->value(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN")).toString(), QStringLiteral("7701234567"));
-        struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(read->fileName()).constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QCOMPARE(read->value(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN")).toString(),
+                 QStringLiteral("7701234567"));
+        QCOMPARE(testsupport::FileBits(read->fileName()), 0600);
         int written = 0;
         for (const auto& [name, mode] : device.modes) {
             if (!name.contains(QLatin1String("settings-read-"))) continue;
@@ -227,7 +211,7 @@ private slots:
         QFETCH(int, settingsMode);
         QFETCH(int, copyMode);
         const bool passed = testsupport::AsOrdinaryUser([&] {
-            const UsualMask mask;
+            const testsupport::ScopedMask mask;
             const QString store = mRegistryTools::UserStorePath();
             const QByteArray before = "[Software]\nQuorixa\\Velmora\\Kept=1\n";
             Plant(store, before);
@@ -267,7 +251,7 @@ private slots:
     }
     void settingsLibraryTemporaryTakesTheFilesMode() {
         QFETCH(int, mode);
-        const UsualMask mask;
+        const testsupport::ScopedMask mask;
         const QString path = SettingsFolder() + QStringLiteral("/file.ini");
         Plant(path);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);

@@ -155,7 +155,8 @@ void ReadLocale(detail::Connection& conn) {
 // its bits. False when something is there already. The working files are made by SQLite through
 // their own layer (which tells a refused creation by its file) in the run's private folder.
 bool CreatePrivateFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) return false;
     if (fd < 0) detail::RaiseNotCreated(path, errno);
     // A mask that takes the owner's own bits would leave a file SQLite cannot write.

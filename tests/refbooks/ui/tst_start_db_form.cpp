@@ -2,6 +2,7 @@
 #include "../heap_test_support.h"
 
 #include "faulty_device.h"
+#include "file_bits.h"
 #include "refbooks/ui/start_db_form.h"
 #include "when_open.h"
 
@@ -10,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 using namespace heaptest;
 
@@ -130,13 +129,14 @@ private slots:
         const QString folder = QString(typed).replace(QLatin1Char('@'), dir.path());
         if (answer) testsupport::Ui().pushAnswer(MsgAnswer(answer));
         QString result;
-        const mode_t mask = ::umask(022);
-        result = Execute([&](StartDBForm& f) {
-            f.thePathFolderDataBase->setText(folder);
-            f.cmdOK->click();
-            QCOMPARE(f.isVisible(), !accepted);
-        });
-        ::umask(mask);
+        {
+            const testsupport::ScopedMask mask;
+            result = Execute([&](StartDBForm& f) {
+                f.thePathFolderDataBase->setText(folder);
+                f.cmdOK->click();
+                QCOMPARE(f.isVisible(), !accepted);
+            });
+        }
         QCOMPARE(result, accepted ? folder : QString());
         QCOMPARE(Stored(), accepted ? folder : QStringLiteral("<none>"));
         const QStringList shown = Shown();
@@ -149,11 +149,8 @@ private slots:
         // The folders made for the database, which holds persons' identity documents, are the user's
         // alone whatever the mask.
         if (answer == int(MsgAnswer::Yes)) {
-            for (QString part = folder; part != dir.path(); part = QFileInfo(part).absolutePath()) {
-                struct stat st {};
-                QCOMPARE(::stat(QFile::encodeName(part).constData(), &st), 0);
-                QCOMPARE(int(st.st_mode & 07777), 0700);
-            }
+            for (QString part = folder; part != dir.path(); part = QFileInfo(part).absolutePath())
+                QCOMPARE(testsupport::FileBits(part), 0700);
         }
     }
 

@@ -21,6 +21,8 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kHeapDatabaseModule = QStringLiteral("HeapDataBase");
@@ -32,6 +34,17 @@ constexpr int kNoHolderWaitMs = 1000;
 void RemoveQuietly(const QString& aPath) {
     QFile::remove(aPath);
     QFile::remove(aPath + QStringLiteral("-journal"));
+}
+
+// The lock file names only its holder, yet is kept as private as the database it locks (a new
+// one's 0600): whoever may open the database may read who holds it. Qt makes it with the bits of
+// the process's mask; they are set as soon as it is taken.
+void KeepLockAsPrivateAsDatabase(const QString& aLock, const QString& aPath) {
+    struct stat database {};
+    const mode_t bits = ::stat(QFile::encodeName(aPath).constData(), &database) == 0
+                            ? (database.st_mode & 0666) | S_IRUSR | S_IWUSR
+                            : S_IRUSR | S_IWUSR;
+    (void)::chmod(QFile::encodeName(aLock).constData(), bits);
 }
 
 // A log or journal beside the file: the last run ended before it folded its changes in.
@@ -103,7 +116,7 @@ bool HeapDataBase::CreateHeapDataBase() {
     const QString folder = RequestPathFolderDataBase();
     if (CommonHelper::IsBlank(folder)) return false;
     VM_STEP(110);
-    if (!mZvFilesOld::CheckAndCreateFolder(folder)) {
+    if (!mZvFilesOld::CheckAndCreateFolder(folder, mZvFilesOld::kPrivateFolderMode)) {
         UiService::instance().messageBox(MsgIcon::Critical, heapfaults::kTitle,
                                          QStringLiteral("Работа программы без базы данных не возможна."), MsgButtons::Ok);
         return false;
@@ -149,6 +162,7 @@ bool HeapDataBase::TakeLock(const QString& aPath) {
         lock->setStaleLockTime(0);
         if (lock->tryLock(0)) {
             m_lock = std::move(lock);
+            KeepLockAsPrivateAsDatabase(name, aPath);
             return wasThere;
         }
         if (lock->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
@@ -162,6 +176,7 @@ bool HeapDataBase::TakeLock(const QString& aPath) {
         leftOver->setStaleLockTime(kNoHolderStaleMs);
         if (leftOver->tryLock(0)) {
             m_lock = std::move(leftOver);
+            KeepLockAsPrivateAsDatabase(name, aPath);
             return true;
         }
         if (leftOver->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
@@ -203,7 +218,8 @@ std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
             db->Close();
         }
         QString error;
-        if (!MoveFileChecked(temporary, aPath, error))
+        // An empty file in its place keeps the bits its user gave it; otherwise the database's own.
+        if (!MoveFileChecked(temporary, aPath, error, 0600))
             mErrorHandling::Raise(dbe::kErrDatabaseExists, kHeapDatabaseModule,
                                   QStringLiteral("Не удалось создать файл базы данных справочников \"%1\": %2")
                                       .arg(aPath, error));

@@ -8,9 +8,13 @@
 // and SQLite's exclusive locking keep every other process out. A lock file that names no holder (a
 // run ended between making it and writing its name) is taken over once it is a few seconds old.
 // A new file (also in place of an empty one) is built under a temporary name with all its tables
-// in one transaction and renamed into place only when complete, so a failed creation leaves no file. A file held elsewhere, a file or
-// folder the user may not write, a full disk (also one with no room for the lock file) and a damaged
-// file are refused with a message for the user (refbooks/heap_faults.h).
+// in one transaction and renamed into place only when complete, so a failed creation leaves no file.
+// The file holds natural persons' identity documents: a new one, its temporary, journal and log are
+// the user's alone (0600) from their first byte whatever the process's mask, and so is a folder
+// made for it (0700); a file that exists keeps the bits its user gave it, and its log and lock file
+// take them. A file held elsewhere, a file or folder the user may not write, a full disk (also one
+// with no room for the lock file) and a damaged file are refused with a message for the user
+// (refbooks/heap_faults.h).
 //
 // Damage is looked for at a cost that does not grow with the file: the opening reads the header and
 // the first page of every table before anything is written; every page is read only when the last

@@ -28,8 +28,25 @@ constexpr int kSuffixLength = 6; // the XXXXXX of the temporary name
 CheckedFileDevice g_systemDevice;
 std::atomic<CheckedFileDevice*> g_device{nullptr};
 
-// The permission bits of a file created anew: 0666 less the process's mask.
+// The process's mask as the system tells it (Linux 4.7 on); -1 when it does not.
+int MaskOfProcess() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return -1;
+    int mask = -1;
+    char line[256];
+    while (mask < 0 && std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) mask = int(value & 0777);
+    }
+    std::fclose(status);
+    return mask;
+}
+
+// The permission bits of a file created anew: 0666 less the process's mask. The mask is read,
+// not set and put back where the system tells it: meanwhile every file or folder another thread
+// made would get its bits unmasked (0666, 0777).
 mode_t NewFileMode() {
+    if (const int mask = MaskOfProcess(); mask >= 0) return 0666 & ~mode_t(mask);
     static std::mutex lock;
     const std::lock_guard<std::mutex> guard(lock);
     const mode_t mask = ::umask(0);
@@ -360,13 +377,13 @@ bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString&
     return ok;
 }
 
-bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError) {
+bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode) {
     QFile in(aSource);
     if (!in.open(QIODevice::ReadOnly)) {
         rError = in.errorString();
         return false;
     }
-    CheckedFile out(aTarget);
+    CheckedFile out(aTarget, aNewFileMode);
     if (!out.Open()) {
         rError = out.ErrorText();
         return false;
@@ -391,7 +408,7 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
     return true;
 }
 
-bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError) {
+bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode) {
     TargetState target;
     int refused = 0;
     if (!CheckTarget(aTarget, target, rError, refused)) return false;
@@ -410,7 +427,7 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
             if (fd >= 0) ::close(fd);
             return false;
         }
-        TakeOldPermissions(fd, target);
+        TakeOldPermissions(fd, target, aNewFileMode);
         ::close(fd);
         if (CurrentCheckedFileDevice().Rename(source.constData(), QFile::encodeName(target.path).constData()) == 0) {
             SyncFolder(target.folder);
@@ -422,7 +439,7 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
         }
     }
     // Another file system: copied beside the target first, renamed only when complete.
-    if (!CopyFileChecked(aSource, target.path, rError)) return false;
+    if (!CopyFileChecked(aSource, target.path, rError, aNewFileMode)) return false;
     QFile::remove(aSource);
     return true;
 }

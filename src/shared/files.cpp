@@ -106,7 +106,7 @@ bool IsFolderNameCorrectForCreating(const QString& path) {
     return true;
 }
 
-bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText) {
+bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText, int aMode) {
     if (IsFolderExists(path)) return true;
     QString root, subFolders;
     if (!SplitPathToRootFolderAndSubFolders(path, root, subFolders)) {
@@ -119,7 +119,7 @@ bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText) {
         return false;
     }
     QString notMade;
-    if (const int code = MakeFolders(root + subFolders, notMade); code != 0) {
+    if (const int code = MakeFolders(root + subFolders, notMade, aMode); code != 0) {
         rErrorText = QStringLiteral("Ошибка создания каталога ") + Quoted(notMade + kSlash) + QStringLiteral(": \r\n") +
                      mApiErrors::GetApiErrorText(code);
         return false;
@@ -127,23 +127,29 @@ bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText) {
     return true;
 }
 
-int MakeFolders(const QString& path, QString& rNotMade) {
+int MakeFolders(const QString& path, QString& rNotMade, int aMode) {
     const QString folder = QDir::cleanPath(path);
     for (qsizetype at = folder.indexOf(kSlash, 1);; at = folder.indexOf(kSlash, at + 1)) {
         const QString part = at < 0 ? folder : folder.left(at);
-        if (!IsFolderExists(part) && ::mkdir(QFile::encodeName(part).constData(), 0777) != 0) {
-            const int error = errno;
-            // A folder made meanwhile by someone else is as good as one made here.
-            if (error != EEXIST || !IsFolderExists(part)) {
-                rNotMade = part;
-                return error;
+        const QByteArray native = QFile::encodeName(part);
+        if (!IsFolderExists(part)) {
+            if (::mkdir(native.constData(), aMode < 0 ? 0777 : mode_t(aMode)) != 0) {
+                const int error = errno;
+                // A folder made meanwhile by someone else is as good as one made here.
+                if (error != EEXIST || !IsFolderExists(part)) {
+                    rNotMade = part;
+                    return error;
+                }
+            } else if (aMode >= 0) {
+                // Made here: exactly as asked, since the mask may have taken the owner's bits too.
+                (void)::chmod(native.constData(), mode_t(aMode));
             }
         }
         if (at < 0) return 0;
     }
 }
 
-bool CheckAndCreateFolder(const QString& path) {
+bool CheckAndCreateFolder(const QString& path, int aMode) {
     if (IsFolderExists(path)) return true;
     if (!IsFolderNameCorrectForCreating(path)) {
         mZvCommonCalc::ShowWarning(
@@ -155,7 +161,7 @@ bool CheckAndCreateFolder(const QString& path) {
                                  QStringLiteral("Вопрос"), 0))
         return false;
     QString error;
-    if (CreateFolderWithAnyDeep(path, error)) return true;
+    if (CreateFolderWithAnyDeep(path, error, aMode)) return true;
     mZvCommonCalc::ShowWarning(
         QStringLiteral("Не удалось создать папку ") + Quoted(path) + QStringLiteral(".\r\n") +
             QStringLiteral("Возможно, имя папки содержит некорректные символы; ") +

@@ -22,15 +22,22 @@ QStringList CollectFileNamesInFolder(const QString& folder, const QString& mask,
 bool IsFolderExists(const QString& path);
 // The absolute form of the path split into its root ("/") and the rest.
 bool SplitPathToRootFolderAndSubFolders(const QString& path, QString& rRoot, QString& rSubFolders);
-// Asks before creating a missing folder; warns when the name is bad or creating fails.
-bool CheckAndCreateFolder(const QString& path);
+// The bits of a folder the program makes for the data it keeps (the reference books, the settings):
+// its user's alone, as the XDG base directory rules ask of a data folder made on first write.
+constexpr int kPrivateFolderMode = 0700;
+// Asks before creating a missing folder; warns when the name is bad or creating fails. aMode: as
+// for MakeFolders.
+bool CheckAndCreateFolder(const QString& path, int aMode);
 // False for * ? < > " | and for parts "." or "..".
 bool IsFolderNameCorrectForCreating(const QString& path);
 // Creates the folder with all missing parents; on failure false and the reason in rErrorText.
-bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText);
+// aMode: as for MakeFolders.
+bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText, int aMode = -1);
 // Creates the absolute folder with all missing parents: 0, or the errno of the mkdir that failed
-// (EEXIST: something other than a folder stands there) with the folder it could not make.
-int MakeFolders(const QString& path, QString& rNotMade);
+// (EEXIST: something other than a folder stands there) with the folder it could not make. Each
+// folder made gets exactly aMode whatever the process's mask, or with -1 0777 less the mask (a
+// folder for documents); folders that were there keep their bits.
+int MakeFolders(const QString& path, QString& rNotMade, int aMode = -1);
 QString GetAbsoluteFileName(const QString& path);
 // The user's private temporary folder (mode 0700), ending in "/", or empty text.
 QString GetTempPath();

@@ -369,10 +369,11 @@ std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QS
 }
 
 std::unique_ptr<Copy> MakeCopy(QString& rError) {
-    // Beside the settings file: storing them needs room on its disk, not on another.
+    // Beside the settings file: storing them needs room on its disk, not on another. A folder made
+    // for them is the user's alone.
     const QString folder = SettingsFolder();
     QString notMade;
-    if (const int error = mZvFilesOld::MakeFolders(folder, notMade); error != 0) {
+    if (const int error = mZvFilesOld::MakeFolders(folder, notMade, mZvFilesOld::kPrivateFolderMode); error != 0) {
         // A file where a folder goes is told as such (ENOTDIR), as for the working data's folder.
         rError = FolderNotMade(error, notMade);
         return nullptr;
@@ -526,7 +527,7 @@ const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
     // A name of its own each time: the settings library keeps what it read of a file by its name.
     const QString path = folder + QStringLiteral("settings-read-%1.ini").arg(++g.copies);
     QString cause;
-    if (WriteFileChecked(path, readable, cause)) r.path = path;
+    if (WriteFileChecked(path, readable, cause, nullptr, kNewSettingsMode)) r.path = path;
     return r;
 }
 

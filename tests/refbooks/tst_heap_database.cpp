@@ -2,6 +2,10 @@
 // file, and creation that leaves no half-made file.
 #include "heap_test_support.h"
 
+#include "as_ordinary_user.h"
+#include "file_bits.h"
+#include "first_write_bits.h"
+
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_database.h"
 #include "refbooks/heap_faults.h"
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -85,6 +90,15 @@ std::optional<ProgramError> Fails(const std::function<void()>& aWork) {
     return std::nullopt;
 }
 
+// A body for testsupport::AsOrdinaryUser, which may run it in a child process: a failure of the
+// program is a failed check with its text there, never an exception that leaves the body.
+std::function<void()> Checked(const std::function<void()>& aBody) {
+    return [aBody] {
+        if (const std::optional<ProgramError> e = Fails(aBody))
+            QFAIL(qPrintable(QStringLiteral("%1 %2 %3").arg(e->number()).arg(e->userText(), e->description())));
+    };
+}
+
 // The database of the stored folder aFolder opened as the first use does; the failure, if any.
 std::optional<ProgramError> FirstUseFails(const QString& aFolder) {
     mxDictsHeap::Set_PathFolderDataBase(aFolder);
@@ -153,6 +167,24 @@ QString LockWithoutHolderText(bool aFolder) {
                                      "записано, какая программа держит базу данных.\r\nЕсли ни "
                                      "одна копия программы не работает с этой базой данных (ни на этом, ни на другом "
                                      "компьютере), удалите файл \"Velmora.heap.mdb.lock\" и повторите действие."));
+}
+
+// Every file of the folder with its bits.
+QMap<QString, int> BitsIn(const QString& aFolder) {
+    QMap<QString, int> bits;
+    for (const QString& name : FilesIn(aFolder))
+        bits.insert(name, testsupport::FileBits(aFolder + QLatin1Char('/') + name));
+    return bits;
+}
+
+// A natural person with an INN and a passport, as the person card stores one.
+void AddPerson() {
+    HeapRecordset* rs = mxDictsHeap::DHPartsNpRS();
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("NpSurname"), QStringLiteral("Иванов"));
+    rs->SetValue(QStringLiteral("NpInn"), QStringLiteral("500100732259"));
+    rs->SetValue(QStringLiteral("NpPassportNumber"), QStringLiteral("45 09 123456"));
+    rs->Update();
 }
 
 // Every file write of this process fails while it lives (as on a full disk): the lock file's too.
@@ -685,6 +717,84 @@ private slots:
         rs->SetValue(0, QString(2000, QLatin1Char('x')));
         rs->Update();
         QCOMPARE(rs->RecordCount(), stored + 1);
+    }
+
+    // The database holds natural persons' INN and identity documents: a new one is its user's alone
+    // from its first byte whatever the mask, its temporary, journal, log and lock file too, and so is
+    // each folder made for it; a folder that was there keeps its bits.
+    void newDatabaseIsPrivate_data() {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("made");  // the folders the program makes below the test's own, "" none
+        QTest::newRow("in a folder that is there") << 022 << QString();
+        QTest::newRow("in folders made after the question") << 022 << QStringLiteral("made/refs");
+        QTest::newRow("under a mask that takes the owner's writing") << 0277 << QStringLiteral("made/refs");
+    }
+    void newDatabaseIsPrivate() {
+        QFETCH(int, mask);
+        QFETCH(QString, made);
+        static int n = 0;
+        const QString there = folder(QStringLiteral("private%1").arg(++n));
+        QVERIFY(QDir().mkpath(there));
+        QCOMPARE(::chmod(QFile::encodeName(there).constData(), 0755), 0);
+        const QString f = made.isEmpty() ? there : there + QLatin1Char('/') + made;
+        QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
+            const testsupport::ScopedMask masked(mask);
+            const testsupport::FirstWriteBits seen;
+            Script().answers << f;
+            if (!made.isEmpty()) testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+            QVERIFY(mxDictsHeap::HDB().IsOpen());
+            AddPerson();
+            const QString lock = kFile + QStringLiteral(".lock"), log = kFile + QStringLiteral("-wal");
+            QCOMPARE(BitsIn(f), (QMap<QString, int>{{kFile, 0600}, {log, 0600}, {lock, 0600}}));
+            mxDictsHeap::Release();
+            // Built under its temporary name with a journal, renamed, opened (a journal again) and
+            // switched to its log.
+            const QString temporary = kFile + QStringLiteral(".new"), journal = QStringLiteral("-journal");
+            QCOMPARE(seen.In(f), (QMap<QString, int>{{temporary, 0600},
+                                                     {temporary + journal, 0600},
+                                                     {kFile, 0600},
+                                                     {kFile + journal, 0600},
+                                                     {log, 0600}}));
+            QCOMPARE(testsupport::FileBits(there), 0755);
+            for (QString part = f; part != there; part = QFileInfo(part).absolutePath())
+                QCOMPARE(testsupport::FileBits(part), 0700);
+        })));
+    }
+
+    // A database that is there keeps the bits its user gave it, and its log and lock file take them;
+    // so does an empty file in whose place a new database is made.
+    void existingDatabaseKeepsItsBits_data() {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("database 0640") << false << 0640;
+        QTest::newRow("database 0644") << false << 0644;
+        QTest::newRow("empty file 0640") << true << 0640;
+    }
+    void existingDatabaseKeepsItsBits() {
+        QFETCH(bool, empty);
+        QFETCH(int, bits);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("kept%1").arg(++n));
+        QVERIFY(QDir().mkpath(f));
+        const QString file = f + QLatin1Char('/') + kFile;
+        QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
+            const testsupport::ScopedMask usual;
+            if (empty) {
+                QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+            } else {
+                QVERIFY(OpenIn(f));
+                mxDictsHeap::Release();
+                FreshStart();
+            }
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(bits)), 0);
+            QVERIFY(!FirstUseFails(f));
+            AddPerson();
+            QCOMPARE(BitsIn(f), (QMap<QString, int>{{kFile, bits},
+                                                    {kFile + QStringLiteral("-wal"), bits},
+                                                    {kFile + QStringLiteral(".lock"), bits}}));
+            mxDictsHeap::Release();
+            QCOMPARE(BitsIn(f), (QMap<QString, int>{{kFile, bits}}));
+        })));
     }
 
     void secondProcessRefused_data() {

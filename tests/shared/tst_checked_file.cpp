@@ -12,7 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstring>
+#include <dlfcn.h>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +39,20 @@ mode_t ModeOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
 }
+
+// Every call that sets the process's mask, counted (the writer's library calls it here).
+std::atomic<int> g_maskSets{0};
+
+}  // namespace
+
+extern "C" mode_t umask(mode_t aMask) noexcept {
+    using Umask = mode_t (*)(mode_t);
+    static const auto system = reinterpret_cast<Umask>(::dlsym(RTLD_NEXT, "umask"));
+    ++g_maskSets;
+    return system(aMask);
+}
+
+namespace {
 
 QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -121,6 +138,48 @@ private slots:
         QVERIFY(WriteFileChecked(path("n.csv"), "new", error));
         ::umask(mask);
         QCOMPARE(int(ModeOf(path("n.csv"))), 0640);
+    }
+
+    // The mask is read, never set: set even for a moment, it would give the files and folders other
+    // threads make meanwhile their bits unmasked (a file 0666, a folder 0777).
+    void newFileLeavesTheMaskAlone() {
+        const mode_t mask = ::umask(027);
+        const int before = g_maskSets;
+        QString error;
+        QVERIFY(WriteFileChecked(path("m.csv"), "new", error));
+        const int sets = g_maskSets - before;
+        ::umask(mask);
+        QCOMPARE(sets, 0);
+        QCOMPARE(int(ModeOf(path("m.csv"))), 0640);
+    }
+
+    // A file moved where none was gets the bits its writer asks for (a database's private ones) or
+    // the mask's, on one file system or across two.
+    void moveToANewPlace_data() {
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<int>("mode");  // -1: the mask's
+        QTest::addColumn<int>("bits");
+        QTest::newRow("renamed, private") << false << 0600 << 0600;
+        QTest::newRow("renamed, the mask's") << false << -1 << 0644;
+        QTest::newRow("copied across, private") << true << 0600 << 0600;
+        QTest::newRow("copied across, the mask's") << true << -1 << 0644;
+    }
+    void moveToANewPlace() {
+        QFETCH(bool, across);
+        QFETCH(int, mode);
+        QFETCH(int, bits);
+        const mode_t mask = ::umask(022);
+        Plant(path("built"), "data");
+        QVERIFY(::chmod(QFile::encodeName(path("built")).constData(), 0600) == 0);
+        std::optional<FaultyDevice> device;
+        if (across) device.emplace(FaultyDevice::Fault::Rename, EXDEV, QStringLiteral("/built"));
+        QString error;
+        const bool moved = MoveFileChecked(path("built"), path("placed"), error, mode);
+        ::umask(mask);
+        QVERIFY2(moved, qPrintable(error));
+        QCOMPARE(ReadAll(path("placed")), QByteArray("data"));
+        QCOMPARE(int(ModeOf(path("placed"))), bits);
+        QCOMPARE(Entries(m_dir.path()), QStringList{"placed"});
     }
 
     void readOnlyFileRefusedForUsers() {

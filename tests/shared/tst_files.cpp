@@ -1,5 +1,6 @@
 #include "shared/files.h"
 #include "shared/program_error.h"
+#include "file_bits.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -107,6 +108,39 @@ private slots:
         QVERIFY(CreateFolderWithAnyDeep(deep + QStringLiteral("/"), error));  // exists already
     }
 
+    // Each folder made gets the bits asked for whatever the mask (a folder for the program's data its
+    // user's alone, also under a mask that takes the owner's bits), or the mask's for documents; a
+    // folder that was there keeps its own.
+    void madeFoldersBits_data() {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");  // -1: a folder for documents
+        QTest::addColumn<int>("made");
+        QTest::newRow("private, usual mask") << 022 << kPrivateFolderMode << 0700;
+        QTest::newRow("private, no mask") << 0 << kPrivateFolderMode << 0700;
+        QTest::newRow("private, mask takes the owner's writing") << 0277 << kPrivateFolderMode << 0700;
+        QTest::newRow("documents, usual mask") << 022 << -1 << 0755;
+        QTest::newRow("documents, group mask") << 027 << -1 << 0750;
+    }
+    void madeFoldersBits() {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        QFETCH(int, made);
+        static int n = 0;
+        const QString there = at(QStringLiteral("bits%1").arg(++n));
+        QVERIFY(QDir().mkpath(there));
+        QCOMPARE(::chmod(QFile::encodeName(there).constData(), 0751), 0);
+        QString notMade;
+        int error = -1;
+        {
+            const testsupport::ScopedMask masked(mask);
+            error = MakeFolders(there + QStringLiteral("/a/b"), notMade, mode);
+        }
+        QCOMPARE(error, 0);
+        QCOMPARE(testsupport::FileBits(there), 0751);
+        QCOMPARE(testsupport::FileBits(there + QStringLiteral("/a")), made);
+        QCOMPARE(testsupport::FileBits(there + QStringLiteral("/a/b")), made);
+    }
+
     void createFolderFailureNamesTheFolder() {
         Touch(at("blocker"));
         QString error;
@@ -129,12 +163,12 @@ private slots:
         auto& ui = testsupport::Ui();
         const QString target = at("asked/inner");
         ui.pushAnswer(MsgAnswer::No);
-        QVERIFY(!CheckAndCreateFolder(target));
+        QVERIFY(!CheckAndCreateFolder(target, kPrivateFolderMode));
         QVERIFY(!IsFolderExists(target));
         ui.pushAnswer(MsgAnswer::Yes);
-        QVERIFY(CheckAndCreateFolder(target));
+        QVERIFY(CheckAndCreateFolder(target, kPrivateFolderMode));
         QVERIFY(IsFolderExists(target));
-        QVERIFY(CheckAndCreateFolder(target));  // exists: nothing asked
+        QVERIFY(CheckAndCreateFolder(target, kPrivateFolderMode));  // exists: nothing asked
         QCOMPARE(ui.shown.size(), 2);
         QCOMPARE(ui.shown[1].title, QStringLiteral("Вопрос"));
         QCOMPARE(ui.shown[1].text, QStringLiteral("Папка \"") + target + QStringLiteral("\" не существует. Создать ее?"));
@@ -144,7 +178,7 @@ private slots:
 
     void checkAndCreateFolderWarns() {
         auto& ui = testsupport::Ui();
-        QVERIFY(!CheckAndCreateFolder(at("bad*name")));
+        QVERIFY(!CheckAndCreateFolder(at("bad*name"), kPrivateFolderMode));
         QCOMPARE(ui.shown.size(), 1);
         QCOMPARE(ui.shown[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(ui.shown[0].text,
@@ -153,7 +187,7 @@ private slots:
 
         Touch(at("plainfile"));
         ui.pushAnswer(MsgAnswer::Yes);
-        QVERIFY(!CheckAndCreateFolder(at("plainfile/sub")));
+        QVERIFY(!CheckAndCreateFolder(at("plainfile/sub"), kPrivateFolderMode));
         QCOMPARE(ui.shown.size(), 3);
         QVERIFY(ui.shown[2].text.startsWith(QStringLiteral("Не удалось создать папку \"") + at("plainfile/sub") +
                                             QStringLiteral("\".\r\nВозможно, имя папки содержит некорректные символы; "

@@ -7,6 +7,7 @@
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
 #include "as_ordinary_user.h"
+#include "file_bits.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -57,18 +58,6 @@ private:
     }
 };
 
-// Bits under the process's mask of 022, as most desktops have it, for the length of a test.
-class UsualMask {
-public:
-    UsualMask() : m_old(::umask(022)) {}
-    ~UsualMask() { ::umask(m_old); }
-    UsualMask(const UsualMask&) = delete;
-    UsualMask& operator=(const UsualMask&) = delete;
-
-private:
-    mode_t m_old;
-};
-
 QString SettingsFolder() { return QFileInfo(mRegistryTools::UserStorePath()).absolutePath(); }
 
 void Plant(const QString& aPath, const QByteArray& aBytes = "x") {
@@ -109,7 +98,7 @@ private slots:
     void copiesAsPrivateAsTheSettings() {
         QFETCH(int, settingsMode);
         QFETCH(int, copyMode);
-        const UsualMask mask;
+        const testsupport::ScopedMask mask;
         const QString store = mRegistryTools::UserStorePath();
         if (settingsMode >= 0) {
             Plant(store, "[Software]\nQuorixa\\Velmora\\Kept=1\n");
@@ -143,7 +132,7 @@ private slots:
     // A first start makes the settings file, which will hold the taxpayer's name and INN: readable by
     // the user alone from its first byte, whatever the usual bits.
     void newSettingsFileIsPrivate() {
-        const UsualMask mask;
+        const testsupport::ScopedMask mask;
         const QString store = mRegistryTools::UserStorePath();
         QVERIFY(!QFileInfo::exists(store));
         ModeSeen device;
@@ -163,6 +152,52 @@ private slots:
         QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
+    // The folders a first store makes for the settings ("~/.config" where there is none, and the
+    // program's own in it) are the user's alone; a folder that was there keeps its bits.
+    void foldersMadeForTheSettingsArePrivate() {
+        QTemporaryDir home;
+        QCOMPARE(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        const QString config = home.filePath(QStringLiteral(".config"));
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            const testsupport::ScopedMask mask;
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+            const bool stored = mSettingsFile::Edit([](QSettings& s) {
+                s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567"));
+                return true;
+            });
+            const QString folder = SettingsFolder();
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+            QVERIFY2(stored, qPrintable(mSettingsFile::LastWriteError()));
+            QCOMPARE(folder, config + QStringLiteral("/Quorixa"));
+            QCOMPARE(testsupport::FileBits(home.path()), 0755);
+            QCOMPARE(testsupport::FileBits(config), 0700);
+            QCOMPARE(testsupport::FileBits(folder), 0700);
+            QCOMPARE(testsupport::FileBits(folder + QStringLiteral("/registry.ini")), 0600);
+        }));
+    }
+
+    // A settings file with a line the settings library would misread is read through a copy in the
+    // run's folder: the user's alone from its first byte, as the file's other copies.
+    void copyForReadingIsPrivate() {
+        const testsupport::ScopedMask mask;
+        const QString store = mRegistryTools::UserStorePath();
+        Plant(store, "[Broken section\n[Software]\nQuorixa\\Tessaly\\OrgData\\INN=7701234567\n");
+        ModeSeen device;
+        const std::unique_ptr<QSettings> read = mSettingsFile::OpenForReading(store);
+        QVERIFY(read->fileName() != store);
+        QCOMPARE(read->value(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN")).toString(),
+                 QStringLiteral("7701234567"));
+        QCOMPARE(testsupport::FileBits(read->fileName()), 0600);
+        int written = 0;
+        for (const auto& [name, mode] : device.modes) {
+            if (!name.contains(QLatin1String("settings-read-"))) continue;
+            ++written;
+            QVERIFY2(mode == 0600, qPrintable(QStringLiteral("%1: %2").arg(name).arg(mode, 0, 8)));
+        }
+        QVERIFY(written > 0);
+    }
+
     // A settings file its user may not write is told as that: the file, the system's reason, what to
     // do; never as a copy the disk could not write. The copy the library edits stays the user's to
     // write, and no wider to read than the file.
@@ -176,7 +211,7 @@ private slots:
         QFETCH(int, settingsMode);
         QFETCH(int, copyMode);
         const bool passed = testsupport::AsOrdinaryUser([&] {
-            const UsualMask mask;
+            const testsupport::ScopedMask mask;
             const QString store = mRegistryTools::UserStorePath();
             const QByteArray before = "[Software]\nQuorixa\\Velmora\\Kept=1\n";
             Plant(store, before);
@@ -216,7 +251,7 @@ private slots:
     }
     void settingsLibraryTemporaryTakesTheFilesMode() {
         QFETCH(int, mode);
-        const UsualMask mask;
+        const testsupport::ScopedMask mask;
         const QString path = SettingsFolder() + QStringLiteral("/file.ini");
         Plant(path);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);

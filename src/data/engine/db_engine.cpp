@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace dbe {
 
 using detail::Quote;
@@ -145,6 +150,25 @@ void ReadLocale(detail::Connection& conn) {
     conn.textCollation = russian ? kCollationRussian : QString();
 }
 
+// A new file readable and writable by its owner alone whatever the process's mask, made before
+// SQLite writes its first byte (SQLite would make it 0644 less the mask); its journal and log take
+// its bits. False when something is there already. The working files are made by SQLite through
+// their own layer (which tells a refused creation by its file) in the run's private folder.
+bool CreatePrivateFile(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) return false;
+    if (fd < 0) detail::RaiseNotCreated(path, errno);
+    // A mask that takes the owner's own bits would leave a file SQLite cannot write.
+    const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0) {
+        ::unlink(QFile::encodeName(path).constData());
+        detail::RaiseNotCreated(path, error);
+    }
+    return true;
+}
+
 }  // namespace
 
 FieldDef FieldDef::Number(const QString& name, FieldType type) {
@@ -188,7 +212,7 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::CreateDatabase(const QString& path, const QString& locale, OpenMode mode) {
-    if (QFileInfo::exists(path))
+    if (mode == OpenMode::Scratch ? QFileInfo::exists(path) : !CreatePrivateFile(path))
         RaiseEngine(kErrDatabaseExists, QStringLiteral("Database"),
                     QStringLiteral("База данных \"%1\" уже существует.").arg(path));
     auto conn = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, mode == OpenMode::Scratch);

@@ -136,7 +136,9 @@ enum class OpenMode {
 
 class Database {
 public:
-    // Creates a new database file; fails when the file exists (callers remove it first).
+    // Creates a new database file; fails when the file exists (callers remove it first). A Normal
+    // file is readable and writable by its owner alone (0600) from its first byte, whatever the
+    // process's mask, and so are its journal and log; a Scratch file lies in the run's private folder.
     static std::unique_ptr<Database> CreateDatabase(const QString& path, const QString& locale,
                                                     OpenMode mode = OpenMode::Normal);
     // Exclusive: the lock of the first access is kept until Close, so no other process can use the

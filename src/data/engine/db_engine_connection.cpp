@@ -2,6 +2,7 @@
 
 #include "data/engine/working_vfs.h"
 #include "shared/conversions.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 
 #include <QFileInfo>
@@ -260,6 +261,17 @@ void RaisePathTooLong(const QString& aPath) {
     // system's reason.
     e.setShortage(ProgramError::Shortage::Failure, file.absolutePath(), mErrorHandling::CurrentOperation());
     e.setCause(ENAMETOOLONG);
+    throw e;
+}
+
+void RaiseNotCreated(const QString& aPath, int aErrno) {
+    const ProgramError::Shortage kind = mErrorHandling::ShortageOfErrno(aErrno);
+    const int code = kind == ProgramError::Shortage::Room     ? SQLITE_FULL
+                     : kind == ProgramError::Shortage::Rights ? SQLITE_PERM
+                                                              : SQLITE_CANTOPEN;
+    ProgramError e(ErrorNumberOf(code), kSource,
+                   DescriptionOf(code, QFileInfo(aPath).fileName(), mApiErrors::SystemErrorText(aErrno)));
+    e.setSystemError(aErrno);
     throw e;
 }
 

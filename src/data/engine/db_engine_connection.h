@@ -22,6 +22,9 @@ QString Quote(const QString& identifier);
 // Raises the refusal of a working file whose path the working file layer does not take
 // (TakesDatabasePath): the disk's kind of failure, told as a path too long.
 [[noreturn]] void RaisePathTooLong(const QString& aPath);
+// Raises the refusal of a database file the system would not make (aErrno), as a refused opening of
+// it is told: a full disk as SQLITE_FULL, a refused right as SQLITE_PERM, with the system's reason.
+[[noreturn]] void RaiseNotCreated(const QString& aPath, int aErrno);
 // The file whose content SQLite found wrong when a call on a handle with attached files failed as
 // damaged (db_engine_soundness.cpp): the one file aStatement reads or writes, else the first that
 // does not pass SQLite's check of its pages. Empty for a handle of one file, or when no file fails.

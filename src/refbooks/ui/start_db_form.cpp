@@ -137,7 +137,7 @@ void StartDBForm::cmdOK_Click() {
         return;
     }
     VM_STEP(110);
-    if (!mZvFilesOld::CheckAndCreateFolder(folder)) return;
+    if (!mZvFilesOld::CheckAndCreateFolder(folder, mZvFilesOld::kPrivateFolderMode)) return;
     VM_STEP(120);
     if (!mxDictsHeap::Set_PathFolderDataBase(folder)) {
         mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kStartDbCaption);

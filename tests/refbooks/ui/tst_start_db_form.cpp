@@ -2,6 +2,7 @@
 #include "../heap_test_support.h"
 
 #include "faulty_device.h"
+#include "file_bits.h"
 #include "refbooks/ui/start_db_form.h"
 #include "when_open.h"
 
@@ -128,11 +129,14 @@ private slots:
         const QString folder = QString(typed).replace(QLatin1Char('@'), dir.path());
         if (answer) testsupport::Ui().pushAnswer(MsgAnswer(answer));
         QString result;
-        result = Execute([&](StartDBForm& f) {
-            f.thePathFolderDataBase->setText(folder);
-            f.cmdOK->click();
-            QCOMPARE(f.isVisible(), !accepted);
-        });
+        {
+            const testsupport::ScopedMask mask;
+            result = Execute([&](StartDBForm& f) {
+                f.thePathFolderDataBase->setText(folder);
+                f.cmdOK->click();
+                QCOMPARE(f.isVisible(), !accepted);
+            });
+        }
         QCOMPARE(result, accepted ? folder : QString());
         QCOMPARE(Stored(), accepted ? folder : QStringLiteral("<none>"));
         const QStringList shown = Shown();
@@ -142,6 +146,12 @@ private slots:
             QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
         }
         if (accepted) QVERIFY(QFileInfo(folder).isDir());
+        // The folders made for the database, which holds persons' identity documents, are the user's
+        // alone whatever the mask.
+        if (answer == int(MsgAnswer::Yes)) {
+            for (QString part = folder; part != dir.path(); part = QFileInfo(part).absolutePath())
+                QCOMPARE(testsupport::FileBits(part), 0700);
+        }
     }
 
     // Settings that cannot be written: the reason is told, the dialog stays open, nothing is given.

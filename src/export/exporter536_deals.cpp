@@ -20,14 +20,6 @@ namespace {
 
 const QString kExporter536DealsModule = QStringLiteral("Exporter536");
 
-// The stored texts' columns in the order the pass reads them.
-template <class Record>
-QStringList NamesOf(std::span<const TextColumn<Record>> aColumns) {
-    QStringList l;
-    for (const auto& c : aColumns) l << c.Name;
-    return l;
-}
-
 // Deals: ID, ExpNumber, Dependent .. Summ311.
 constexpr int kDealId = 0, kDealExpNumber = 1, kDealFirstText = 2;
 // DObjs: DealID, PartID, ObjType, Name .. DealDate.
@@ -72,15 +64,15 @@ std::string_view Read(std::string_view aStored) { return cellView::AsRead(aStore
 Exporter536::DealPass::DealPass(dbe::Database& aDb)
     : Deals(aDb, QStringLiteral("Deals"), QStringLiteral("ID"), {QStringLiteral("ID")}, {false},
             QStringList{QStringLiteral("ID"), QStringLiteral("ExpNumber")} +
-                NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
+                recordfields::NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
       Objs(aDb, QStringLiteral("DObjs"), QStringLiteral("Deal"),
            {QStringLiteral("DealID"), QStringLiteral("ObjTypeForIndexing")}, {false, true},
            QStringList{QStringLiteral("DealID"), QStringLiteral("PartID"), QStringLiteral("ObjType")} +
-               NamesOf<IntCdObject>(IntCdObject::DetailColumns())),
+               recordfields::NamesOf<IntCdObject>(IntCdObject::DetailColumns())),
       Parts(aDb, QStringLiteral("Parts"),
             QStringList{QStringLiteral("PersonType"), QStringLiteral("ImpNumber"), QStringLiteral("ExpNumber")} +
-                NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
-                NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {
+                recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
+                recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {
     HoldParts(aDb);
 }
 
@@ -99,8 +91,8 @@ void Exporter536::DealPass::HoldParts(dbe::Database& aDb) {
     workrows::Walk walk(aDb, QStringLiteral("Parts"), QStringLiteral("ID"), {QStringLiteral("ID")}, {false},
                         QStringList{QStringLiteral("ID"), QStringLiteral("PersonType"), QStringLiteral("ImpNumber"),
                                     QStringLiteral("ExpNumber")} +
-                            NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
-                            NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns()));
+                            recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
+                            recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns()));
     while (walk.Next()) {
         const int64_t id = walk.Int(0);
         if (id < 1 || id > maxId) continue;

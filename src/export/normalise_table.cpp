@@ -238,13 +238,6 @@ private:
     std::string m_bytes;
 };
 
-template <class Record>
-QStringList NamesOf(std::span<const TextColumn<Record>> aColumns) {
-    QStringList l;
-    for (const auto& c : aColumns) l << c.Name;
-    return l;
-}
-
 // What a run stores of a subject: all of it for the export; for the view by sections, which reads
 // no more of DObjs than the deal, the participant and the type, only that.
 enum class Subjects { Whole, Keys };
@@ -258,22 +251,22 @@ struct ParseRun {
           dealInsert(db, QStringLiteral("Deals"),
                      QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("ExpNumber"),
                                  QStringLiteral("FirstRowNum")} +
-                         NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
+                         recordfields::NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
           objInsert(db, QStringLiteral("DObjs"),
                     QStringList{QStringLiteral("ID"), QStringLiteral("DealID"), QStringLiteral("PartID"),
                                 QStringLiteral("ObjType"), QStringLiteral("ObjTypeForIndexing")} +
-                        (aSubjects == Subjects::Whole ? NamesOf<IntCdObject>(IntCdObject::DetailColumns())
+                        (aSubjects == Subjects::Whole ? recordfields::NamesOf<IntCdObject>(IntCdObject::DetailColumns())
                                                       : QStringList())),
           partInsert(db, QStringLiteral("Parts"),
                      QStringList{QStringLiteral("ID"), QStringLiteral("ImpNumber"), QStringLiteral("FirstRowNum"),
                                  QStringLiteral("PersonType"), QStringLiteral("ExpNumber")} +
-                         NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
-                         NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())),
-          dealById(db, QStringLiteral("Deals"), NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
+                         recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
+                         recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())),
+          dealById(db, QStringLiteral("Deals"), recordfields::NamesOf<IntCdDeal>(IntCdDeal::ContentColumns())),
           partById(db, QStringLiteral("Parts"),
                    QStringList{QStringLiteral("PersonType")} +
-                       NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
-                       NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {}
+                       recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::OrganisationColumns()) +
+                       recordfields::NamesOf<IntCdParticipant>(IntCdParticipant::PersonColumns())) {}
 
     DataProcessor& dp;
     const Subjects subjects;

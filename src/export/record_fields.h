@@ -4,6 +4,7 @@
 #include "data/engine/db_engine_cursor.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -41,6 +42,14 @@ void Write(dbe::TableCursor& rs, const Record& r, std::span<const TextColumn<Rec
 template <class Record>
 void WriteEmpty(dbe::TableCursor& rs, std::span<const TextColumn<Record>> columns) {
     for (const TextColumn<Record>& c : columns) rs.SetValue(c.Name, Value(QString()));
+}
+
+// The columns' names in their order, as a statement over the working table lists them.
+template <class Record>
+QStringList NamesOf(std::span<const TextColumn<Record>> columns) {
+    QStringList l;
+    for (const TextColumn<Record>& c : columns) l << c.Name;
+    return l;
 }
 
 inline int32_t ReadLong(const dbe::TableCursor& rs, const QString& name) {

@@ -65,7 +65,10 @@ private:
         const QString folder = base + kPrefix + QString::number(::getpid());
         m_failure = {folder, 0};
         const QByteArray native = QFile::encodeName(folder);
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        if (::mkdir(native.constData(), 0700) == 0) {
+            // Made here: exactly 0700, since a mask may take the owner's own bits too (0277).
+            (void)::chmod(native.constData(), 0700);
+        } else if (errno != EEXIST) {
             m_failure.error = errno;
             return;
         }

@@ -2,6 +2,8 @@
 #include "shared/files.h"
 #include "shared/run_folder.h"
 #include "shared/termination_signals.h"
+#include "as_ordinary_user.h"
+#include "file_bits.h"
 #include "held_lock.h"
 #include "test_sandbox.h"
 #include "wait_for.h"
@@ -50,6 +52,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(mxRunFolder::Path(), path); // made again on demand
         QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // A mask that takes the owner's own bits (0277) would leave the folder unwritable to this run:
+    // its lock, and then the working data, could not be made.
+    void ownFolderIsPrivateWhateverTheMask() {
+        QVERIFY(testsupport::AsOrdinaryUser([] {
+            mxRunFolder::RemoveOwnFolder();
+            const testsupport::ScopedMask mask(0277);
+            const QString path = mxRunFolder::Path();
+            QVERIFY2(!path.isEmpty(), qPrintable(mxRunFolder::WhyNotMade().path));
+            QCOMPARE(testsupport::FileBits(path), 0700);
+            QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+        }));
     }
 
     void leftoversOfEndedRuns() {

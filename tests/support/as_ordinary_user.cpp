@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <exception>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -34,10 +35,22 @@ bool AsOrdinaryUser(const std::function<void()>& aBody) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (!GiveUpRoot()) ::_exit(3);
-        aBody();
+        // Whatever the body throws ends the child here: escaping, it would run the rest of the suite
+        // as a second test process.
+        int code = 0;
+        try {
+            aBody();
+            code = QTest::currentTestFailed() ? 1 : 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the part run as an ordinary user threw: %s\n", e.what());
+            code = 4;
+        } catch (...) {
+            std::fprintf(stderr, "the part run as an ordinary user threw\n");
+            code = 4;
+        }
         std::fflush(stdout);
         std::fflush(stderr);
-        ::_exit(QTest::currentTestFailed() ? 1 : 0);
+        ::_exit(code);
     }
     int status = -1;
     const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;

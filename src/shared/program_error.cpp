@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <new>
@@ -68,13 +69,60 @@ void NoteOutcome(const QString& aText) { t_notedOutcome = aText; }
 
 namespace {
 std::function<QString()> g_shownTableOutcome;
+std::function<DamagedTable(const QString&)> g_damagedTable;
 }  // namespace
 
 void SetShownTableOutcome(std::function<QString()> aOutcome) { g_shownTableOutcome = std::move(aOutcome); }
 
+void SetDamagedTable(std::function<DamagedTable(const QString&)> aTable) { g_damagedTable = std::move(aTable); }
+
 QString UntouchedSourceText() {
     return QStringLiteral("Файл, из которого таблица открыта, не затронут: после перезапуска программы его можно "
                           "открыть снова.");
+}
+
+namespace {
+
+// The damaged file holds the rows: what a save can still keep of them.
+QString RowsLeftText(const DamagedTable& t) {
+    if (t.hasFile && !t.modified) return QStringLiteral("Несохранённых изменений в таблице нет.");
+    // Rows shown grey are not saved until they read again; rows still read (from the connection's
+    // cache, or from pages that are whole) may be saved whole, and a save that meets the damage
+    // leaves its file as it was.
+    if (t.rowsUnread)
+        return t.hasFile ? QStringLiteral("Изменения таблицы после её последнего открытия или сохранения сохранить "
+                                          "нельзя: её файл хранит таблицу такой, какой она была до них.")
+                         : QStringLiteral("Строки таблицы сохранить нельзя, а своего файла, из которого её можно открыть "
+                                          "снова, у таблицы нет: после перезапуска программы её придётся заполнить заново.");
+    return t.hasFile ? QStringLiteral("Изменения таблицы после её последнего открытия или сохранения хранятся только в "
+                                      "повреждённом файле рабочих данных программы. Сохраните таблицу сейчас: если её "
+                                      "строки не прочитаются, она не сохранится, и эти изменения будут потеряны.")
+                     : QStringLiteral("У таблицы нет своего файла, а её строки хранятся только в повреждённом файле "
+                                      "рабочих данных программы. Сохраните таблицу в файл сейчас: если её строки не "
+                                      "прочитаются, она не сохранится, и после перезапуска программы её придётся "
+                                      "заполнить заново.");
+}
+
+// The damaged file holds the error marks alone: the rows save, a check waits for a restart (the
+// working files are made afresh at the start).
+QString CheckAfterRestartText(const DamagedTable& t) {
+    const QString head = QStringLiteral("Проверить таблицу можно будет только после перезапуска программы");
+    if (!t.hasFile)
+        return head + QStringLiteral(": сохраните её в файл, перезапустите программу и откройте этот файл.");
+    if (t.modified)
+        return head + QStringLiteral(": сохраните её, перезапустите программу и откройте её файл снова.");
+    return head + QLatin1Char('.');
+}
+
+}  // namespace
+
+QString DamageLeftText(const DamagedTable& aTable) {
+    const bool rowsWhole = !aTable.rowsDamaged && !aTable.rowsUnread;
+    QStringList lines{rowsWhole ? QStringLiteral("Строки таблицы целы: таблицу можно сохранить.") : RowsLeftText(aTable)};
+    // No file of its own: there is none to name as untouched.
+    if (aTable.hasFile) lines << UntouchedSourceText();
+    if (rowsWhole) lines << CheckAfterRestartText(aTable);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString TakeNotedOutcome() { return std::exchange(t_notedOutcome, QString()); }
@@ -253,13 +301,14 @@ void ReRaiseWithTrace(const QString& module, const QString& procedure, int state
 namespace {
 
 // A damaged working file after the trace: what was not done, what the table shows (when the failure
-// says it) and that the user's own file is untouched.
+// says it), and what the table in front of the user still allows and what to do.
 QString DamageOutcome(const ProgramError& e) {
     QString text = NotDoneHead(e.operation().isEmpty() ? CurrentOperation() : e.operation()) +
                    QStringLiteral("файл рабочих данных программы повреждён.");
     if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n") + e.outcome();
+    const QString left = g_damagedTable ? DamageLeftText(g_damagedTable(e.damagedFile())) : UntouchedSourceText();
     // Rows that did not read have said it already, in the same words.
-    if (!e.outcome().contains(UntouchedSourceText())) text += QStringLiteral("\r\n") + UntouchedSourceText();
+    if (!e.outcome().contains(left)) text += QStringLiteral("\r\n") + left;
     return text;
 }
 
@@ -271,8 +320,8 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         const QString noted = TakeNotedOutcome();
         if (e.outcome().isEmpty() && !noted.isEmpty()) e.setOutcome(noted);
         // What the window shows behind the box, when the failure did not say it already.
-        const QString shown = e.shortage() != ProgramError::Shortage::None && g_shownTableOutcome ? g_shownTableOutcome()
-                                                                                                  : QString();
+        const bool workingData = e.shortage() != ProgramError::Shortage::None || !e.damagedFile().isEmpty();
+        const QString shown = workingData && g_shownTableOutcome ? g_shownTableOutcome() : QString();
         if (!shown.isEmpty() && !e.outcome().contains(shown))
             e.setOutcome(e.outcome().isEmpty() ? shown : e.outcome() + QStringLiteral("\r\n") + shown);
         QString text = BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -90,10 +91,10 @@ QString RowsLeftText(const DamagedTable& t) {
     // cache, or from pages that are whole) may be saved whole, and a save that meets the damage
     // leaves its file as it was.
     if (t.rowsUnread)
-        return t.hasFile ? QStringLiteral("Изменения таблицы после её последнего открытия или сохранения сохранить "
-                                          "нельзя: её файл хранит таблицу такой, какой она была до них.")
-                         : QStringLiteral("Строки таблицы сохранить нельзя, а своего файла, из которого её можно открыть "
-                                          "снова, у таблицы нет: после перезапуска программы её придётся заполнить заново.");
+        return t.hasFile ? QStringLiteral("Изменения таблицы после её последнего открытия или сохранения не "
+                                          "сохранятся: её файл хранит таблицу такой, какой она была до них.")
+                         : QStringLiteral("Своего файла, из которого таблицу можно открыть снова, у неё нет: после "
+                                          "перезапуска программы её придётся заполнить заново.");
     return t.hasFile ? QStringLiteral("Изменения таблицы после её последнего открытия или сохранения хранятся только в "
                                       "повреждённом файле рабочих данных программы. Сохраните таблицу сейчас: если её "
                                       "строки не прочитаются, она не сохранится, и эти изменения будут потеряны.")
@@ -301,12 +302,13 @@ void ReRaiseWithTrace(const QString& module, const QString& procedure, int state
 namespace {
 
 // A damaged working file after the trace: what was not done, what the table shows (when the failure
-// says it), and what the table in front of the user still allows and what to do.
-QString DamageOutcome(const ProgramError& e) {
+// says it), and what the table in front of the user (aTable, when the window gave it) still allows
+// and what to do.
+QString DamageOutcome(const ProgramError& e, const std::optional<DamagedTable>& aTable) {
     QString text = NotDoneHead(e.operation().isEmpty() ? CurrentOperation() : e.operation()) +
                    QStringLiteral("файл рабочих данных программы повреждён.");
     if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n") + e.outcome();
-    const QString left = g_damagedTable ? DamageLeftText(g_damagedTable(e.damagedFile())) : UntouchedSourceText();
+    const QString left = aTable ? DamageLeftText(*aTable) : UntouchedSourceText();
     // Rows that did not read have said it already, in the same words.
     if (!e.outcome().contains(left)) text += QStringLiteral("\r\n") + left;
     return text;
@@ -317,6 +319,9 @@ QString DamageOutcome(const ProgramError& e) {
 void ReportError(const QString& module, const QString& procedure, int statement, const QString& extra) {
     try {
         ProgramError e = CurrentError();
+        // A damaged file: the window looks at its table first (the rows may turn out unread).
+        std::optional<DamagedTable> damaged;
+        if (!e.damagedFile().isEmpty() && g_damagedTable) damaged = g_damagedTable(e.damagedFile());
         const QString noted = TakeNotedOutcome();
         if (e.outcome().isEmpty() && !noted.isEmpty()) e.setOutcome(noted);
         // What the window shows behind the box, when the failure did not say it already.
@@ -325,7 +330,7 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         if (!shown.isEmpty() && !e.outcome().contains(shown))
             e.setOutcome(e.outcome().isEmpty() ? shown : e.outcome() + QStringLiteral("\r\n") + shown);
         QString text = BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());
-        const QString outcome = e.damagedFile().isEmpty() ? e.outcome() : DamageOutcome(e);
+        const QString outcome = e.damagedFile().isEmpty() ? e.outcome() : DamageOutcome(e, damaged);
         if (!outcome.isEmpty()) text += QStringLiteral("\r\n\r\n") + outcome;
         UiService& ui = UiService::instance();
         ui.restoreDefaultCursor();

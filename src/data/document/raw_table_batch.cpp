@@ -153,6 +153,19 @@ mErrorHandling::DamagedTable RawTable::DamagedBy(const QString& aFile) const {
     return table;
 }
 
+void RawTable::ReadRowsAfterDamage(const QString& aFile) noexcept {
+    if (m_rowsUnsure || !DamagedBy(aFile).rowsDamaged) return;
+    try {
+        (void)Store().StoredIds();
+    } catch (...) {
+        try {
+            NoteReadFailed(0);
+        } catch (...) {
+            // A view that cannot follow now reads the table again at its next paint.
+        }
+    }
+}
+
 int RawTable::BeginStep() {
     if (m_stepDepth > 0) {
         // Writes joined to a step the database already gave up would each last on their own.

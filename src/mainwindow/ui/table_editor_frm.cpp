@@ -49,7 +49,9 @@ TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
         [this] { return fTable && fTable->RowsUnread() ? fTable->RowsUnsureText() : QString(); });
     // A damaged working file is told with what it leaves of the table shown.
     mErrorHandling::SetDamagedTable([this](const QString& aFile) {
-        return fTable ? fTable->DamagedBy(aFile) : mErrorHandling::DamagedTable();
+        if (!fTable) return mErrorHandling::DamagedTable();
+        fTable->ReadRowsAfterDamage(aFile);
+        return fTable->DamagedBy(aFile);
     });
 }
 

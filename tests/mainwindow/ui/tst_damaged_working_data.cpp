@@ -121,15 +121,17 @@ private slots:
     // a check waiting for a restart), whether the table has a file of its own and whether it holds
     // changes not saved. What the box says of a save holds: a save then writes every row, or is
     // refused and writes nothing. The rows' file is damaged a quarter into the rows (the check meets
-    // it before its findings reach their limit); while the connection holds the rows in its cache
+    // it before its findings reach their limit). While the connection holds the rows in its cache
     // only what reads beside it (the check, the export) meets the page, and a save may still write
-    // them whole. "close" is the close question's save, answered "Да"; "open, save" a save after an
-    // open that failed on the damage.
+    // them whole; when it does not, the rows' list does not read either, and they show unread. "close"
+    // is the close question's save, answered "Да"; "open, save" a save after an open that failed on
+    // the damage.
     void commandSaysWhatTheDamageLeft_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("marks");
+        QTest::addColumn<bool>("cut");           // the files' pages not in the connection's cache
         QTest::addColumn<int>("savable");        // 1: a save writes every row, 0: none, -1: either
         QTest::addColumn<QStringList>("lines");  // the box's last lines, in order
         const QString untouched = QStringLiteral(
@@ -140,42 +142,52 @@ private slots:
             "Сохраните таблицу в файл сейчас: если её строки не прочитаются, она не сохранится, и после перезапуска "
             "программы её придётся заполнить заново.");
         const QString typedLost = QStringLiteral(
-            "Строки таблицы сохранить нельзя, а своего файла, из которого её можно открыть снова, у таблицы нет: после "
-            "перезапуска программы её придётся заполнить заново.");
+            "Своего файла, из которого таблицу можно открыть снова, у неё нет: после перезапуска программы её придётся "
+            "заполнить заново.");
         const QString changes = QStringLiteral(
             "Изменения таблицы после её последнего открытия или сохранения хранятся только в повреждённом файле "
             "рабочих данных программы. Сохраните таблицу сейчас: если её строки не прочитаются, она не сохранится, и "
             "эти изменения будут потеряны.");
         const QString changesLost = QStringLiteral(
-            "Изменения таблицы после её последнего открытия или сохранения сохранить нельзя: её файл хранит таблицу "
+            "Изменения таблицы после её последнего открытия или сохранения не сохранятся: её файл хранит таблицу "
             "такой, какой она была до них.");
         const QString rowsWhole = QStringLiteral("Строки таблицы целы: таблицу можно сохранить.");
         const QString restart = QStringLiteral("Проверить таблицу можно будет только после перезапуска программы");
         const QString check = QStringLiteral("Проверить данные");
         const QString save = QStringLiteral("Сохранить");
-        QTest::newRow("typed, check") << "check_data" << check << int(Typed) << false << -1 << QStringList{typedRows};
-        QTest::newRow("opened, check") << "check_data" << check << int(Opened) << false << -1
-                                       << QStringList{noChanges, untouched};
-        QTest::newRow("changed, check") << "check_data" << check << int(Changed) << false << -1
-                                        << QStringList{changes, untouched};
-        QTest::newRow("typed, export") << "export_xml" << "Сформировать файл XML" << int(Typed) << false << -1
+        const QString export_ = QStringLiteral("Сформировать файл XML");
+        const QString grey = QStringLiteral(
+            "Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны серыми, без значений, "
+            "и таблицу нельзя сохранить, выгрузить, напечатать или скопировать.");
+        // A check lets the connection's cache go when it ends: its rows are read from the file then.
+        QTest::newRow("typed, check") << "check_data" << check << int(Typed) << false << false << 0
+                                      << QStringList{grey, typedLost};
+        QTest::newRow("opened, check") << "check_data" << check << int(Opened) << false << false << 0
+                                       << QStringList{grey, noChanges, untouched};
+        QTest::newRow("changed, check") << "check_data" << check << int(Changed) << false << false << 0
+                                        << QStringList{grey, changesLost, untouched};
+        QTest::newRow("typed, export") << "export_xml" << export_ << int(Typed) << false << false << 1
                                        << QStringList{typedRows};
-        QTest::newRow("typed, save as") << "file_save_as" << "Сохранить как" << int(Typed) << false << 0
-                                        << QStringList{typedLost};
+        QTest::newRow("opened, export") << "export_xml" << export_ << int(Opened) << false << false << 1
+                                        << QStringList{noChanges, untouched};
+        QTest::newRow("changed, export") << "export_xml" << export_ << int(Changed) << false << false << 1
+                                         << QStringList{changes, untouched};
+        QTest::newRow("typed, save as") << "file_save_as" << "Сохранить как" << int(Typed) << false << true << 0
+                                        << QStringList{grey, typedLost};
         QTest::newRow("changed, the close question's save")
-            << "close" << save << int(Changed) << false << 0 << QStringList{changesLost, untouched};
+            << "close" << save << int(Changed) << false << true << 0 << QStringList{grey, changesLost, untouched};
         QTest::newRow("opened, save after a failed open")
-            << "open, save" << save << int(Opened) << false << 0 << QStringList{noChanges, untouched};
+            << "open, save" << save << int(Opened) << false << true << 0 << QStringList{noChanges, untouched};
         QTest::newRow("changed, save after a failed open")
-            << "open, save" << save << int(Changed) << false << 0 << QStringList{changesLost, untouched};
+            << "open, save" << save << int(Changed) << false << true << 0 << QStringList{changesLost, untouched};
         QTest::newRow("marks' file, typed")
-            << "check_data" << check << int(Typed) << true << 1
+            << "check_data" << check << int(Typed) << true << true << 1
             << QStringList{rowsWhole,
                            restart + QStringLiteral(": сохраните её в файл, перезапустите программу и откройте этот файл.")};
-        QTest::newRow("marks' file, opened") << "check_data" << check << int(Opened) << true << 1
+        QTest::newRow("marks' file, opened") << "check_data" << check << int(Opened) << true << true << 1
                                              << QStringList{rowsWhole, untouched, restart + QLatin1Char('.')};
         QTest::newRow("marks' file, changed")
-            << "check_data" << check << int(Changed) << true << 1
+            << "check_data" << check << int(Changed) << true << true << 1
             << QStringList{rowsWhole, untouched,
                            restart + QStringLiteral(": сохраните её, перезапустите программу и откройте её файл снова.")};
     }
@@ -184,6 +196,7 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(int, kind);
         QFETCH(bool, marks);
+        QFETCH(bool, cut);
         QFETCH(int, savable);
         QFETCH(QStringList, lines);
         // A typed table has no file; an opened one has, and a changed one was changed since.
@@ -215,9 +228,7 @@ private slots:
         QVERIFY(page.Done());
         const QString saved = testsupport::SandboxDir() + QStringLiteral("/saved-as.csv");
         QFile::remove(saved);
-        // A save reads through the connection itself: only what is not in its cache meets the page.
-        const bool besideTheConnection = action == QLatin1String("check_data") || action == QLatin1String("export_xml");
-        if (marks || !besideTheConnection) m_fixture.CutPageCache(true);
+        if (cut) m_fixture.CutPageCache(true);
         int boxes = 1;
         if (action == QLatin1String("file_save_as")) {
             testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({saved}, 1));

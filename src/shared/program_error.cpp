@@ -119,7 +119,8 @@ QString CheckAfterRestartText(const DamagedTable& t) {
 
 QString DamageLeftText(const DamagedTable& aTable) {
     const bool rowsWhole = !aTable.rowsDamaged && !aTable.rowsUnread;
-    QStringList lines{rowsWhole ? QStringLiteral("Строки таблицы целы: таблицу можно сохранить.") : RowsLeftText(aTable)};
+    QStringList lines{rowsWhole ? QStringLiteral("Строки таблицы целы: таблицу можно сохранить.")
+                                : RowsLeftText(aTable)};
     // No file of its own: there is none to name as untouched.
     if (aTable.hasFile) lines << UntouchedSourceText();
     if (rowsWhole) lines << CheckAfterRestartText(aTable);

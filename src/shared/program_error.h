@@ -119,7 +119,7 @@ void SetShownTableOutcome(std::function<QString()> aOutcome);
 QString UntouchedSourceText();
 // The table in front of the user when a working file is found damaged.
 struct DamagedTable {
-    bool rowsDamaged = true;  // the damaged file holds the rows (else the error marks alone: the rows are whole)
+    bool rowsDamaged = true;  // the damaged file holds the rows (else the error marks alone)
     bool rowsUnread = false;  // its rows could not be read back: shown grey, not saved until they read
     bool hasFile = true;      // it has a file of its own (it was opened from it or saved to it)
     bool modified = false;    // it holds changes not saved since

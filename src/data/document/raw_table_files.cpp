@@ -29,7 +29,8 @@ QString NotSavedMessage(const QString& aFileName, const QString& aCause) {
 // Why the rows could not be read back: the disk's refusal told as every other one is (what, the
 // system's reason, the folder, what the table shows, what to do), else the program's fault; a
 // damaged file with what the table still allows and what to do (aDamaged).
-QString RowsUnreadText(ProgramError aError, const QString& aUnsure, const mErrorHandling::DamagedTable& aDamaged) {
+QString RowsUnreadText(ProgramError aError, const QString& aUnsure,
+                       const mErrorHandling::DamagedTable& aDamaged) {
     const QString head = QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы");
     if (aError.shortage() == ProgramError::Shortage::None && aError.damagedFile().isEmpty())
         return head + QStringLiteral(".\r\n") + aError.description();
@@ -193,7 +194,8 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         } catch (const ProgramError& e) {
             // Said here in full; nothing is left for a later report.
             mErrorHandling::TakeNotedOutcome();
-            rErrorMessage = NotSavedMessage(aFileName, RowsUnreadText(e, RowsUnsureText(), DamagedBy(e.damagedFile())));
+            rErrorMessage =
+                NotSavedMessage(aFileName, RowsUnreadText(e, RowsUnsureText(), DamagedBy(e.damagedFile())));
             return false;
         }
     }

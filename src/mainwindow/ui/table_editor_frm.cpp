@@ -327,7 +327,8 @@ bool TableEditorFrm::AskToSaveChanges() {
     if (answer == int(MsgAnswer::Cancel)) return false;
     if (answer != int(MsgAnswer::Yes)) return true;
     // The save the question asks for is the command's, and a failure of it is told under its name.
-    const mErrorHandling::OperationScope operation(commandtable::OperationName(commandtable::Key(commandtable::Cmd::FileSave)));
+    const mErrorHandling::OperationScope operation(
+        commandtable::OperationName(commandtable::Key(commandtable::Cmd::FileSave)));
     return DoSaveFile();
 }
 

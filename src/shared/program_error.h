@@ -114,11 +114,24 @@ QString TakeNotedOutcome();
 // What the table the user sees is now, when that is more than "nothing changed" (its rows cannot be
 // read): the window names it, and a refusal of the disk that says nothing of its own is told with it.
 void SetShownTableOutcome(std::function<QString()> aOutcome);
-// What a damaged working file leaves the user: the file the table was opened from is untouched and
-// opens again after a restart. A command that meets the damage is told as the program's fault, with
-// what it did not do and these words after its trace; the grid's words for rows it cannot read end
-// with them.
+// What a damaged working file leaves the user of a table with a file of its own: the file the table
+// was opened from is untouched and opens again after a restart.
 QString UntouchedSourceText();
+// The table in front of the user when a working file is found damaged.
+struct DamagedTable {
+    bool rowsDamaged = true;  // the damaged file holds the rows (else the error marks alone)
+    bool rowsUnread = false;  // its rows could not be read back: shown grey, not saved until they read
+    bool hasFile = true;      // it has a file of its own (it was opened from it or saved to it)
+    bool modified = false;    // it holds changes not saved since
+};
+// What such a table still allows (a save, or none; a check only after a restart) and what to do, by
+// which file is damaged and whether the table has a file and changes not saved. A command that
+// meets the damage is told as the program's fault, with what it did not do and these words after
+// its trace; the grid's words for rows it cannot read end with them.
+QString DamageLeftText(const DamagedTable& aTable);
+// The table the window shows, as a damaged file aDamagedFile (a path) leaves it: the reporter tells
+// each damage with it. Without it a damage is told with UntouchedSourceText alone.
+void SetDamagedTable(std::function<DamagedTable(const QString& aDamagedFile)> aTable);
 // The warning that tells a refusal of the working data: aOperation's name (or none), what was not
 // done and why (the system's own words), the folder, what became of the table, what to do. Every
 // command's refusal is told through it.

@@ -129,6 +129,14 @@ public:
     // failed read: the disk's refusal (nothing is lost, the rows come back when what refused them
     // gives way) or a fault of the working data.
     QString RowsUnsureText() const;
+    // The table as the damaged working file aFile (a path) leaves it: whether that file holds the
+    // rows (else the error marks alone), whether the rows are unread, whether the table has a file
+    // of its own and changes not saved.
+    mErrorHandling::DamagedTable DamagedBy(const QString& aFile) const;
+    // A command found the working file aFile damaged: when it holds the rows, they are read now
+    // (their list), so that what the user is told of them is what the file gives; rows that do not
+    // read are shown unread from now on.
+    void ReadRowsAfterDamage(const QString& aFile) noexcept;
     void RequireRowsRead() { EnsureStoredRows(); }
     bool ReadRowsAgain() noexcept;
 

@@ -4,7 +4,10 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table_store.h"
 #include "data/document/utf8_row.h"
+#include "data/engine/working_database.h"
 #include "shared/program_error.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -125,16 +128,42 @@ void RawTable::RaiseStepLost() {
 // refused them, that nothing is lost and what the next reading waits for, in the words of what
 // refused the last one.
 QString RawTable::RowsUnsureText() const {
-    if (m_unreadCause == ProgramError::Shortage::None)
+    if (m_unreadCause == ProgramError::Shortage::None) {
+        mErrorHandling::DamagedTable table = DamagedBy(QString());
+        table.rowsUnread = true;
         return QStringLiteral("Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны "
                               "серыми, без значений, и таблицу нельзя сохранить, выгрузить, напечатать или "
-                              "скопировать. ") +
-               mErrorHandling::UntouchedSourceText();
+                              "скопировать.\r\n") +
+               mErrorHandling::DamageLeftText(table);
+    }
     return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: их ячейки "
                           "показаны серыми, без значений. Значения не потеряны: таблица будет прочитана снова, как "
                           "только ") +
            mErrorHandling::WhenRefusalEnds(m_unreadCause) +
            QStringLiteral(", а до тех пор её нельзя сохранить, выгрузить, напечатать или скопировать.");
+}
+
+mErrorHandling::DamagedTable RawTable::DamagedBy(const QString& aFile) const {
+    mErrorHandling::DamagedTable table;
+    // The marks' file (beside them the export's working tables) holds none of the rows.
+    table.rowsDamaged = QFileInfo(aFile).fileName() != WorkingDataBase::kSecondFileName;
+    table.rowsUnread = m_rowsUnsure;
+    table.hasFile = !FileName.isEmpty();
+    table.modified = m_modified;
+    return table;
+}
+
+void RawTable::ReadRowsAfterDamage(const QString& aFile) noexcept {
+    if (m_rowsUnsure || !DamagedBy(aFile).rowsDamaged) return;
+    try {
+        (void)Store().StoredIds();
+    } catch (...) {
+        try {
+            NoteReadFailed(0);
+        } catch (...) {
+            // A view that cannot follow now reads the table again at its next paint.
+        }
+    }
 }
 
 int RawTable::BeginStep() {

@@ -27,11 +27,16 @@ QString NotSavedMessage(const QString& aFileName, const QString& aCause) {
 }
 
 // Why the rows could not be read back: the disk's refusal told as every other one is (what, the
-// system's reason, the folder, what the table shows, what to do), else the program's fault.
-QString RowsUnreadText(ProgramError aError, const QString& aUnsure) {
+// system's reason, the folder, what the table shows, what to do), else the program's fault; a
+// damaged file with what the table still allows and what to do (aDamaged).
+QString RowsUnreadText(ProgramError aError, const QString& aUnsure,
+                       const mErrorHandling::DamagedTable& aDamaged) {
+    const QString head = QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы");
+    if (aError.shortage() == ProgramError::Shortage::None && aError.damagedFile().isEmpty())
+        return head + QStringLiteral(".\r\n") + aError.description();
     if (aError.shortage() == ProgramError::Shortage::None)
-        return QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы.\r\n") +
-               aError.description();
+        return head + QStringLiteral(": файл рабочих данных программы повреждён.\r\n") + aError.description() +
+               QStringLiteral("\r\n\r\n") + mErrorHandling::DamageLeftText(aDamaged);
     aError.setOutcome(aUnsure);
     return mErrorHandling::ShortageText(aError, aError.operation().isEmpty() ? mErrorHandling::CurrentOperation()
                                                                               : aError.operation());
@@ -189,7 +194,8 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         } catch (const ProgramError& e) {
             // Said here in full; nothing is left for a later report.
             mErrorHandling::TakeNotedOutcome();
-            rErrorMessage = NotSavedMessage(aFileName, RowsUnreadText(e, RowsUnsureText()));
+            rErrorMessage =
+                NotSavedMessage(aFileName, RowsUnreadText(e, RowsUnsureText(), DamagedBy(e.damagedFile())));
             return false;
         }
     }
@@ -216,7 +222,16 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         for (int r = 1; r <= m_rowsCount; ++r) {
             // Never fewer rows than the table shows: the file is not written at all then, and
             // the writer leaves the target as it was.
-            if (!store.WalkTo(m_ids[size_t(r - 1)])) {
+            bool found = false;
+            try {
+                found = store.WalkTo(m_ids[size_t(r - 1)]);
+            } catch (...) {
+                // The rows did not read (a damaged page, the disk): shown unread from now on, as
+                // a failed read anywhere leaves them, and not offered for a save again until read.
+                NoteReadFailed(r);
+                throw;
+            }
+            if (!found) {
                 store.EndWalk();
                 emit OnProgressStop();
                 rErrorMessage = NotSavedMessage(

@@ -47,10 +47,17 @@ TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
     // A refusal of the disk tells what the grid shows of the table behind its box.
     mErrorHandling::SetShownTableOutcome(
         [this] { return fTable && fTable->RowsUnread() ? fTable->RowsUnsureText() : QString(); });
+    // A damaged working file is told with what it leaves of the table shown.
+    mErrorHandling::SetDamagedTable([this](const QString& aFile) {
+        if (!fTable) return mErrorHandling::DamagedTable();
+        fTable->ReadRowsAfterDamage(aFile);
+        return fTable->DamagedBy(aFile);
+    });
 }
 
 TableEditorFrm::~TableEditorFrm() {
     mErrorHandling::SetShownTableOutcome(nullptr);
+    mErrorHandling::SetDamagedTable(nullptr);
     qApp->removeEventFilter(this);
     Form_Unload();
 }
@@ -318,7 +325,11 @@ bool TableEditorFrm::AskToSaveChanges() {
     const int answer = mZvCommonCalc::AskYesNoCancel(QStringLiteral("Данные были изменены. Сохранить изменения в файл?"),
                                                      QStringLiteral("Данные не сохранены"));
     if (answer == int(MsgAnswer::Cancel)) return false;
-    return answer != int(MsgAnswer::Yes) || DoSaveFile();
+    if (answer != int(MsgAnswer::Yes)) return true;
+    // The save the question asks for is the command's, and a failure of it is told under its name.
+    const mErrorHandling::OperationScope operation(
+        commandtable::OperationName(commandtable::Key(commandtable::Cmd::FileSave)));
+    return DoSaveFile();
 }
 
 // An edit the working data refused waits in its editor: true when the user lets it go.

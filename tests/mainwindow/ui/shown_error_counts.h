@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <functional>
 #include <utility>
 
 namespace shownerrors {
@@ -27,13 +28,15 @@ inline int InStatusBar(const TableEditorFrm& w) { return CountIn(w.theStatusBar-
 inline int OverThePane(const TableEditorFrm& w) { return CountIn(w.theErrors->theMessage); }
 
 // While installed, every box and dialog goes to the test's script (testsupport::Ui()), and the
-// counts shown behind each box are noted.
+// counts shown behind each box are noted, with the count aInFile reads (when given) at that moment.
 class CountsBehindBoxes : public UiService {
 public:
-    explicit CountsBehindBoxes(TableEditorFrm& aWindow) : m_w(aWindow) {}
+    explicit CountsBehindBoxes(TableEditorFrm& aWindow, std::function<int()> aInFile = nullptr)
+        : m_w(aWindow), m_inFile(std::move(aInFile)) {}
     MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override {
         counts << std::pair{InStatusBar(m_w), OverThePane(m_w)};
         held << (m_w.fTable && m_w.fTable->errStorage() ? m_w.fTable->errStorage()->ErrorsCount() : 0);
+        if (m_inFile) inFile << m_inFile();
         rowsUnread << (m_w.fTable && m_w.fTable->RowsUnread());
         return testsupport::Ui().messageBox(icon, title, text, buttons);
     }
@@ -44,10 +47,12 @@ public:
     MsgAnswer askXmlNotepadForm(bool& rDontAskAgain) override { return testsupport::Ui().askXmlNotepadForm(rDontAskAgain); }
     QList<std::pair<int, int>> counts;  // status bar, errors pane
     QList<int> held;                    // the marks the window held
+    QList<int> inFile;                  // what aInFile read
     QList<bool> rowsUnread;             // whether the grid showed the rows unread
 
 private:
     TableEditorFrm& m_w;
+    std::function<int()> m_inFile;
 };
 
 }  // namespace shownerrors

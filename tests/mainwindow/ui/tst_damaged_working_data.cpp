@@ -15,6 +15,7 @@
 #include "window_on_refused_writes.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -30,6 +31,15 @@ qint64 LeafAt(bool aMarks, int aParts = 2) {
 
 QString Quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
+QByteArray ReadAll(const QString& aPath) {
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The table a damage meets: typed in the window (no file of its own), opened (saved to a file, no
+// change since), or changed since it was opened.
+enum TableKind { Typed, Opened, Changed };
+
 }  // namespace
 
 class TestDamagedWorkingData : public QObject {
@@ -38,6 +48,20 @@ class TestDamagedWorkingData : public QObject {
     TableEditorFrm* w = nullptr;
 
     RawTable& table() { return m_fixture.Table(); }
+
+    // The table as saved to a file of its own, unchanged since.
+    void keepAsOpened() {
+        const QString own = testsupport::SandboxDir() + QStringLiteral("/own.csv");
+        QString message;
+        QVERIFY2(table().SaveToFile(own, message), qPrintable(message));
+        table().FileName = own;
+        table().SetModified(false);
+    }
+    // The fixture's table for aAction, opened from a file of its own.
+    void resetOpened(const QString& aAction) {
+        m_fixture.Reset(aAction);
+        keepAsOpened();
+    }
 
 private slots:
     void initTestCase() {
@@ -68,7 +92,7 @@ private slots:
     void commandNamesTheDamagedFile() {
         QFETCH(QString, action);
         QFETCH(bool, marks);
-        m_fixture.Reset(action);
+        resetOpened(action);
         const WorkingDataBase& wdb = mxUtils::WDB();
         const QString damaged = marks ? WorkingDataBase::kSecondFileName : WorkingDataBase::kRowsFileName;
         const QString whole = marks ? WorkingDataBase::kRowsFileName : WorkingDataBase::kSecondFileName;
@@ -91,22 +115,100 @@ private slots:
         QCOMPARE(w->theStatusBar->theTextTotal->text(), QStringLiteral("Всего строк: %1").arg(table().RowsCount()));
     }
 
-    // A command meeting a damaged page while the connection still holds the table in its cache (so no
-    // row turns grey first): one box, the program's fault with its trace and the file, and beside
-    // them what the command left undone, that the user's own file is untouched and what to do.
+    // A command meeting a damaged page: one box, the program's fault with its trace and the file, and
+    // after them what the command left undone and only what is true of the table in front of the
+    // user, by which file is damaged (the rows', or the marks' alone, which leaves the rows whole and
+    // a check waiting for a restart), whether the table has a file of its own and whether it holds
+    // changes not saved. What the box says of a save holds: a save then writes every row, or is
+    // refused and writes nothing. The rows' file is damaged a quarter into the rows (the check meets
+    // it before its findings reach their limit). While the connection holds the rows in its cache
+    // only what reads beside it (the check, the export) meets the page, and a save may still write
+    // them whole; when it does not, the rows' list does not read either, and they show unread. "close"
+    // is the close question's save, answered "Да"; "open, save" a save after an open that failed on
+    // the damage.
     void commandSaysWhatTheDamageLeft_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("operation");
-        QTest::newRow("check") << "check_data" << "Проверить данные";
-        QTest::newRow("save as") << "file_save_as" << "Сохранить как";
-        QTest::newRow("export") << "export_xml" << "Сформировать файл XML";
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<bool>("cut");           // the files' pages not in the connection's cache
+        QTest::addColumn<int>("savable");        // 1: a save writes every row, 0: none, -1: either
+        QTest::addColumn<QStringList>("lines");  // the box's last lines, in order
+        const QString untouched = QStringLiteral(
+            "Файл, из которого таблица открыта, не затронут: после перезапуска программы его можно открыть снова.");
+        const QString noChanges = QStringLiteral("Несохранённых изменений в таблице нет.");
+        const QString typedRows = QStringLiteral(
+            "У таблицы нет своего файла, а её строки хранятся только в повреждённом файле рабочих данных программы. "
+            "Сохраните таблицу в файл сейчас: если её строки не прочитаются, она не сохранится, и после перезапуска "
+            "программы её придётся заполнить заново.");
+        const QString typedLost = QStringLiteral(
+            "Своего файла, из которого таблицу можно открыть снова, у неё нет: после перезапуска программы её придётся "
+            "заполнить заново.");
+        const QString changes = QStringLiteral(
+            "Изменения таблицы после её последнего открытия или сохранения хранятся только в повреждённом файле "
+            "рабочих данных программы. Сохраните таблицу сейчас: если её строки не прочитаются, она не сохранится, и "
+            "эти изменения будут потеряны.");
+        const QString changesLost = QStringLiteral(
+            "Изменения таблицы после её последнего открытия или сохранения не сохранятся: её файл хранит таблицу "
+            "такой, какой она была до них.");
+        const QString rowsWhole = QStringLiteral("Строки таблицы целы: таблицу можно сохранить.");
+        const QString restart = QStringLiteral("Проверить таблицу можно будет только после перезапуска программы");
+        const QString check = QStringLiteral("Проверить данные");
+        const QString save = QStringLiteral("Сохранить");
+        const QString export_ = QStringLiteral("Сформировать файл XML");
+        const QString grey = QStringLiteral(
+            "Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны серыми, без значений, "
+            "и таблицу нельзя сохранить, выгрузить, напечатать или скопировать.");
+        // A check lets the connection's cache go when it ends: its rows are read from the file then.
+        QTest::newRow("typed, check") << "check_data" << check << int(Typed) << false << false << 0
+                                      << QStringList{grey, typedLost};
+        QTest::newRow("opened, check") << "check_data" << check << int(Opened) << false << false << 0
+                                       << QStringList{grey, noChanges, untouched};
+        QTest::newRow("changed, check") << "check_data" << check << int(Changed) << false << false << 0
+                                        << QStringList{grey, changesLost, untouched};
+        QTest::newRow("typed, export") << "export_xml" << export_ << int(Typed) << false << false << 1
+                                       << QStringList{typedRows};
+        QTest::newRow("opened, export") << "export_xml" << export_ << int(Opened) << false << false << 1
+                                        << QStringList{noChanges, untouched};
+        QTest::newRow("changed, export") << "export_xml" << export_ << int(Changed) << false << false << 1
+                                         << QStringList{changes, untouched};
+        QTest::newRow("typed, save as") << "file_save_as" << "Сохранить как" << int(Typed) << false << true << 0
+                                        << QStringList{grey, typedLost};
+        QTest::newRow("changed, the close question's save")
+            << "close" << save << int(Changed) << false << true << 0 << QStringList{grey, changesLost, untouched};
+        QTest::newRow("opened, save after a failed open")
+            << "open, save" << save << int(Opened) << false << true << 0 << QStringList{noChanges, untouched};
+        QTest::newRow("changed, save after a failed open")
+            << "open, save" << save << int(Changed) << false << true << 0 << QStringList{changesLost, untouched};
+        QTest::newRow("marks' file, typed")
+            << "check_data" << check << int(Typed) << true << true << 1
+            << QStringList{rowsWhole,
+                           restart + QStringLiteral(": сохраните её в файл, перезапустите программу и откройте этот файл.")};
+        QTest::newRow("marks' file, opened") << "check_data" << check << int(Opened) << true << true << 1
+                                             << QStringList{rowsWhole, untouched, restart + QLatin1Char('.')};
+        QTest::newRow("marks' file, changed")
+            << "check_data" << check << int(Changed) << true << true << 1
+            << QStringList{rowsWhole, untouched,
+                           restart + QStringLiteral(": сохраните её, перезапустите программу и откройте её файл снова.")};
     }
     void commandSaysWhatTheDamageLeft() {
         QFETCH(QString, action);
         QFETCH(QString, operation);
-        m_fixture.Reset(action);
+        QFETCH(int, kind);
+        QFETCH(bool, marks);
+        QFETCH(bool, cut);
+        QFETCH(int, savable);
+        QFETCH(QStringList, lines);
+        // A typed table has no file; an opened one has, and a changed one was changed since.
+        if (kind == Typed) {
+            m_fixture.Reset(QStringLiteral("check_data"));
+            table().FileName.clear();
+        } else {
+            resetOpened(QStringLiteral("check_data"));
+        }
         {
-            // Rows enough for the check and the export to read them beside the connection.
+            // Rows enough for the check and the export to read them beside the connection, typed
+            // (or pasted) into the window.
             TableBatch batch(table());
             const int first = table().RowsCount() + 1;
             table().AddNewLines(3000);
@@ -116,31 +218,70 @@ private slots:
             }
             batch.Commit();
         }
+        if (kind == Opened) keepAsOpened();
+        QCOMPARE(table().FileName.isEmpty(), kind == Typed);
+        QCOMPARE(table().Modified(), kind != Opened);
         const int rows = table().RowsCount();
-        // A quarter into the rows: the check meets it before its findings reach their limit.
-        const testsupport::DamagedPage page(mxUtils::WDB().RowsDataBasePath(), LeafAt(false, 1));
+        const QByteArray own = ReadAll(table().FileName);
+        const testsupport::DamagedPage page(marks ? mxUtils::WDB().SecondDataBasePath() : mxUtils::WDB().RowsDataBasePath(),
+                                            LeafAt(marks, marks ? 2 : 1));
         QVERIFY(page.Done());
         const QString saved = testsupport::SandboxDir() + QStringLiteral("/saved-as.csv");
-        if (action == QLatin1String("file_save_as"))
+        QFile::remove(saved);
+        if (cut) m_fixture.CutPageCache(true);
+        int boxes = 1;
+        if (action == QLatin1String("file_save_as")) {
             testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({saved}, 1));
-        // The save reads through the connection itself: only what is not in its cache meets the page.
-        if (action == QLatin1String("file_save_as")) m_fixture.CutPageCache(true);
-        tablecommands::Run(*w, action);
+            tablecommands::Run(*w, action);
+        } else if (action == QLatin1String("close")) {
+            testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+            QVERIFY(!w->close());
+            QVERIFY(w->isVisible());
+            boxes = 2;  // the question, then what became of its save
+        } else if (action == QLatin1String("open, save")) {
+            tablecommands::Run(*w, QStringLiteral("file_open"));
+            tablecommands::Run(*w, QStringLiteral("file_save"));
+            boxes = 3;  // the question to replace the rows, the open's box, the save's
+        } else {
+            tablecommands::Run(*w, action);
+        }
         QCoreApplication::processEvents();
         const auto shown = std::exchange(testsupport::Ui().shown, {});
-        QCOMPARE(shown.size(), 1);
-        const QString text = shown.front().text;
-        QVERIFY2(shown.front().title == QStringLiteral("Сбой программы"), qPrintable(shown.front().title + ": " + text));
-        QVERIFY2(text.contains(QStringLiteral("[Velmora::")) && text.contains(Quoted(WorkingDataBase::kRowsFileName)),
-                 qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("\r\n\r\nДействие \"%1\" не выполнено: файл рабочих данных программы "
-                                              "повреждён.\r\nФайл, из которого таблица открыта, не затронут: после "
-                                              "перезапуска программы его можно открыть снова.")
-                                   .arg(operation)),
-                 qPrintable(text));
+        QCOMPARE(shown.size(), boxes);
+        const QString text = shown.back().text;
+        if (action == QLatin1String("open, save")) {
+            // The save is refused before it writes, and says why and what is left.
+            QCOMPARE(shown.back().title, QStringLiteral("Сохранить файл"));
+            QVERIFY2(text.startsWith(QStringLiteral("Таблица не сохранена, файл \"%1\" не изменён.\r\n\r\nСтроки таблицы после "
+                                                    "сбоя не удалось прочитать из рабочих данных программы: файл рабочих "
+                                                    "данных программы повреждён.\r\n")
+                                         .arg(table().FileName)) &&
+                         text.contains(Quoted(WorkingDataBase::kRowsFileName)),
+                     qPrintable(text));
+        } else {
+            QVERIFY2(shown.back().title == QStringLiteral("Сбой программы"), qPrintable(shown.back().title + ": " + text));
+            const QString damaged = marks ? WorkingDataBase::kSecondFileName : WorkingDataBase::kRowsFileName;
+            QVERIFY2(text.contains(QStringLiteral("[Velmora::")) && text.contains(Quoted(damaged)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("\r\n\r\nДействие \"%1\" не выполнено: файл рабочих данных программы "
+                                                  "повреждён.\r\n")
+                                       .arg(operation)),
+                     qPrintable(text));
+        }
+        // Every line that is true of this table, and no other.
+        QVERIFY2(text.endsWith(QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"))), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("диск")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Файл, из которого таблица открыта")), kind == Typed ? 0 : 1);
         QVERIFY(!QFileInfo::exists(saved));
         QCOMPARE(table().RowsCount(), rows);
+        // The table's own file is as it was.
+        QCOMPARE(ReadAll(table().FileName), own);
+
+        // What the box said of a save holds.
+        if (savable < 0) return;
+        QString message;
+        QCOMPARE(table().SaveToFile(saved, message), savable == 1);
+        QCOMPARE(QFileInfo::exists(saved), savable == 1);
+        if (savable == 1) QCOMPARE(ReadAll(saved).count('\n'), rows);
     }
 
     // The marks' texts on a damaged page, asked for by a move of the cursor onto a marked row: the
@@ -175,7 +316,7 @@ private slots:
     // unread and closed to typing, with no box; the next command tells the damage, and what the
     // grid shows of the rows meanwhile.
     void damagedRowsShowUnread() {
-        m_fixture.Reset(QStringLiteral("delete_sel_lines"));
+        resetOpened(QStringLiteral("delete_sel_lines"));
         {
             // Rows enough for many pages.
             TableBatch batch(table());

@@ -46,15 +46,34 @@ struct StoredMarks {
     int count = 0;
     QList<int32_t> rows;
 };
-StoredMarks ReadStoredMarks() {
+StoredMarks ReadMarks(dbe::Database& aDb) {
     StoredMarks marks;
-    for (auto rs = mxUtils::WDB().SecondDataBase().OpenSelect(
-             QStringLiteral("SELECT SrcType, RowID FROM ErrStorage ORDER BY RowID"));
-         !rs->Eof(); rs->MoveNext()) {
+    for (auto rs = aDb.OpenSelect(QStringLiteral("SELECT SrcType, RowID FROM ErrStorage ORDER BY RowID")); !rs->Eof();
+         rs->MoveNext()) {
         ++marks.count;
         const int32_t row = int32_t(rs->GetValue(1).number());
         if (int(rs->GetValue(0).number()) != ErrStorage::kTableError && !marks.rows.contains(row)) marks.rows << row;
     }
+    return marks;
+}
+StoredMarks ReadStoredMarks() { return ReadMarks(mxUtils::WDB().SecondDataBase()); }
+
+// The marks the marks' file holds at this moment, read apart from the window while the disk still
+// refuses: the file's bytes are copied aside by the system's own calls (no refusal sees them, no
+// rule counts them) and read there by a connection of their own. An undoing the disk refused
+// leaves those bytes as the step found them (the refused write was the file's first), which is
+// what the file reads back as once its journal is played back. A count of -1: the copy could not
+// be made or read.
+StoredMarks MarksInFileNow() {
+    const QString copy = testsupport::SandboxDir() + QStringLiteral("/marks-now.mdb");
+    QFile::remove(copy);
+    StoredMarks marks{-1, {}};
+    try {
+        if (QFile::copy(mxUtils::WDB().SecondDataBasePath(), copy))
+            marks = ReadMarks(*dbe::Database::OpenDatabase(copy, false, true));
+    } catch (...) {
+    }
+    QFile::remove(copy);
     return marks;
 }
 
@@ -215,7 +234,7 @@ private slots:
                 // A read reaches the disk only for a page not in the cache.
                 if (call == RefusedWrites::Read) m_fixture.CutPageCache(true);
                 const RefusedWrites refusal(file, RefusedWrites::Files::FileOnly, skip, count, call);
-                shownerrors::CountsBehindBoxes counts(*w);
+                shownerrors::CountsBehindBoxes counts(*w, [] { return MarksInFileNow().count; });
                 UiService::install(&counts);
                 // A paint would read the rows before the command: the refused reads are the command's.
                 if (call == RefusedWrites::Read) w->Grid()->setUpdatesEnabled(false);
@@ -274,13 +293,17 @@ private slots:
                          qPrintable(box.text));
 
                 // The counts agree with the marks the window holds, whether they could be read or
-                // not, behind the box (over the pane: the status bar shows the command's progress)
-                // and after it, each time at the same moment: the window's own retry may read the
-                // marks again in between.
+                // not, and with the marks the marks' file holds, behind the box (over the pane: the
+                // status bar shows the command's progress) and after it, each time at the same
+                // moment: the window's own retry may read the marks again in between.
                 QCOMPARE(counts.counts.back().second, counts.held.back());
+                QCOMPARE(counts.counts.back().second, counts.inFile.back());
                 const int shownCount = table().errStorage()->ErrorsCount();
+                const StoredMarks inFile = MarksInFileNow();
                 QCOMPARE(shownerrors::InStatusBar(*w), shownCount);
                 QCOMPARE(shownerrors::OverThePane(*w), shownCount);
+                QCOMPARE(shownCount, inFile.count);
+                QCOMPARE(shownMarkedRows(), inFile.rows);
                 QCOMPARE(w->theErrors->ErrorsUnread(), table().errStorage()->IsStale());
                 // The pane's note says why in words that fit the cause: a full disk has no room.
                 if (w->theErrors->ErrorsUnread())

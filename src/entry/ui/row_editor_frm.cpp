@@ -5,7 +5,7 @@
 #include "entry/coded_cells.h"
 #include "entry/row_editor_org_layout.h"
 #include "entry/row_editor_write_back.h"
-#include "entry/ui/code_list_box.h"
+#include "refbooks/ui/code_list_box.h"
 #include "entry/ui/coloured_tab_bar.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"

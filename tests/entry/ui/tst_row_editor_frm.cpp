@@ -17,6 +17,7 @@
 #include "shared/forms/form_registry.h"
 #include "shared/ui/screen_units.h"
 
+#include "list_text_room.h"
 #include "main_window_shown.h"
 #include "refusal_warning.h"
 #include "rows_file_full.h"
@@ -179,6 +180,7 @@ private slots:
     }
     void cleanup() { QCOMPARE(testsupport::Ui().shown.size(), 0); }
     void cleanupTestCase() { mxDictsHeap::Release(); }
+
 
     // OK without a touch gives every cell back as it came: lists showing an entry, dictionary boxes
     // showing a code with its name, boxes of several lines and what no control could show alike.
@@ -640,6 +642,26 @@ private slots:
         const QColor orgColour = form.Page(3).picture->palette().color(QPalette::Window);
         QCOMPARE(orgColour, QColor(211, 245, 194));
         QCOMPARE(form.theLabelBackPartNumber->palette().color(QPalette::Window), QColor(236, 251, 230));
+    }
+
+    // Every list shows its longest entry whole beside its arrow, in whatever face the system gives (the
+    // short lists' grid widens for them); the lists of whole sentences that their rows have no room for
+    // (lines 230 and 240, the identity document, the residence) show their entry whole in the tooltip.
+    void listsShowTheirEntries() {
+        const QList<int> sentences = {17, 19, 76, 80};
+        RowEditorFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList missed;
+        for (int column = 1; column <= roweditor::kBoundColumns; ++column) {
+            auto* list = qobject_cast<QComboBox*>(form.Control(column));
+            if (!list) continue;
+            form.SSActiveTabs1->setCurrentIndex(roweditor::TabOfColumn(column) - 1);
+            QApplication::processEvents();
+            missed << testsupport::EntriesMissed(*list, sentences.contains(column));
+        }
+        missed.removeAll(QString());
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
     }
 
     // The main window's double click and Ctrl+E open the real editor on the current cell's tab; OK

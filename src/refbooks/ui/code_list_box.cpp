@@ -6,12 +6,15 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 CodeListBox::CodeListBox(dealcodes::CodeList aList, QWidget* parent) : QComboBox(parent), m_list(aList) {
     setEditable(false);
     addItems(dealcodes::Entries(aList));
+    // The wheel that scrolls a page gives no list the focus on its way.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void CodeListBox::SelectValue(const QString& aValue) {
@@ -63,6 +66,13 @@ bool CodeListBox::event(QEvent* event) {
         return true;
     }
     return QComboBox::event(event);
+}
+
+// A wheel turned over a list the user has not chosen to work in scrolls what holds it, and never
+// changes a value unseen.
+void CodeListBox::wheelEvent(QWheelEvent* event) {
+    if (hasFocus()) QComboBox::wheelEvent(event);
+    else event->ignore();
 }
 
 // As QComboBox paints itself, the entry ended in "…" where it is cut.

@@ -2,8 +2,9 @@
 // A drop-down list of one of the fixed code lists (data/document/deal_code_lists.h) that accepts no typing.
 // Its form gives it EntriesWidth() where its row has the room, so every entry shows whole; a list
 // left narrower (entries of a whole sentence) ends its entry in "…" and shows it whole in its tooltip,
-// and its opened list shows every entry whole. The row editor, the deal entry and the reference-book
-// cards use it for their coded fields.
+// and its opened list shows every entry whole. The mouse wheel changes the entry only of the list that
+// has the focus; over another it scrolls the page. The row editor, the deal entry and the
+// reference-book cards use it for their coded fields.
 //
 //   auto* box = new CodeListBox(dealcodes::CodeList::Line240, parent);
 //   box->SelectValue(cell);        // "01 - ..." selected; a value without an entry: the empty one
@@ -32,6 +33,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     dealcodes::CodeList m_list;

@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -435,6 +436,36 @@ private slots:
         QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
         for (const QRect& b : buttons) QVERIFY(client.contains(b) && area.contains(b));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // On a screen too small for the editor, a wheel turned over a list the user is not working in
+    // scrolls the page and leaves the list's entry as it was.
+    void wheelOverAListScrollsThePage() {
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Left"), Value(int32_t(screenunits::PixelsToTwipsX(1400))));
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Top"), Value(int32_t(0)));
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        int before = -1, after = -1, scrolled = 0;
+        QVERIFY(Run(form, row, 2, [&](RowEditorFrm& f) {
+            QComboBox* list = List(f, 13);
+            before = list->currentIndex();
+            auto* scroll = qobject_cast<QScrollArea*>(f.Page(1).picture->parentWidget()->parentWidget());
+            QVERIFY(scroll && !list->hasFocus());
+            // As the mouse's own wheel, through the window to the widget under the pointer.
+            const QPoint over = list->mapTo(&f, list->rect().center());
+            QWheelEvent wheel(over, f.mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(f.windowHandle(), &wheel);  // sendEvent would take it for the program's own
+            after = list->currentIndex();
+            scrolled = scroll->verticalScrollBar()->value();
+            ClickOk(f);
+        }));
+        QVERIFY(before > 0);
+        QCOMPARE(after, before);
+        QVERIFY(scrolled > 0);
+        QCOMPARE(row.Cell(13), TestRow().Cell(13));
     }
 
     void firstFocus_data() {

@@ -80,7 +80,13 @@ constexpr int kYesNo = 870;
 constexpr int kSlotPitch = 1410;
 constexpr int Slot(int aFromRight) { return kYesNo + (aFromRight - 1) * kSlotPitch; }
 
-PageItem YesNo(int aColumn, int aSlot) { return FieldR(aColumn, kYesNo, Slot(aSlot)); }
+PageItem InSlot(int aColumn, int aWidth, int aSlot) {
+    PageItem i = FieldR(aColumn, aWidth, Slot(aSlot));
+    i.slot = aSlot;
+    return i;
+}
+
+PageItem YesNo(int aColumn, int aSlot) { return InSlot(aColumn, kYesNo, aSlot); }
 
 PageSpec Page1() {
     PageSpec p;
@@ -133,7 +139,7 @@ PageSpec Page1() {
                  Line(QStringLiteral("258")), YesNo(28, 3), Line(QStringLiteral("259")), YesNo(29, 2)},
             true),
         Row(16, {Caption(QStringLiteral("7  Количество участников сделки"), kCaptionLeft), Line(QStringLiteral("260")),
-                 FieldR(30, 420, Slot(1))}),
+                 InSlot(30, 420, 1)}),
         Row(17, {Caption(QStringLiteral("7.1  Комментарии по пункту 7 настоящего раздела"), kCaptionLeft),
                  Line(QStringLiteral("260.1")), FieldR(31, kWide, kWide)}),
         Row(18, {Heading(QStringLiteral("III. Сумма полученных доходов и сумм произведенных расходов налогоплательщика "

@@ -33,6 +33,8 @@ struct PageItem {
     int left = kFlow;   // the item's left edge from the page's left edge
     int right = kFlow;  // or: the item's left edge measured back from the page's right edge
     QString name;       // the control's name where the form refers to it ("theSelectObj", "ltheLabe2_030")
+    int slot = 0;       // a field in the page's grid of short lists, counted from the right (1): the grid
+                        // widens where its lists need more than their design to show their entries
 };
 
 struct PageRow {

@@ -72,9 +72,11 @@ inline void RequireTestFace() {}
 }  // namespace testsupport
 #endif
 
-#define VELMORA_TEST_MAIN(TestClass)                                                                          \
+// aBeforeApp runs between the sandbox and the application object (testsupport::UseOffscreenScreens).
+#define VELMORA_TEST_MAIN_PREPARED(TestClass, aBeforeApp)                                                     \
     int main(int argc, char* argv[]) {                                                                       \
         testsupport::PrepareSandbox();                                                                       \
+        aBeforeApp;                                                                                          \
         VELMORA_TEST_APP app(argc, argv);                                                                    \
         testsupport::PrepareApplication();                                                                   \
         testsupport::RequireTestFace();                                                                      \
@@ -82,3 +84,5 @@ inline void RequireTestFace() {}
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \
     }
+
+#define VELMORA_TEST_MAIN(TestClass) VELMORA_TEST_MAIN_PREPARED(TestClass, (void)0)

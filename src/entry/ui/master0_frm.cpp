@@ -4,7 +4,7 @@
 #include "entry/deal_rows_model.h"
 #include "entry/row_editor_binding.h"
 #include "entry/row_editor_pages.h"
-#include "entry/ui/code_list_box.h"
+#include "refbooks/ui/code_list_box.h"
 #include "entry/ui/deal_rows_grid.h"
 #include "entry/ui/row_editor_page_builder.h"
 #include "refbooks/refbook_launchers.h"

@@ -5,7 +5,7 @@
 #include "entry/coded_cells.h"
 #include "entry/row_editor_org_layout.h"
 #include "entry/row_editor_write_back.h"
-#include "entry/ui/code_list_box.h"
+#include "refbooks/ui/code_list_box.h"
 #include "entry/ui/coloured_tab_bar.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
@@ -13,6 +13,7 @@
 #include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
+#include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
 
 #include <QAbstractItemView>
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -43,12 +46,19 @@ QRect Twips(int aLeft, int aTop, int aWidth, int aHeight) { return QRect(Px(aLef
 constexpr int kRowEditorClientWidth = 14400;
 constexpr int kRowEditorClientHeight = 9855;
 constexpr int kTabsTop = 495;
-constexpr int kTabsHeight = 8745;
+constexpr int kRowEditorButtonsBand = 615;   // under the tab control: OK and Отмена
+constexpr int kRowEditorButtonsGap = 120;    // the tab control and the buttons
+constexpr int kRowEditorOkLeft = 5235;
+constexpr int kRowEditorCancelLeft = 7560;
+constexpr int kRowEditorButtonWidth = 1515;
+constexpr int kRowEditorButtonHeight = 450;
+constexpr int kRowEditorLeastPage = 1500;    // the least of a page the window shows on a small screen
 constexpr int kPictureInset = 105;
 constexpr int kBoxHeight = 315;
 constexpr int kMultiLineHeight = 495;
 constexpr int kStripHeight = 420;
 constexpr int kStripBoxWidth = 1050;
+constexpr int kRowEditorPartStripLeft = 8865;
 
 // The organisation page places its items by a rule of its own; the others flow theirs.
 bool HasOwnArrangement(const roweditor::PageSpec& aSpec) { return aSpec.tab == 3; }
@@ -69,7 +79,7 @@ RowEditorFrm::RowEditorFrm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Редактирование строки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(roweditor::LabelFont());
-    // The one size of the window; the resize event never changes it.
+    // The design's size until the pages show: then as large as they need, within the screen.
     setFixedSize(Px(kRowEditorClientWidth), Py(kRowEditorClientHeight));
 
     BuildStrips();
@@ -77,10 +87,10 @@ RowEditorFrm::RowEditorFrm(QWidget* parent) : QDialog(parent) {
 
     theOK = new QPushButton(QStringLiteral("OK"), this);
     theOK->setObjectName(QStringLiteral("theOK"));
-    theOK->setGeometry(Twips(5235, 9360, 1515, 450));
+    theOK->resize(Px(kRowEditorButtonWidth), Py(kRowEditorButtonHeight));
     theCancel = new QPushButton(QStringLiteral("Отмена"), this);
     theCancel->setObjectName(QStringLiteral("theCancel"));
-    theCancel->setGeometry(Twips(7560, 9360, 1515, 450));
+    theCancel->resize(Px(kRowEditorButtonWidth), Py(kRowEditorButtonHeight));
     // Enter in a box presses nothing, so a row is never written by a stray key.
     for (QPushButton* b : {theOK, theCancel, theSelectObj, theSelect070100, theSelectLp, theSelectNp}) {
         b->setAutoDefault(false);
@@ -114,7 +124,7 @@ void RowEditorFrm::BuildStrips() {
     };
     const Strip strips[] = {
         {1230, 5010, roweditor::kDealNumberCaption, "theLabelBackDealNumber1A", "theLabelDealNumber1A", 1},
-        {8865, 4245, roweditor::kPartNumberCaption, "theLabelBackPartNumber", "theLabelPartNumber", 41},
+        {kRowEditorPartStripLeft, 4245, roweditor::kPartNumberCaption, "theLabelBackPartNumber", "theLabelPartNumber", 41},
     };
     for (const Strip& s : strips) {
         auto* back = new QLabel(this);
@@ -160,8 +170,13 @@ void RowEditorFrm::BuildTabs() {
         panel->setObjectName(QStringLiteral("SSActiveTabPanel%1").arg(i + 1));
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(Px(kPictureInset), Py(kPictureInset), Px(kPictureInset), Py(kPictureInset));
-        auto* picture = new roweditor::PagePicture(panel);
-        layout->addWidget(picture);
+        // The page scrolls where the screen leaves the window too small for it.
+        auto* scroll = new QScrollArea(panel);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto* picture = new roweditor::PagePicture(scroll);
+        scroll->setWidget(picture);
+        layout->addWidget(scroll);
         thePicture[i] = picture;
         fPages[size_t(i)] = roweditor::BuildPage(specs.at(i), picture, fonts,
                                                  [this](int aColumn, QWidget* aParent) { return NewControl(aColumn, aParent); });
@@ -276,11 +291,25 @@ QWidget* RowEditorFrm::Control(int aColumn) const {
 void RowEditorFrm::ArrangeControls() {
     // Each step on its own: a failing one leaves its controls where they are.
     try {
-        SSActiveTabs1->setGeometry(0, Py(kTabsTop), width(), Py(kTabsHeight) + fExtraHeight);
+        SSActiveTabs1->setGeometry(0, Py(kTabsTop), width(), height() - Py(kTabsTop) - Py(kRowEditorButtonsBand));
     } catch (...) {
     }
-    // The picture boxes keep their inset through their pages' layouts, and each page places its
-    // items whenever its picture box changes size.
+    try {
+        const int top = SSActiveTabs1->geometry().bottom() + 1 + Py(kRowEditorButtonsGap);
+        theOK->move(Px(kRowEditorOkLeft), top);
+        theCancel->move(Px(kRowEditorCancelLeft), top);
+    } catch (...) {
+    }
+    try {
+        // The participant's strip at its design place, nearer the deal's where the window is narrower.
+        const int left = std::max(theLabelBackDealNumber1A->geometry().right() + 1,
+                                  std::min(Px(kRowEditorPartStripLeft), width() - theLabelBackPartNumber->width()));
+        const int shift = left - theLabelBackPartNumber->x();
+        for (QWidget* w : {static_cast<QWidget*>(theLabelBackPartNumber), static_cast<QWidget*>(theLabelPartNumber),
+                           static_cast<QWidget*>(theText2_015)})
+            w->move(w->x() + shift, w->y());
+    } catch (...) {
+    }
 }
 
 void RowEditorFrm::resizeEvent(QResizeEvent* event) {
@@ -321,8 +350,9 @@ void RowEditorFrm::RestorePersistent(const RawRow& aRow) {
         }
     }
     VM_STEP(110);
-    // The stored place, or the middle of the screen (also when the stored place is on no screen).
-    formposition::Restore(*this, SettingsKey());
+    // The stored place (none: the middle of the screen, also for a place stored on no screen); the
+    // window takes it once it has its size, inside the screen.
+    fPlace = formposition::StoredPlace(*this, SettingsKey());
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     VM_PROC_REPORT(kRowEditorFrmModule, QStringLiteral("RestorePersistent"))
 }
@@ -436,6 +466,9 @@ void RowEditorFrm::done(int r) {
 void RowEditorFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FitTallestPage();
+    FitIntoScreen();
+    // Again once the desktop has framed the window, where its frame was only guessed.
+    if (!screenarea::FrameKnown(*this)) screenarea::WhenFrameKnown(*this, [this] { FitIntoScreen(); });
     if (fActivated) return;
     VM_PROC_BEGIN
     FirstActivation();
@@ -444,19 +477,44 @@ void RowEditorFrm::showEvent(QShowEvent* event) {
 }
 
 // The window as designed, taller by what its tallest page lacks where the system's font needs more
-// height than the design's; the pages show now, so the picture's width is the one they get.
+// height than the design's; measured once, when the pages first show at the width they get.
 void RowEditorFrm::FitTallestPage() {
+    if (fNatural.isValid()) return;
     const QWidget* shown = thePicture[SSActiveTabs1->currentIndex()];
     if (!shown->isVisible() || shown->width() <= 0) return;
     const QList<roweditor::PageSpec>& specs = roweditor::Pages();
     int needed = 0;
     for (int i = 0; i < specs.size(); ++i)
         if (!HasOwnArrangement(specs.at(i))) needed = std::max(needed, roweditor::HeightNeeded(fPages[size_t(i)], shown->width()));
-    const int grow = needed - shown->height();
-    if (grow <= 0) return;
-    fExtraHeight += grow;
-    for (QPushButton* b : {theOK, theCancel}) b->move(b->x(), b->y() + grow);
-    setFixedSize(width(), height() + grow);
+    const int grow = std::max(0, needed - shown->height());
+    fNatural = QSize(width(), height() + grow);
+    fNaturalPicture = QSize(shown->width(), shown->height() + grow);
+}
+
+// The window no larger than the available area of the screen it opens on, frame included, and at its
+// stored place moved inside that area. Where it is smaller than the pages need, each picture box keeps
+// the size at which every page shows whole beside its scroll bar, and the page scrolls.
+void RowEditorFrm::FitIntoScreen() {
+    if (!fNatural.isValid()) return;
+    const QMargins frame = screenarea::FrameOf(*this);
+    // The screen of the stored place, else the primary one.
+    const QRect area = screenarea::AreaFor(fPlace ? QRect(*fPlace, fNatural.grownBy(frame)) : QRect());
+    // Never so small that the buttons or a part of a page would not show.
+    const QSize least(Px(kRowEditorCancelLeft + kRowEditorButtonWidth + kRowEditorButtonsGap), Py(kTabsTop + kRowEditorLeastPage + kRowEditorButtonsBand));
+    const QSize size = fNatural.boundedTo(area.size().shrunkBy(frame)).expandedTo(least);
+    QSize picture;
+    if (size != fNatural) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        picture = fNaturalPicture;
+        if (size.height() < fNatural.height()) picture.rwidth() -= bar;
+        const QList<roweditor::PageSpec>& specs = roweditor::Pages();
+        for (int i = 0; i < specs.size(); ++i)
+            if (!HasOwnArrangement(specs.at(i)))
+                picture.setHeight(std::max(picture.height(), roweditor::HeightNeeded(fPages[size_t(i)], picture.width())));
+    }
+    for (QWidget* p : thePicture) p->setMinimumSize(picture);
+    setFixedSize(size);
+    screenarea::PlaceFrameInside(*this, fPlace.value_or(screenarea::Centred(*this)));
 }
 
 // The tab of the edited column and its control focused; a column without a control leaves tab 1 and

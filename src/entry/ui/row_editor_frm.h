@@ -5,7 +5,9 @@
 // (entry/row_editor_pages.h); columns 92-96 pass through untouched. OK gives back only what the user
 // changed (entry/row_editor_write_back.h), stored while the window still shows: a refused store
 // keeps it open with what was typed. Cancel and the close button give back nothing. The
-// window has one fixed size; its place is kept under "RowEditorFrm".
+// window has one size, as large as its tallest page needs but no larger than the available area of
+// its screen, where its pages then scroll above OK and Отмена; its place is kept under "RowEditorFrm"
+// and it opens inside that area.
 #include "entry/pick_columns.h"
 #include "entry/row_editor_binding.h"
 #include "data/document/raw_row.h"
@@ -13,9 +15,12 @@
 #include "shared/forms/form_registry.h"
 
 #include <QDialog>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -43,8 +48,8 @@ public:
     // The built pages, tabs 1..4 at 0..3.
     const roweditor::BuiltPage& Page(int aTab) const { return fPages.at(size_t(aTab - 1)); }
 
-    // Forces the window's size and places the tab control, the pages' picture boxes and the items of
-    // the organisation page; runs on every resize.
+    // Fits the tab control, the buttons under it and the participant's strip to the window's size;
+    // runs on every resize. The pages place their items whenever their picture boxes change size.
     void ArrangeControls();
 
     QTabWidget* SSActiveTabs1 = nullptr;
@@ -101,6 +106,7 @@ private:
     void MarkChosen(const QWidget* aControl);
     void FirstActivation();
     void FitTallestPage();
+    void FitIntoScreen();
 
     // The dictionary boxes.
     void QxLabelBoxAndButton__Normalize(int aKind, QxLabelBoxAndButton* aBox, const QString& aCode = QString());
@@ -124,5 +130,7 @@ private:
     RawRow fGiven;                  // the row as Execute was given it
     FormStore<RawRow> fStore;
     bool fActivated = false;
-    int fExtraHeight = 0;           // what the window grew beyond its design for a taller font
+    QSize fNatural;                 // the window as its tallest page needs it in the system's font
+    QSize fNaturalPicture;          // a page's picture box in that window
+    std::optional<QPoint> fPlace;   // where the frame's top-left corner was stored, on a present screen
 };

@@ -1,5 +1,6 @@
 #include "entry/ui/row_editor_page_builder.h"
 
+#include "refbooks/ui/code_list_box.h"
 #include "shared/ui/screen_units.h"
 
 #include <QFontMetrics>
@@ -49,15 +50,37 @@ struct Placed {
     bool select = false;
 };
 
+// The page's right edge for its items, and how far every slot of its grid of short lists moves left
+// of its design so that the lists show their entries whole.
+struct Edges {
+    int right = 0;
+    int slotGrowth = 0;
+};
+
+// A list as wide as its longest entry needs, never narrower than its design; any other field as made.
+int WantedWidth(const BuiltItem& aItem) {
+    if (const auto* list = qobject_cast<const CodeListBox*>(aItem.widget))
+        return std::max(Px(aItem.spec.width), list->EntriesWidth());
+    return aItem.widget->width();
+}
+
+int SlotGrowth(const BuiltPage& aPage) {
+    int growth = 0;
+    for (const BuiltRow& row : aPage.rows)
+        for (const BuiltItem& item : row.items)
+            if (item.spec.slot > 0) growth = std::max(growth, WantedWidth(item) - Px(item.spec.width));
+    return growth;
+}
+
 // The left edge an item must have, or -1 when it follows the item before it.
-int FixedLeft(const QList<BuiltItem>& aItems, int aIndex, int aRight) {
+int FixedLeft(const QList<BuiltItem>& aItems, int aIndex, const Edges& aEdges) {
     const PageItem& s = aItems.at(aIndex).spec;
-    if (s.kind == ItemKind::Select) return aRight - Px(s.width);
-    if (s.right >= 0) return aRight - Px(s.right);
+    if (s.kind == ItemKind::Select) return aEdges.right - Px(s.width);
+    if (s.right >= 0) return aEdges.right - Px(s.right) - s.slot * aEdges.slotGrowth;
     if (s.left >= 0) return Px(s.left);
     if (s.kind == ItemKind::LineCode && aIndex + 1 < aItems.size() &&
         aItems.at(aIndex + 1).spec.kind == ItemKind::Field) {
-        const int fieldLeft = FixedLeft(aItems, aIndex + 1, aRight);
+        const int fieldLeft = FixedLeft(aItems, aIndex + 1, aEdges);
         if (fieldLeft >= 0) return fieldLeft - Px(kCodeGap) - TextWidth(aItems.at(aIndex).widget, s.text);
     }
     return -1;
@@ -69,9 +92,37 @@ int GapBefore(const PageItem& aPrevious, const PageItem& aItem) {
     return Px(kItemGap);
 }
 
+// The least width of an item: a caption as wide as its longest word, a line code as its text, a
+// field or button as made.
+int LeastWidth(const BuiltItem& aItem) {
+    const PageItem& s = aItem.spec;
+    if (s.kind == ItemKind::Field || s.kind == ItemKind::Select) return aItem.widget->width();
+    if (s.kind == ItemKind::LineCode) return TextWidth(aItem.widget, s.text);
+    int widest = 0;
+    for (const QString& word : s.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, TextWidth(aItem.widget, word));
+    return widest;
+}
+
+// Where the field at aIndex may end: before the next item with a place of its own, less the least
+// widths of the items flowing between; else at the page's right edge, less those.
+int FieldLimit(const QList<BuiltItem>& aItems, int aIndex, const Edges& aEdges) {
+    int between = 0;
+    const PageItem* previous = &aItems.at(aIndex).spec;
+    for (int j = aIndex + 1; j < aItems.size(); ++j) {
+        const PageItem& next = aItems.at(j).spec;
+        const int gap = GapBefore(*previous, next);
+        const int fixed = FixedLeft(aItems, j, aEdges);
+        if (fixed >= 0) return fixed - gap - between;
+        between += gap + LeastWidth(aItems.at(j));
+        previous = &next;
+    }
+    return aEdges.right - between;
+}
+
 // The items of one row, placed from the row's top aTop; the bottom of its fields and of all its
 // items go to rFieldsBottom and rBottom.
-QList<Placed> PlaceRow(const BuiltRow& aRow, int aRight, int aTop, int& rFieldsBottom, int& rBottom) {
+QList<Placed> PlaceRow(const BuiltRow& aRow, const Edges& aEdges, int aTop, int& rFieldsBottom, int& rBottom) {
     QList<Placed> placed;
     const QList<BuiltItem>& items = aRow.items;
     int cursor = 0;
@@ -84,17 +135,17 @@ QList<Placed> PlaceRow(const BuiltRow& aRow, int aRight, int aTop, int& rFieldsB
         Placed p;
         if (s.kind == ItemKind::Select) {
             p.select = true;
-            p.rect = QRect(FixedLeft(items, i, aRight), aTop, Px(s.width), Py(s.width));
+            p.rect = QRect(FixedLeft(items, i, aEdges), aTop, Px(s.width), Py(s.width));
             placed.append(p);
             continue;
         }
-        int left = FixedLeft(items, i, aRight);
+        int left = FixedLeft(items, i, aEdges);
         if (left < 0) left = previous ? cursor + GapBefore(*previous, s) : 0;
         if (IsLabel(s.kind)) {
             // Up to the next item with a place of its own, or the page's right edge.
-            int limit = aRight;
+            int limit = aEdges.right;
             for (int j = i + 1; j < items.size(); ++j) {
-                const int next = FixedLeft(items, j, aRight);
+                const int next = FixedLeft(items, j, aEdges);
                 if (next >= 0) {
                     limit = next - (j == i + 1 ? GapBefore(s, items.at(j).spec) : Px(kItemGap));
                     break;
@@ -107,7 +158,10 @@ QList<Placed> PlaceRow(const BuiltRow& aRow, int aRight, int aTop, int& rFieldsB
             const int height = label->wordWrap() ? label->heightForWidth(width) : label->sizeHint().height();
             p.rect = QRect(left, aTop + Py(kLabelDrop), width, std::max(height, QFontMetrics(w->font()).height()));
         } else {
-            p.rect = QRect(left, aTop, w->width(), w->height());
+            // A list grows to its entries as far as its row leaves room.
+            const int made = s.width > 0 ? Px(s.width) : w->width();
+            const int width = std::max(made, std::min(WantedWidth(items.at(i)), FieldLimit(items, i, aEdges) - left));
+            p.rect = QRect(left, aTop, width, w->height());
             rFieldsBottom = std::max(rFieldsBottom, p.rect.bottom() + 1);
         }
         rBottom = std::max(rBottom, p.rect.bottom() + 1);
@@ -120,7 +174,7 @@ QList<Placed> PlaceRow(const BuiltRow& aRow, int aRight, int aTop, int& rFieldsB
 
 // Places every row with aGap between rows in a picture aWidth wide; returns the bottom of the last one.
 int PlaceRows(const BuiltPage& aPage, int aWidth, int aGap, bool aApply) {
-    const int right = aWidth - Px(kRightMargin);
+    const Edges edges{aWidth - Px(kRightMargin), SlotGrowth(aPage)};
     int y = Py(kTopMargin);
     int groupBottom = y;       // everything placed so far
     int fieldsBottom = y;      // the fields of the line just placed
@@ -128,7 +182,7 @@ int PlaceRows(const BuiltPage& aPage, int aWidth, int aGap, bool aApply) {
         const BuiltRow& row = aPage.rows.at(r);
         if (r > 0) y = (row.under ? fieldsBottom : groupBottom) + aGap;
         int rowFieldsBottom = 0, rowBottom = 0;
-        const QList<Placed> placed = PlaceRow(row, right, y, rowFieldsBottom, rowBottom);
+        const QList<Placed> placed = PlaceRow(row, edges, y, rowFieldsBottom, rowBottom);
         fieldsBottom = rowFieldsBottom;
         groupBottom = std::max(groupBottom, rowBottom);
         if (aApply)

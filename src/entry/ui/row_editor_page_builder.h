@@ -2,7 +2,9 @@
 // Builds a tab page of the row editor from its page rows (entry/row_editor_pages.h) and
 // places its items: rows top to bottom, items left to right, each field where its row
 // puts it, line codes just before their fields, captions wrapping within the room left to them,
-// the "Выбрать" buttons at the right edge. The gaps between rows shrink to fit the page.
+// the "Выбрать" buttons at the right edge. A list is as wide as its longest entry needs as far as
+// its row leaves room (the grid of short lists widens for them). The gaps between rows shrink to
+// fit the page.
 #include "entry/row_editor_pages.h"
 
 #include <QFont>

@@ -10,6 +10,7 @@
 #include "shared/settings_file.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/combo_list.h"
+#include "shared/ui/screen_area.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,9 +90,17 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OrgDataForm"));
     setWindowTitle(kOrgDataCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(4);
+    outer->setContentsMargins(8, 6, 8, 8);
+    // The fields scroll above the buttons where the screen is lower than they need.
+    theFields = new QScrollArea(this);
+    theFields->setFrameShape(QFrame::NoFrame);
+    theFields->setWidgetResizable(true);
+    auto* fields = new QWidget(theFields);
+    auto* layout = new QVBoxLayout(fields);
     layout->setSpacing(4);
-    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     QGridLayout* grid = nullptr;
     QGroupBox* org = Frame(QStringLiteral(" Сведения об организации "), grid);
@@ -178,6 +188,8 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     theDontShowOnStart->setObjectName(QStringLiteral("theDontShowOnStart"));
     theDontShowOnStart->hide();
     layout->addWidget(theDontShowOnStart);
+    theFields->setWidget(fields);
+    outer->addWidget(theFields);
 
     auto* buttons = new QHBoxLayout;
     theCheck = new QPushButton(QStringLiteral("Проверить"), this);
@@ -193,7 +205,7 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     buttons->addStretch(1);
     buttons->addWidget(theOK);
     buttons->addWidget(theCancel);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
 
     // Form_Load: the lists.
     Fill(theReorgForm, kReorgForms);
@@ -260,8 +272,7 @@ bool OrgDataForm::Execute(OrgData& aRecord) {
     Distribute(aRecord);
     m_record = &aRecord;
     ModalResult = false;
-    adjustSize();
-    setFixedSize(sizeHint());
+    screenarea::FitScrolling(*this, *theFields);
     exec();
     m_record = nullptr;
     if (ModalResult) {

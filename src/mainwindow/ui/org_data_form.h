@@ -9,6 +9,7 @@ class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 class OrgDataForm : public QDialog {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
 
     bool ModalResult = false;
     OrgData* m_record = nullptr; // the record of the running Execute
+    QScrollArea* theFields = nullptr;  // every field, above the buttons
 
 public:
     QLineEdit* theOrgName = nullptr;

@@ -16,6 +16,7 @@
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
 #include "shared/settings_keys.h"
+#include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
 #include "shared/ui_service.h"
 
@@ -184,7 +185,7 @@ void TableEditorFrm::ApplyPlacement() {
         QList<QRect> screens;
         for (QScreen* s : QGuiApplication::screens()) screens << PixelsToTwips(s->availableGeometry());
         const windowplacement::Placement p = windowplacement::ReadPlacement(screenTwips, screens);
-        setGeometry(TwipsToPixels(p.rect));
+        screenarea::PlaceInside(*this, TwipsToPixels(p.rect));
         if (p.state == windowplacement::kMaximised) setWindowState(Qt::WindowMaximized);
     } catch (...) {
         try {

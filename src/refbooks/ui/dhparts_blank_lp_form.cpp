@@ -2,6 +2,7 @@
 
 #include "data/dicts/dicts_schema.h"
 #include "refbooks/card_lists.h"
+#include "refbooks/ui/code_list_box.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/program_error.h"
@@ -68,7 +69,7 @@ void DHPartsBlankLpForm::ArrangeControls() {
     QLabel* code020 = caption("020", 300);
     code020->move(right(number1) + Px(195), y);
     // The list and the short boxes as wide as their designs or their values need.
-    m_resident->setGeometry(right(code020) + Px(195), y - Py(60), std::max(Px(3060), m_resident->sizeHint().width()), line);
+    m_resident->setGeometry(right(code020) + Px(195), y - Py(60), std::max(Px(3060), m_resident->EntriesWidth()), line);
     QLabel* caption2 = caption("2  Код страны по классификатору ОКСМ (цифровой)", 3135);
     caption2->move(right(m_resident) + Px(390), y);
     QLabel* code030 = caption("030", 300);

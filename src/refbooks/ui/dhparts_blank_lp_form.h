@@ -9,7 +9,7 @@
 //   if (DHPartsBlankLpForm::Execute(org, "Добавление сведений об организации")) store(org);
 #include "refbooks/ui/refbook_card.h"
 
-class QComboBox;
+class CodeListBox;
 class QxLabelBoxAndButton;
 
 class DHPartsBlankLpForm : public RefBookCard {
@@ -29,6 +29,6 @@ private:
     void ArrangeControls();
     void theComboBox2_020_LostFocus();
 
-    QComboBox* m_resident = nullptr;
+    CodeListBox* m_resident = nullptr;
     QxLabelBoxAndButton* m_country = nullptr;
 };

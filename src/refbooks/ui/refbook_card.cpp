@@ -2,6 +2,7 @@
 
 #include "data/dicts/ui/dict_select_form.h"
 #include "refbooks/code_box.h"
+#include "refbooks/ui/code_list_box.h"
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
 #include "shared/ui/box_limit.h"
@@ -65,11 +66,9 @@ QxLabelBox* RefBookCard::AddTextBoxML(int aIndex, int aMaxLength, const char* aN
     return box;
 }
 
-QComboBox* RefBookCard::AddList(int aIndex, dealcodes::CodeList aList, const char* aName) {
-    auto* list = new QComboBox(this);
+CodeListBox* RefBookCard::AddList(int aIndex, dealcodes::CodeList aList, const char* aName) {
+    auto* list = new CodeListBox(aList, this);
     list->setObjectName(QString::fromLatin1(aName));
-    list->setEditable(false);
-    list->addItems(dealcodes::Entries(aList));
     m_elements.append({aIndex, Kind::List, 0, 0, aList, list});
     connect(list, &QComboBox::activated, this, [this, list] { m_opened[list].chosen = true; });
     return list;

@@ -30,6 +30,7 @@
 
 #include <functional>
 
+class CodeListBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -68,7 +69,7 @@ protected:
     QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName, bool aFirstWord = false);
     QLineEdit* AddTextBox(int aIndex, int aMaxLength, const char* aName);
     QxLabelBox* AddTextBoxML(int aIndex, int aMaxLength, const char* aName);
-    QComboBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
+    CodeListBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
     // Last: OK and Отмена, the tab order (elements in order, OK, Отмена) and the key preview.
     void FinishControls();
     // Calls aLeft whenever the focus leaves the list for another control of the card; the list's own

@@ -5,17 +5,16 @@
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
+#include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
 #include "shared/ui_service.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,12 +83,8 @@ QString StartDBForm::Execute() {
 
 void StartDBForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // In the middle of the screen; a failure here only leaves the window where it is.
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - frameGeometry().width()) / 2,
-             area.top() + (area.height() - frameGeometry().height()) / 2);
-    }
+    // In the middle of the screen, frame included.
+    screenarea::PlaceFrameInside(*this, screenarea::Centred(*this));
 }
 
 void StartDBForm::keyPressEvent(QKeyEvent* event) {

@@ -4,19 +4,20 @@
 #include "data/document/raw_table.h"
 #include "entry/deal_entry_settings.h"
 #include "entry/deal_rows_model.h"
-#include "entry/ui/code_list_box.h"
 #include "entry/ui/deal_rows_grid.h"
 #include "entry/ui/entry_forms_ui.h"
 #include "entry/ui/master0_frm.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "refbooks/dicts_heap.h"
+#include "refbooks/ui/code_list_box.h"
 #include "refbooks/refbook_launchers.h"
 #include "shared/common_helper.h"
 #include "shared/forms/form_registry.h"
 #include "shared/registry_tools.h"
 #include "shared/ui/screen_units.h"
 
+#include "list_text_room.h"
 #include "main_window_shown.h"
 #include "refusal_warning.h"
 #include "rows_file_full.h"
@@ -164,6 +165,23 @@ private slots:
         QCOMPARE(d.at(29), QStringLiteral("123"));
         QCOMPARE(d.at(34), QStringLiteral("1 000 000,50"));
         QCOMPARE(f.Control(34)->objectName(), QStringLiteral("theText1A_400"));
+    }
+
+    // The deal's lists show their longest entries whole, as in the row editor whose first page they
+    // share (lines 230 and 240, of whole sentences, in their tooltips).
+    void dealListsShowTheirEntries() {
+        Master0Frm f;
+        QStringList missed;
+        Run(f, [&](Master0Frm& f) {
+            f.theSSActiveTabs->setCurrentIndex(0);
+            QApplication::processEvents();
+            for (int column = 2; column <= 35; ++column)
+                if (auto* list = qobject_cast<QComboBox*>(f.Control(column)))
+                    missed << testsupport::EntriesMissed(*list, column == 17 || column == 19);
+            ClickOk(f);
+        });
+        missed.removeAll(QString());
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
     }
 
     void closeQuestion_data() {

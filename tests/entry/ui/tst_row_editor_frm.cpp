@@ -17,7 +17,9 @@
 #include "shared/forms/form_registry.h"
 #include "shared/ui/screen_units.h"
 
+#include "list_text_room.h"
 #include "main_window_shown.h"
+#include "offscreen_screens.h"
 #include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
@@ -31,14 +33,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
 
 namespace {
+
+// The screens the editor opens on: the primary one of a laptop, a netbook's beside it.
+const QList<QRect> kScreens = {QRect(0, 0, 1366, 768), QRect(1366, 0, 1024, 600)};
 
 using Act = std::function<void(RowEditorFrm&)>;
 
@@ -127,6 +135,35 @@ void TypeInto(RowEditorFrm& f, int col, const QString& text) {
     f.theCancel->setFocus();
 }
 
+// What is wrong with a page as the user sees it: an item outside its picture box, items over each
+// other, a caption cut; the page shown first.
+QStringList PageFaults(RowEditorFrm& aForm, int aTab) {
+    aForm.SSActiveTabs1->setCurrentIndex(aTab - 1);
+    QApplication::processEvents();
+    const roweditor::BuiltPage& page = aForm.Page(aTab);
+    const QRect inside = page.picture->rect();
+    QList<QWidget*> items;
+    for (const roweditor::BuiltRow& row : page.rows)
+        for (const roweditor::BuiltItem& item : row.items) items << item.widget;
+    QStringList faults;
+    for (int i = 0; i < items.size(); ++i) {
+        QWidget* w = items.at(i);
+        const auto* label = qobject_cast<QLabel*>(w);
+        const QString what = QStringLiteral("%1 %2 on tab %3").arg(w->objectName(), label ? label->text() : QString()).arg(aTab);
+        if (!inside.contains(w->geometry())) faults << what + QStringLiteral(" outside its page");
+        for (int j = i + 1; j < items.size(); ++j)
+            if (w->geometry().intersects(items.at(j)->geometry())) faults << what + QStringLiteral(" over ") + items.at(j)->objectName();
+        if (!label) continue;
+        const QFontMetrics fm(label->font());
+        bool whole = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                       : fm.horizontalAdvance(label->text()) <= label->width();
+        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            whole = whole && fm.horizontalAdvance(word) <= label->width();
+        if (!whole) faults << what + QStringLiteral(" cut");
+    }
+    return faults;
+}
+
 class FakeList : public IListForm {
 public:
     explicit FakeList(std::optional<PickArray> r) : m_result(std::move(r)) {}
@@ -179,6 +216,7 @@ private slots:
     }
     void cleanup() { QCOMPARE(testsupport::Ui().shown.size(), 0); }
     void cleanupTestCase() { mxDictsHeap::Release(); }
+
 
     // OK without a touch gives every cell back as it came: lists showing an entry, dictionary boxes
     // showing a code with its name, boxes of several lines and what no control could show alike.
@@ -350,6 +388,84 @@ private slots:
             const int expected = screen.left() + std::max(0, (screen.width() - width) / 2);
             QVERIFY(qAbs(shownAt.x() - expected) <= 2);
         }
+    }
+
+    // With a place stored on a larger screen, the editor opens inside the available area of the screen
+    // it lands on, frame included, OK and Отмена on the screen; on a screen too small for it, every page
+    // scrolled to its end shows its lowest field above the buttons, and keeps its items whole and apart.
+    void insideTheScreen_data() {
+        QTest::addColumn<QPoint>("stored");  // the frame's top-left corner, pixels
+        QTest::addColumn<int>("screen");     // of kScreens
+        QTest::newRow("1366x768, centred on a 1920x1080 screen") << QPoint(480, 190) << 0;
+        QTest::newRow("1366x768, at its bottom right") << QPoint(900, 400) << 0;
+        QTest::newRow("1024x600") << QPoint(1500, 100) << 1;
+        QTest::newRow("1024x600, above its top") << QPoint(1400, -300) << 1;
+    }
+    void insideTheScreen() {
+        QFETCH(QPoint, stored);
+        QFETCH(int, screen);
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Left"), Value(int32_t(screenunits::PixelsToTwipsX(stored.x()))));
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Top"), Value(int32_t(screenunits::PixelsToTwipsY(stored.y()))));
+        const QRect area = QGuiApplication::screens().at(screen)->availableGeometry();
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QRect frame, client;
+        QList<QRect> buttons;
+        QStringList faults;
+        Run(form, row, 0, [&](RowEditorFrm& f) {
+            frame = f.frameGeometry();
+            client = QRect(f.mapToGlobal(QPoint()), f.size());
+            for (const QPushButton* b : {f.theOK, f.theCancel}) buttons << QRect(b->mapToGlobal(QPoint()), b->size());
+            for (int tab = 1; tab <= 4; ++tab) {
+                faults << PageFaults(f, tab);
+                QWidget* lowest = nullptr;
+                for (const roweditor::BuiltRow& r : f.Page(tab).rows)
+                    for (const roweditor::BuiltItem& item : r.items)
+                        if (!lowest || item.widget->geometry().bottom() > lowest->geometry().bottom()) lowest = item.widget;
+                auto* scroll = qobject_cast<QScrollArea*>(f.Page(tab).picture->parentWidget()->parentWidget());
+                QVERIFY(scroll);
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                const QRect seen(scroll->viewport()->mapToGlobal(QPoint()), scroll->viewport()->size());
+                const QRect field(lowest->mapToGlobal(QPoint()), lowest->size());
+                if (!seen.contains(field) || !area.contains(field) || field.bottom() >= buttons.first().top())
+                    faults << lowest->objectName() + QStringLiteral(" out of reach on tab %1").arg(tab);
+            }
+            f.theCancel->click();
+        });
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        for (const QRect& b : buttons) QVERIFY(client.contains(b) && area.contains(b));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // On a screen too small for the editor, a wheel turned over a list the user is not working in
+    // scrolls the page and leaves the list's entry as it was.
+    void wheelOverAListScrollsThePage() {
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Left"), Value(int32_t(screenunits::PixelsToTwipsX(1400))));
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Top"), Value(int32_t(0)));
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        int before = -1, after = -1, scrolled = 0;
+        QVERIFY(Run(form, row, 2, [&](RowEditorFrm& f) {
+            QComboBox* list = List(f, 13);
+            before = list->currentIndex();
+            auto* scroll = qobject_cast<QScrollArea*>(f.Page(1).picture->parentWidget()->parentWidget());
+            QVERIFY(scroll && !list->hasFocus());
+            // As the mouse's own wheel, through the window to the widget under the pointer.
+            const QPoint over = list->mapTo(&f, list->rect().center());
+            QWheelEvent wheel(over, f.mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(f.windowHandle(), &wheel);  // sendEvent would take it for the program's own
+            after = list->currentIndex();
+            scrolled = scroll->verticalScrollBar()->value();
+            ClickOk(f);
+        }));
+        QVERIFY(before > 0);
+        QCOMPARE(after, before);
+        QVERIFY(scrolled > 0);
+        QCOMPARE(row.Cell(13), TestRow().Cell(13));
     }
 
     void firstFocus_data() {
@@ -601,30 +717,9 @@ private slots:
                                                            .arg(needed.width())
                                                            .arg(needed.height())));
         }
-        for (int tab = 1; tab <= 4; ++tab) {
-            form.SSActiveTabs1->setCurrentIndex(tab - 1);
-            QApplication::processEvents();
-            const roweditor::BuiltPage& page = form.Page(tab);
-            const QRect inside = page.picture->rect();
-            QList<QWidget*> items;
-            for (const roweditor::BuiltRow& row : page.rows)
-                for (const roweditor::BuiltItem& item : row.items) items << item.widget;
-            for (int i = 0; i < items.size(); ++i) {
-                QWidget* w = items.at(i);
-                const QByteArray what = (w->objectName() + ' ' + (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())).toUtf8();
-                QVERIFY2(inside.contains(w->geometry()), what + " on tab " + QByteArray::number(tab));
-                for (int j = i + 1; j < items.size(); ++j)
-                    QVERIFY2(!w->geometry().intersects(items.at(j)->geometry()),
-                             what + " / " + items.at(j)->objectName().toUtf8());
-                if (auto* label = qobject_cast<QLabel*>(w)) {
-                    const QFontMetrics fm(label->font());
-                    if (label->wordWrap()) QVERIFY2(label->heightForWidth(label->width()) <= label->height(), what);
-                    else QVERIFY2(fm.horizontalAdvance(label->text()) <= label->width(), what);
-                    for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                        QVERIFY2(fm.horizontalAdvance(word) <= label->width(), what);
-                }
-            }
-        }
+        QStringList faults;
+        for (int tab = 1; tab <= 4; ++tab) faults << PageFaults(form, tab);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         // The organisation page: the long boxes end under the country field's right edge, the line
         // codes stand in one column under "030", the boxes indented from the captions.
         const roweditor::BuiltPage& org = form.Page(3);
@@ -640,6 +735,26 @@ private slots:
         const QColor orgColour = form.Page(3).picture->palette().color(QPalette::Window);
         QCOMPARE(orgColour, QColor(211, 245, 194));
         QCOMPARE(form.theLabelBackPartNumber->palette().color(QPalette::Window), QColor(236, 251, 230));
+    }
+
+    // Every list shows its longest entry whole beside its arrow, in whatever face the system gives (the
+    // short lists' grid widens for them); the lists of whole sentences that their rows have no room for
+    // (lines 230 and 240, the identity document, the residence) show their entry whole in the tooltip.
+    void listsShowTheirEntries() {
+        const QList<int> sentences = {17, 19, 76, 80};
+        RowEditorFrm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList missed;
+        for (int column = 1; column <= roweditor::kBoundColumns; ++column) {
+            auto* list = qobject_cast<QComboBox*>(form.Control(column));
+            if (!list) continue;
+            form.SSActiveTabs1->setCurrentIndex(roweditor::TabOfColumn(column) - 1);
+            QApplication::processEvents();
+            missed << testsupport::EntriesMissed(*list, sentences.contains(column));
+        }
+        missed.removeAll(QString());
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
     }
 
     // The main window's double click and Ctrl+E open the real editor on the current cell's tab; OK
@@ -751,5 +866,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestRowEditorFrm)
+VELMORA_TEST_MAIN_PREPARED(TestRowEditorFrm, testsupport::UseOffscreenScreens(kScreens))
 #include "tst_row_editor_frm.moc"

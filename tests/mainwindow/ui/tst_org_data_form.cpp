@@ -3,6 +3,7 @@
 #include "data/taxpayer/org_data.h"
 #include "dialog_texts.h"
 #include "faulty_device.h"
+#include "offscreen_screens.h"
 #include "mainwindow/ui/org_data_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/registry_tools.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 
 namespace {
@@ -150,6 +153,38 @@ private slots:
         QCOMPARE(record.Inn, ok ? QStringLiteral("7701000000") : QString());
     }
 
+    // Over a window on a screen lower than its fields need (a netbook's), the title page opens inside
+    // that screen's available area, frame included, its buttons on the screen; its fields scroll, the
+    // start switch at their end in reach.
+    void insideALowScreen() {
+        const QRect area = QGuiApplication::screens().at(1)->availableGeometry();
+        QWidget owner;
+        owner.setGeometry(area.x() + 100, area.y() + 100, 400, 300);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QRect frame, client, last, seen;
+        QList<QRect> buttons;
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([&](OrgDataForm& f) {
+            frame = f.frameGeometry();
+            client = QRect(f.mapToGlobal(QPoint()), f.size());
+            for (const QPushButton* b : {f.theCheck, f.theOK, f.theCancel}) buttons << QRect(b->mapToGlobal(QPoint()), b->size());
+            auto* fields = f.findChild<QScrollArea*>();
+            QVERIFY(fields);
+            fields->verticalScrollBar()->setValue(fields->verticalScrollBar()->maximum());
+            seen = QRect(fields->viewport()->mapToGlobal(QPoint()), fields->viewport()->size());
+            last = QRect(f.theDontShowOnStart->mapToGlobal(QPoint()), f.theDontShowOnStart->size());
+            f.theCancel->click();
+        });
+        OrgDataForm form(&owner);
+        form.StartMode = true;
+        OrgData record;
+        QVERIFY(!form.Execute(record));
+        QVERIFY(driver.Driven());
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        for (const QRect& b : buttons) QVERIFY(client.contains(b) && area.contains(b));
+        QVERIFY(seen.contains(last));
+    }
+
     void menuModeHidesTheBox() {
         const auto driver = testsupport::WhenOpen<OrgDataForm>([](OrgDataForm& f) {
             QVERIFY(!f.theDontShowOnStart->isVisible());
@@ -284,5 +319,6 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestOrgDataForm)
+// A laptop's screen, and a netbook's beside it.
+VELMORA_TEST_MAIN_PREPARED(TestOrgDataForm, testsupport::UseOffscreenScreens({QRect(0, 0, 1366, 768), QRect(1366, 0, 1024, 600)}))
 #include "tst_org_data_form.moc"

@@ -11,6 +11,7 @@
 #include "shared/file_dialogs.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
+#include "offscreen_screens.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -318,5 +319,6 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestGroupSRFrom)
+// On a laptop's screen, wide enough for the form at the places the tests store.
+VELMORA_TEST_MAIN_PREPARED(TestGroupSRFrom, testsupport::UseOffscreenScreens({QRect(0, 0, 1366, 768)}))
 #include "tst_group_sr_from.moc"

@@ -6,6 +6,7 @@
 #include "../heap_test_support.h"
 #include "card_test_support.h"
 #include "type_text.h"
+#include "offscreen_screens.h"
 #include "when_open.h"
 
 #include "data/dicts/dicts.h"
@@ -233,5 +234,6 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestDH070100BlankForm)
+// On a laptop's screen, wide enough for the form at the places the tests store.
+VELMORA_TEST_MAIN_PREPARED(TestDH070100BlankForm, testsupport::UseOffscreenScreens({QRect(0, 0, 1366, 768)}))
 #include "tst_dh070100_blank_form.moc"

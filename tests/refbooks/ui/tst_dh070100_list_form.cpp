@@ -4,6 +4,7 @@
 #include "../heap_test_support.h"
 #include "list_test_support.h"
 #include "type_text.h"
+#include "offscreen_screens.h"
 #include "when_open.h"
 
 #include "data/dicts/dicts.h"
@@ -487,5 +488,6 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestDH070100ListForm)
+// On a laptop's screen, wide enough for the form at the places the tests store.
+VELMORA_TEST_MAIN_PREPARED(TestDH070100ListForm, testsupport::UseOffscreenScreens({QRect(0, 0, 1366, 768)}))
 #include "tst_dh070100_list_form.moc"

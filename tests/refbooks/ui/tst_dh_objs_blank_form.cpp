@@ -4,6 +4,7 @@
 // its keys and its place. The tests' classifier knows ТН ВЭД 8471300000, ОКПД2 011111, ОКВЭД2 01.11 and
 // ОКЕИ 796.
 #include "../heap_test_support.h"
+#include "card_test_support.h"
 #include "when_open.h"
 #include "type_text.h"
 
@@ -89,6 +90,7 @@ private slots:
         for (int i = 0; i < Type(card)->count(); ++i) items << Type(card)->itemText(i);
         QCOMPARE(items, QStringList({"", "1 - товар", "2 - работа, услуга", "3 - иной объект гражданских прав"}));
         QVERIFY(!Type(card)->isEditable());
+        QCOMPARE(cardtest::CutLists(card), QStringList());
         QVERIFY(!Button(card, "theOK")->isDefault() && !Button(card, "theCancel")->isDefault());
         QCOMPARE(qobject_cast<QxLabelBox*>(card.Control(0))->MaxLength(), 512);
         QVERIFY(qobject_cast<QxLabelBox*>(card.Control(0))->WordWrap());

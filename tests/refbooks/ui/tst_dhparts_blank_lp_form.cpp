@@ -50,6 +50,7 @@ private slots:
         QVERIFY(ok->y() + ok->height() < card.height());
         QVERIFY(card.minimumSize() == card.maximumSize());
         QCOMPARE(cardtest::CutCaptions(card), QStringList());
+        QCOMPARE(cardtest::CutLists(card), QStringList());
     }
 
     void showsAndReadsBack() {

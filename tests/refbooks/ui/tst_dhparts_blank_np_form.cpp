@@ -53,6 +53,10 @@ private slots:
         QCOMPARE(qobject_cast<QComboBox*>(card.Control(9))->count(), 28);
         // Every caption inside the card, the one-line ones whole.
         QCOMPARE(cardtest::CutCaptions(card), QStringList());
+        // The lists show their longest entries whole; the identity documents and the residence, of
+        // whole sentences, in their tooltips.
+        QCOMPARE(cardtest::CutLists(card, {QStringLiteral("theComboBox3_110"), QStringLiteral("theComboBox3_150")}),
+                 QStringList());
         QVERIFY(Ok(card)->geometry().bottom() < card.height());
     }
 

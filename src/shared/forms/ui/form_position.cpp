@@ -1,13 +1,12 @@
 #include "shared/forms/ui/form_position.h"
 
 #include "shared/forms/window_placement.h"
+#include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace formposition {
 
@@ -24,20 +23,30 @@ windowplacement::ShownAs ShownAsOf(const QWidget& aForm) {
     return ShownAs::Normal;
 }
 
-}  // namespace
-
-void Restore(QWidget& aForm, const QString& aKeyPath) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect screenTwips = screen ? PixelsToTwips(screen->geometry()) : QRect(0, 0, 1024 * 15, 768 * 15);
-    const QRect formTwips = PixelsToTwips(QRect(QPoint(), aForm.frameGeometry().size()));
-    // A form larger than the screen keeps its title bar on it.
-    const QRect centred(screenTwips.left() + std::max(0, (screenTwips.width() - formTwips.width()) / 2),
-                        screenTwips.top() + std::max(0, (screenTwips.height() - formTwips.height()) / 2),
-                        formTwips.width(), formTwips.height());
+// The stored position in pixels, or the form centred where none is stored on a present screen (stored
+// false).
+windowplacement::Placement ReadPosition(const QWidget& aForm, const QString& aKeyPath, bool* rStored = nullptr) {
+    const QRect centred = PixelsToTwips(QRect(screenarea::Centred(aForm), aForm.size().grownBy(screenarea::FrameOf(aForm))));
     QList<QRect> screens;
     for (QScreen* s : QGuiApplication::screens()) screens << PixelsToTwips(s->availableGeometry());
-    const windowplacement::Placement p = windowplacement::ReadFormPosition(aKeyPath, centred, screens);
-    aForm.move(screenunits::TwipsToPixelsX(p.rect.left()), screenunits::TwipsToPixelsY(p.rect.top()));
+    windowplacement::Placement p = windowplacement::ReadFormPosition(aKeyPath, centred, screens);
+    if (rStored) *rStored = p.rect != centred;
+    p.rect = TwipsToPixels(p.rect);
+    return p;
+}
+
+}  // namespace
+
+std::optional<QPoint> StoredPlace(const QWidget& aForm, const QString& aKeyPath) {
+    bool stored = false;
+    const QPoint place = ReadPosition(aForm, aKeyPath, &stored).rect.topLeft();
+    if (!stored) return std::nullopt;
+    return place;
+}
+
+void Restore(QWidget& aForm, const QString& aKeyPath) {
+    const windowplacement::Placement p = ReadPosition(aForm, aKeyPath);
+    screenarea::PlaceFrameInside(aForm, p.rect.topLeft());
     if (p.state == windowplacement::kMaximised) aForm.setWindowState(aForm.windowState() | Qt::WindowMaximized);
 }
 
@@ -55,7 +64,7 @@ void RestorePlacement(QWidget& aForm, const QString& aKeyPath) {
         QList<QRect> screens;
         for (QScreen* s : QGuiApplication::screens()) screens << PixelsToTwips(s->availableGeometry());
         const windowplacement::Placement p = windowplacement::ReadPlacement(screenTwips, screens, aKeyPath);
-        aForm.setGeometry(TwipsToPixels(p.rect));
+        screenarea::PlaceInside(aForm, TwipsToPixels(p.rect));
         if (p.state == windowplacement::kMaximised) aForm.setWindowState(aForm.windowState() | Qt::WindowMaximized);
     } catch (...) {
         // A placement that cannot be read leaves the form at its design size: it still opens.

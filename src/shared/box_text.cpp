@@ -1,6 +1,10 @@
 #include "shared/box_text.h"
 
+#include "shared/grapheme_clusters.h"
+
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace boxtext {
 
@@ -33,6 +37,23 @@ qsizetype UnitsBefore(const QString& aText, qsizetype aAt) {
     return aAt >= 2 && aText.at(aAt - 1).isLowSurrogate() && aText.at(aAt - 2).isHighSurrogate() ? 2 : 1;
 }
 
+// Where the character as the reader sees it (a cluster) that holds the unit just before aAt begins;
+// aBounds are the text's cluster boundaries.
+qsizetype ClusterStart(const std::vector<qsizetype>& aBounds, qsizetype aAt) {
+    const auto next = std::lower_bound(aBounds.begin(), aBounds.end(), aAt);
+    return next == aBounds.begin() ? 0 : *std::prev(next);
+}
+
+// Takes the whole clusters that end at or before rEnd, down to aFloor, off the written length in
+// rExcess until it is used up; rEnd moves to where they began.
+void TakeClusters(const QString& aText, const std::vector<qsizetype>& aBounds, qsizetype aFloor, qsizetype& rEnd,
+                  qsizetype& rExcess) {
+    while (rExcess > 0 && rEnd > aFloor) {
+        const qsizetype start = std::max(ClusterStart(aBounds, rEnd), aFloor);
+        while (rEnd > start) rExcess -= Weight(aText, --rEnd);
+    }
+}
+
 bool IsHalfPair(const QString& aText, qsizetype aAt) {
     const QChar c = aText.at(aAt);
     if (c.isHighSurrogate()) return aAt + 1 >= aText.size() || !aText.at(aAt + 1).isLowSurrogate();
@@ -45,8 +66,9 @@ bool IsHalfPair(const QString& aText, qsizetype aAt) {
 QString Left(const QString& aText, qsizetype aUnits) {
     if (aUnits < 0 || aUnits >= aText.size()) return aText;
     if (aUnits == 0) return QString();
-    const bool splitsPair = aText.at(aUnits - 1).isHighSurrogate() && aText.at(aUnits).isLowSurrogate();
-    return aText.left(splitsPair ? aUnits - 1 : aUnits);
+    // The last boundary not past the cut: a cluster the cut would part goes whole.
+    const std::vector<qsizetype> bounds = GraphemeBoundaries(aText);
+    return aText.left(*std::prev(std::upper_bound(bounds.begin(), bounds.end(), aUnits)));
 }
 
 QString WithoutLastCharacter(const QString& aText) {
@@ -76,16 +98,13 @@ Edit WithinLimit(const QString& aBefore, const QString& aAfter, int aCaret, int 
     const qsizetype allowed = std::max<qsizetype>(aLimit, WrittenLength(aBefore));
     qsizetype excess = WrittenLength(edit.text) - allowed;
     if (excess <= 0) return edit;
-    // What came in stands just before the caret; whole characters of it go.
+    // What came in stands just before the caret; whole characters of it, as the reader sees them, go.
     qsizetype from = edit.caret;
-    while (excess > 0 && from > 0)
-        for (qsizetype n = UnitsBefore(edit.text, from); n > 0; --n) excess -= Weight(edit.text, --from);
+    TakeClusters(edit.text, GraphemeBoundaries(edit.text), 0, from, excess);
     edit.text.remove(from, edit.caret - from);
     edit.caret = int(from);
     qsizetype end = edit.text.size();
-    while (excess > 0 && end > edit.caret)
-        for (qsizetype n = std::min(UnitsBefore(edit.text, end), end - edit.caret); n > 0; --n)
-            excess -= Weight(edit.text, --end);
+    TakeClusters(edit.text, GraphemeBoundaries(edit.text), edit.caret, end, excess);
     edit.text.truncate(end);
     // A CR left without its LF now counts as a whole break.
     while (WrittenLength(edit.text) > allowed && !edit.text.isEmpty()) {

@@ -13,11 +13,12 @@ namespace boxtext {
 QString WithCrLf(const QString& aText);
 
 // A box's limit and a field's width count UTF-16 units, as the program's checks and stores count a
-// value's characters: a character beyond the basic plane (an emoji) takes two. Such a character is
-// never cut in half: it stays whole or goes whole.
+// value's characters: a character beyond the basic plane (an emoji) takes two. A character as the
+// reader sees it (an emoji, a flag's two letters, an emoji with its skin tone or joined to others by
+// ZWJ, a letter with its marks) is never cut: it stays whole or goes whole.
 
-// The first aUnits units of aText (all of it when aUnits is negative), less the first half of a pair
-// that the cut would split: the cut of a text to a box's or a field's width.
+// The first aUnits units of aText (all of it when aUnits is negative), less the start of a character
+// that the cut would part: the cut of a text to a box's or a field's width.
 QString Left(const QString& aText, qsizetype aUnits);
 
 // aText without its last character, a pair of surrogates whole (what Backspace at the end leaves).
@@ -34,8 +35,8 @@ struct Edit {
 // aBefore into aAfter (caret at aCaret) and took it beyond the limit, or beyond its length before
 // when that was longer already, loses what does not fit where it came in: just before the caret
 // (from the end when the caret is at the start). A line break counts as the two characters (CR LF)
-// it is written as. A pair of surrogates goes whole, and half a pair just before the caret (what a
-// text box keeps of a character that it cut at its own limit) goes. aLimit 0: no limit.
+// it is written as. A character as the reader sees it goes whole, and half a pair just before the
+// caret (what a text box keeps of a character that it cut at its own limit) goes. aLimit 0: no limit.
 Edit WithinLimit(const QString& aBefore, const QString& aAfter, int aCaret, int aLimit);
 
 }  // namespace boxtext

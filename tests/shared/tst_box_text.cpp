@@ -64,6 +64,20 @@ private slots:
         QTest::newRow("emoji cut from the end") << "abc" << "abc" + e << 0 << 4 << "abc" << 0;
         QTest::newRow("emoji kept in a longer value") << "abc" + e + "de" << "abc" + e + "d" << 6 << 3
                                                       << "abc" + e + "d" << 6;
+        // So is a character as the reader sees it (a flag, an emoji with its skin tone, emoji joined by
+        // ZWJ, a letter with its mark): half of it would show as another character.
+        const QString flag = QString::fromUtf8("\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA");
+        const QString toned = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+        const QString family = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+        const QString marked = QStringLiteral("e\u0301");
+        const QString devanagari = QStringLiteral("\u0915");
+        QTest::newRow("flag one letter past the limit") << "ab" << "ab" + flag << 6 << 4 << "ab" << 2;
+        QTest::newRow("flag after a Devanagari letter") << devanagari << devanagari + flag << 5 << 3 << devanagari << 1;
+        QTest::newRow("skin tone past the limit") << "ab" << "ab" + toned << 6 << 4 << "ab" << 2;
+        QTest::newRow("ZWJ sequence past the limit") << "a" << "a" + family << 6 << 4 << "a" << 1;
+        QTest::newRow("mark past the limit") << "abc" << "abc" + marked << 5 << 4 << "abc" << 3;
+        QTest::newRow("flag cut from the end") << "abc" << "abc" + flag << 0 << 5 << "abc" << 0;
+        QTest::newRow("flag last of a longer paste") << "" << "a" + flag + flag << 9 << 6 << "a" + flag << 5;
         QTest::newRow("Cyrillic typed past the limit") << "Ёлка" << "ЁлкаЖ" << 5 << 4 << "Ёлка" << 4;
         QTest::newRow("Cyrillic pasted past the limit") << "Ёл" << "Ёлочка" << 6 << 4 << "Ёлоч" << 4;
     }
@@ -76,6 +90,10 @@ private slots:
         QTest::newRow("emoji split") << "abc" + e << 4 << "abc";
         QTest::newRow("emoji first, one unit") << e + "a" << 1 << "";
         QTest::newRow("emoji before the cut") << e + "ab" << 3 << e + "a";
+        const QString flag = QString::fromUtf8("\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA");
+        QTest::newRow("flag split") << "a" + flag << 3 << "a";
+        QTest::newRow("flag fits") << "a" + flag << 5 << "a" + flag;
+        QTest::newRow("letter and its mark split") << QStringLiteral("abe\u0301") << 3 << "ab";
         QTest::newRow("Cyrillic") << "Ёлка-палка" << 4 << "Ёлка";
         QTest::newRow("short enough") << "abc" << 10 << "abc";
         QTest::newRow("nothing") << "abc" << 0 << "";

@@ -10,8 +10,15 @@
 
 namespace boxlimit {
 
+namespace {
+// Room past the limit: the box's own cut falls between two units and could leave the start of a
+// character (a flag's first letter, an emoji without its skin tone) looking whole; past the room,
+// what the box cut lies beyond the limit, and the limit drops it whole.
+constexpr int kRoomPastTheLimit = 64;
+}  // namespace
+
 void Cap(QLineEdit& aBox, int aLimit, const QString& aShown) {
-    aBox.setMaxLength(std::max<int>(aLimit > 0 ? aLimit : INT_MAX, int(aShown.size())));
+    aBox.setMaxLength(aLimit > 0 ? std::max<int>(aLimit, int(aShown.size())) + kRoomPastTheLimit : INT_MAX);
 }
 
 void LimitTyping(QLineEdit& aBox, int aLimit) {

@@ -141,7 +141,9 @@ private slots:
     void dealFields() {
         Master0Frm f;
         Run(f, [](Master0Frm& f) {
-            f.theText1A_010->setText("1234567");
+            // Typed by the user: the box takes what its field holds.
+            f.theText1A_010->clear();
+            f.theText1A_010->insert("1234567");
             auto select = [&](int col, const QString& code) {
                 auto* box = qobject_cast<CodeListBox*>(f.Control(col));
                 QVERIFY(box);
@@ -150,8 +152,8 @@ private slots:
             select(13, "032");
             select(19, "08");
             select(3, "1");
-            qobject_cast<QLineEdit*>(f.Control(16))->setText(QString(300, QChar(u'к')));
-            qobject_cast<QLineEdit*>(f.Control(30))->setText("12345");
+            qobject_cast<QLineEdit*>(f.Control(16))->insert(QString(300, QChar(u'к')));
+            qobject_cast<QLineEdit*>(f.Control(30))->insert("12345");
             qobject_cast<QLineEdit*>(f.Control(35))->setText("1 000 000,50");
             ClickOk(f);
         });

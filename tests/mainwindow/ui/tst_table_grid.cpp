@@ -8,6 +8,7 @@
 #include "mainwindow/grid/ui/table_grid.h"
 #include "shared/grid_scroll.h"
 #include "test_sandbox.h"
+#include "typed_room.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -349,8 +350,9 @@ private slots:
         QTest::keyClick(grid.get(), Qt::Key_F2);
         auto* editor = grid->findChild<QLineEdit*>();
         QVERIFY(editor);
-        QCOMPARE(editor->maxLength(), width);
-        editor->setText(QString(width + 5, QLatin1Char('7')));
+        QCOMPARE(testsupport::TypedRoom(editor), width);
+        editor->clear();
+        editor->insert(QString(width + 5, QLatin1Char('7')));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(t.GetCell(8, col), QString(width, QLatin1Char('7')));
         QTRY_COMPARE(edited.count(), 1);  // once the commit is over
@@ -359,7 +361,7 @@ private slots:
         QTest::keyClick(grid.get(), Qt::Key_F2);
         editor = grid->findChild<QLineEdit*>();
         QVERIFY(editor);
-        QCOMPARE(editor->maxLength(), 32767);
+        QCOMPARE(testsupport::TypedRoom(editor), 1000);
         QTest::keyClick(editor, Qt::Key_Escape);
     }
 

@@ -2,6 +2,7 @@
 // list is left, its layout by the flow of its rows.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
+#include "typed_room.h"
 #include "when_open.h"
 
 #include "data/dicts/dicts.h"
@@ -35,8 +36,8 @@ private slots:
         QCOMPARE(card.windowTitle(), QStringLiteral("Сведения об организации"));
         QCOMPARE(Resident(card)->count(), 3);
         QCOMPARE(Resident(card)->itemText(1), QStringLiteral("1 - российская организация"));
-        QCOMPARE(qobject_cast<QLineEdit*>(card.Control(3))->maxLength(), 10);
-        QCOMPARE(qobject_cast<QLineEdit*>(card.Control(4))->maxLength(), 9);
+        QCOMPARE(testsupport::TypedRoom(qobject_cast<QLineEdit*>(card.Control(3))), 10);
+        QCOMPARE(testsupport::TypedRoom(qobject_cast<QLineEdit*>(card.Control(4))), 9);
         QCOMPARE(qobject_cast<QxLabelBox*>(card.Control(2))->MaxLength(), 1000);
         QCOMPARE(qobject_cast<QxLabelBox*>(card.Control(7))->MaxLength(), 255);
         // The name box runs to the country box's right end, the address box as wide; the buttons stand

@@ -3,6 +3,7 @@
 // empty card, Page Down, the caption. The tests' classifier database knows ОКСМ 643 and region 77.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
+#include "typed_room.h"
 #include "when_open.h"
 #include "type_text.h"
 
@@ -161,9 +162,9 @@ private slots:
     // The text boxes stop at their fields' lengths; the issuing authority takes 255 characters.
     void limits() {
         DHPartsBlankNpForm card;
-        QCOMPARE(qobject_cast<QLineEdit*>(card.Control(1))->maxLength(), 12);
-        QCOMPARE(qobject_cast<QLineEdit*>(card.Control(12))->maxLength(), 10);
-        QCOMPARE(qobject_cast<QLineEdit*>(card.Control(10))->maxLength(), 25);
+        QCOMPARE(testsupport::TypedRoom(qobject_cast<QLineEdit*>(card.Control(1))), 12);
+        QCOMPARE(testsupport::TypedRoom(qobject_cast<QLineEdit*>(card.Control(12))), 10);
+        QCOMPARE(testsupport::TypedRoom(qobject_cast<QLineEdit*>(card.Control(10))), 25);
         auto* authority = qobject_cast<QxLabelBox*>(card.Control(11));
         QVERIFY(authority && authority->WordWrap());
         QCOMPARE(authority->MaxLength(), 255);

@@ -1,5 +1,5 @@
 // A one-line box's limit: what is pasted or typed past it goes, and a character beyond the basic
-// plane (two units) stays whole or goes whole; a value the program puts in shows whole.
+// plane (two units), or one of several (a flag), stays whole or goes whole; a value the program puts in shows whole.
 #include "shared/ui/box_limit.h"
 #include "test_sandbox.h"
 
@@ -7,6 +7,7 @@
 
 namespace {
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+const QString kFlag = QString::fromUtf8("\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA");  // two regional letters
 }  // namespace
 
 class TestBoxLimit : public QObject {
@@ -24,6 +25,8 @@ private slots:
         QTest::newRow("emoji at the start of a box one short") << "abcd" << 0 << kEmoji << "abcd" << 0;
         QTest::newRow("emoji at the start of an empty box") << "" << 0 << kEmoji << kEmoji << 2;
         QTest::newRow("a paste longer than the limit") << "" << 0 << "ab" + kEmoji + kEmoji << "ab" + kEmoji << 4;
+        QTest::newRow("flag one letter past the limit") << "ab" << 2 << kFlag << "ab" << 2;
+        QTest::newRow("flag that fits") << "a" << 1 << kFlag << "a" + kFlag << 5;
         QTest::newRow("Cyrillic past the limit") << "Ёл" << 2 << "очка" << "Ёлочк" << 5;
     }
     void pastedCharactersStayWhole() {

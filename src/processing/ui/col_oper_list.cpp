@@ -190,9 +190,18 @@ void ColOperList::theItems_OnDeletePressed(int aIndex) {
     RecalcSize();
 }
 
-int ColOperList::ScrollHeightTwips() const { return std::min(fRowsHeightTwips, kMaxScrollHeightTwips); }
+int ColOperList::ScrollHeightTwips() const { return std::min(fRowsHeightTwips, fScrollRoomTwips); }
 
-bool ColOperList::Scrolls() const { return fRowsHeightTwips > kMaxScrollHeightTwips; }
+bool ColOperList::Scrolls() const { return fRowsHeightTwips > fScrollRoomTwips; }
+
+int ColOperList::WantedScrollHeightTwips() const { return std::min(fRowsHeightTwips, kMaxScrollHeightTwips); }
+
+void ColOperList::SetScrollRoomTwips(int aTwips) {
+    const int room = std::clamp(aTwips, int(ColOperItem::kHeightTwips), int(kMaxScrollHeightTwips));
+    if (room == fScrollRoomTwips) return;
+    fScrollRoomTwips = room;
+    RecalcSize();
+}
 
 void ColOperList::RecalcSize() {
     VM_PROC_BEGIN

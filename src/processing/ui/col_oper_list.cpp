@@ -211,14 +211,16 @@ void ColOperList::RecalcSize() {
         theItems.at(i)->move(0, Py(top));
         y = top + ColOperItem::kHeightTwips;
     }
+    const int wanted = WantedScrollHeightTwips();
     fRowsHeightTwips = y;
     theRows->resize(Px(ColOperItem::kWidthTwips), Py(y));
     theScroll->resize(Px(kWidthTwips), Py(ScrollHeightTwips()));
     const QSize size(Px(kWidthTwips), Py(kScrollTopTwips + ScrollHeightTwips()));
-    if (size != this->size()) {
-        setFixedSize(size);
-        emit OnSizeChanged();
-    }
+    const bool resized = size != this->size();
+    if (resized) setFixedSize(size);
+    // Told also where the rows want more or less while the room given keeps the size: the dialog
+    // shares its room again.
+    if (resized || WantedScrollHeightTwips() != wanted) emit OnSizeChanged();
     VM_PROC_END(kColOperListModule, QStringLiteral("RecalcSize"))
 }
 

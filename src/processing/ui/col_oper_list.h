@@ -52,6 +52,7 @@ public:
     void SetScrollRoomTwips(int aTwips);
 
 signals:
+    // The list's size changed, or the height its rows want (up to 2280 twips).
     void OnSizeChanged();
 
 private:

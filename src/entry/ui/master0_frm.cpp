@@ -12,7 +12,9 @@
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
 #include "shared/ui/box_limit.h"
+#include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
+#include "shared/ui/scrolling_page.h"
 #include "shared/ui_service.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
@@ -52,6 +56,8 @@ constexpr int kOkGap = 195;
 // caption of 23 inside.
 constexpr int kMinWidthPx = 962 - 2 * 4;
 constexpr int kMinHeightPx = 620 + 2 * 4 - 23 - 2 * 4;
+// The deal's page in the smallest window, within the tab's frame; narrower, it scrolls across.
+constexpr int kLeastPageWidthPx = kMinWidthPx - 2 * 4;
 
 struct CommandItem {
     const char* key;
@@ -144,7 +150,8 @@ Master0Frm::Master0Frm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setFont(roweditor::LabelFont());
-    setMinimumSize(kMinWidthPx, kMinHeightPx);
+    // Lowered to what a smaller screen leaves it: the deal's page then scrolls.
+    screenarea::SetLeastSize(*this, QSize(kMinWidthPx, kMinHeightPx));
     resize(Px(kMaster0DesignWidth), Py(kMaster0DesignHeight));
     VM_STEP(100);
     fRows = new DealRowsModel(this);
@@ -166,18 +173,32 @@ void Master0Frm::BuildTabs() {
     theSSActiveTabs->tabBar()->setElideMode(Qt::ElideNone);
     theSSActiveTabs->setUsesScrollButtons(false);
 
-    // Tab "1A": the deal's fields, laid out as the row editor's first page.
+    // Tab "1A": the deal's fields, laid out as the row editor's first page; they scroll where the
+    // window is smaller than they need.
     auto* panel2 = new QWidget;
     panel2->setObjectName(QStringLiteral("SSActiveTabPanel2"));
     auto* layout2 = new QVBoxLayout(panel2);
     layout2->setContentsMargins(0, 0, 0, 0);
-    auto* picture = new roweditor::PagePicture(panel2);
-    layout2->addWidget(picture);
+    auto* scroll = new QScrollArea(panel2);
+    scroll->setObjectName(QStringLiteral("theDealFields"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* picture = new roweditor::PagePicture(scroll);
+    // Beside its scroll bar.
+    picture->setMinimumWidth(kLeastPageWidthPx - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
+    scroll->setWidget(picture);
+    KeepFocusInView(*scroll);
+    layout2->addWidget(scroll);
     const roweditor::PageSpec& spec = roweditor::Pages().at(0);
     const roweditor::BuiltPage page =
         roweditor::BuildPage(spec, picture, {roweditor::LabelFont(), roweditor::BoldFont()},
                              [this](int aColumn, QWidget* aParent) { return NewControl(aColumn, aParent); });
-    picture->onResize = [page] { roweditor::FlowPage(page); };
+    picture->onResize = [page, picture] {
+        // As tall as the fields need at this width, however low the window.
+        picture->setMinimumHeight(roweditor::HeightNeeded(page, picture->width()));
+        roweditor::FlowPage(page);
+    };
     QPalette pal = picture->palette();
     pal.setColor(QPalette::Window, screenunits::ToQColor(spec.backColour));
     picture->setPalette(pal);

@@ -4,7 +4,9 @@
 // tab "1B" (DealRowsGrid over the row store). The deal number stands on the tab strip, after the
 // caption of tab "1A". "Записать в уведомление" hands the deal over to be stored while the
 // form still shows (a refused store keeps it open with the whole deal); any other way out asks first
-// and hands over nothing. Placement, column widths and the tab are kept under "Master0Frm".
+// and hands over nothing. Placement, column widths and the tab are kept under "Master0Frm". The form
+// opens inside the available area of its screen, frame included, and no larger, its smallest size
+// lowered to that area where the screen is smaller: the deal's fields then scroll above the buttons.
 #include "entry/deal_entry_settings.h"
 #include "shared/forms/form_registry.h"
 

@@ -15,6 +15,7 @@
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
+#include "shared/ui/scrolling_page.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -176,6 +177,7 @@ void RowEditorFrm::BuildTabs() {
         scroll->setWidgetResizable(true);
         auto* picture = new roweditor::PagePicture(scroll);
         scroll->setWidget(picture);
+        KeepFocusInView(*scroll);
         layout->addWidget(scroll);
         thePicture[i] = picture;
         fPages[size_t(i)] = roweditor::BuildPage(specs.at(i), picture, fonts,

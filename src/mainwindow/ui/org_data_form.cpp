@@ -11,6 +11,7 @@
 #include "shared/settings_keys.h"
 #include "shared/ui/combo_list.h"
 #include "shared/ui/screen_area.h"
+#include "shared/ui/scrolling_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,6 +190,7 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     theDontShowOnStart->hide();
     layout->addWidget(theDontShowOnStart);
     theFields->setWidget(fields);
+    KeepFocusInView(*theFields);
     outer->addWidget(theFields);
 
     auto* buttons = new QHBoxLayout;

@@ -190,9 +190,18 @@ void ColOperList::theItems_OnDeletePressed(int aIndex) {
     RecalcSize();
 }
 
-int ColOperList::ScrollHeightTwips() const { return std::min(fRowsHeightTwips, kMaxScrollHeightTwips); }
+int ColOperList::ScrollHeightTwips() const { return std::min(fRowsHeightTwips, fScrollRoomTwips); }
 
-bool ColOperList::Scrolls() const { return fRowsHeightTwips > kMaxScrollHeightTwips; }
+bool ColOperList::Scrolls() const { return fRowsHeightTwips > fScrollRoomTwips; }
+
+int ColOperList::WantedScrollHeightTwips() const { return std::min(fRowsHeightTwips, kMaxScrollHeightTwips); }
+
+void ColOperList::SetScrollRoomTwips(int aTwips) {
+    const int room = std::clamp(aTwips, int(ColOperItem::kHeightTwips), int(kMaxScrollHeightTwips));
+    if (room == fScrollRoomTwips) return;
+    fScrollRoomTwips = room;
+    RecalcSize();
+}
 
 void ColOperList::RecalcSize() {
     VM_PROC_BEGIN
@@ -202,14 +211,16 @@ void ColOperList::RecalcSize() {
         theItems.at(i)->move(0, Py(top));
         y = top + ColOperItem::kHeightTwips;
     }
+    const int wanted = WantedScrollHeightTwips();
     fRowsHeightTwips = y;
     theRows->resize(Px(ColOperItem::kWidthTwips), Py(y));
     theScroll->resize(Px(kWidthTwips), Py(ScrollHeightTwips()));
     const QSize size(Px(kWidthTwips), Py(kScrollTopTwips + ScrollHeightTwips()));
-    if (size != this->size()) {
-        setFixedSize(size);
-        emit OnSizeChanged();
-    }
+    const bool resized = size != this->size();
+    if (resized) setFixedSize(size);
+    // Told also where the rows want more or less while the room given keeps the size: the dialog
+    // shares its room again.
+    if (resized || WantedScrollHeightTwips() != wanted) emit OnSizeChanged();
     VM_PROC_END(kColOperListModule, QStringLiteral("RecalcSize"))
 }
 

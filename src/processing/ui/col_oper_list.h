@@ -1,7 +1,8 @@
 #pragma once
 // A list of column-fill rule rows under a bold caption, with "Добавить" at the top right. The rows
-// scroll once they need 2280 twips or more; the first row always exists. The list hands its rows
-// out as rules, fills itself from rules and checks its rows with the user.
+// scroll once they need 2280 twips or more (less where its dialog gives them less room); the first row
+// always exists. The list hands its rows out as rules, fills itself from rules and checks its rows
+// with the user.
 #include "processing/col_oper_item.h"
 
 #include <QList>
@@ -45,8 +46,13 @@ public:
     // The scrolling part's height in twips and whether it scrolls.
     int ScrollHeightTwips() const;
     bool Scrolls() const;
+    // The height the scrolling part takes when it is given all it may take.
+    int WantedScrollHeightTwips() const;
+    // The most the scrolling part may take, in twips: at least one row, at most 2280.
+    void SetScrollRoomTwips(int aTwips);
 
 signals:
+    // The list's size changed, or the height its rows want (up to 2280 twips).
     void OnSizeChanged();
 
 private:
@@ -68,4 +74,5 @@ private:
     QList<ColOperItem*> theItems;
     int32_t fItemType = 1;
     int fRowsHeightTwips = 0;
+    int fScrollRoomTwips = kMaxScrollHeightTwips;
 };

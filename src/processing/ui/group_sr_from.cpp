@@ -1,6 +1,7 @@
 #include "processing/ui/group_sr_from.h"
 
 #include "processing/group_sr_rules_file.h"
+#include "processing/ui/col_oper_item.h"
 #include "processing/ui/col_oper_list.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
@@ -8,6 +9,7 @@
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/painted_icon.h"
+#include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
 
 #include <QFileInfo>
@@ -15,8 +17,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,12 +35,27 @@ constexpr int kFrameWidth = 11460;
 constexpr int kListLeft = 240;
 constexpr int kListTop = 300;
 constexpr int kStripHeight = 660;
+constexpr int kFrameTop = 60;      // above each frame
+constexpr int kFrameBottom = 240;  // under each list, within its frame
 
 using screenunits::Px;
 using screenunits::Py;
 int TwipsY(int pixels) { return screenunits::PixelsToTwipsY(pixels); }
 
 QString SettingsKey() { return SettingsKeys::Sub(QStringLiteral("GroupSRFrom")); }
+
+// The heights (twips) two lists' rows may take of aRoom when they want aFirst and aSecond: where both
+// fit, each what the other leaves; else a list that wants less than half keeps that and the other takes
+// the rest, or each takes half. Never less than one row each.
+std::pair<int, int> SharedRoom(int aRoom, int aFirst, int aSecond) {
+    const int half = aRoom / 2;
+    std::pair<int, int> room{half, aRoom - half};
+    if (aFirst + aSecond <= aRoom) room = {aRoom - aSecond, aRoom - aFirst};
+    else if (aFirst <= half) room = {aFirst, aRoom - aFirst};
+    else if (aSecond <= half) room = {aRoom - aSecond, aSecond};
+    const int row = ColOperItem::kHeightTwips;
+    return {std::max(row, room.first), std::max(row, room.second)};
+}
 
 QPushButton* Button(const QString& aText, const char* aName, QWidget* aParent, int aLeft, int aWidth) {
     auto* b = new QPushButton(aText, aParent);
@@ -150,15 +169,27 @@ void GroupSRFrom::Prepare() {
 }
 
 void GroupSRFrom::RecalcSize() {
+    // A list's size changing while the lists are given their room is laid out below.
+    if (fFitting) return;
+    const QScopedValueRollback<bool> fitting(fFitting, true);
     VM_PROC_BEGIN
-    const int condsHeight = kListTop + TwipsY(theConds->height()) + 240;
-    theCondsFrame->setGeometry(Px(kFrameLeft), Py(60), Px(kFrameWidth), Py(condsHeight));
-    const int opersTop = 60 + condsHeight + 60;
-    const int opersHeight = kListTop + TwipsY(theOpers->height()) + 240;
+    // The lists' rows share what the screen leaves the dialog (where it stands, frame included) beside
+    // its frames and buttons: a list scrolls sooner rather than the dialog growing past the screen.
+    const int around = 2 * (kFrameTop + kListTop + ColOperList::kScrollTopTwips + kFrameBottom) + kStripHeight;
+    const int room = TwipsY(screenarea::Room(*this, frameGeometry()).height()) - around;
+    const auto [conds, opers] = SharedRoom(room, theConds->WantedScrollHeightTwips(), theOpers->WantedScrollHeightTwips());
+    theConds->SetScrollRoomTwips(conds);
+    theOpers->SetScrollRoomTwips(opers);
+    const int condsHeight = kListTop + TwipsY(theConds->height()) + kFrameBottom;
+    theCondsFrame->setGeometry(Px(kFrameLeft), Py(kFrameTop), Px(kFrameWidth), Py(condsHeight));
+    const int opersTop = kFrameTop + condsHeight + kFrameTop;
+    const int opersHeight = kListTop + TwipsY(theOpers->height()) + kFrameBottom;
     theOpersFrame->setGeometry(Px(kFrameLeft), Py(opersTop), Px(kFrameWidth), Py(opersHeight));
     const int stripTop = opersTop + opersHeight;
     theButtons->setGeometry(0, Py(stripTop), Px(kGroupSrFromClientWidth), Py(kStripHeight));
     setFixedSize(Px(kGroupSrFromClientWidth), Py(stripTop + kStripHeight));
+    // Grown while it shows: moved up as far as its bottom needs, inside the area.
+    if (isVisible()) screenarea::PlaceFrameInside(*this, frameGeometry().topLeft());
     VM_PROC_END(kGroupSrFromModule, QStringLiteral("RecalcSize"))
 }
 

@@ -25,7 +25,8 @@ public:
     // True once "Выполнить" passed the checks.
     bool Result() const { return fResult; }
 
-    // The frames fitted to their lists, the buttons below them, the dialog to its contents.
+    // The frames fitted to their lists, the buttons below them, the dialog to its contents and inside
+    // the available area of its screen: the lists' rows share the height the screen leaves them.
     void RecalcSize();
     bool Validate();
     void RestorePersistent();
@@ -52,4 +53,5 @@ private:
     QPushButton* theOK = nullptr;
     QPushButton* theCancel = nullptr;
     bool fResult = false;
+    bool fFitting = false;  // within RecalcSize
 };

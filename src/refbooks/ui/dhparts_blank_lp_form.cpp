@@ -51,7 +51,7 @@ bool DHPartsBlankLpForm::Execute(QStringList& rArray, const QString& aTitle, QWi
 // address) or beside it (INN, KPP). Captions are as wide as their designs or their texts need.
 void DHPartsBlankLpForm::ArrangeControls() {
     const auto caption = [this](const char* text, int designWidth, bool bold = false) {
-        QLabel* label = NewCaption(this, QString::fromUtf8(text), bold);
+        QLabel* label = NewCaption(Page(), QString::fromUtf8(text), bold);
         label->adjustSize();
         label->resize(std::max(Px(designWidth), label->sizeHint().width()), label->sizeHint().height());
         return label;
@@ -120,7 +120,7 @@ void DHPartsBlankLpForm::ArrangeControls() {
     // The buttons keep their designed places from the left edge, under the fields.
     OkButton()->setGeometry(Px(4650), panelHeight + Py(120), Px(1515), Py(450));
     CancelButton()->setGeometry(Px(6300), panelHeight + Py(120), Px(1515), Py(450));
-    setFixedSize(width, panelHeight + Py(120 + 450 + 120));
+    SetDesignSize(QSize(width, panelHeight + Py(120 + 450 + 120)));
 }
 
 // The country is put bare: it shows its name once the country box itself is left.

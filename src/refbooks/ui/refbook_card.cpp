@@ -10,6 +10,7 @@
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"
+#include "shared/ui/scrolling_page.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -27,10 +28,15 @@ RefBookCard::RefBookCard(const QString& aFormName, const QString& aCaption, QWid
       m_formName(aFormName) {
     setObjectName(aFormName);
     setWindowTitle(aCaption);
+    m_fields = new ScrollingPage(*this);
 }
 
+QWidget* RefBookCard::Page() const { return m_fields->Page(); }
+
+void RefBookCard::SetDesignSize(const QSize& aClient) { m_fields->SetDesign(aClient, {m_ok, m_cancel}); }
+
 QxLabelBoxAndButton* RefBookCard::AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName, bool aFirstWord) {
-    auto* box = new QxLabelBoxAndButton(this);
+    auto* box = new QxLabelBoxAndButton(Page());
     box->setObjectName(QString::fromLatin1(aName));
     box->SetWordWrap(false);
     box->SetEnabled(true);
@@ -47,7 +53,7 @@ QxLabelBoxAndButton* RefBookCard::AddCodeBox(int aIndex, int aKind, int aWidth, 
 }
 
 QLineEdit* RefBookCard::AddTextBox(int aIndex, int aMaxLength, const char* aName) {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new QLineEdit(Page());
     edit->setObjectName(QString::fromLatin1(aName));
     m_elements.append({aIndex, Kind::Text, 0, 0, dealcodes::CodeList::None, edit, false, aMaxLength});
     // A value longer than the limit shows whole; typing never takes the text past the limit or,
@@ -57,7 +63,7 @@ QLineEdit* RefBookCard::AddTextBox(int aIndex, int aMaxLength, const char* aName
 }
 
 QxLabelBox* RefBookCard::AddTextBoxML(int aIndex, int aMaxLength, const char* aName) {
-    auto* box = new QxLabelBox(this);
+    auto* box = new QxLabelBox(Page());
     box->setObjectName(QString::fromLatin1(aName));
     box->SetEnabled(true);
     box->SetWordWrap(true);
@@ -67,7 +73,7 @@ QxLabelBox* RefBookCard::AddTextBoxML(int aIndex, int aMaxLength, const char* aN
 }
 
 CodeListBox* RefBookCard::AddList(int aIndex, dealcodes::CodeList aList, const char* aName) {
-    auto* list = new CodeListBox(aList, this);
+    auto* list = new CodeListBox(aList, Page());
     list->setObjectName(QString::fromLatin1(aName));
     m_elements.append({aIndex, Kind::List, 0, 0, aList, list});
     connect(list, &QComboBox::activated, this, [this, list] { m_opened[list].chosen = true; });
@@ -132,7 +138,7 @@ void RefBookCard::PlaceByDesign(const QList<Place>& aControls, const QList<Capti
     QList<QLabel*> labels;
     double scale = 1.0;
     for (const Caption& c : aCaptions) {
-        QLabel* label = NewCaption(this, c.text, c.bold);
+        QLabel* label = NewCaption(Page(), c.text, c.bold);
         labels << label;
         if (c.wrapHeight > 0) continue;
         const int needed = screenunits::PixelsToTwipsX(label->sizeHint().width() + 4);
@@ -159,7 +165,7 @@ void RefBookCard::PlaceByDesign(const QList<Place>& aControls, const QList<Capti
             top = c.beside->y() + (c.beside->height() - label->height()) / 2;
         label->move(x(c.left), top);
     }
-    setFixedSize(x(aClientWidth), y(aClientHeight));
+    SetDesignSize(QSize(x(aClientWidth), y(aClientHeight)));
 }
 
 QWidget* RefBookCard::Control(int aIndex) const {
@@ -196,7 +202,7 @@ void RefBookCard::RestorePersistent(const QStringList& aArray, const QString& aT
         m_opened[e.control] = {Shown(e), false};
     }
     VM_STEP(120);
-    formposition::Restore(*this, SettingsKeys::Sub(m_formName));
+    m_fields->PlaceAt(formposition::StoredPlace(*this, SettingsKeys::Sub(m_formName)));
     setWindowState(Qt::WindowNoState);
     VM_PROC_REPORT(m_formName, QStringLiteral("RestorePersistent"))
 }

@@ -1,12 +1,14 @@
 #pragma once
 // What every reference-book card shares: a modal card over an array of texts, one control per
 // element (code boxes with their classifier picker, one-line and multi-line text boxes with their
-// limits, pick-only lists), OK and Отмена below. Execute's steps: the caption and the elements are
-// filled in element order, each shown whole, and the card goes to its stored place (centred while
-// none is stored); after OK the elements the user touched are read back (a code box as its trimmed
-// text cut to its field, a list as its entry's code, a text box as typed, its line breaks as CR LF),
-// the others come back exactly as they came; the place is stored after every showing. A text box's
-// limit holds for what the user types. Nothing is validated and no message is shown.
+// limits, pick-only lists), OK and Отмена below. The fields stand on a page that scrolls above the
+// buttons where the screen's available area is smaller than the card (shared/ui/scrolling_page.h).
+// Execute's steps: the caption and the elements are filled in element order, each shown whole, and the
+// card goes to its stored place (centred while none is stored), inside the available area of its
+// screen; after OK the elements the user touched are read back (a code box as its trimmed text cut to
+// its field, a list as its entry's code, a text box as typed, its line breaks as CR LF), the others
+// come back exactly as they came; the place is stored after every showing. A text box's limit holds
+// for what the user types. Nothing is validated and no message is shown.
 //
 // A list hands a store to the card when it adds or edits a record: OK stores the values read back
 // before the card closes, and a store that fails (a full disk, missing rights) is reported, or one
@@ -37,6 +39,7 @@ class QLineEdit;
 class QPushButton;
 class QxLabelBox;
 class QxLabelBoxAndButton;
+class ScrollingPage;
 
 class RefBookCard : public QDialog {
     Q_OBJECT
@@ -56,6 +59,8 @@ public:
     QWidget* Control(int aIndex) const;
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
+    // The page the fields and their captions stand on.
+    QWidget* Page() const;
 
     // Stores the card's place while it still shows (OK, Отмена and the close box all end here).
     void done(int aResult) override;
@@ -92,6 +97,8 @@ protected:
     };
     void PlaceByDesign(const QList<Place>& aControls, const QList<Caption>& aCaptions, int aClientWidth,
                        int aClientHeight);
+    // The card's client size as designed (pixels), its fields on the page and OK and Отмена placed in it.
+    void SetDesignSize(const QSize& aClient);
     static QLabel* NewCaption(QWidget* aParent, const QString& aText, bool aBold);
     // The least width in pixels at which a control shows its whole value: a short text box (a code, a
     // number, a date) as many digits as it takes; 0 for any other control.
@@ -144,4 +151,5 @@ private:
     QHash<const QObject*, std::function<void()>> m_listLeft;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    ScrollingPage* m_fields = nullptr;
 };

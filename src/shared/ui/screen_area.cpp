@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -89,22 +90,30 @@ QRect AreaFor(const QRect& aFrame) {
     return best ? best->availableGeometry() : aFrame;
 }
 
-QPoint Centred(const QWidget& aWindow) {
+QPoint Centred(const QWidget& aWindow, const QSize& aClient) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize outer = aWindow.size().grownBy(FrameOf(aWindow));
+    const QSize outer = (aClient.isValid() ? aClient : aWindow.size()).grownBy(FrameOf(aWindow));
     if (!screen) return QPoint();
     const QRect area = screen->availableGeometry();
     return QPoint(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
 }
 
+QSize Room(const QWidget& aWindow, const QRect& aFrame) { return AreaFor(aFrame).size().shrunkBy(FrameOf(aWindow)); }
+
 namespace {
 
+// Where a resizable window keeps the minimum SetLeastSize gave it.
+const char* const kLeastSize = "screenarea.leastSize";
+
 // The window's frame, as it is or guessed, moved inside the available area of the screen holding most of
-// it; a resizable window no larger than the area.
-QRect FittedFrame(const QWidget& aWindow, QRect aFrame, const QMargins& aMargins) {
+// it; a resizable window no larger than the area, its least size lowered to the area where it is larger.
+QRect FittedFrame(QWidget& aWindow, QRect aFrame, const QMargins& aMargins) {
     const QRect area = AreaFor(aFrame);
-    if (aWindow.minimumSize() != aWindow.maximumSize())
+    if (aWindow.minimumSize() != aWindow.maximumSize()) {
+        const QVariant least = aWindow.property(kLeastSize);
+        if (least.isValid()) aWindow.setMinimumSize(least.toSize().boundedTo(area.size().shrunkBy(aMargins)));
         aFrame.setSize(aFrame.size().boundedTo(area.size()).expandedTo(aWindow.minimumSize().grownBy(aMargins)));
+    }
     return MovedInto(aFrame, area);
 }
 
@@ -116,6 +125,11 @@ void PlaceAgainWhenFramed(QWidget& aWindow) {
 }
 
 }  // namespace
+
+void SetLeastSize(QWidget& aWindow, const QSize& aLeast) {
+    aWindow.setProperty(kLeastSize, aLeast);
+    aWindow.setMinimumSize(aLeast);
+}
 
 void PlaceInside(QWidget& aWindow, const QRect& aClient) {
     const QMargins frame = FrameOf(aWindow);

@@ -28,14 +28,21 @@ void WhenFrameKnown(QWidget& aWindow, std::function<void()> aThen);
 // The available area of the screen holding the largest part of aFrame; the primary screen's when it
 // lies on none.
 QRect AreaFor(const QRect& aFrame);
-// The frame's top-left corner of aWindow centred, frame included, on the primary screen's available area.
-QPoint Centred(const QWidget& aWindow);
+// The frame's top-left corner of aWindow centred, frame included, on the primary screen's available area;
+// at aClient's size where given, else at its present size.
+QPoint Centred(const QWidget& aWindow, const QSize& aClient = QSize());
+// The largest client size aWindow may take where its frame would be aFrame: the available area of the
+// screen holding most of aFrame, less aWindow's frame.
+QSize Room(const QWidget& aWindow, const QRect& aFrame);
+// A resizable window whose content scrolls: its minimum size is aLeast, but never more than the room the
+// screen it is placed on leaves it (PlaceInside lowers it there).
+void SetLeastSize(QWidget& aWindow, const QSize& aLeast);
 
 // Gives aWindow the geometry aClient (its frame excluded) moved so that, frame included, it lies inside
 // the available area of the screen holding most of it; a resizable window larger than the area first
-// becomes as large as the area. A fixed window larger than the area keeps its top-left corner, and so
-// its title bar, inside it. Placed with a frame it does not know yet, the window is placed again
-// once it knows it.
+// becomes as large as the area (no smaller than its minimum, which SetLeastSize lowers to the area). A
+// fixed window larger than the area keeps its top-left corner, and so its title bar, inside it. Placed
+// with a frame it does not know yet, the window is placed again once it knows it.
 void PlaceInside(QWidget& aWindow, const QRect& aClient);
 // The same for a window at its present size whose frame's top-left corner is to stand at aFrameTopLeft.
 void PlaceFrameInside(QWidget& aWindow, const QPoint& aFrameTopLeft);

@@ -19,6 +19,7 @@
 
 #include "list_text_room.h"
 #include "main_window_shown.h"
+#include "offscreen_screens.h"
 #include "refusal_warning.h"
 #include "rows_file_full.h"
 #include "test_sandbox.h"
@@ -679,5 +680,6 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestMaster0Frm)
+// On a laptop's screen, wide enough for the form at its designed least size.
+VELMORA_TEST_MAIN_PREPARED(TestMaster0Frm, testsupport::UseOffscreenScreens({QRect(0, 0, 1366, 768)}))
 #include "tst_master0_frm.moc"

@@ -3,6 +3,8 @@
 // whole.
 #include "list_text_room.h"
 
+#include "refbooks/ui/refbook_card.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QStringList>
@@ -10,11 +12,13 @@
 
 namespace cardtest {
 
-// The card's own captions that are narrower than their text (a caption that wraps excepted) or reach
-// past the card's right edge.
-inline QStringList CutCaptions(const QWidget& aCard) {
+// The card's own captions (on its page of fields) that are narrower than their text (a caption that
+// wraps excepted) or reach past the card's right edge as designed.
+inline QStringList CutCaptions(const RefBookCard& aCard) {
     QStringList cut;
-    for (const QLabel* label : aCard.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QList<QLabel*> labels = aCard.Page()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (labels.isEmpty()) cut << QStringLiteral("no captions");
+    for (const QLabel* label : labels) {
         const bool narrow = !label->wordWrap() && label->width() < label->sizeHint().width();
         if (narrow || label->geometry().right() >= aCard.width()) cut << label->text();
     }
@@ -23,10 +27,12 @@ inline QStringList CutCaptions(const QWidget& aCard) {
 
 // The card's lists that cut their longest entry (one of whole sentences named in aSentences: unless its
 // tooltip shows that entry whole) or stand over another of the card's controls or captions.
-inline QStringList CutLists(QWidget& aCard, const QStringList& aSentences = {}) {
+inline QStringList CutLists(const RefBookCard& aCard, const QStringList& aSentences = {}) {
     QStringList cut;
-    const QList<QWidget*> children = aCard.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QComboBox* list : aCard.findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget*> children = aCard.Page()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QComboBox*> lists = aCard.Page()->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
+    if (lists.isEmpty()) cut << QStringLiteral("no lists");
+    for (QComboBox* list : lists) {
         const QString missed = testsupport::EntriesMissed(*list, aSentences.contains(list->objectName()));
         if (!missed.isEmpty()) cut << missed;
         for (const QWidget* other : children)

@@ -1,5 +1,17 @@
 // Dialogs and forms with a place stored on a larger screen open inside the available area of the
-// screen they land on, frame included; a resizable form larger than that area opens smaller.
+// screen they land on, frame included; a resizable form larger than that area opens smaller. The
+// forms larger than a small screen in the system's face (the cards, the deal entry) and the rules
+// dialog that grows while it shows keep their frames and buttons inside that area, their fields
+// scrolling.
+#include "data/dicts/dicts.h"
+#include "entry/deal_entry_settings.h"
+#include "entry/ui/master0_frm.h"
+#include "processing/ui/col_oper_list.h"
+#include "processing/ui/group_sr_from.h"
+#include "refbooks/ui/dh070100_blank_form.h"
+#include "refbooks/ui/dh_objs_blank_form.h"
+#include "refbooks/ui/dhparts_blank_lp_form.h"
+#include "refbooks/ui/dhparts_blank_np_form.h"
 #include "shared/common_helper.h"
 #include "shared/forms/ui/form_position.h"
 #include "shared/settings_keys.h"
@@ -7,23 +19,153 @@
 
 #include "offscreen_screens.h"
 #include "test_sandbox.h"
+#include "when_open.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 
 namespace {
 
-// A laptop's screen and a netbook's beside it.
-const QList<QRect> kScreens = {QRect(0, 0, 1366, 768), QRect(1366, 0, 1024, 600)};
+// A laptop's screen, a netbook's beside it and a small tablet's beside that.
+const QList<QRect> kScreens = {QRect(0, 0, 1366, 768), QRect(1366, 0, 1024, 600), QRect(2390, 0, 800, 480)};
 
 const QString& Key() {
     static const QString key = SettingsKeys::Sub(QStringLiteral("ScreenAreaTest"));
     return key;
 }
 
-void Store(const QString& aName, int aTwips) {
-    CommonHelper::instance().WriteSettingValue(Key(), aName, Value(int32_t(aTwips)));
+void Store(const QString& aName, int aTwips, const QString& aKey = Key()) {
+    CommonHelper::instance().WriteSettingValue(aKey, aName, Value(int32_t(aTwips)));
+}
+
+enum class Form { PersonCard, OrganisationCard, SubjectCard, PlaceCard, DealEntry, Rules };
+
+QString Describe(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+QRect OnScreen(const QWidget& w) { return QRect(w.mapToGlobal(QPoint()), w.size()); }
+
+// Scrolls aArea so that as much of aControl shows as its view can hold, its top left first.
+void ScrollTo(QScrollArea& aArea, const QWidget& aControl) {
+    const QRect r(aControl.mapTo(aArea.widget(), QPoint()), aControl.size());
+    const QSize view = aArea.viewport()->size();
+    QScrollBar* across = aArea.horizontalScrollBar();
+    QScrollBar* down = aArea.verticalScrollBar();
+    across->setValue(std::min(r.left(), std::max(across->value(), r.right() + 1 - view.width())));
+    down->setValue(std::min(r.top(), std::max(down->value(), r.bottom() + 1 - view.height())));
+}
+
+// The part of aControl that shows through what holds it in aForm, on the screen.
+QRect Seen(const QWidget& aControl, const QWidget& aForm) {
+    QRect seen = OnScreen(aControl);
+    for (const QWidget* holder = aControl.parentWidget(); holder; holder = holder->parentWidget()) {
+        seen &= OnScreen(*holder);
+        if (holder == &aForm) break;
+    }
+    return seen;
+}
+
+// As much of aControl as the views of the scrolling parts holding it can show.
+QSize Showable(const QWidget& aControl, const QWidget& aForm) {
+    QSize whole = aControl.size();
+    for (const QWidget* holder = aControl.parentWidget(); holder && holder != &aForm; holder = holder->parentWidget())
+        if (auto* scroll = qobject_cast<const QScrollArea*>(holder)) whole = whole.boundedTo(scroll->viewport()->size());
+    return whole;
+}
+
+// What of a form the user cannot see or reach on a screen whose available area is aArea: its frame
+// outside the area; a control (a field, a list, a button) that, scrolled into view where it stands in a
+// scrolling part, shows less of itself than that part's view can hold, or lies outside the area.
+QStringList OutOfReach(QWidget& aForm, const QRect& aArea) {
+    QCoreApplication::processEvents();
+    QStringList faults;
+    if (!aArea.contains(aForm.frameGeometry())) faults << QStringLiteral("frame ") + Describe(aForm.frameGeometry());
+    for (QWidget* control : aForm.findChildren<QWidget*>()) {
+        const bool works = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+                           qobject_cast<QAbstractButton*>(control) || qobject_cast<QPlainTextEdit*>(control);
+        if (!works || !control->isVisible()) continue;
+        for (QWidget* holder = control->parentWidget(); holder != &aForm; holder = holder->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(holder)) ScrollTo(*scroll, *control);
+        const QRect seen = Seen(*control, aForm);
+        if (seen.size() != Showable(*control, aForm) || !aArea.contains(seen))
+            faults << control->objectName() + QLatin1Char(' ') + Describe(OnScreen(*control)) + QStringLiteral(" seen as ") + Describe(seen);
+    }
+    return faults;
+}
+
+// Stores aFrame (pixels: the frame's top-left corner; a resizable form's client area too) as the
+// form's place and opens it; aLook sees it open (a grown rules dialog), then it is closed.
+void OpenAt(Form aForm, const QRect& aFrame, const std::function<void(QWidget&)>& aLook) {
+    const QRect twips = screenunits::PixelsToTwips(aFrame);
+    const auto place = [&twips](const QString& aKey) {
+        Store(QStringLiteral("Left"), twips.left(), aKey);
+        Store(QStringLiteral("Top"), twips.top(), aKey);
+        Store(QStringLiteral("Width"), twips.width(), aKey);
+        Store(QStringLiteral("Height"), twips.height(), aKey);
+    };
+    const auto look = [&aLook](QWidget& f) {
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        aLook(f);
+    };
+    struct Card {
+        Form form;
+        const QString& name;
+        bool (*execute)(QStringList&, const QString&, QWidget*);
+    };
+    const Card cards[] = {{Form::PersonCard, DHPartsBlankNpForm::kFormName, &DHPartsBlankNpForm::Execute},
+                          {Form::OrganisationCard, DHPartsBlankLpForm::kFormName, &DHPartsBlankLpForm::Execute},
+                          {Form::SubjectCard, DHObjsBlankForm::kFormName, &DHObjsBlankForm::Execute},
+                          {Form::PlaceCard, DH070100BlankForm::kFormName, &DH070100BlankForm::Execute}};
+    switch (aForm) {
+    case Form::PersonCard:
+    case Form::OrganisationCard:
+    case Form::SubjectCard:
+    case Form::PlaceCard:
+        for (const Card& card : cards) {
+            if (card.form != aForm) continue;
+            place(SettingsKeys::Sub(card.name));
+            const auto driver = testsupport::WhenOpen<RefBookCard>([&](RefBookCard& f) {
+                look(f);
+                f.CancelButton()->click();
+            });
+            QStringList values(DHPartsBlankNpForm::kValues);
+            card.execute(values, QString(), nullptr);
+        }
+        return;
+    case Form::DealEntry: {
+        place(dealentrysettings::SettingsKey());
+        Master0Frm form;
+        const auto driver = testsupport::WhenOpen<Master0Frm>([&](Master0Frm& f) {
+            f.theSSActiveTabs->setCurrentIndex(0);
+            look(f);
+            testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+            f.reject();
+        });
+        form.ShowModal();
+        return;
+    }
+    case Form::Rules: {
+        place(SettingsKeys::Sub(QStringLiteral("GroupSRFrom")));
+        const auto driver = testsupport::WhenOpen<GroupSRFrom>([&](GroupSRFrom& f) {
+            // Rows added to both lists while it shows.
+            for (ColOperList* list : {f.theConds, f.theOpers})
+                for (int i = 0; i < 9; ++i) list->findChild<QPushButton*>(QStringLiteral("theAdd"))->click();
+            look(f);
+            f.theCancel_Click();
+        });
+        TColOperItems opers, conds;
+        GroupSRFrom::Execute(opers, conds);
+        return;
+    }
+    }
 }
 
 }  // namespace
@@ -31,6 +173,8 @@ void Store(const QString& aName, int aTwips) {
 class TestScreenArea : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { mxDicts::ConnectToDictsDataBase(); }
+    void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
     void init() { testsupport::ClearUserSettings(); }
 
     void storedOnALargerScreen_data() {
@@ -65,6 +209,71 @@ private slots:
         const QRect area = QGuiApplication::screens().at(screen)->availableGeometry();
         const QRect frame = dialog.frameGeometry();
         QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    }
+
+    // A form larger than the screen it opens on, with a place stored on a larger one, lies inside the
+    // available area with every button in view, and each of its scrolling parts brings its farthest
+    // field into view; the rules dialog so once rows were added to both its lists.
+    void formsOnASmallScreen_data() {
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<QRect>("stored");  // pixels: the frame's top-left corner, a resizable form's size
+        QTest::addColumn<int>("screen");    // of kScreens
+        QTest::newRow("person card, 1024x600") << Form::PersonCard << QRect(1400, 20, 0, 0) << 1;
+        QTest::newRow("person card, 1024x600, stored at its bottom right") << Form::PersonCard << QRect(2000, 400, 0, 0) << 1;
+        QTest::newRow("person card, 800x480") << Form::PersonCard << QRect(2400, 100, 0, 0) << 2;
+        QTest::newRow("organisation card, 800x480") << Form::OrganisationCard << QRect(2400, 100, 0, 0) << 2;
+        QTest::newRow("subject card, 800x480") << Form::SubjectCard << QRect(2400, 300, 0, 0) << 2;
+        QTest::newRow("territorial parameters card, 800x480") << Form::PlaceCard << QRect(2400, 300, 0, 0) << 2;
+        QTest::newRow("deal entry, 1024x600") << Form::DealEntry << QRect(1400, 20, 1000, 700) << 1;
+        QTest::newRow("deal entry, 800x480") << Form::DealEntry << QRect(2400, 20, 1000, 700) << 2;
+        QTest::newRow("rules growing, 1024x600") << Form::Rules << QRect(1500, 300, 0, 0) << 1;
+        QTest::newRow("rules growing, 800x480") << Form::Rules << QRect(2395, 100, 0, 0) << 2;
+    }
+    void formsOnASmallScreen() {
+        QFETCH(Form, form);
+        QFETCH(QRect, stored);
+        QFETCH(int, screen);
+        const QRect area = QGuiApplication::screens().at(screen)->availableGeometry();
+        QStringList faults;
+        bool looked = false;
+        OpenAt(form, stored, [&](QWidget& f) {
+            faults = OutOfReach(f, area);
+            looked = true;
+        });
+        QVERIFY(looked);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // On a screen smaller than the form, Tab round all its fields (from the buttons back to the first
+    // field, too) shows each field it reaches as whole as its scrolling part can.
+    void tabShowsEachField_data() {
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("person card") << Form::PersonCard << QRect(2400, 100, 0, 0);
+        QTest::newRow("deal entry") << Form::DealEntry << QRect(2400, 20, 1000, 700);
+    }
+    void tabShowsEachField() {
+        QFETCH(Form, form);
+        QFETCH(QRect, stored);
+        QStringList faults;
+        int fields = 0;
+        OpenAt(form, stored, [&](QWidget& f) {
+            QApplication::setActiveWindow(&f);
+            for (int i = 0; i < 60; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                const QWidget* field = QApplication::focusWidget();
+                bool scrolls = false;
+                for (const QWidget* holder = field->parentWidget(); holder != &f; holder = holder->parentWidget())
+                    scrolls = scrolls || qobject_cast<const QScrollArea*>(holder);
+                if (!scrolls) continue;
+                ++fields;
+                const QRect seen = Seen(*field, f);
+                if (seen.size() != Showable(*field, f)) faults << field->objectName() + QStringLiteral(" seen as ") + Describe(seen);
+            }
+        });
+        QVERIFY(fields > 20);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 

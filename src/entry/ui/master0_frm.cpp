@@ -179,16 +179,12 @@ void Master0Frm::BuildTabs() {
     panel2->setObjectName(QStringLiteral("SSActiveTabPanel2"));
     auto* layout2 = new QVBoxLayout(panel2);
     layout2->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(panel2);
+    QScrollArea* scroll = NewFieldsArea(panel2);
     scroll->setObjectName(QStringLiteral("theDealFields"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto* picture = new roweditor::PagePicture(scroll);
     // Beside its scroll bar.
     picture->setMinimumWidth(kLeastPageWidthPx - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
     scroll->setWidget(picture);
-    KeepFocusInView(*scroll);
     layout2->addWidget(scroll);
     const roweditor::PageSpec& spec = roweditor::Pages().at(0);
     const roweditor::BuiltPage page =

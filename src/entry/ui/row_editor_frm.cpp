@@ -172,12 +172,9 @@ void RowEditorFrm::BuildTabs() {
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(Px(kPictureInset), Py(kPictureInset), Px(kPictureInset), Py(kPictureInset));
         // The page scrolls where the screen leaves the window too small for it.
-        auto* scroll = new QScrollArea(panel);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
+        QScrollArea* scroll = NewFieldsArea(panel);
         auto* picture = new roweditor::PagePicture(scroll);
         scroll->setWidget(picture);
-        KeepFocusInView(*scroll);
         layout->addWidget(scroll);
         thePicture[i] = picture;
         fPages[size_t(i)] = roweditor::BuildPage(specs.at(i), picture, fonts,

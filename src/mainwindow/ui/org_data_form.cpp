@@ -95,9 +95,7 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     outer->setSpacing(4);
     outer->setContentsMargins(8, 6, 8, 8);
     // The fields scroll above the buttons where the screen is lower than they need.
-    theFields = new QScrollArea(this);
-    theFields->setFrameShape(QFrame::NoFrame);
-    theFields->setWidgetResizable(true);
+    theFields = NewFieldsArea(this);
     auto* fields = new QWidget(theFields);
     auto* layout = new QVBoxLayout(fields);
     layout->setSpacing(4);
@@ -190,7 +188,6 @@ OrgDataForm::OrgDataForm(QWidget* parent) : QDialog(parent) {
     theDontShowOnStart->hide();
     layout->addWidget(theDontShowOnStart);
     theFields->setWidget(fields);
-    KeepFocusInView(*theFields);
     outer->addWidget(theFields);
 
     auto* buttons = new QHBoxLayout;

@@ -41,16 +41,26 @@ void KeepFocusInView(QScrollArea& aArea) {
         Qt::QueuedConnection);
 }
 
+void MakeFieldsArea(QScrollArea& aArea) {
+    aArea.setFrameShape(QFrame::NoFrame);
+    aArea.setFocusPolicy(Qt::NoFocus);
+    KeepFocusInView(aArea);
+}
+
+QScrollArea* NewFieldsArea(QWidget* aParent) {
+    auto* area = new QScrollArea(aParent);
+    area->setWidgetResizable(true);
+    MakeFieldsArea(*area);
+    return area;
+}
+
 ScrollingPage::ScrollingPage(QWidget& aDialog) : QScrollArea(&aDialog), m_dialog(aDialog) {
     setObjectName(QStringLiteral("theFields"));
-    setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
-    // The fields take the focus, never the area round them.
-    setFocusPolicy(Qt::NoFocus);
+    MakeFieldsArea(*this);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("thePage"));
     setWidget(page);
-    KeepFocusInView(*this);
 }
 
 void ScrollingPage::SetDesign(const QSize& aClient, const QList<QWidget*>& aButtons) {

@@ -16,9 +16,14 @@
 
 #include <optional>
 
-// A field taking the focus inside aArea, however it comes (Tab from a button outside the area, a key
-// that jumps, a click), is scrolled into view whole.
+// A field taking the focus inside aArea from the keyboard (Tab, also from a button outside the area,
+// a key that jumps) is scrolled into view whole; a click leaves the page where it is.
 void KeepFocusInView(QScrollArea& aArea);
+// aArea as the area a dialog's fields scroll in: no frame, the keys only ever on the fields (Tab
+// never stops on the area itself, which shows nothing to type into), a field reached kept in view.
+void MakeFieldsArea(QScrollArea& aArea);
+// A new such area in aParent whose page takes the area's size where it needs no more.
+QScrollArea* NewFieldsArea(QWidget* aParent);
 
 class ScrollingPage : public QScrollArea {
 public:

@@ -22,6 +22,7 @@
 #include "offscreen_screens.h"
 #include "refusal_warning.h"
 #include "rows_file_full.h"
+#include "tab_stops.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -503,6 +504,19 @@ private slots:
                                             !focusedName.startsWith(QLatin1String("theQx")),
                                         qPrintable(focusedName));
         else QCOMPARE(focusedName, focused);
+    }
+
+    // Tab goes from field to field of a page and to the buttons, never to the area the page scrolls in.
+    void tabStopsOnlyAtFieldsAndButtons() {
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QList<QWidget*> stops;
+        Run(form, row, 2, [&](RowEditorFrm& f) {
+            stops = testsupport::TabStops(80);
+            f.theCancel->click();
+        });
+        QVERIFY(stops.size() == 80);
+        for (const QWidget* w : stops) QVERIFY2(!qobject_cast<const QScrollArea*>(w), qPrintable(w->objectName()));
     }
 
     // Delivery terms: three Latin letters the classifier lacks are accepted as typed; other

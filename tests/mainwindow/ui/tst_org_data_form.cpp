@@ -7,6 +7,7 @@
 #include "mainwindow/ui/org_data_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/registry_tools.h"
+#include "tab_stops.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -183,6 +184,21 @@ private slots:
         QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
         for (const QRect& b : buttons) QVERIFY(client.contains(b) && area.contains(b));
         QVERIFY(seen.contains(last));
+    }
+
+    // Tab goes from field to field and to the buttons, never to the area the fields scroll in.
+    void tabStopsOnlyAtFieldsAndButtons() {
+        QList<QWidget*> stops;
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([&](OrgDataForm& f) {
+            f.theOrgName->setFocus();
+            stops = testsupport::TabStops(40);
+            f.theCancel->click();
+        });
+        OrgDataForm form;
+        OrgData record;
+        QVERIFY(!form.Execute(record));
+        QVERIFY(stops.size() == 40);
+        for (const QWidget* w : stops) QVERIFY2(!qobject_cast<const QScrollArea*>(w), qPrintable(w->objectName()));
     }
 
     void menuModeHidesTheBox() {

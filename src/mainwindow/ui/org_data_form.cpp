@@ -10,7 +10,6 @@
 #include "shared/settings_file.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/combo_list.h"
-#include "shared/ui/screen_area.h"
 #include "shared/ui/scrolling_page.h"
 
 #include <QCheckBox>
@@ -271,7 +270,7 @@ bool OrgDataForm::Execute(OrgData& aRecord) {
     Distribute(aRecord);
     m_record = &aRecord;
     ModalResult = false;
-    screenarea::FitScrolling(*this, *theFields);
+    FitScrolling(*this, *theFields);
     exec();
     m_record = nullptr;
     if (ModalResult) {

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -150,22 +148,5 @@ void PlaceFrameInside(QWidget& aWindow, const QPoint& aFrameTopLeft) {
     PlaceAgainWhenFramed(aWindow);
 }
 
-void FitScrolling(QWidget& aDialog, QScrollArea& aFields) {
-    aDialog.setMinimumSize(0, 0);
-    aDialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QSize fields = aFields.widget()->sizeHint();
-    aFields.setMinimumSize(fields);
-    const QSize natural = aDialog.sizeHint();
-    const QWidget* owner = aDialog.parentWidget() ? aDialog.parentWidget()->window() : nullptr;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect area = owner ? AreaFor(owner->frameGeometry()) : primary ? primary->availableGeometry() : QRect(QPoint(), natural);
-    const QSize room = area.size().shrunkBy(FrameOf(aDialog));
-    if (natural.height() > room.height()) {
-        fields.rheight() -= natural.height() - room.height();
-        fields.rwidth() += aFields.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &aFields);
-        aFields.setMinimumSize(fields);
-    }
-    aDialog.setFixedSize(aDialog.sizeHint().boundedTo(room));
-}
 
 }  // namespace screenarea

@@ -11,13 +11,13 @@
 
 #include <functional>
 
-class QScrollArea;
 class QWidget;
 
 namespace screenarea {
 
 // The frame the desktop gives a top-level window: its own once the platform knows it, else that of
-// another window shown (the same desktop decorates it), else a title bar and borders of common size.
+// another window shown (the same desktop decorates it), else none (the window is placed again once
+// the desktop has framed it).
 QMargins FrameOf(const QWidget& aWindow);
 // Whether the platform knows the window's own frame: an X11 window's only once the window manager has
 // framed it, after it first shows.
@@ -46,10 +46,5 @@ void SetLeastSize(QWidget& aWindow, const QSize& aLeast);
 void PlaceInside(QWidget& aWindow, const QRect& aClient);
 // The same for a window at its present size whose frame's top-left corner is to stand at aFrameTopLeft.
 void PlaceFrameInside(QWidget& aWindow, const QPoint& aFrameTopLeft);
-
-// A dialog laid out around aFields, a scroll area holding its fields: fixed as large as the fields need,
-// at most the available area of the screen it opens on (its parent's, else the primary one), frame
-// included; the fields scroll where that area is smaller. Call before it shows.
-void FitScrolling(QWidget& aDialog, QScrollArea& aFields);
 
 }  // namespace screenarea

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -52,6 +53,24 @@ QScrollArea* NewFieldsArea(QWidget* aParent) {
     area->setWidgetResizable(true);
     MakeFieldsArea(*area);
     return area;
+}
+
+void FitScrolling(QWidget& aDialog, QScrollArea& aFields) {
+    aDialog.setMinimumSize(0, 0);
+    aDialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize fields = aFields.widget()->sizeHint();
+    aFields.setMinimumSize(fields);
+    const QSize natural = aDialog.sizeHint();
+    const QWidget* owner = aDialog.parentWidget() ? aDialog.parentWidget()->window() : nullptr;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect area = owner ? screenarea::AreaFor(owner->frameGeometry()) : primary ? primary->availableGeometry() : QRect(QPoint(), natural);
+    const QSize room = area.size().shrunkBy(screenarea::FrameOf(aDialog));
+    if (natural.height() > room.height()) {
+        fields.rheight() -= natural.height() - room.height();
+        fields.rwidth() += aFields.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &aFields);
+        aFields.setMinimumSize(fields);
+    }
+    aDialog.setFixedSize(aDialog.sizeHint().boundedTo(room));
 }
 
 ScrollingPage::ScrollingPage(QWidget& aDialog) : QScrollArea(&aDialog), m_dialog(aDialog) {

@@ -25,6 +25,11 @@ void MakeFieldsArea(QScrollArea& aArea);
 // A new such area in aParent whose page takes the area's size where it needs no more.
 QScrollArea* NewFieldsArea(QWidget* aParent);
 
+// A dialog laid out around aFields, a scroll area holding its fields: fixed as large as the fields need,
+// at most the available area of the screen it opens on (its parent's, else the primary one), frame
+// included; the fields scroll where that area is smaller. Call before it shows.
+void FitScrolling(QWidget& aDialog, QScrollArea& aFields);
+
 class ScrollingPage : public QScrollArea {
 public:
     explicit ScrollingPage(QWidget& aDialog);

@@ -475,17 +475,22 @@ void RowEditorFrm::showEvent(QShowEvent* event) {
     fActivated = true;
 }
 
+// The height the tallest of the flowing pages needs in a picture box aWidth wide.
+int RowEditorFrm::TallestPageHeight(int aWidth) const {
+    const QList<roweditor::PageSpec>& specs = roweditor::Pages();
+    int needed = 0;
+    for (int i = 0; i < specs.size(); ++i)
+        if (!HasOwnArrangement(specs.at(i))) needed = std::max(needed, roweditor::HeightNeeded(fPages[size_t(i)], aWidth));
+    return needed;
+}
+
 // The window as designed, taller by what its tallest page lacks where the system's font needs more
 // height than the design's; measured once, when the pages first show at the width they get.
 void RowEditorFrm::FitTallestPage() {
     if (fNatural.isValid()) return;
     const QWidget* shown = thePicture[SSActiveTabs1->currentIndex()];
     if (!shown->isVisible() || shown->width() <= 0) return;
-    const QList<roweditor::PageSpec>& specs = roweditor::Pages();
-    int needed = 0;
-    for (int i = 0; i < specs.size(); ++i)
-        if (!HasOwnArrangement(specs.at(i))) needed = std::max(needed, roweditor::HeightNeeded(fPages[size_t(i)], shown->width()));
-    const int grow = std::max(0, needed - shown->height());
+    const int grow = std::max(0, TallestPageHeight(shown->width()) - shown->height());
     fNatural = QSize(width(), height() + grow);
     fNaturalPicture = QSize(shown->width(), shown->height() + grow);
 }
@@ -506,10 +511,7 @@ void RowEditorFrm::FitIntoScreen() {
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         picture = fNaturalPicture;
         if (size.height() < fNatural.height()) picture.rwidth() -= bar;
-        const QList<roweditor::PageSpec>& specs = roweditor::Pages();
-        for (int i = 0; i < specs.size(); ++i)
-            if (!HasOwnArrangement(specs.at(i)))
-                picture.setHeight(std::max(picture.height(), roweditor::HeightNeeded(fPages[size_t(i)], picture.width())));
+        picture.setHeight(std::max(picture.height(), TallestPageHeight(picture.width())));
     }
     for (QWidget* p : thePicture) p->setMinimumSize(picture);
     setFixedSize(size);

@@ -105,6 +105,7 @@ private:
     static QString BoxText(const Bound& aControl);
     void MarkChosen(const QWidget* aControl);
     void FirstActivation();
+    int TallestPageHeight(int aWidth) const;
     void FitTallestPage();
     void FitIntoScreen();
 

@@ -128,8 +128,10 @@ template <class Form>
 
 // While it lives, every window of type Form that opens is closed at once and counted: for a test
 // that a window does not open, or whose answer does not matter. The count is read once the calls
-// queued so far have run (and those they queue meanwhile): a window that a queued call or a zero
-// timer opens comes after the code under test has returned, and is counted all the same.
+// queued so far have run, and those they queue in turn, to kQueuedDepth: a window that a queued call
+// or a zero timer opens comes after the code under test has returned, and is counted all the same.
+// Each depth takes a round trip of its own: a call queued while queued calls run waits for the next
+// pass of the event loop, and a pass may be all one wait gets (a fast clock, a loaded machine).
 template <class Form>
 class ClosesWhenOpen {
 public:
@@ -146,8 +148,14 @@ public:
     ClosesWhenOpen(const ClosesWhenOpen&) = delete;
     ClosesWhenOpen& operator=(const ClosesWhenOpen&) = delete;
 
+    static constexpr int kQueuedDepth = 10;
+
     int Closed(std::source_location aWhere = std::source_location::current()) const {
-        if (!WaitForQueued()) QTest::qFail("the queued calls never ran", aWhere.file_name(), int(aWhere.line()));
+        for (int depth = 0; depth < kQueuedDepth; ++depth)
+            if (!WaitForQueued()) {
+                QTest::qFail("the queued calls never ran", aWhere.file_name(), int(aWhere.line()));
+                break;
+            }
         return m_closed;
     }
 

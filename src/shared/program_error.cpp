@@ -119,8 +119,12 @@ QString CheckAfterRestartText(const DamagedTable& t) {
 
 QString DamageLeftText(const DamagedTable& aTable) {
     const bool rowsWhole = !aTable.rowsDamaged && !aTable.rowsUnread;
-    QStringList lines{rowsWhole ? QStringLiteral("Строки таблицы целы: таблицу можно сохранить.")
-                                : RowsLeftText(aTable)};
+    QStringList lines;
+    if (!rowsWhole)
+        lines << RowsLeftText(aTable);
+    else if (!aTable.rowsWaiting)
+        lines << QStringLiteral("Строки таблицы целы: таблицу можно сохранить.");
+    // Rows waiting for the disk: their own words say that nothing is lost and when they save again.
     // No file of its own: there is none to name as untouched.
     if (aTable.hasFile) lines << UntouchedSourceText();
     if (rowsWhole) lines << CheckAfterRestartText(aTable);

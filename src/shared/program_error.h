@@ -119,10 +119,12 @@ void SetShownTableOutcome(std::function<QString()> aOutcome);
 QString UntouchedSourceText();
 // The table in front of the user when a working file is found damaged.
 struct DamagedTable {
-    bool rowsDamaged = true;  // the damaged file holds the rows (else the error marks alone)
-    bool rowsUnread = false;  // its rows could not be read back: shown grey, not saved until they read
-    bool hasFile = true;      // it has a file of its own (it was opened from it or saved to it)
-    bool modified = false;    // it holds changes not saved since
+    bool rowsDamaged = true;   // the damaged file holds the rows (else the error marks alone)
+    bool rowsUnread = false;   // its rows could not be read back from a damaged rows' file: shown grey,
+                               // not saved until they read
+    bool rowsWaiting = false;  // its rows wait for the disk to give them back: shown grey, nothing lost
+    bool hasFile = true;       // it has a file of its own (it was opened from it or saved to it)
+    bool modified = false;     // it holds changes not saved since
 };
 // What such a table still allows (a save, or none; a check only after a restart) and what to do, by
 // which file is damaged and whether the table has a file and changes not saved. A command that

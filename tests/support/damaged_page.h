@@ -28,6 +28,13 @@ inline QList<qint64> LeafPages(dbe::Database& aDb, const QString& aSchema, const
     return pages;
 }
 
+// The root page of a table's b-tree: the page a stray write over the file's second page hits first.
+inline qint64 RootPage(dbe::Database& aDb, const QString& aSchema, const QString& aTable) {
+    auto rs = aDb.OpenSelect(QStringLiteral("SELECT pageno FROM dbstat(?1) WHERE name = ?2 AND path = '/'"),
+                             {aSchema, aTable});
+    return rs->Eof() ? 0 : qint64(rs->GetValue(0).number());
+}
+
 // While it lives, page aPage (counted from 1) of the file aPath holds bytes SQLite never wrote; its
 // own bytes go back when it ends.
 class DamagedPage {

@@ -50,6 +50,7 @@ void RawTable::Initialize() {
     ++m_tableStamp;
     m_rowsUnsure = false;
     m_unreadCause = ProgramError::Shortage::Failure;
+    m_unreadFault.reset();
     m_unreadId = 0;
     m_ids = std::vector<int32_t>();
     m_rowsCount = 0;
@@ -124,7 +125,14 @@ void RawTable::NoteReadFailed(int aRow) {
     emit OnRowsUnread();
 }
 
-void RawTable::KeepUnreadCause() { m_unreadCause = mErrorHandling::CurrentError().shortage(); }
+void RawTable::KeepUnreadCause() {
+    ProgramError e = mErrorHandling::CurrentError();
+    m_unreadCause = e.shortage();
+    if (m_unreadCause == ProgramError::Shortage::None)
+        m_unreadFault = std::move(e);
+    else
+        m_unreadFault.reset();
+}
 
 QString RawTable::GetCell(int aRow, int aCol) {
     VM_PROC_BEGIN

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ErrStorage;
@@ -130,13 +131,20 @@ public:
     // gives way) or a fault of the working data.
     QString RowsUnsureText() const;
     // The table as the damaged working file aFile (a path) leaves it: whether that file holds the
-    // rows (else the error marks alone), whether the rows are unread, whether the table has a file
-    // of its own and changes not saved.
+    // rows (else the error marks alone), whether the rows are unread for a fault of the working data
+    // or wait for the disk, whether the table has a file of its own and changes not saved.
     mErrorHandling::DamagedTable DamagedBy(const QString& aFile) const;
     // A command found the working file aFile damaged: when it holds the rows, they are read now
     // (their list), so that what the user is told of them is what the file gives; rows that do not
     // read are shown unread from now on.
     void ReadRowsAfterDamage(const QString& aFile) noexcept;
+    // The rows' list read through the connection from what it holds of the file (a pass that read
+    // the rows from its cache lets the cache go first): raises, the rows shown unread from then on,
+    // when the file no longer gives them.
+    void RequireRowsListRead();
+    // The fault (no refusal of the disk: a damaged rows' file) that left the rows unread, while they
+    // are; null otherwise.
+    const ProgramError* RowsFault() const { return m_rowsUnsure && m_unreadFault ? &*m_unreadFault : nullptr; }
     void RequireRowsRead() { EnsureStoredRows(); }
     bool ReadRowsAgain() noexcept;
 
@@ -255,6 +263,7 @@ private:
     // Why the rows' last read failed: what the disk lacks, or None for a fault of the working data
     // (a damaged file).
     ProgramError::Shortage m_unreadCause = ProgramError::Shortage::Failure;
+    std::optional<ProgramError> m_unreadFault;  // that failure, when it was no refusal of the disk
     // The records the file holds, ascending, and the one whose read was refused read too; raises
     // while the disk refuses either.
     std::vector<int32_t> ReadStoredIds();

@@ -147,7 +147,10 @@ mErrorHandling::DamagedTable RawTable::DamagedBy(const QString& aFile) const {
     mErrorHandling::DamagedTable table;
     // The marks' file (beside them the export's working tables) holds none of the rows.
     table.rowsDamaged = QFileInfo(aFile).fileName() != WorkingDataBase::kSecondFileName;
-    table.rowsUnread = m_rowsUnsure;
+    // Rows the disk refused are not lost: they read again when it answers.
+    const bool byDisk = m_unreadCause != ProgramError::Shortage::None;
+    table.rowsUnread = m_rowsUnsure && !byDisk;
+    table.rowsWaiting = m_rowsUnsure && byDisk;
     table.hasFile = !FileName.isEmpty();
     table.modified = m_modified;
     return table;
@@ -156,13 +159,18 @@ mErrorHandling::DamagedTable RawTable::DamagedBy(const QString& aFile) const {
 void RawTable::ReadRowsAfterDamage(const QString& aFile) noexcept {
     if (m_rowsUnsure || !DamagedBy(aFile).rowsDamaged) return;
     try {
+        RequireRowsListRead();
+    } catch (...) {
+        // Shown unread now; a view that cannot follow reads the table again at its next paint.
+    }
+}
+
+void RawTable::RequireRowsListRead() {
+    try {
         (void)Store().StoredIds();
     } catch (...) {
-        try {
-            NoteReadFailed(0);
-        } catch (...) {
-            // A view that cannot follow now reads the table again at its next paint.
-        }
+        NoteReadFailed(0);
+        throw;
     }
 }
 

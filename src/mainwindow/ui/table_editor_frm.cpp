@@ -46,8 +46,12 @@ TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(kDesignCaption);
     CreateControls();
     // A refusal of the disk tells what the grid shows of the table behind its box.
-    mErrorHandling::SetShownTableOutcome(
-        [this] { return fTable && fTable->RowsUnread() ? fTable->RowsUnsureText() : QString(); });
+    // A box that says so tells a fault that left the rows unread: the window does not tell it again.
+    mErrorHandling::SetShownTableOutcome([this] {
+        if (!fTable || !fTable->RowsUnread()) return QString();
+        if (fTable->RowsFault()) fRowsFaultTold = true;
+        return fTable->RowsUnsureText();
+    });
     // A damaged working file is told with what it leaves of the table shown.
     mErrorHandling::SetDamagedTable([this](const QString& aFile) {
         if (!fTable) return mErrorHandling::DamagedTable();

@@ -103,6 +103,12 @@ public:
     // anything is left unread. The end of every command and the retry timer call it; aReCheckNow
     // false leaves a re-check just refused to the timer.
     void ReadUnreadData(bool aReCheckNow = true);
+    // Rows left unread by a fault of the working data (a damaged rows' file, met by a paint, a move or
+    // a read the user was not told of) are told once, with what the table still allows: by the
+    // command during which it happened (its box carries the rows' words), else by the window once no
+    // command runs (ReadUnreadData). Rows the disk refused are told by no box of their own.
+    void TellRowsFault();
+    bool fRowsFaultTold = false;  // the fault that left the rows unread has been told
     // The re-check of an edited row that a refused follow-up left undone (0: none), and its quiet
     // try (table_editor_frm_check_cmds.cpp): ReadUnreadData runs it once the marks can be read.
     int fReCheckPendingRowID = 0;

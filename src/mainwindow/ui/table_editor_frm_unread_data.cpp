@@ -2,18 +2,21 @@
 // undoing it refused too, the rows or the error marks stay unread until it answers. Meanwhile the
 // window shows what it has (the marks as they were before the failure, the rows without cells),
 // says once in the errors pane that the marks' texts cannot be read, raises no box for a move or a
-// paint, and tries again every few seconds and at the end of every command.
+// paint, and tries again every few seconds and at the end of every command. Rows that a damaged
+// rows' file left unread are no refusal of the disk: they are told once (TellRowsFault).
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "shared/program_error.h"
+#include "shared/ui_service.h"
 
 #include <QTimer>
 
 namespace {
 constexpr int kRetryMs = 2000;
+const QString kTableEditorFrmUnreadModule = QStringLiteral("TableEditorFrm");
 }
 
 void TableEditorFrm::ReadUnreadData(bool aReCheckNow) {
@@ -47,6 +50,29 @@ void TableEditorFrm::ReadUnreadData(bool aReCheckNow) {
             theUnreadDataTimer->start(kRetryMs);
     } catch (...) {
         // Never a box from here: the next try, or the next command, says what fails.
+    }
+    TellRowsFault();
+}
+
+void TableEditorFrm::TellRowsFault() {
+    if (!fTable || !fTable->RowsUnread()) {
+        // Rows that read again: a later fault is another one.
+        fRowsFaultTold = false;
+        return;
+    }
+    const ProgramError* fault = fTable->RowsFault();
+    if (fBusy || !fault || fRowsFaultTold) return;
+    // Marked before the box: the retry timer and the grid's paints go on behind it.
+    fRowsFaultTold = true;
+    try {
+        const ProgramError e = *fault;
+        QString text = mErrorHandling::BuildTraceDescription(kTableEditorFrmUnreadModule, QStringLiteral("ReadUnreadData"),
+                                                             0, QString(), e.source(), e.description()) +
+                       QStringLiteral("\r\n\r\n");
+        if (!e.damagedFile().isEmpty()) text += QStringLiteral("Файл рабочих данных программы повреждён.\r\n");
+        UiService::instance().showProgramError(text + fTable->RowsUnsureText(), e.source(), e.number());
+    } catch (...) {
+        // Telling never fails.
     }
 }
 

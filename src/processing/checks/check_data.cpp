@@ -78,6 +78,11 @@ void DataProcessor::CheckData() {
         Table->EndRowWalk();
         VM_STEP(150);
         CheckLinks();
+        VM_STEP(155);
+        // Rows read from the connection's cache may be gone from the file (a damaged page): findings
+        // over rows that no longer read are not kept, and the check tells the damage instead.
+        mxUtils::WDB().ReleaseCachedPages();
+        Table->RequireRowsListRead();
         VM_STEP(160);
         transaction.Commit();
         marksStep.Done();

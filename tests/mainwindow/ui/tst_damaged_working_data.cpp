@@ -2,7 +2,8 @@
 // finds the content wrong). A command that meets the damage is told as the program's fault, naming
 // the file that is damaged, with what it did not do and that the user's own file is untouched; rows
 // whose read fails in a move or a paint show as unread (grey, no typing), never as empty values, and
-// no box opens until a command tells the damage.
+// are told once: by the command during which they turned grey, else by the window once no command
+// runs, never by a box opened inside a paint.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "damaged_page.h"
+#include "refused_writes.h"
 #include "window_on_refused_writes.h"
 
 #include <QCoreApplication>
@@ -40,6 +42,32 @@ QByteArray ReadAll(const QString& aPath) {
 // change since), or changed since it was opened.
 enum TableKind { Typed, Opened, Changed };
 
+// The lines a damage's box ends with, by what the table in front of the user still allows.
+namespace said {
+const QString untouched = QStringLiteral(
+    "Файл, из которого таблица открыта, не затронут: после перезапуска программы его можно открыть снова.");
+const QString noChanges = QStringLiteral("Несохранённых изменений в таблице нет.");
+const QString typedRows = QStringLiteral(
+    "У таблицы нет своего файла, а её строки хранятся только в повреждённом файле рабочих данных программы. "
+    "Сохраните таблицу в файл сейчас: если её строки не прочитаются, она не сохранится, и после перезапуска "
+    "программы её придётся заполнить заново.");
+const QString typedLost = QStringLiteral(
+    "Своего файла, из которого таблицу можно открыть снова, у неё нет: после перезапуска программы её придётся "
+    "заполнить заново.");
+const QString changes = QStringLiteral(
+    "Изменения таблицы после её последнего открытия или сохранения хранятся только в повреждённом файле "
+    "рабочих данных программы. Сохраните таблицу сейчас: если её строки не прочитаются, она не сохранится, и "
+    "эти изменения будут потеряны.");
+const QString changesLost = QStringLiteral(
+    "Изменения таблицы после её последнего открытия или сохранения не сохранятся: её файл хранит таблицу "
+    "такой, какой она была до них.");
+const QString rowsWhole = QStringLiteral("Строки таблицы целы: таблицу можно сохранить.");
+const QString restart = QStringLiteral("Проверить таблицу можно будет только после перезапуска программы");
+const QString grey = QStringLiteral(
+    "Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны серыми, без значений, "
+    "и таблицу нельзя сохранить, выгрузить, напечатать или скопировать.");
+}  // namespace said
+
 }  // namespace
 
 class TestDamagedWorkingData : public QObject {
@@ -61,6 +89,30 @@ class TestDamagedWorkingData : public QObject {
     void resetOpened(const QString& aAction) {
         m_fixture.Reset(aAction);
         keepAsOpened();
+    }
+    // The check's table as aKind has it, with aRows rows more typed (or pasted) into the window, each
+    // with a deal number and a text of aRepeats pieces.
+    void resetAs(TableKind aKind, int aRows, int aRepeats) {
+        // A typed table has no file; an opened one has, and a changed one was changed since.
+        if (aKind == Typed) {
+            m_fixture.Reset(QStringLiteral("check_data"));
+            table().FileName.clear();
+        } else {
+            resetOpened(QStringLiteral("check_data"));
+        }
+        {
+            TableBatch batch(table());
+            const int first = table().RowsCount() + 1;
+            table().AddNewLines(aRows);
+            for (int r = first; r <= table().RowsCount(); ++r) {
+                table().SetCell(r, 1, QString::number(r));
+                table().SetCell(r, 37, QStringLiteral("строка %1 ").arg(r).repeated(aRepeats));
+            }
+            batch.Commit();
+        }
+        if (aKind == Opened) keepAsOpened();
+        QCOMPARE(table().FileName.isEmpty(), aKind == Typed);
+        QCOMPARE(table().Modified(), aKind != Opened);
     }
 
 private slots:
@@ -134,31 +186,10 @@ private slots:
         QTest::addColumn<bool>("cut");           // the files' pages not in the connection's cache
         QTest::addColumn<int>("savable");        // 1: a save writes every row, 0: none, -1: either
         QTest::addColumn<QStringList>("lines");  // the box's last lines, in order
-        const QString untouched = QStringLiteral(
-            "Файл, из которого таблица открыта, не затронут: после перезапуска программы его можно открыть снова.");
-        const QString noChanges = QStringLiteral("Несохранённых изменений в таблице нет.");
-        const QString typedRows = QStringLiteral(
-            "У таблицы нет своего файла, а её строки хранятся только в повреждённом файле рабочих данных программы. "
-            "Сохраните таблицу в файл сейчас: если её строки не прочитаются, она не сохранится, и после перезапуска "
-            "программы её придётся заполнить заново.");
-        const QString typedLost = QStringLiteral(
-            "Своего файла, из которого таблицу можно открыть снова, у неё нет: после перезапуска программы её придётся "
-            "заполнить заново.");
-        const QString changes = QStringLiteral(
-            "Изменения таблицы после её последнего открытия или сохранения хранятся только в повреждённом файле "
-            "рабочих данных программы. Сохраните таблицу сейчас: если её строки не прочитаются, она не сохранится, и "
-            "эти изменения будут потеряны.");
-        const QString changesLost = QStringLiteral(
-            "Изменения таблицы после её последнего открытия или сохранения не сохранятся: её файл хранит таблицу "
-            "такой, какой она была до них.");
-        const QString rowsWhole = QStringLiteral("Строки таблицы целы: таблицу можно сохранить.");
-        const QString restart = QStringLiteral("Проверить таблицу можно будет только после перезапуска программы");
+        using namespace said;
         const QString check = QStringLiteral("Проверить данные");
         const QString save = QStringLiteral("Сохранить");
         const QString export_ = QStringLiteral("Сформировать файл XML");
-        const QString grey = QStringLiteral(
-            "Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны серыми, без значений, "
-            "и таблицу нельзя сохранить, выгрузить, напечатать или скопировать.");
         // A check lets the connection's cache go when it ends: its rows are read from the file then.
         QTest::newRow("typed, check") << "check_data" << check << int(Typed) << false << false << 0
                                       << QStringList{grey, typedLost};
@@ -199,28 +230,8 @@ private slots:
         QFETCH(bool, cut);
         QFETCH(int, savable);
         QFETCH(QStringList, lines);
-        // A typed table has no file; an opened one has, and a changed one was changed since.
-        if (kind == Typed) {
-            m_fixture.Reset(QStringLiteral("check_data"));
-            table().FileName.clear();
-        } else {
-            resetOpened(QStringLiteral("check_data"));
-        }
-        {
-            // Rows enough for the check and the export to read them beside the connection, typed
-            // (or pasted) into the window.
-            TableBatch batch(table());
-            const int first = table().RowsCount() + 1;
-            table().AddNewLines(3000);
-            for (int r = first; r <= table().RowsCount(); ++r) {
-                table().SetCell(r, 1, QString::number(r));
-                table().SetCell(r, 37, QStringLiteral("строка %1 ").arg(r).repeated(8));
-            }
-            batch.Commit();
-        }
-        if (kind == Opened) keepAsOpened();
-        QCOMPARE(table().FileName.isEmpty(), kind == Typed);
-        QCOMPARE(table().Modified(), kind != Opened);
+        // Rows enough for the check and the export to read them beside the connection.
+        resetAs(TableKind(kind), 3000, 8);
         const int rows = table().RowsCount();
         const QByteArray own = ReadAll(table().FileName);
         const testsupport::DamagedPage page(marks ? mxUtils::WDB().SecondDataBasePath() : mxUtils::WDB().RowsDataBasePath(),
@@ -284,6 +295,113 @@ private slots:
         if (savable == 1) QCOMPARE(ReadAll(saved).count('\n'), rows);
     }
 
+    // A check over rows the connection still holds in its cache while the page of the file under them
+    // is damaged (the table's root page overwritten, as a stray write over the file's second page
+    // leaves it): the check reads every row from the cache, but the file no longer gives them. It
+    // claims no result over rows that cannot be read: its one box tells the damage with the rows shown
+    // unread and what the table still allows, its findings are not kept, and the window's own reading
+    // after it (a paint, the retry timer) tells nothing more.
+    void checkOverCachedPagesTellsTheDamage_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("lines");  // the box's last lines, in order
+        using namespace said;
+        QTest::newRow("typed") << int(Typed) << QStringList{grey, typedLost};
+        QTest::newRow("opened") << int(Opened) << QStringList{grey, noChanges, untouched};
+        QTest::newRow("changed") << int(Changed) << QStringList{grey, changesLost, untouched};
+    }
+    void checkOverCachedPagesTellsTheDamage() {
+        QFETCH(int, kind);
+        QFETCH(QStringList, lines);
+        // Rows on several pages, few enough for the check to read them through the connection.
+        resetAs(TableKind(kind), 120, 60);
+        const int rows = table().RowsCount();
+        const int marks = table().errStorage()->ErrorsCount();
+        const QByteArray own = ReadAll(table().FileName);
+        const testsupport::DamagedPage page(
+            mxUtils::WDB().RowsDataBasePath(),
+            testsupport::RootPage(mxUtils::WDB().RowsDataBase(), QStringLiteral("main"), QStringLiteral("RawRows")));
+        QVERIFY(page.Done());
+        // The cache hides the damage: the rows still read.
+        QVERIFY(table().GetCell(rows - 1, 37).startsWith(QStringLiteral("строка %1 ").arg(rows - 1)));
+
+        tablecommands::Run(*w, QStringLiteral("check_data"));
+        QCoreApplication::processEvents();
+        // The window reads the rows again behind the box: a paint, then its retry.
+        w->Grid()->grab();
+        QCoreApplication::processEvents();
+        w->ReadUnreadData();
+        const auto shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        const QString text = shown.front().text;
+        QVERIFY2(shown.front().title == QStringLiteral("Сбой программы"), qPrintable(shown.front().title + ": " + text));
+        QVERIFY2(text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
+                     text.contains(QStringLiteral("\r\n\r\nДействие \"Проверить данные\" не выполнено: файл рабочих данных "
+                                                  "программы повреждён.\r\n")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"))), qPrintable(text));
+        // What the box says of the rows is what the window shows.
+        QVERIFY(table().RowsUnread());
+        QVERIFY(w->Grid()->model()->index(rows - 1, 37).data(GridModel::kUnreadRole).toBool());
+        QCOMPARE(table().errStorage()->ErrorsCount(), marks);
+        QCOMPARE(table().RowsCount(), rows);
+        QCOMPARE(ReadAll(table().FileName), own);
+    }
+
+    // Rows the disk refused to read (grey, nothing lost: they read again once it answers), then a
+    // damaged marks' file met by a command: its box says of the rows only what their refusal says
+    // (no save lost, no table to fill again, no save possible now), then what the marks' damage
+    // leaves: the user's file untouched, a check after a restart.
+    void refusedRowsWithDamagedMarks_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("lines");  // the box's last lines, in order
+        using namespace said;
+        QTest::newRow("typed") << int(Typed)
+                               << QStringList{restart + QStringLiteral(": сохраните её в файл, перезапустите "
+                                                                       "программу и откройте этот файл.")};
+        QTest::newRow("opened") << int(Opened) << QStringList{untouched, restart + QLatin1Char('.')};
+        QTest::newRow("changed") << int(Changed)
+                                 << QStringList{untouched, restart + QStringLiteral(": сохраните её, перезапустите "
+                                                                                    "программу и откройте её файл снова.")};
+    }
+    void refusedRowsWithDamagedMarks() {
+        QFETCH(int, kind);
+        QFETCH(QStringList, lines);
+        resetAs(TableKind(kind), 20, 8);
+        const qint64 marksLeaf = LeafAt(true);
+        m_fixture.CutPageCache(true);
+        {
+            // The disk answers again before the window's next try: the rows are still shown unread
+            // when the command runs.
+            const testsupport::RefusedWrites refusal(WorkingDataBase::kRowsFileName,
+                                                     testsupport::RefusedWrites::Files::FileOnly, 0, -1,
+                                                     testsupport::RefusedWrites::Read);
+            for (const int row : {2, 3, table().RowsCount()}) {
+                w->SetCurrentRow(row);
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(refusal.refused() > 0);
+        }
+        QVERIFY(table().RowsUnread());
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
+        const testsupport::DamagedPage page(mxUtils::WDB().SecondDataBasePath(), marksLeaf);
+        QVERIFY(page.Done());
+
+        tablecommands::Run(*w, QStringLiteral("workbook"));
+        QCoreApplication::processEvents();
+        const auto shown = std::exchange(testsupport::Ui().shown, {});
+        QCOMPARE(shown.size(), 1);
+        const QString text = shown.front().text;
+        QVERIFY2(text.contains(Quoted(WorkingDataBase::kSecondFileName)) &&
+                     text.contains(QStringLiteral("\" не выполнено: файл рабочих данных программы повреждён.\r\n")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Значения не потеряны: таблица будет прочитана снова, как только диск "
+                                              "ответит, а до тех пор её нельзя сохранить")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"))), qPrintable(text));
+        for (const QString& untrue : {said::changesLost, said::typedLost, said::rowsWhole, said::grey})
+            QVERIFY2(!text.contains(untrue), qPrintable(text));
+    }
+
     // The marks' texts on a damaged page, asked for by a move of the cursor onto a marked row: the
     // errors pane says they cannot be read, in words that blame no disk, and no box opens; the next
     // command tells the damage.
@@ -312,9 +430,10 @@ private slots:
         QVERIFY2(shown.front().text.contains(Quoted(WorkingDataBase::kSecondFileName)), qPrintable(shown.front().text));
     }
 
-    // Rows on a damaged page, reached by moving the cursor over the table and painting it: shown as
-    // unread and closed to typing, with no box; the next command tells the damage, and what the
-    // grid shows of the rows meanwhile.
+    // Rows on a damaged page, reached by moving the cursor over the table and painting it while no
+    // command runs: shown as unread and closed to typing, and told once by the window, after the
+    // paint (never from inside it), with what the table still allows; its retries tell nothing more.
+    // The next command that needs the rows says that it was not done, and what the grid shows of them.
     void damagedRowsShowUnread() {
         resetOpened(QStringLiteral("delete_sel_lines"));
         {
@@ -337,15 +456,29 @@ private slots:
             w->Grid()->grab();
             QCoreApplication::processEvents();
         }
-        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
         QVERIFY(table().RowsUnread());
         const QModelIndex cell = w->Grid()->model()->index(rows - 1, 37);
         QVERIFY(cell.data(GridModel::kUnreadRole).toBool());
         QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
-        // Tried again on the window's timer while it stays damaged: still unread, still no box.
+        {
+            const auto told = std::exchange(testsupport::Ui().shown, {});
+            QCOMPARE(told.size(), 1);
+            QCOMPARE(told.front().title, QStringLiteral("Сбой программы"));
+            const QString& text = told.front().text;
+            QVERIFY2(text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
+                         text.contains(QStringLiteral("\r\n\r\nФайл рабочих данных программы повреждён.\r\n") + said::grey +
+                                       QStringLiteral("\r\n")) &&
+                         text.endsWith(QStringLiteral("\r\n") + said::changesLost + QStringLiteral("\r\n") + said::untouched) &&
+                         !text.contains(QStringLiteral("не выполнено")) && !text.contains(QStringLiteral("диск")),
+                     qPrintable(text));
+        }
+        // Tried again on the window's timer while it stays damaged, painted again: still unread, told
+        // no more.
         w->ReadUnreadData();
+        w->Grid()->grab();
+        QCoreApplication::processEvents();
         QVERIFY(table().RowsUnread());
-        QVERIFY(testsupport::Ui().shown.isEmpty());
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
 
         tablecommands::PrepareView(*w, QStringLiteral("delete_sel_lines"));
         tablecommands::Run(*w, QStringLiteral("delete_sel_lines"));

@@ -243,7 +243,8 @@ void GroupSRFrom::theSaveAs_Click() {
     VM_STEP(100);
     const QString path = mFileOpenSaveDialog::AskFileNameForSaving(
         QStringLiteral("Сохранить правила заполнения колонок в файл"), kFilter,
-        QStringLiteral("Правила заполнения колонок"), quintptr(winId()), OFN_ENABLESIZING | OFN_LONGNAMES, QString());
+        // With its extension: saved under this name, the rules are listed by the load dialog's "*.vlmp".
+        QStringLiteral("Правила заполнения колонок.vlmp"), quintptr(winId()), OFN_ENABLESIZING | OFN_LONGNAMES, QString());
     if (path.isEmpty()) return;
     VM_STEP(110);
     if (QFileInfo::exists(path) &&

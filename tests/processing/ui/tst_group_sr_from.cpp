@@ -159,7 +159,7 @@ private slots:
             QCOMPARE(r.title, QStringLiteral("Сохранить правила заполнения колонок в файл"));
             QCOMPARE(r.nameFilters, mFileOpenSaveDialog::ConvertFilter(kFilter));
             QCOMPARE(r.filterIndex, 0);
-            QCOMPARE(r.fileName, QStringLiteral("Правила заполнения колонок"));
+            QCOMPARE(r.fileName, QStringLiteral("Правила заполнения колонок.vlmp"));
             QCOMPARE(r.defaultSuffix, QString());
         }
         QVERIFY(ReadAll(path).startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<VelmoraSR><Conds>"));
@@ -173,6 +173,31 @@ private slots:
         QCOMPARE(Describe(g.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
         QCOMPARE(Describe(g.theOpers->GetItems()), QStringLiteral("12/0/1|1/0/Сделка «А»"));
         QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    // Rules saved under the name the save dialog proposes are listed by the load dialog, whose first
+    // filter shows the "*.vlmp" files only.
+    void rulesSavedUnderTheProposedNameAreListedForLoading() {
+        QTemporaryDir folder;
+        GroupSRFrom f;
+        f.Prepare();
+        TypeTheRules(&f);
+        testsupport::Ui().pushFileAnswer(FileDialogResult());
+        f.theSaveAs_Click();
+        const QString proposed = testsupport::Ui().fileRequests.last().fileName;
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({folder.filePath(proposed)}));
+        f.theSaveAs_Click();
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+        testsupport::Ui().pushFileAnswer(FileDialogResult());
+        f.theOpen_Click();
+        const FileDialogRequest& load = testsupport::Ui().fileRequests.last();
+        QVERIFY(!load.save);
+        QVERIFY(load.filterIndex <= 0);  // the first filter: "*.vlmp"
+        const QString shownFirst = load.nameFilters.first();
+        // The patterns stand in the last brackets, as the file dialog reads them.
+        const QStringList patterns =
+            shownFirst.mid(shownFirst.lastIndexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '));
+        QCOMPARE(QDir(folder.path()).entryList(patterns, QDir::Files), QStringList{proposed});
     }
 
     // A rules file the system would not read is told as that: what was not loaded, the system's reason,

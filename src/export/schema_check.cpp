@@ -2,7 +2,9 @@
 
 #include "export/schema_check_messages.h"
 
+#include "shared/checked_read.h"
 #include "shared/common_calc.h"
+#include "shared/file_refusal.h"
 #include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
@@ -10,8 +12,8 @@
 #include "shared/registry_tools.h"
 
 #include <QFile>
+#include <QFileInfo>
 
-#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
@@ -20,8 +22,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 SchemaCheckOutput::~SchemaCheckOutput() = default;
 
@@ -112,20 +112,32 @@ void LogBrokenSchema(const QString& path, const SchemaLoadError& err, SchemaChec
                             QStringLiteral("Проверка по xsd-схеме не производилась.") + kCrLf);
 }
 
+// A read of a file of the check (aPath) that the system refused: what was not done and why, in the
+// words of every refused read; a line of its own in the log.
+QString RefusedReadLine(const QString& aHead, const QString& aPath, int aErrno) {
+    return mFileRefusal::Text(mFileRefusal::Access::Read, aHead, aPath, aErrno) + kCrLf;
+}
+
 // Reads and compiles the schema; logs why when it cannot.
 bool LoadXsdSchema(const QString& path, LoadedSchema& rLoaded, SchemaCheckOutput& rOut) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!mZvFilesOld::IsFileExists(path)) {
+    // A schema that is there but may not be read is told as a refused read, not as missing.
+    if (!QFileInfo(path).isFile()) {
         LogMissingSchema(path, rOut);
         return false;
     }
     VM_STEP(110);
     SchemaLoadError err;
     LibxmlScope scope(OnSchemaLoadError, &err);
-    QFile f(path);
     QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    int unread = 0;
+    if (!ReadFileChecked(path, bytes, unread)) {
+        rOut.WriteExportLog(ExportLogKind::Severe,
+                            RefusedReadLine(QStringLiteral("Файл со схемой для проверки не загружен: "), path, unread) +
+                                QStringLiteral("Проверка по xsd-схеме не производилась.") + kCrLf);
+        return false;
+    }
     const QByteArray url = QFile::encodeName(path);
     if (!bytes.isEmpty())
         rLoaded.doc.reset(xmlReadMemory(bytes.constData(), int(bytes.size()), url.constData(), nullptr,
@@ -166,6 +178,9 @@ struct FileCheck {
     int firstColumn = 0;
     // The file's parser while it runs: where the validator's findings stand.
     xmlParserCtxtPtr parser = nullptr;
+    // The system's error number of a read of the file it refused; what the parser says after it is
+    // of the bytes it never got, not of the file.
+    int unread = 0;
 };
 
 // One line of findings; the check's own findings carry no libxml2 code.
@@ -208,7 +223,7 @@ void WriteExtendedLine(FileCheck& c, const Finding& f) {
 }
 
 void Report(FileCheck* c, const Finding& f) {
-    if (!c || f.level == XML_ERR_NONE) return;
+    if (!c || f.level == XML_ERR_NONE || c->unread != 0) return;
     if (f.level >= XML_ERR_ERROR) c->hasAnyError = true;
     if (c->extended) {
         WriteExtendedLine(*c, f);
@@ -258,27 +273,31 @@ void OnDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     xmlStopParser(c->parser);
 }
 
-// Regular files only: a pipe or a device picked instead would block or never end.
-int OpenRegularFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// The parser's input: the file through the checked reader, which keeps why a read was refused.
+struct CheckedInput {
+    CheckedReadFile& file;
+    FileCheck& check;
+};
+
+int ReadCheckedInput(void* aContext, char* aBuffer, int aLength) {
+    auto* in = static_cast<CheckedInput*>(aContext);
+    const qint64 n = in->file.Read(aBuffer, aLength);
+    if (n < 0) in->check.unread = in->file.ErrorNumber();
+    return int(n);
 }
 
-// Streams the file through our parser into the validator; no tree is built, no DTD is read and
+int CloseCheckedInput(void* aContext) {
+    delete static_cast<CheckedInput*>(aContext);
+    return 0;
+}
+
+// Streams the open file through our parser into the validator; no tree is built, no DTD is read and
 // no entity expanded.
-int ParseAndValidate(int fd, const xmlSchemaPtr schema, FileCheck& c) {
-    // Owns the descriptor from here on.
-    xmlParserInputBufferPtr input = xmlParserInputBufferCreateFd(fd, XML_CHAR_ENCODING_NONE);
-    if (!input) {
-        ::close(fd);
-        return -1;
-    }
+int ParseAndValidate(CheckedReadFile& file, const xmlSchemaPtr schema, FileCheck& c) {
+    // The input owns its context from here on.
+    xmlParserInputBufferPtr input = xmlParserInputBufferCreateIO(ReadCheckedInput, CloseCheckedInput,
+                                                                 new CheckedInput{file, c}, XML_CHAR_ENCODING_NONE);
+    if (!input) return -1;
     xmlParserCtxtPtr parser = xmlNewParserCtxt();
     xmlSchemaValidCtxtPtr vctxt = parser ? xmlSchemaNewValidCtxt(schema) : nullptr;
     xmlParserInputPtr stream = vctxt ? xmlNewIOInputStream(parser, input, XML_CHAR_ENCODING_NONE) : nullptr;
@@ -323,9 +342,18 @@ int ParseAndValidate(int fd, const xmlSchemaPtr schema, FileCheck& c) {
 void ValidateFile(const QString& path, const xmlSchemaPtr schema, FileCheck& c) {
     LibxmlScope scope(OnParserError, nullptr);
     tCurrentFile = &c;
-    const int fd = OpenRegularFile(path);
-    const int ret = fd >= 0 ? ParseAndValidate(fd, schema, c) : -1;
+    CheckedReadFile file(path);
+    const int ret = file.Open() ? ParseAndValidate(file, schema, c) : -1;
+    if (!file.IsOpen() && c.unread == 0) c.unread = file.ErrorNumber();
     tCurrentFile = nullptr;
+    // A read the system refused is told as that, whatever the parser made of the bytes before it.
+    if (c.unread != 0) {
+        c.hasAnyError = true;
+        c.firstKept = false;
+        c.out->WriteExportLog(ExportLogKind::Severe,
+                              RefusedReadLine(QStringLiteral("Проверка по схеме не завершена: "), path, c.unread));
+        return;
+    }
     // A file that could not be read to its end is never reported as clean.
     if (ret != 0 && !c.hasAnyError) {
         c.hasAnyError = true;
@@ -354,7 +382,8 @@ void CheckOneFile(const QString& path, const xmlSchemaPtr schema, bool extended,
                         (extended ? QStringLiteral("Расширенная проверка по xsd-схеме файла ")
                                   : QStringLiteral("Проверка по xsd-схеме файла ")) +
                             path + QStringLiteral(":") + kCrLf);
-    if (!mZvFilesOld::IsFileExists(path)) {
+    // A file that is there but may not be read is told as a refused read, not as missing.
+    if (!QFileInfo(path).isFile()) {
         rOut.WriteExportLog(ExportLogKind::Error, QStringLiteral("Сформированный файл ") + path +
                                                       QStringLiteral(" не найден. Проверка по схеме невозможна.") +
                                                       kCrLf);

@@ -2,6 +2,8 @@
 
 #include "shared/checked_file.h"
 #include "shared/cp1251.h"
+#include "shared/file_refusal.h"
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
 
 namespace {
@@ -14,6 +16,13 @@ constexpr int kFileAccessError = 75;
 
 [[noreturn]] void Refuse(const QString& aDescription) {
     mErrorHandling::Raise(XmlFormer::kErrorNumber, QString(), aDescription);
+}
+
+// The disk refused the file (room, rights, a failing disk): the user's to mend, told as every refusal
+// of the disk is; the checked writer left an earlier file of the name as it was.
+[[noreturn]] void RefuseFileWrite(const QString& aPath, int aErrno) {
+    mFileRefusal::Raise(kFileAccessError, QString(), mxGlobals::kProgramName, mFileRefusal::Access::Write, aPath, aErrno,
+                        mFileRefusal::WrittenFileOutcome(aPath));
 }
 
 // ASCII characters that escaping leaves alone (line breaks are decided per writer).
@@ -216,10 +225,9 @@ void XmlFormer::CloseFile() {
     FlushFileBuffer();
     VM_STEP(120);
     if (!m_file->Commit()) {
-        const QString reason = m_file->ErrorText();
+        const int error = m_file->ErrorNumber();
         m_file.reset();
-        mErrorHandling::Raise(kFileAccessError, QString(),
-                              QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, reason));
+        RefuseFileWrite(FileName, error);
     }
     m_file.reset();
     VM_PROC_END(kXmlFormerModule, "CloseFile")
@@ -310,10 +318,7 @@ void XmlFormer::OpenOutputFile() {
     VM_PROC_BEGIN
     if (FileName.isEmpty()) Refuse(QStringLiteral("Output file name is missing."));
     auto file = std::make_unique<CheckedFile>(FileName);
-    if (!file->Open())
-        mErrorHandling::Raise(
-            kFileAccessError, QString(),
-            QStringLiteral("Не удалось создать файл \"%1\": %2").arg(FileName, file->ErrorText()));
+    if (!file->Open()) RefuseFileWrite(FileName, file->ErrorNumber());
     m_file = std::move(file);
     VM_PROC_END(kXmlFormerModule, "OpenOutputFile")
 }
@@ -323,10 +328,11 @@ void XmlFormer::FlushFileBuffer() {
     if (!m_file || !m_buffer || m_buffer->Length() == 0) return;
     m_bytes.truncate(0);
     cp1251::EncodeAppend(m_buffer->View(), cp1251::Unmappable::XmlCharRef, m_bytes);
-    if (!m_file->Write(m_bytes))
-        mErrorHandling::Raise(
-            kFileAccessError, QString(),
-            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, m_file->ErrorText()));
+    if (!m_file->Write(m_bytes)) {
+        const int error = m_file->ErrorNumber();
+        m_file.reset();
+        RefuseFileWrite(FileName, error);
+    }
     m_flushed += m_buffer->Length();
     m_buffer->TrimLength(0);
     VM_PROC_END(kXmlFormerModule, "FlushFileBuffer")

@@ -3,6 +3,8 @@
 #include "data/document/column_catalog.h"
 #include "data/document/participant_columns.h"
 #include "data/files/notification_xml_reader_nodes.h"
+#include "shared/checked_read.h"
+#include "shared/file_refusal.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -77,7 +79,8 @@ public:
     Reader(const QString& aRecipient, const std::function<void(PrintBlock&&)>& aOnBlock)
         : m_recipient(aRecipient), m_onBlock(aOnBlock) {}
 
-    bool Run(const QString& aFile, QString& rError);
+    // rUnread: the system's error number of a read it refused, 0 for any other failure.
+    bool Run(const QString& aFile, QString& rError, int& rUnread);
 
 private:
     void Start(xmlTextReaderPtr r, int aDepth);
@@ -231,16 +234,35 @@ struct ReaderFree {
     void operator()(xmlTextReaderPtr r) const { xmlFreeTextReader(r); }
 };
 
-bool Reader::Run(const QString& aFile, QString& rError) {
-    QFile probe(aFile);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        rError = QStringLiteral("Не удалось открыть файл \"%1\": %2.").arg(aFile, probe.errorString());
+// The file as the streaming reader reads it: through the checked reader, which keeps why a read was
+// refused.
+struct PrintInput {
+    explicit PrintInput(const QString& aPath) : file(aPath) {}
+    CheckedReadFile file;
+    int unread = 0;
+};
+
+int ReadPrintInput(void* aContext, char* aBuffer, int aLength) {
+    auto* in = static_cast<PrintInput*>(aContext);
+    const qint64 n = in->file.Read(aBuffer, aLength);
+    if (n < 0) in->unread = in->file.ErrorNumber();
+    return int(n);
+}
+
+int ClosePrintInput(void*) { return 0; }
+
+bool Reader::Run(const QString& aFile, QString& rError, int& rUnread) {
+    rUnread = 0;
+    PrintInput input(aFile);
+    if (!input.file.Open()) {
+        rUnread = input.file.ErrorNumber();
+        rError = mFileRefusal::Text(mFileRefusal::Access::Read, QStringLiteral("Файл не открыт: "), aFile, rUnread);
         return false;
     }
-    probe.close();
     // No XML_PARSE_NOENT and no DTD loading: entities stay unresolved and nothing outside is read.
-    std::unique_ptr<xmlTextReader, ReaderFree> r(
-        xmlReaderForFile(QFile::encodeName(aFile).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
+    std::unique_ptr<xmlTextReader, ReaderFree> r(xmlReaderForIO(ReadPrintInput, ClosePrintInput, &input,
+                                                                QFile::encodeName(aFile).constData(), nullptr,
+                                                                XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
     if (!r) {
         rError = QStringLiteral("Не удалось открыть файл \"%1\".").arg(aFile);
         return false;
@@ -279,6 +301,13 @@ bool Reader::Run(const QString& aFile, QString& rError) {
                                      Utf8(xmlTextReaderConstValue(r.get())).trimmed()});
         }
     }
+    if (rc != 0 && input.unread != 0) {
+        // What the parser made of the bytes before a refused read says nothing of the file.
+        rUnread = input.unread;
+        rError = mFileRefusal::Text(mFileRefusal::Access::Read, QStringLiteral("Файл прочитан не до конца: "), aFile,
+                                    rUnread);
+        return false;
+    }
     if (rc != 0) {
         const xmlError* e = xmlGetLastError();
         const QString where = e ? QStringLiteral("ошибка в строке %1 (%2)")
@@ -300,14 +329,17 @@ bool Reader::Run(const QString& aFile, QString& rError) {
 }  // namespace
 
 bool ReadBlocks(const QString& aFile, const QString& aRecipient,
-                const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
+                const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError, int* rUnread) {
     const std::function<void(PrintBlock&&)> hand = [&aOnBlock](PrintBlock&& aBlock) { aOnBlock(aBlock); };
     Reader reader(aRecipient, hand);
-    return reader.Run(aFile, rError);
+    int unread = 0;
+    const bool read = reader.Run(aFile, rError, unread);
+    if (rUnread) *rUnread = unread;
+    return read;
 }
 
 bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
-                     const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError) {
+                     const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError, int* rUnread) {
     // The worker hands the blocks over in batches; a few batches wait at most, so memory stays flat.
     // Batches go back to the worker when done with and are filled anew there, so the blocks' memory
     // is freed by the thread that took it (cheaper than freeing it across threads).
@@ -322,6 +354,7 @@ bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
     std::deque<Batch> full, spare;
     bool done = false, stop = false, read = false;
     QString error;
+    int unread = 0;
     xmlInitParser();  // before a second thread uses the library
     std::thread worker([&] {
         Batch batch;
@@ -340,6 +373,7 @@ bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
         };
         bool ok = false;
         QString why;
+        int refused = 0;
         try {
             const std::function<void(PrintBlock&&)> hand = [&](PrintBlock&& aBlock) {
                 if (batch.count < batch.blocks.size()) batch.blocks[batch.count] = std::move(aBlock);
@@ -347,7 +381,7 @@ bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
                 if (++batch.count >= kBatch) send();
             };
             Reader reader(aRecipient, hand);
-            ok = reader.Run(aFile, why);
+            ok = reader.Run(aFile, why, refused);
             // Blocks read before a fault are handed over too.
             if (batch.count > 0) send();
         } catch (const Stopped&) {
@@ -359,6 +393,7 @@ bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
         done = true;
         read = ok;
         error = why;
+        unread = refused;
         spare.clear();
         changed.notify_all();
     });
@@ -385,6 +420,7 @@ bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
     }
     std::lock_guard lock(mutex);
     if (!read) rError = error;
+    if (rUnread) *rUnread = read ? 0 : unread;
     return read;
 }
 

@@ -25,13 +25,14 @@ namespace mxNotificationPrint {
 
 // Reads aFile, calling aOnBlock for every block in the file's order; aRecipient heads the title part.
 // False with a description in rError when the file cannot be read, is not well-formed or is no
-// notification; blocks read before a fault further on have been handed over already.
+// notification (*rUnread: the system's error number of a read it refused, else 0); blocks read
+// before a fault further on have been handed over already.
 bool ReadBlocks(const QString& aFile, const QString& aRecipient,
-                const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError);
+                const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError, int* rUnread = nullptr);
 
 // The same, the file being read on a worker thread a few blocks ahead while aOnBlock works on the
 // calling thread. A failure raised in aOnBlock stops the reading and goes on up.
 bool ReadBlocksAhead(const QString& aFile, const QString& aRecipient,
-                     const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError);
+                     const std::function<void(const PrintBlock&)>& aOnBlock, QString& rError, int* rUnread = nullptr);
 
 }  // namespace mxNotificationPrint

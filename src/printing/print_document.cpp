@@ -9,6 +9,7 @@
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -49,7 +50,8 @@ bool DataProcessor::CheckGnivzPrintModule() {
     VM_STEP(100);
     const QString templatePath =
         mZvCommonCalc::ConcatenatePaths(mxPrintModule::TemplatesFolder(), mxPrintModule::kTemplateFileName);
-    if (!mZvFilesOld::IsFileExists(templatePath)) {
+    // A template that is there but may not be read is told by the module as a refused read.
+    if (!QFileInfo(templatePath).isFile()) {
         mZvCommonCalc::ShowWarning(
             QStringLiteral("Не найден файл шаблона ") + templatePath + QStringLiteral(", необходимый для печати."),
             kCaption);
@@ -88,9 +90,13 @@ void DataProcessor::PrintExportedDocument(const std::function<void(IPrintModule&
     try {
         aPrint(*module, ExportedFiles.first());
     } catch (...) {
-        mZvCommonCalc::ShowWarning(
-            QStringLiteral("Ошибка модуля печати:\r\n") + mErrorHandling::CurrentError().description(),
-            QStringLiteral("Ошибка модуля печати"));
+        const ProgramError e = mErrorHandling::CurrentError();
+        // A refusal of the disk (the PDF file, the template) is the user's to mend and says so itself.
+        if (!e.userText().isEmpty())
+            mZvCommonCalc::ShowWarning(e.userText(), e.userTitle());
+        else
+            mZvCommonCalc::ShowWarning(QStringLiteral("Ошибка модуля печати:\r\n") + e.description(),
+                                       QStringLiteral("Ошибка модуля печати"));
     }
 }
 
@@ -111,7 +117,7 @@ void DataProcessor::PrintPages(const QString& aPrinterName, const QString& aPage
 void DataProcessor::PrintDocumentFile(const QString& aFileName) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!mZvFilesOld::IsFileExists(aFileName)) {
+    if (!QFileInfo(aFileName).isFile()) {
         mZvCommonCalc::ShowWarning(QStringLiteral("Файл ") + aFileName + QStringLiteral(" не найден."), kCaption);
         return;
     }

@@ -2,9 +2,10 @@
 
 #include "data/document/raw_row.h"
 #include "shared/checked_file.h"
+#include "shared/checked_read.h"
 #include "shared/cp1251.h"
 
-#include <QFile>
+#include <cerrno>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -193,12 +194,14 @@ bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperIte
     return true;
 }
 
-bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers) {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return false;
-    const QByteArray content = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) return false;
-    return RulesFromXml(content, rConds, rOpers);
+bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers, int* rUnread) {
+    if (rUnread) *rUnread = 0;
+    CheckedReadFile file(aPath);
+    QByteArray content;
+    const bool read = file.Open() && file.Size() <= kMaxFileSize && file.ReadAll(content, kMaxFileSize);
+    // A file too large is no rules file; a read the system refused is that refusal.
+    if (!read && rUnread && file.ErrorNumber() != EFBIG) *rUnread = file.ErrorNumber();
+    return read && RulesFromXml(content, rConds, rOpers);
 }
 
 }  // namespace groupsr

@@ -1,5 +1,6 @@
 #include "shared/checked_file.h"
 
+#include "shared/checked_read.h"
 #include "shared/files.h"
 
 #include <QDir>
@@ -378,9 +379,14 @@ bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString&
 }
 
 bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode) {
-    QFile in(aSource);
-    if (!in.open(QIODevice::ReadOnly)) {
-        rError = in.errorString();
+    // A source the system would not read is told in the program's words, as the target's refusals are.
+    const auto unread = [&aSource](int aErrno) {
+        return QStringLiteral("Не удалось прочитать файл \"%1\": %2.")
+            .arg(QDir::toNativeSeparators(aSource), mApiErrors::GetApiErrorText(aErrno));
+    };
+    CheckedReadFile in(aSource);
+    if (!in.Open()) {
+        rError = unread(in.ErrorNumber());
         return false;
     }
     CheckedFile out(aTarget, aNewFileMode);
@@ -390,9 +396,9 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
     }
     QByteArray chunk(int(kBufferSize) * 4, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = in.read(chunk.data(), chunk.size());
+        const qint64 n = in.Read(chunk.data(), chunk.size());
         if (n < 0) {
-            rError = in.errorString();
+            rError = unread(in.ErrorNumber());
             return false;
         }
         if (n == 0) break;

@@ -3,6 +3,7 @@
 #include "shared/checked_file.h"
 #include "shared/common_calc.h"
 #include "shared/cp1251.h"
+#include "shared/file_refusal.h"
 #include "shared/files.h"
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
@@ -90,10 +91,10 @@ void CreateIssInfoFile() {
         QStringLiteral("#define MyAppVersion \"") + mxGlobals::GetVersion() + QStringLiteral("\"\r\n\r\n");
     VM_STEP(110);
     QString cause;
-    if (!WriteFileChecked(path, cp1251::Encode(text), cause))
-        mErrorHandling::Raise(75, QString(),
-                              QStringLiteral("Не удалось записать файл \"") + path + QStringLiteral("\": ") +
-                                  cause);
+    int error = 0;
+    if (!WriteFileChecked(path, cp1251::Encode(text), cause, &error))
+        mFileRefusal::Raise(75, QString(), mxGlobals::kProgramName, mFileRefusal::Access::Write, path, error,
+                            mFileRefusal::WrittenFileOutcome(path));
     VM_PROC_END("mxUtils", "CreateIssInfoFile")
 }
 

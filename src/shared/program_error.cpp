@@ -257,15 +257,10 @@ QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aF
     return text + QStringLiteral("\r\n") + aPlace + QStringLiteral(": \"") + folder + QStringLiteral("\"\r\n");
 }
 
-namespace {
-
-// The head of every text that tells a command not done: "Действие "<operation>" не выполнено: ".
 QString NotDoneHead(const QString& aOperation) {
     return aOperation.isEmpty() ? QStringLiteral("Действие не выполнено: ")
                                 : QStringLiteral("Действие \"") + aOperation + QStringLiteral("\" не выполнено: ");
 }
-
-}  // namespace
 
 QString ShortageText(const ProgramError& e, const QString& operation) {
     const RefusalWords words = WordsFor(e.shortage(), e.cause(), e.shortageFolder());

@@ -138,6 +138,9 @@ void SetDamagedTable(std::function<DamagedTable(const QString& aDamagedFile)> aT
 // done and why (the system's own words), the folder, what became of the table, what to do. Every
 // command's refusal is told through it.
 QString ShortageText(const ProgramError& e, const QString& operation);
+// The head of every text that tells a command not done: "Действие "<aOperation>" не выполнено: "
+// ("Действие не выполнено: " when no operation is named).
+QString NotDoneHead(const QString& aOperation);
 // The lines every refusal of the disk shares: "Причина: <the system's words for aErrno>." (none when
 // no system call failed) and "<aPlace>: "<aFolder>"", each on a line of its own, ending in a line end.
 QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aFolder);

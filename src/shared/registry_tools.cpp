@@ -77,6 +77,13 @@ QString ExistingValueName(QSettings& s, const QString& valueName) {
     return MatchName(s.childKeys(), StoredName(valueName));
 }
 
+// The settings library parts names at "/" and "\": a value (or a key) named with either would be
+// written under other names and never read back under its own.
+bool NameHoldsSeparator(const QString& keyPath, const QString& valueName) {
+    return valueName.contains(QLatin1Char('/')) || valueName.contains(QLatin1Char('\\')) ||
+           keyPath.contains(QLatin1Char('/'));
+}
+
 } // namespace
 
 QString UserStorePath() {
@@ -112,11 +119,19 @@ bool ReadRegistryValue(RegRoot root, const QString& keyPath, const QString& valu
         for (const QByteArray& text : v.value<QByteArrayList>())
             rValue.texts << QString::fromUtf8(text);
         break;
-    case QMetaType::QStringList:
+    case QMetaType::QStringList: {
         rValue.type = REG_SZ;
-        if (!mSettingsFile::RawIniText(s->fileName(), s->group() + QLatin1Char('/') + name, rValue.text))
+        int unread = 0;
+        if (!mSettingsFile::RawIniText(s->fileName(), s->group() + QLatin1Char('/') + name, rValue.text, &unread)) {
+            // The text as typed is not known: none rather than another one.
+            if (unread != 0) {
+                rValue = RegValue();
+                return false;
+            }
             rValue.text = v.toStringList().join(QLatin1Char(','));
+        }
         break;
+    }
     case QMetaType::QByteArray:
         rValue.type = REG_BINARY;
         rValue.bytes = v.toByteArray();
@@ -139,6 +154,11 @@ bool ReadRegistryValue(RegRoot root, const QString& keyPath, const QString& valu
 bool WriteRegistryValue(RegRoot root, const QString& keyPath, const QString& valueName,
                         const RegValue& value) {
     if (root != RegRoot::CurrentUser) return false;
+    if (NameHoldsSeparator(keyPath, valueName))
+        return mSettingsFile::RefuseWrite(
+            QStringLiteral("Параметр настроек \"%1\" раздела \"%2\" не записан: в именах параметров и разделов не "
+                           "может быть знака \"/\", а в имени параметра и знака \"\\\".")
+                .arg(valueName, keyPath));
     QVariant v;
     switch (value.type) {
     case REG_SZ:

@@ -1,6 +1,7 @@
 #include "shared/settings_file.h"
 
 #include "shared/checked_file.h"
+#include "shared/checked_read.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
@@ -203,15 +204,21 @@ QByteArray ReadableIni(const QByteArray& aBytes) {
 
 // The text of a value as it stands in the INI file. The settings library reads a value with an
 // unquoted comma as a list; a value typed by hand ("--geometry=1,2 %f") is meant as one text.
-bool RawIniText(const QString& path, const QString& fullKey, QString& rText) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+bool RawIniText(const QString& path, const QString& fullKey, QString& rText, int* rErrno) {
+    if (rErrno) *rErrno = 0;
+    QByteArray bytes;
+    int error = 0;
+    if (!ReadFileChecked(path, bytes, error)) {
+        // A file that is not there holds no key; one the system would not read is not known to lack it.
+        if (rErrno && error != ENOENT) *rErrno = error;
+        return false;
+    }
     // The general section's keys come as "/Name".
     const QString wanted = fullKey.startsWith(QLatin1Char('/')) ? fullKey.mid(1) : fullKey;
     QString section;
     bool found = false;
     // Read as the library reads it: of two lines of one key the later one holds.
-    ForEachIniLine(file.readAll(), [&](const IniLine& line, QByteArrayView) {
+    ForEachIniLine(bytes, [&](const IniLine& line, QByteArrayView) {
         if (line.kind == IniLine::Section) {
             section = UnescapedIniKey(QString::fromUtf8(line.name));
             return;
@@ -230,13 +237,19 @@ bool RawIniText(const QString& path, const QString& fullKey, QString& rText) {
 namespace {
 
 // Writing rewrites the whole file, and would write a text typed by hand with a comma back as a list:
-// such values are first put back as the texts they are.
-void KeepTypedTexts(QSettings& s) {
+// such values are first put back as the texts they are. The system's error number when the file
+// could not be read for it (the values would then be written back changed), else 0.
+int KeepTypedTexts(QSettings& s) {
     for (const QString& key : s.allKeys()) {
         if (s.value(key).typeId() != QMetaType::QStringList) continue;
         QString text;
-        if (RawIniText(s.fileName(), key, text)) s.setValue(key, text);
+        int error = 0;
+        if (RawIniText(s.fileName(), key, text, &error))
+            s.setValue(key, text);
+        else if (error != 0)
+            return error;
     }
+    return 0;
 }
 
 // The copy of the user's file that the settings library edits.
@@ -310,6 +323,25 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QStri
            QStringLiteral("Настройки остались прежними.\r\n") + (aRemedy.isEmpty() ? remedy : aRemedy);
 }
 
+// A read of the settings file (or of its copy) at aPath that the system refused: nothing is
+// written, so no stored value is lost to a file read short. aWhat: what could not be read.
+QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat) {
+    const QString what = aWhat.arg(QDir::toNativeSeparators(aPath));
+    if (mErrorHandling::ShortageOfErrno(aErrno) != ProgramError::Shortage::Rights)
+        return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what);
+    const QByteArray native = QFile::encodeName(aPath);
+    if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), R_OK) != 0)
+        return Refusal(aErrno, aPath, what, QStringLiteral("Файл настроек"),
+                       QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и "
+                                      "повторите действие."));
+    return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what, QStringLiteral("Папка настроек"),
+                   QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и повторите "
+                                  "действие."));
+}
+
+const QString kStoreUnread = QStringLiteral("Не удалось прочитать файл настроек \"%1\".");
+const QString kCopyUnread = QStringLiteral("Не удалось прочитать копию файла настроек \"%1\".");
+
 // The folder aNotMade on the way to the settings could not be made. The system refused it in the
 // folder above it, which exists: that one is named (the one not made is no place to open up), but
 // for a file standing where the folder goes and a path too long, where the name itself is at fault.
@@ -378,22 +410,24 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
         rError = FolderNotMade(error, notMade);
         return nullptr;
     }
+    // Every value not written now comes from the file as it was read: one the system would not read
+    // whole refuses the write.
     QByteArray bytes;
-    QFile current(mRegistryTools::UserStorePath());
-    if (current.exists()) {
-        errno = 0;
-        if (!current.open(QIODevice::ReadOnly)) {
-            const int error = errno;
-            rError = Refusal(error, folder,
-                             QStringLiteral("Не удалось прочитать файл настроек \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(current.fileName()), current.errorString()));
+    const QString store = mRegistryTools::UserStorePath();
+    if (QFile::exists(store)) {
+        int error = 0;
+        if (!ReadFileChecked(store, bytes, error)) {
+            rError = SettingsReadRefusal(store, error, kStoreUnread);
             return nullptr;
         }
-        bytes = current.readAll();
     }
     std::unique_ptr<Copy> copy = NewCopy(folder, ReadableIni(bytes), rError);
     if (!copy) return nullptr;
-    KeepTypedTexts(*copy->settings);
+    if (const int error = KeepTypedTexts(*copy->settings); error != 0) {
+        rError = SettingsReadRefusal(copy->path, error, kCopyUnread);
+        Discard(copy);
+        return nullptr;
+    }
     if (copy->settings->status() != QSettings::FormatError) return copy;
     // A line the library still could not read would stay a format error of the copy for good, which
     // would hide the outcome of every write: the copy starts again from what the library did read.
@@ -443,10 +477,13 @@ bool Publish(Copy& copy, QString& rError) {
     TopLevel(s);
     s.sync();
     const qsizetype keys = s.allKeys().size();
-    QFile written(copy.path);
     QByteArray bytes;
-    if (s.status() == QSettings::NoError && written.open(QIODevice::ReadOnly)) bytes = written.readAll();
-    if (s.status() != QSettings::NoError || !written.isOpen() || !HoldsEveryKey(bytes, keys)) {
+    int unread = 0;
+    if (s.status() == QSettings::NoError && !ReadFileChecked(copy.path, bytes, unread)) {
+        rError = SettingsReadRefusal(copy.path, unread, kCopyUnread);
+        return false;
+    }
+    if (s.status() != QSettings::NoError || !HoldsEveryKey(bytes, keys)) {
         // The settings library does not say why its write fell short; the disk may show it.
         const QString folder = QFileInfo(copy.path).absolutePath();
         switch (FolderShortage(folder)) {
@@ -518,10 +555,15 @@ const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
         return r;
     if (!r.path.isEmpty()) QFile::remove(r.path);
     r = {qint64(aNow.st_size), Nanos(aNow.st_mtim), QString()};
-    QFile file(aPath);
     const QString folder = mxRunFolder::Path();
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly)) return r;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    int error = 0;
+    if (folder.isEmpty()) return r;
+    if (!ReadFileChecked(aPath, bytes, error)) {
+        // Not kept for the file as it stands: a file read short is no copy of it, and the next read tries again.
+        r.size = -1;
+        return r;
+    }
     const QByteArray readable = ReadableIni(bytes);
     if (readable == bytes) return r;
     // A name of its own each time: the settings library keeps what it read of a file by its name.
@@ -545,6 +587,16 @@ QSettings* PendingCopy() {
     if (g.depth == 0 || !g.copy) return nullptr;
     TopLevel(*g.copy->settings);
     return g.copy->settings.get();
+}
+
+bool RefuseWrite(const QString& aWhy) {
+    if (g.depth > 0) {
+        g.failed = true;
+        if (g.error.isEmpty()) g.error = aWhy;
+    } else {
+        g.error = aWhy;
+    }
+    return false;
 }
 
 QString LastWriteError() {

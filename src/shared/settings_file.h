@@ -38,12 +38,17 @@ std::unique_ptr<QSettings> OpenForReading(const QString& aPath);
 QSettings* PendingCopy();
 
 // The text of a value as the file at aPath holds it ("Group/Sub/Name"), read past the settings
-// library, which takes a value with an unquoted comma for a list; false when the file lacks it.
-bool RawIniText(const QString& aPath, const QString& aFullKey, QString& rText);
+// library, which takes a value with an unquoted comma for a list; false when the file lacks it or
+// the system would not read it (*rErrno then holds the system's error number; 0 when it lacks it).
+bool RawIniText(const QString& aPath, const QString& aFullKey, QString& rText, int* rErrno = nullptr);
 
 // Removes the copies that runs which have ended left beside the settings file (they hold the
 // settings' values). Called once the single-instance lock is held.
 void RemoveLeftoverCopies();
+
+// Refuses a write of the store that cannot be made as asked: false, with aWhy in LastWriteError()
+// (inside a batch, the batch fails with it).
+bool RefuseWrite(const QString& aWhy);
 
 // Why the last write of the store failed, in Russian.
 QString LastWriteError();

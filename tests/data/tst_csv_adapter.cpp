@@ -1,5 +1,7 @@
 #include "data/files/csv_adapter.h"
 #include "data/document/raw_row.h"
+#include "shared/files.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
@@ -237,14 +239,56 @@ private slots:
         QVERIFY(mxGlobals::LastAdapterError().size() > noFolder.size() + 40);
     }
 
-    void unreadableFileGivesOpeningError() {
-        if (geteuid() == 0) QSKIP("file permissions do not bind the superuser");
+    // A file the system would not read is told in the program's words, as every refused read: what
+    // was not done, the system's reason, the place that refused and what to do. The rows read before a
+    // refused read are delivered; the next read fails.
+    void refusedReadsAreToldInTheProgramsWords_data() {
+        QTest::addColumn<bool>("rights");    // the user may not read the file; else the disk fails its reads
+        QTest::addColumn<qint64>("given");   // bytes the disk gives before it fails
+        QTest::addColumn<int>("rowsRead");
+        QTest::addColumn<QString>("expected");
+        const QString file = QDir::toNativeSeparators(path("locked.csv"));
+        const QString folder = QDir::toNativeSeparators(m_dir.path());
+        const QString failingDisk =
+            QStringLiteral("Файл прочитан не до конца: диск не смог прочитать файл \"locked.csv\".\r\nПричина: %1.\r\n"
+                           "Папка: \"%2\"\r\nПроверьте диск, на котором лежит эта папка, и повторите действие.")
+                .arg(mApiErrors::SystemErrorText(EIO), folder);
+        QTest::newRow("no right to read it")
+            << true << qint64(0) << -1
+            << QStringLiteral("Файл не открыт: нет прав на чтение файла \"locked.csv\".\r\nПричина: %1.\r\nФайл: \"%2\"\r\n"
+                              "Разрешите чтение этого файла (или попросите об этом администратора) и повторите действие.")
+                   .arg(mApiErrors::SystemErrorText(EACCES), file);
+        QTest::newRow("a failing disk at the first byte") << false << qint64(0) << 0 << failingDisk;
+        QTest::newRow("a failing disk after a block")
+            << false << qint64(AdapterForCsv::kBlockSize) << AdapterForCsv::kBlockSize / 9 << failingDisk;
+    }
+    void refusedReadsAreToldInTheProgramsWords() {
+        QFETCH(bool, rights);
+        QFETCH(qint64, given);
+        QFETCH(int, rowsRead);
+        QFETCH(QString, expected);
         const QString p = path("locked.csv");
-        WriteFile(p, "a");
-        QFile::setPermissions(p, QFileDevice::WriteOwner);
-        AdapterForCsv csv;
-        QVERIFY(!csv.OpenFileForReading(p, 96));
-        QVERIFY(mxGlobals::LastAdapterError().startsWith(QStringLiteral("Ошибка при открытии файла \"%1\":\r\n").arg(p)));
+        QByteArray lines;
+        for (int i = 0; lines.size() < 2 * AdapterForCsv::kBlockSize; ++i) lines += QByteArray::number(1000000 + i) + "\r\n";
+        WriteFile(p, lines);
+        const auto body = [&] {
+            AdapterForCsv csv;
+            mxGlobals::LastAdapterError().clear();
+            if (rowsRead < 0) {
+                QVERIFY(!csv.OpenFileForReading(p, 96));
+            } else {
+                QVERIFY(csv.OpenFileForReading(p, 96));
+                RawRow row;
+                int rows = 0;
+                int result = IFileAdapter::RowRead;
+                while ((result = csv.ReadRow(row)) == IFileAdapter::RowRead) ++rows;
+                QCOMPARE(result, int(IFileAdapter::ReadFailed));
+                QCOMPARE(rows, rowsRead);
+            }
+            QCOMPARE(mxGlobals::LastAdapterError(), expected);
+        };
+        QVERIFY(testsupport::WhileUnreadable(p, rights, body, given));
+        QFile::remove(p);
     }
 
     void abandonedWriteKeepsTheOldFile() {

@@ -1,5 +1,7 @@
 #include "data/document/raw_table.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
@@ -7,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -120,6 +123,54 @@ private slots:
         QVERIFY(!loaded);
         QCOMPARE(log.events.value(0), QStringLiteral("5:Загрузка файла ..."));
         QCOMPARE(log.events.last(), QStringLiteral("7"));
+        QCOMPARE(t.RowsCount(), 2);
+        QCOMPARE(t.GetCell(2, 1), QStringLiteral("kept"));
+    }
+
+    // A workbook whose read the disk refuses, wherever the read falls (the first bytes that tell its
+    // kind, the zip archive's directory, the .xls file's body), is told as a refused read under the
+    // command's name (the system's reason, the folder, what to do), never as a file that is no
+    // workbook; the table stays as it was.
+    void workbookWhoseReadIsRefusedIsToldAsThat_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("given");  // bytes the disk gives before it fails
+        QTest::newRow("xlsx, its first bytes") << "book.xlsx" << qint64(0);
+        QTest::newRow("xlsx, the archive's directory") << "book.xlsx" << qint64(8);
+        QTest::newRow("xls, its first bytes") << "book.xls" << qint64(0);
+        QTest::newRow("xls, its body") << "book.xls" << qint64(8);
+    }
+    void workbookWhoseReadIsRefusedIsToldAsThat() {
+        QFETCH(QString, name);
+        QFETCH(qint64, given);
+        QString msg;
+        if (name.endsWith(QLatin1String(".xls"))) {
+            QFile::remove(path(name));
+            QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/excel_formulas.xls"), path(name)));
+        } else {
+            WriteFile(path("in.csv"), MixedCsv());
+            QVERIFY(t.LoadFromFile(path("in.csv"), msg));
+            QVERIFY2(t.SaveToFile(path(name), msg), qPrintable(msg));
+        }
+        t.Initialize();
+        t.AddNewLines(2);
+        t.SetCell(2, 1, "kept");
+        std::optional<ProgramError> refusal;
+        {
+            const mErrorHandling::OperationScope operation(QStringLiteral("Открыть"));
+            const testsupport::RefusedReads disk(name, EIO, given);
+            try {
+                t.LoadFromFile(path(name), msg);
+            } catch (const ProgramError& e) {
+                refusal = e;
+            }
+            QVERIFY(disk.refused > 0);
+        }
+        QVERIFY2(refusal, qPrintable(msg));
+        QCOMPARE(refusal->userTitle(), QStringLiteral("Открыть"));
+        QCOMPARE(refusal->userText(),
+                 QStringLiteral("Действие \"Открыть\" не выполнено: диск не смог прочитать файл \"%1\".\r\nПричина: %2.\r\n"
+                                "Папка: \"%3\"\r\nПроверьте диск, на котором лежит эта папка, и повторите действие.")
+                     .arg(name, mApiErrors::SystemErrorText(EIO), QDir::toNativeSeparators(m_dir.path())));
         QCOMPARE(t.RowsCount(), 2);
         QCOMPARE(t.GetCell(2, 1), QStringLiteral("kept"));
     }

@@ -1,9 +1,13 @@
 #include "data/files/notification_xml_reader.h"
 #include "data/document/raw_row.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <libxml/parserInternals.h>
 
@@ -195,7 +199,7 @@ private slots:
         QTest::newRow("wrong root") << "xml_wrong_root.xml" << "корневой элемент - \"Velmora\", а не \"Файл\"";
         QTest::newRow("no Документ") << "xml_no_document.xml" << "нет элемента \"Документ\"";
         QTest::newRow("not XML") << "xml_not_xml.xml" << "не является правильным XML-файлом: ошибка в строке 1";
-        QTest::newRow("missing") << "xml_nonexistent.xml" << "Не удалось открыть файл";
+        QTest::newRow("missing") << "xml_nonexistent.xml" << "Файл не открыт: файла \"xml_nonexistent.xml\" нет на диске.";
     }
     void badFilesAreRefused() {
         QFETCH(QString, file);
@@ -206,11 +210,52 @@ private slots:
         QString message;
         QVERIFY(!h.RunParsing(Fixture(file), message));
         QVERIFY2(message.contains(messagePart), qPrintable(message));
-        QVERIFY(message.contains(Fixture(file)));
+        // The file named whole, or by its name with its folder on a line of its own.
+        QVERIFY(message.contains(Fixture(file)) ||
+                message.contains(QStringLiteral("Папка: \"%1\"").arg(QDir::toNativeSeparators(VELMORA_TEST_DATA))));
         QVERIFY(!h.NotificationStarted());
         QCOMPARE(c.starts, 0);
         QVERIFY(c.rows.empty());
         QCOMPARE(h.fOrgData.OrgName, QString());
+    }
+
+    // A file the system would not read is told as a refused read in the program's words: what was not
+    // done, the system's reason, the place that refused, what to do; nothing of it is taken.
+    void refusedReadIsTold_data() {
+        QTest::addColumn<bool>("rights");  // the user may not read the file; else the disk fails its reads
+        QTest::addColumn<QString>("expected");
+        const QString path = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("уведомление.xml"));
+        QTest::newRow("no right to read it")
+            << true
+            << QStringLiteral("Файл не открыт: нет прав на чтение файла \"уведомление.xml\".\r\nПричина: %1.\r\n"
+                              "Файл: \"%2\"\r\nРазрешите чтение этого файла (или попросите об этом администратора) и "
+                              "повторите действие.")
+                   .arg(mApiErrors::SystemErrorText(EACCES), QDir::toNativeSeparators(path));
+        QTest::newRow("a failing disk")
+            << false
+            << QStringLiteral("Файл прочитан не до конца: диск не смог прочитать файл \"уведомление.xml\".\r\n"
+                              "Причина: %1.\r\nПапка: \"%2\"\r\nПроверьте диск, на котором лежит эта папка, и "
+                              "повторите действие.")
+                   .arg(mApiErrors::SystemErrorText(EIO), QDir::toNativeSeparators(testsupport::SandboxDir()));
+    }
+    void refusedReadIsTold() {
+        QFETCH(bool, rights);
+        QFETCH(QString, expected);
+        const QString path = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("уведомление.xml"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(Fixture(QStringLiteral("xml_full.xml")), path));
+        const auto body = [&] {
+            SAXContentHandler h;
+            Collected c;
+            Collect(h, c);
+            QString message;
+            QVERIFY(!h.RunParsing(path, message));
+            QCOMPARE(message, expected);
+            QVERIFY(c.rows.empty());
+            QCOMPARE(h.fOrgData.OrgName, QString());
+        };
+        QVERIFY(testsupport::WhileUnreadable(path, rights, body, 4096));
+        QFile::remove(path);
     }
 
     void brokenFileTellsWhereAndHowMuch() {

@@ -1,5 +1,7 @@
 #include "data/taxpayer/org_data.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 #include "tst_org_data_sample.h"
 
@@ -190,6 +192,39 @@ private slots:
             }
         }
         QCOMPARE(r, sentinelRecord());
+    }
+
+    // A taxpayer file the system would not read (no right to read it, a failing disk) is not passed
+    // over: the failure says what was not taken, the system's reason, the place that refused and what
+    // to do; the record stays as it was.
+    void refusedReadIsTold_data() {
+        QTest::addColumn<bool>("rights");  // the user may not read the file; else the disk fails its reads
+        QTest::addColumn<QString>("expected");
+        const QString head = QStringLiteral("Сведения о налогоплательщике не взяты: ");
+        QTest::newRow("no right to read it")
+            << true
+            << head + QStringLiteral("нет прав на чтение файла \"Velmora.xml\".\r\nПричина: %1.\r\nФайл: \"%2\"\r\n"
+                                     "Разрешите чтение этого файла (или попросите об этом администратора) и повторите "
+                                     "действие.")
+                          .arg(mApiErrors::SystemErrorText(EACCES), QDir::toNativeSeparators(m_dir.filePath("Velmora.xml")));
+        QTest::newRow("a failing disk")
+            << false
+            << head + QStringLiteral("диск не смог прочитать файл \"Velmora.xml\".\r\nПричина: %1.\r\nПапка: \"%2\"\r\n"
+                                     "Проверьте диск, на котором лежит эта папка, и повторите действие.")
+                          .arg(mApiErrors::SystemErrorText(EIO), QDir::toNativeSeparators(m_dir.path()));
+    }
+    void refusedReadIsTold() {
+        QFETCH(bool, rights);
+        QFETCH(QString, expected);
+        writeFile(m_file, utf8File(item(kAllAttributes + " Id=\"1\"")));
+        const auto body = [&] {
+            OrgData r = sentinelRecord();
+            QString failure;
+            QVERIFY(!r.ReadFromXML(m_dir.path(), failure));
+            QCOMPARE(failure, expected);
+            QCOMPARE(r, sentinelRecord());
+        };
+        QVERIFY(testsupport::WhileUnreadable(m_file, rights, body));
     }
 
     void firstElementWithId1IsRead() {

@@ -1,11 +1,13 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
+#include "data/files/csv_adapter.h"
 #include "data/taxpayer/org_data.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "faulty_device.h"
 #include "read_only_settings.h"
+#include "refused_reads.h"
 #include "refused_writes.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
@@ -34,6 +36,21 @@ class TestRawTableFiles : public QObject {
     RawTable t;
     QTemporaryDir m_dir;
     QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The stored title page "Хранимая", as stored; beside it, in aFolder, a table "t.csv" of two rows
+    // and its taxpayer file "Из файла".
+    ::OrgData StoredTitlePageAndATableIn(const QString& aFolder) {
+        ::OrgData stored = mxUtils::LoadOrgData();
+        stored.OrgName = QStringLiteral("Хранимая");
+        mxUtils::SaveOrgData(stored);
+        stored = mxUtils::LoadOrgData();
+        QDir().mkpath(path(aFolder));
+        WriteFile(path(aFolder + QStringLiteral("/t.csv")), "1;x\r\n2;y\r\n");
+        ::OrgData other = stored;
+        other.OrgName = QStringLiteral("Из файла");
+        other.WriteToXML(path(aFolder));
+        return stored;
+    }
 
 private slots:
     // Before the working databases are made: they open on the refusing file layer.
@@ -218,18 +235,28 @@ private slots:
         QCOMPARE(mxUtils::LoadOrgData().OrgName, other.OrgName);
     }
 
+    // A taxpayer file beside the table whose read the disk refuses is told with the load, which keeps
+    // its rows; the stored title page stays as it was.
+    void unreadTaxpayerFileIsToldWithTheLoad() {
+        const ::OrgData stored = StoredTitlePageAndATableIn(QStringLiteral("eio"));
+        QCOMPARE(stored.OrgName, QStringLiteral("Хранимая"));
+        QString msg;
+        {
+            const testsupport::RefusedReads disk(QStringLiteral("/Velmora.xml"));
+            QVERIFY2(t.LoadFromFile(path("eio/t.csv"), msg), qPrintable(msg));
+        }
+        QCOMPARE(t.RowsCount(), 2);
+        QVERIFY2(t.TitlePageMessage().startsWith(QStringLiteral("Сведения о налогоплательщике не взяты: диск не смог "
+                                                                "прочитать файл \"Velmora.xml\".\r\nПричина: ")),
+                 qPrintable(t.TitlePageMessage()));
+        QCOMPARE(mxUtils::LoadOrgData(), stored);
+    }
+
     // A taxpayer file that reads well but cannot be stored (the settings file cannot be written) is
     // told of with the cause; the rows stay loaded and the stored title page as it was.
     void taxpayerFileThatCannotBeStoredIsReported() {
-        ::OrgData stored = mxUtils::LoadOrgData();
-        stored.OrgName = QStringLiteral("Хранимая");
-        QVERIFY(mxUtils::SaveOrgData(stored));
-        stored = mxUtils::LoadOrgData();
-        QDir().mkpath(path("ro"));
-        WriteFile(path("ro/t.csv"), "1;x\r\n2;y\r\n");
-        ::OrgData other = stored;
-        other.OrgName = QStringLiteral("Из файла");
-        other.WriteToXML(path("ro"));
+        const ::OrgData stored = StoredTitlePageAndATableIn(QStringLiteral("ro"));
+        QCOMPARE(stored.OrgName, QStringLiteral("Хранимая"));
         QString msg;
         {
             testsupport::ReadOnlyUserSettings readOnly;
@@ -370,6 +397,45 @@ private slots:
         QCOMPARE(t.FileName, path("small.csv"));
         QCOMPARE(t.errStorage()->ErrorsCount(), 1);
         QVERIFY(!t.Modified());
+    }
+
+    // (Last: the rows it loads grow the working file past the limit the full-database test sets.)
+    // A load whose read the disk refuses part-way keeps the rows read before, as a failed load does,
+    // and is told as failed; the table is not named after the file it holds only part of, so no save
+    // puts that part in the file's place (nor in that of the table's earlier file), and it holds
+    // changes no file has.
+    void loadRefusedPartWayTakesNoFileName_data() {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("replacing the rows") << false;
+        QTest::newRow("appending rows") << true;
+    }
+    void loadRefusedPartWayTakesNoFileName() {
+        QFETCH(bool, append);
+        QString msg;
+        WriteFile(path("own.csv"), "1;a\r\n");
+        QVERIFY2(t.LoadFromFile(path("own.csv"), msg), qPrintable(msg));
+        // Lines of 9 bytes: the first block read holds this many whole ones.
+        QByteArray lines;
+        for (int i = 0; lines.size() < 2 * AdapterForCsv::kBlockSize; ++i) lines += QByteArray::number(1000000 + i) + "\r\n";
+        WriteFile(path("part.csv"), lines);
+        const int readBefore = AdapterForCsv::kBlockSize / 9;
+        bool loaded = true;
+        {
+            const testsupport::RefusedReads disk(QStringLiteral("part.csv"), EIO, AdapterForCsv::kBlockSize);
+            loaded = t.LoadFromFile(path("part.csv"), msg, append);
+        }
+        QVERIFY(!loaded);
+        QVERIFY2(msg.startsWith(QStringLiteral("Файл прочитан не до конца: диск не смог прочитать файл \"part.csv\".\r\n"
+                                               "Причина: %1.\r\n").arg(mApiErrors::SystemErrorText(EIO))),
+                 qPrintable(msg));
+        QVERIFY2(msg.endsWith(append ? QStringLiteral("\r\nСтроки, прочитанные до сбоя, добавлены в таблицу.")
+                                     : QStringLiteral("\r\nВ таблице - строки, прочитанные до сбоя; файла у неё нет.")),
+                 qPrintable(msg));
+        QCOMPARE(t.RowsCount(), readBefore + (append ? 1 : 0));
+        QCOMPARE(RowText(t, t.RowsCount(), 1), QString::number(1000000 + readBefore - 1));
+        QCOMPARE(t.FileName, append ? path("own.csv") : QString());
+        QVERIFY(t.Modified());
+        QCOMPARE(ReadFile(path("own.csv")), QByteArray("1;a\r\n"));
     }
 };
 

@@ -275,7 +275,7 @@ private slots:
                 failure = e.description();
             }
         }
-        QVERIFY2(failure.contains(QStringLiteral("На диске недостаточно места.")), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("на диске недостаточно места для файла")), qPrintable(failure));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"UT_UVKNRSD_OLD.XML"});
         p.ExportToXml(o);
         QCOMPARE(p.ExportedFiles.size(), 1);

@@ -2,12 +2,15 @@
 // files and schemas that cannot be had.
 #include "export/schema_check.h"
 #include "processing/data_processor.h"
+#include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -236,6 +239,50 @@ private slots:
                                 "xsd-схеме:\r\n") +
                      schema + QStringLiteral("\r\nПроверка по xsd-схеме не производилась.\r\n"));
         QVERIFY(out.rates.isEmpty());
+    }
+
+    // A read the disk refuses, of the schema or of the file checked, at its first byte or part-way, is
+    // told as that (the system's reason, the folder, what to do), never judged as the file's content
+    // ("Файл пуст", a file cut short); the file is never reported as clean.
+    void refusedReadsAreToldAsThat_data() {
+        QTest::addColumn<bool>("schema");  // the schema's reads fail; else the checked file's
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("given");
+        QTest::newRow("the schema") << true << int(mxSchemaCheck::kExtended) << qint64(0);
+        QTest::newRow("the schema, part-way") << true << int(mxSchemaCheck::kStandard) << qint64(100);
+        QTest::newRow("the file, extended") << false << int(mxSchemaCheck::kExtended) << qint64(0);
+        QTest::newRow("the file, standard") << false << int(mxSchemaCheck::kStandard) << qint64(0);
+        QTest::newRow("the file, part-way") << false << int(mxSchemaCheck::kExtended) << qint64(60);
+    }
+    void refusedReadsAreToldAsThat() {
+        QFETCH(bool, schema);
+        QFETCH(int, mode);
+        QFETCH(qint64, given);
+        const QString file = kData + QStringLiteral("valid.xml");
+        const QString unread = schema ? kSchema : file;
+        Recorder out;
+        {
+            const testsupport::RefusedReads disk(QFileInfo(unread).fileName(), EIO, given);
+            mxSchemaCheck::DoXsdChecking({file}, mode, QString(), out, kSchema);
+            QVERIFY(disk.refused > 0);
+        }
+        const QString refusal = QStringLiteral("диск не смог прочитать файл \"%1\".\r\nПричина: %2.\r\nПапка: \"%3\"\r\n"
+                                               "Проверьте диск, на котором лежит эта папка, и повторите действие.\r\n")
+                                    .arg(QFileInfo(unread).fileName(), mApiErrors::SystemErrorText(EIO),
+                                         QDir::toNativeSeparators(QFileInfo(unread).absolutePath()));
+        QList<Line> expected;
+        if (schema) {
+            expected.append({ExportLogKind::Severe, QStringLiteral("Файл со схемой для проверки не загружен: ") + refusal +
+                                                        QStringLiteral("Проверка по xsd-схеме не производилась.\r\n")});
+        } else {
+            expected.append({ExportLogKind::Heading, Heading(mode == mxSchemaCheck::kExtended, file)});
+            expected.append({ExportLogKind::Severe, QStringLiteral("Проверка по схеме не завершена: ") + refusal});
+            expected.append({ExportLogKind::Text, kCrLf});
+        }
+        QStringList said, wanted;
+        for (const Line& l : out.lines) said << QStringLiteral("%1: %2").arg(l.kind).arg(l.text);
+        for (const Line& l : expected) wanted << QStringLiteral("%1: %2").arg(l.kind).arg(l.text);
+        QCOMPARE(said, wanted);
     }
 
     void brokenSchema() {

@@ -1,10 +1,12 @@
 #include "export/xml_former.h"
 #include "shared/cp1251.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -346,7 +348,18 @@ private slots:
         x.FileName = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("no/such/folder/out.xml"));
         const auto refusal = Refusal([&] { x.StartXml(); });
         QVERIFY(refusal.first != 0 && refusal.first != XmlFormer::kErrorNumber);
-        QVERIFY(refusal.second.contains(x.FileName));
+        // The file by its name, the system's reason and the folder, each on a line of its own.
+        QString told;
+        try {
+            x.StartXml();
+        } catch (const ProgramError& e) {
+            told = e.userText();
+        }
+        const QFileInfo file(x.FileName);
+        QVERIFY2(told.contains(QStringLiteral("\"%1\"").arg(file.fileName())) &&
+                     told.contains(QStringLiteral(".\r\nПричина: %1.\r\nПапка: \"%2\"\r\n")
+                                       .arg(mApiErrors::SystemErrorText(ENOENT), QDir::toNativeSeparators(file.absolutePath()))),
+                 qPrintable(told));
     }
 };
 

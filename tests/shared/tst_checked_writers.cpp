@@ -165,7 +165,12 @@ private slots:
             QVERIFY(!writer.write(message));
             QCOMPARE(device.failures, 1);
         }
-        QVERIFY2(message.contains(CheckedFileCause(error, targetFolder)), qPrintable(message));
+        // The checked writer's cause, or the disk's refusal told whole: the system's reason and the folder.
+        const bool told =
+            message.contains(CheckedFileCause(error, targetFolder)) ||
+            (message.contains(QStringLiteral("\r\nПричина: %1.\r\n").arg(mApiErrors::SystemErrorText(error))) &&
+             message.contains(QStringLiteral("\r\nПапка: \"%1\"\r\n").arg(QDir::toNativeSeparators(targetFolder))));
+        QVERIFY2(told, qPrintable(message));
         QCOMPARE(ReadAll(writer.target), old);
         QCOMPARE(Entries(targetFolder), before);
         for (const QString& name : Entries(mxRunFolder::Path()))
@@ -346,7 +351,8 @@ private slots:
         if (ok) {
             QVERIFY2(whole, "reported as saved, but the file is not whole");
         } else {
-            QVERIFY2(message.contains(QStringLiteral("На диске недостаточно места.")), qPrintable(message));
+            // "На диске недостаточно места.", or "…: на диске недостаточно места для файла …" of a refusal told whole.
+            QVERIFY2(message.contains(QStringLiteral("на диске недостаточно места"), Qt::CaseInsensitive), qPrintable(message));
             QCOMPARE(after, old);
             QCOMPARE(entries, before);
         }

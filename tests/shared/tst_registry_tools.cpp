@@ -1,5 +1,7 @@
 #include "shared/registry_tools.h"
+#include "shared/files.h"
 #include "shared/settings_file.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -386,6 +388,113 @@ private slots:
         QSettings written(UserStorePath(), QSettings::IniFormat);
         QCOMPARE(keysOf(written), after);
         QCOMPARE(written.status(), QSettings::NoError);
+        testsupport::ClearUserSettings();
+    }
+
+    // A write whose read of the settings file, or of the copy it edits, the disk refuses (a failing
+    // disk, a network home that stops answering) writes nothing: the file keeps every setting, no copy
+    // stays beside it, and the write is refused with the system's reason and the folder.
+    void writeRefusedWhenTheFileCannotBeRead_data() {
+        QTest::addColumn<QString>("refused");  // reads of the files whose path holds this fail
+        QTest::addColumn<qint64>("given");     // after so many bytes
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("what");
+        const QString store = QStringLiteral("Не удалось прочитать файл настроек \"%1\".");
+        const QString copy = QStringLiteral("Не удалось прочитать копию файла настроек \"");
+        QTest::newRow("the file, at its first byte") << "/registry.ini" << qint64(0) << false << store;
+        QTest::newRow("the file, part-way") << "/registry.ini" << qint64(300) << false << store;
+        QTest::newRow("the file, for a dialog's values") << "/registry.ini" << qint64(0) << true << store;
+        QTest::newRow("the copy it edits") << "/.registry.ini.copy-" << qint64(0) << false << copy;
+        QTest::newRow("the copy, for a dialog's values") << "/.registry.ini.copy-" << qint64(0) << true << copy;
+    }
+    void writeRefusedWhenTheFileCannotBeRead() {
+        QFETCH(QString, refused);
+        QFETCH(qint64, given);
+        QFETCH(bool, batch);
+        QFETCH(QString, what);
+        const QByteArray before = fixture("settings-kept.ini");
+        QVERIFY(keysAsKept(before).size() > 27);
+        QVERIFY(putUserStore(before));
+        const QString velmora = QStringLiteral("Software\\Quorixa\\Velmora");
+        bool stored = true;
+        {
+            testsupport::RefusedReads disk(refused, EIO, given);
+            if (batch) {
+                mSettingsFile::Batch values;
+                SetRegistryValue_Long(HKEY_CURRENT_USER, velmora, QStringLiteral("Top"), 120);
+                SetRegistryValue_Long(HKEY_CURRENT_USER, velmora, QStringLiteral("Left"), 40);
+                stored = values.Commit();
+            } else {
+                stored = SetRegistryValue_Long(HKEY_CURRENT_USER, velmora, QStringLiteral("Top"), 120);
+            }
+            QVERIFY(disk.refused > 0);
+        }
+        QVERIFY(!stored);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(UserStorePath()).absolutePath());
+        const QString said = mSettingsFile::NotStoredMessage();
+        const QString expected = QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
+                                 what.arg(QDir::toNativeSeparators(UserStorePath()));
+        QVERIFY2(said.startsWith(expected), qPrintable(said));
+        const QString tail = QStringLiteral("\r\nПричина: %1.\r\nПапка настроек: \"%2\"\r\nНастройки остались прежними.\r\n"
+                                            "Проверьте диск, на котором лежит эта папка, и повторите действие.")
+                                 .arg(mApiErrors::SystemErrorText(EIO), folder);
+        QVERIFY2(said.endsWith(tail), qPrintable(said));
+        QCOMPARE(userStore(), before);
+        QCOMPARE(QDir(QFileInfo(UserStorePath()).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("registry.ini")});
+        // Once the disk reads again the write goes through and keeps every other value.
+        QVERIFY2(SetRegistryValue_Long(HKEY_CURRENT_USER, velmora, QStringLiteral("Top"), 120),
+                 qPrintable(mSettingsFile::LastWriteError()));
+        QSettings written(UserStorePath(), QSettings::IniFormat);
+        QCOMPARE(written.allKeys().size(), keysAsKept(before).size() + 1);
+        testsupport::ClearUserSettings();
+    }
+
+    // A value typed by hand with a comma is read as the text it is; when the file cannot be read for
+    // it, the reader gets its default, never the library's list joined into another text.
+    void typedTextUnreadGivesTheDefault() {
+        QVERIFY(putUserStore(fixture("settings-kept.ini")));
+        const QString velmora = QStringLiteral("Software\\Quorixa\\Velmora");
+        const auto editor = [&] {
+            return GetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("XmlEditor"), QStringLiteral("?"));
+        };
+        QCOMPARE(editor(), QStringLiteral("mousepad --geometry=80,40 %f"));
+        {
+            testsupport::RefusedReads disk(QStringLiteral("/registry.ini"));
+            QCOMPARE(editor(), QStringLiteral("?"));
+        }
+        QCOMPARE(editor(), QStringLiteral("mousepad --geometry=80,40 %f"));
+        testsupport::ClearUserSettings();
+    }
+
+    // The settings library parts names at "/" (and a value's at "\"): such a name is refused, not
+    // written where it would never be read back, and the file stays as it was.
+    void namesTheLibraryWouldPartAreRefused_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash in the value's name") << "Software\\Quorixa\\Velmora" << "Files/Last";
+        QTest::newRow("backslash in the value's name") << "Software\\Quorixa\\Velmora" << "Files\\Last";
+        QTest::newRow("slash in a key's name") << "Software\\Quorixa\\Velmora/Files" << "Last";
+    }
+    void namesTheLibraryWouldPartAreRefused() {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        const QByteArray before = fixture("settings-kept.ini");
+        QVERIFY(putUserStore(before));
+        QVERIFY(!SetRegistryValue_String(HKEY_CURRENT_USER, key, name, QStringLiteral("x")));
+        const QString said = mSettingsFile::LastWriteError();
+        QVERIFY2(said.startsWith(QStringLiteral("Параметр настроек \"%1\" раздела \"%2\" не записан: ").arg(name, key)),
+                 qPrintable(said));
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, key, name, QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(userStore(), before);
+        {
+            mSettingsFile::Batch values;
+            SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"),
+                                    QStringLiteral("Top"), QStringLiteral("1"));
+            SetRegistryValue_String(HKEY_CURRENT_USER, key, name, QStringLiteral("x"));
+            QVERIFY(!values.Commit());
+        }
+        QCOMPARE(userStore(), before);
         testsupport::ClearUserSettings();
     }
 

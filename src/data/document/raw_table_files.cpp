@@ -44,7 +44,8 @@ QString RowsUnreadText(ProgramError aError, const QString& aUnsure,
 }  // namespace
 
 bool RawTable::BeginLoad(const QString& aFileName, QString& rErrorMessage) {
-    if (!mZvFilesOld::IsFileExists(aFileName)) {
+    // A file that is there but may not be read is told by its reader as a refused read.
+    if (!QFileInfo(aFileName).isFile()) {
         rErrorMessage = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
         return false;
     }
@@ -97,10 +98,15 @@ bool RawTable::LoadFromFile(const QString& aFileName, QString& rErrorMessage, bo
     reader.reset();
     if (!aOnlyAppendRows) DropLeadingRows(rowsBefore);
     ClearErrors();
-    m_modified = aOnlyAppendRows;
+    // Rows read before a refused read stay; they are not the file, so the table is not named after
+    // it (a save would put part of the file in its place) and holds changes no file has.
+    m_modified = aOnlyAppendRows || readFailed;
+    if (readFailed)
+        rErrorMessage += aOnlyAppendRows ? QStringLiteral("\r\nСтроки, прочитанные до сбоя, добавлены в таблицу.")
+                                         : QStringLiteral("\r\nВ таблице - строки, прочитанные до сбоя; файла у неё нет.");
     if (!CommitLoad(step, rErrorMessage)) return false;
     // An appended file becomes part of this document, which keeps its own name.
-    if (!aOnlyAppendRows) FileName = aFileName;
+    if (!aOnlyAppendRows) FileName = readFailed ? QString() : aFileName;
     emit OnClearErrors();
     if (!aOnlyAppendRows && !readFailed) {
         VM_STEP(160);

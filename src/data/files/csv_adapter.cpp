@@ -3,11 +3,14 @@
 #include "data/document/raw_row.h"
 #include "data/document/utf8_row.h"
 #include "shared/checked_file.h"
+#include "shared/checked_read.h"
 #include "shared/conversions.h"
 #include "shared/cp1251.h"
+#include "shared/file_refusal.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -56,6 +59,11 @@ QString withFileError(const QString& head, const QString& fileName, const QStrin
     return head + QStringLiteral("\"") + fileName + QStringLiteral("\":\r\n") + systemText;
 }
 
+// A read of the table file the system refused, in the words of every refused read.
+QString CsvReadRefusal(const QString& aHead, const CheckedReadFile& aFile) {
+    return mFileRefusal::Text(mFileRefusal::Access::Read, aHead, aFile.Path(), aFile.ErrorNumber());
+}
+
 }  // namespace
 
 AdapterForCsv::AdapterForCsv() = default;
@@ -73,17 +81,18 @@ bool AdapterForCsv::OpenFileForReading(const QString& aFileName, int aColsCount)
     VM_PROC_BEGIN
     VM_STEP(100);
     CloseFile();
-    if (!mZvFilesOld::IsFileExists(aFileName)) {
+    // A file that is there but may not be read is told as that below, not as missing.
+    if (!QFileInfo(aFileName).isFile()) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
         return false;
     }
     VM_STEP(110);
-    m_in.setFileName(aFileName);
-    if (!m_in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        mxGlobals::LastAdapterError() =
-            withFileError(QStringLiteral("Ошибка при открытии файла "), aFileName, m_in.errorString());
+    auto in = std::make_unique<CheckedReadFile>(aFileName);
+    if (!in->Open()) {
+        mxGlobals::LastAdapterError() = CsvReadRefusal(QStringLiteral("Файл не открыт: "), *in);
         return false;
     }
+    m_in = std::move(in);
     VM_STEP(120);
     m_buffer.resize(kBlockSize);
     m_fill = m_pos = 0;
@@ -92,7 +101,7 @@ bool AdapterForCsv::OpenFileForReading(const QString& aFileName, int aColsCount)
     m_lineBounded = false;
     m_cell.clear();
     m_fileName = aFileName;
-    m_fileSize = m_in.size();
+    m_fileSize = m_in->Size();
     m_mode = Reading;
     return true;
     VM_PROC_END("AdapterForCsv", "OpenFileForReading")
@@ -128,9 +137,8 @@ void AdapterForCsv::CloseFile() {
     VM_STEP(100);
     if (m_mode == Writing) {
         FinishWriting();
-    } else if (m_in.isOpen()) {
-        m_in.close();
     }
+    m_in.reset();
     VM_STEP(110);
     m_eof = true;
     m_bytesBefore = 0;
@@ -178,10 +186,9 @@ bool AdapterForCsv::FillBuffer() {
     VM_STEP(100);
     m_bytesBefore += m_fill;
     m_pos = m_fill = 0;
-    const qint64 got = m_in.read(m_buffer.data(), kBlockSize);
+    const qint64 got = m_in->Read(m_buffer.data(), kBlockSize);
     if (got < 0) {
-        mxGlobals::LastAdapterError() =
-            withFileError(QStringLiteral("Ошибка при чтении файла "), m_fileName, m_in.errorString());
+        mxGlobals::LastAdapterError() = CsvReadRefusal(QStringLiteral("Файл прочитан не до конца: "), *m_in);
         return false;
     }
     m_fill = got;
@@ -254,7 +261,7 @@ template <class Cells>
 int AdapterForCsv::ReadRowInto(Cells& aCells) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (m_mode != Reading || !m_in.isOpen()) {
+    if (m_mode != Reading || !m_in || !m_in->IsOpen()) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл не был открыт для чтения.");
         return ReadFailed;
     }
@@ -273,9 +280,8 @@ int AdapterForCsv::ReadRowInto(Cells& aCells) {
                     VM_STEP(120);
                     m_lineBounded = true;
                     aCells.Truncate(cellAtQuote);
-                    if (!m_in.seek(quoteEnd)) {
-                        mxGlobals::LastAdapterError() =
-                            withFileError(QStringLiteral("Ошибка при чтении файла "), m_fileName, m_in.errorString());
+                    if (!m_in->Seek(quoteEnd)) {
+                        mxGlobals::LastAdapterError() = CsvReadRefusal(QStringLiteral("Файл прочитан не до конца: "), *m_in);
                         return ReadFailed;
                     }
                     m_bytesBefore = quoteEnd;

@@ -3,13 +3,13 @@
 #include "data/files/file_adapter.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <memory>
 #include <string>
 
 class CheckedFile;
+class CheckedReadFile;
 
 class AdapterForCsv : public IFileAdapter {
 public:
@@ -58,7 +58,7 @@ private:
     QString m_fileName;
 
     // Reading.
-    QFile m_in;
+    std::unique_ptr<CheckedReadFile> m_in;
     qint64 m_fileSize = 0;
     QByteArray m_buffer;
     qsizetype m_fill = 0;

@@ -3,10 +3,11 @@
 #include "data/files/excel_xls_reader.h"
 #include "data/files/excel_xlsx_reader.h"
 #include "data/document/utf8_row.h"
+#include "shared/checked_read.h"
 #include "shared/conversions.h"
+#include "shared/file_refusal.h"
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
-
-#include <QFile>
 
 bool ExcelSheetReader::NextRowUtf8(int& rRowNum, Utf8Row& rCells) {
     std::vector<Value> cells;
@@ -25,10 +26,11 @@ namespace {
 enum class Container { Zip, Ole2, Other };
 
 Container ContainerOf(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        RaiseReadError(fileName, f.errorString());
-    const QByteArray head = f.read(8);
+    CheckedReadFile f(fileName);
+    QByteArray head(8, '\0');
+    const qint64 got = f.Open() ? f.Read(head.data(), head.size()) : -1;
+    if (got < 0) RaiseRefusedRead(fileName, f.ErrorNumber());
+    head.truncate(got);
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) return Container::Zip;
     if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) return Container::Ole2;
     return Container::Other;
@@ -88,6 +90,11 @@ bool IsBuiltInDateFormat(int id) {
 void RaiseReadError(const QString& fileName, const QString& reason) {
     mErrorHandling::Raise(kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"),
                           QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(fileName, reason));
+}
+
+void RaiseRefusedRead(const QString& fileName, int aErrno) {
+    mFileRefusal::Raise(kWorkbookErrorNumber, QStringLiteral("AdapterForExcel"), mxGlobals::kProgramName,
+                        mFileRefusal::Access::Read, fileName, aErrno);
 }
 
 }  // namespace excel

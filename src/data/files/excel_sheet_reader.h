@@ -47,5 +47,8 @@ bool IsDateFormatCode(const QString& code);
 bool IsBuiltInDateFormat(int id);
 
 [[noreturn]] void RaiseReadError(const QString& fileName, const QString& reason);
+// A read of the workbook the system refused (aErrno): told as that, a failure the user can mend,
+// never as a file that is no workbook.
+[[noreturn]] void RaiseRefusedRead(const QString& fileName, int aErrno);
 
 }  // namespace excel

@@ -1,9 +1,11 @@
 #include "data/files/excel_xls_cells.h"
 
 #include "data/files/excel_sheet_reader.h"
+#include "shared/checked_read.h"
 
-#include <QFile>
 #include <QHash>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -328,20 +330,24 @@ Value RkValue(quint32 rk, bool isDate, bool date1904) {
 
 } // namespace
 
-bool ReadXlsCells(const QString& fileName, XlsSheet& rSheet, QString& rReason) {
+bool ReadXlsCells(const QString& fileName, XlsSheet& rSheet, QString& rReason, int* rUnread) {
     rSheet = XlsSheet();
+    if (rUnread) *rUnread = 0;
     const QString broken = QStringLiteral("файл повреждён или имеет неподдерживаемый формат.");
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    int unread = 0;
+    if (!ReadFileChecked(fileName, bytes, unread, kMaxFileSize)) {
+        if (unread == EFBIG) {
+            rReason = QStringLiteral("файл слишком велик.");
+            return false;
+        }
+        // Not the file's content: what the system refused.
         rReason = QStringLiteral("файл не найден или недоступен для чтения.");
-        return false;
-    }
-    if (file.size() > kMaxFileSize) {
-        rReason = QStringLiteral("файл слишком велик.");
+        if (rUnread) *rUnread = unread;
         return false;
     }
     bool noWorkbook = false;
-    const std::optional<QByteArray> stream = CompoundFile(file.readAll()).WorkbookStream(noWorkbook);
+    const std::optional<QByteArray> stream = CompoundFile(bytes).WorkbookStream(noWorkbook);
     if (!stream) {
         rReason = noWorkbook ? QStringLiteral("в файле нет книги Excel.") : broken;
         return false;

@@ -20,7 +20,8 @@ struct XlsSheet {
     int announcedRows = 0;      // the sheet's own row count, a hint for progress
 };
 
-// False with the reason (a phrase for the read error) when the file is no readable BIFF8 workbook.
-bool ReadXlsCells(const QString& fileName, XlsSheet& rSheet, QString& rReason);
+// False with the reason (a phrase for the read error) when the file is no readable BIFF8 workbook;
+// for a read the system refused, with its error number in *rUnread too (else 0 there).
+bool ReadXlsCells(const QString& fileName, XlsSheet& rSheet, QString& rReason, int* rUnread = nullptr);
 
 } // namespace excel

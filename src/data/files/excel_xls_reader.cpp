@@ -2,7 +2,10 @@
 
 XlsSheetReader::XlsSheetReader(const QString& fileName, int colsCount) : m_colsCount(colsCount) {
     QString reason;
-    if (!excel::ReadXlsCells(fileName, m_sheet, reason)) excel::RaiseReadError(fileName, reason);
+    int unread = 0;
+    if (excel::ReadXlsCells(fileName, m_sheet, reason, &unread)) return;
+    if (unread != 0) excel::RaiseRefusedRead(fileName, unread);
+    excel::RaiseReadError(fileName, reason);
 }
 
 bool XlsSheetReader::NextRow(int& rRowNum, std::vector<Value>& rCells) {

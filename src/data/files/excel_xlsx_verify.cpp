@@ -69,7 +69,8 @@ bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint
         if (counter.Cells() == aCellsWritten && counter.EndsWith("</worksheet>")) return true;
         rReason = QStringLiteral("лист записан не полностью (возможно, на диске нет места).");
     } catch (const ProgramError& e) {
-        rReason = damaged + e.description();
+        // A read back the system refused says so; it tells nothing of the book's state.
+        rReason = e.userText().isEmpty() ? damaged + e.description() : e.userText();
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "data/files/excel_zip_package.h"
 
 #include "data/files/excel_sheet_reader.h"
+#include "data/files/excel_zip_source.h"
 
 #include <QFile>
 
@@ -10,21 +11,26 @@
 namespace excel {
 
 ZipPackage::ZipPackage(const QString& fileName, bool aCheckConsistency) : m_fileName(fileName) {
-    int error = 0;
-    m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | (aCheckConsistency ? ZIP_CHECKCONS : 0), &error);
-    if (m_zip) return;
     zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
-    const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
+    zip_error_init(&ze);
+    if (zip_source_t* source = CheckedZipSource(fileName, m_unread, &ze)) {
+        m_zip = zip_open_from_source(source, ZIP_RDONLY | (aCheckConsistency ? ZIP_CHECKCONS : 0), &ze);
+        if (!m_zip) zip_source_free(source);
+    }
+    const QString reason = m_zip ? QString() : QString::fromUtf8(zip_error_strerror(&ze));
     zip_error_fini(&ze);
-    Fail(QStringLiteral("повреждённый архив книги (%1).").arg(reason));
+    if (!m_zip) Fail(QStringLiteral("повреждённый архив книги (%1).").arg(reason));
 }
 
 ZipPackage::~ZipPackage() {
     if (m_zip) zip_discard(m_zip);
 }
 
-void ZipPackage::Fail(const QString& reason) const { RaiseReadError(m_fileName, reason); }
+void ZipPackage::Fail(const QString& reason) const {
+    // What broke off because the system refused a read is that refusal, not a broken workbook.
+    if (const int unread = m_unread.load(); unread != 0) RaiseRefusedRead(m_fileName, unread);
+    RaiseReadError(m_fileName, reason);
+}
 
 QStringList ZipPackage::PartNames() const {
     QStringList names;

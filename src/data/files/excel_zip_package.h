@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -40,11 +41,14 @@ public:
     std::unique_ptr<Bytes> OpenBytes(const QString& name) const;
     // Hands the bytes of a part to aSink block by block; raises when the part is missing or broken.
     void ReadPartBytes(const QString& name, const std::function<void(const char* data, int size)>& aSink) const;
+    // Raises the read error with aReason, or the refusal of a read the system refused on the way.
     [[noreturn]] void Fail(const QString& reason) const;
 
 private:
     QString m_fileName;
     zip_t* m_zip = nullptr;
+    // The error number of the first read of the file the system refused; 0 while none was.
+    std::atomic<int> m_unread{0};
 };
 
 // The uncompressed bytes of one part. A worker thread inflates blocks ahead of the reader, so

@@ -3,6 +3,8 @@
 #include "data/document/participant_columns.h"
 #include "data/files/notification_xml_reader_encoding.h"
 #include "data/files/notification_xml_reader_nodes.h"
+#include "shared/checked_read.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
 
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -434,10 +437,10 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
     {
         VM_PROC_BEGIN
         VM_STEP(100);
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            rErrorMessage =
-                QStringLiteral("Не удалось открыть файл \"%1\": %2.").arg(fileName, file.errorString());
+        CheckedReadFile file(fileName);
+        if (!file.Open()) {
+            rErrorMessage = mFileRefusal::Text(mFileRefusal::Access::Read, QStringLiteral("Файл не открыт: "), fileName,
+                                               file.ErrorNumber());
             return false;
         }
         VM_STEP(110);
@@ -462,18 +465,22 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
         xmlResetLastError();
 
         VM_STEP(120);
-        const qint64 size = file.size();
-        QByteArray block;
+        const qint64 size = file.Size();
+        QByteArray block(kBlockSize, Qt::Uninitialized);
         bool atEnd = false, first = true;
         while (!atEnd && s.stop == Impl::Stop::None && !s.parseFailed) {
-            block = file.read(kBlockSize);
-            if (block.isEmpty() && file.error() != QFileDevice::NoError) {
-                rErrorMessage =
-                    QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(fileName, file.errorString());
+            block.resize(kBlockSize);
+            const qint64 got = file.Read(block.data(), kBlockSize);
+            if (got < 0) {
+                rErrorMessage = mFileRefusal::Text(mFileRefusal::Access::Read,
+                                                   QStringLiteral("Файл прочитан не до конца: "), fileName,
+                                                   file.ErrorNumber());
                 s.ctxt = nullptr;
                 return false;
             }
-            atEnd = file.atEnd();
+            block.resize(got);
+            // The end is where a read gives nothing: the file may have grown since it was opened.
+            atEnd = got == 0;
             qsizetype from = 0;
             if (first) {
                 first = false;
@@ -487,7 +494,7 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
                 }
             }
             s.Push(block.constData() + from, int(block.size() - from), atEnd);
-            if (fOnProgress && size > 0) fOnProgress(double(file.pos()) / double(size));
+            if (fOnProgress && size > 0 && got > 0) fOnProgress(std::min(1.0, double(file.Position()) / double(size)));
         }
         if (!s.parseFailed && !ctxt->wellFormed && s.stop == Impl::Stop::None) {
             // A fatal error that did not come through the error callback.

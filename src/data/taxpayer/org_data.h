@@ -44,13 +44,13 @@ public:
     void LoadFromRegistry(const QString& keyPath);
 
     // Reads the folder's "Velmora.xml". False, with the record unchanged, when the file is
-    // missing, unreadable or not well-formed. A file that reads but cannot be taken (no taxpayer
-    // element with Id "1", an attribute missing, a number field that is no number, a DTD) raises
-    // with the reason; the record stays unchanged. OptSummByDeal, ChkSummByDeal and PersonType
-    // are not in the file and keep their values.
+    // missing or not well-formed. A file the system would not read (no right to read it, a failing
+    // disk), or one that reads but cannot be taken (no taxpayer element with Id "1", an attribute
+    // missing, a number field that is no number, a DTD) raises with the reason; the record stays
+    // unchanged. OptSummByDeal, ChkSummByDeal and PersonType are not in the file and keep their values.
     bool ReadFromXML(const QString& folder);
-    // The same without raising: false with the reason in rFailure for a file that cannot be taken,
-    // false with rFailure empty when there is no readable, well-formed file.
+    // The same without raising: false with the reason in rFailure for a file that cannot be read or
+    // taken, false with rFailure empty when there is no file or it is not well-formed.
     bool ReadFromXML(const QString& folder, QString& rFailure);
     // Writes the folder's "Velmora.xml" (replaced only after a complete write); false with the file
     // and the cause in rError when it could not be written (the old file then stays as it was).

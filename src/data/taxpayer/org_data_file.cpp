@@ -4,10 +4,14 @@
 
 #include "data/taxpayer/org_data_fields.h"
 #include "shared/checked_file.h"
+#include "shared/checked_read.h"
 #include "shared/common_calc.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -166,11 +170,16 @@ bool OrgData::ReadFromXML(const QString& folder, QString& rFailure) {
     VM_PROC_BEGIN
     VM_STEP(100);
     const QString path = TaxpayerFilePath(folder);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError || content.size() > std::numeric_limits<int>::max())
+    QByteArray content;
+    int unread = 0;
+    if (!ReadFileChecked(path, content, unread, std::numeric_limits<int>::max())) {
+        // A folder without the file has no title page to give; one whose file the system would not
+        // read is told, so the user knows the title page was not taken from it.
+        if (unread != ENOENT && unread != ENOTDIR && unread != EFBIG)
+            rFailure = mFileRefusal::Text(mFileRefusal::Access::Read,
+                                          QStringLiteral("Сведения о налогоплательщике не взяты: "), path, unread);
         return false;
+    }
     VM_STEP(110);
     const auto fail = [&](const QString& why) {
         rFailure = QStringLiteral("Сведения о налогоплательщике не взяты из файла \"") + path +

@@ -6,11 +6,14 @@
 #include "printing/ui/painter_page_canvas.h"
 #include "printing/ui/pdf_page_canvas.h"
 #include "shared/busy_pointer.h"
+#include "shared/checked_read.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QPrintDialog>
@@ -25,6 +28,31 @@ const QString kDocumentName = QStringLiteral("Уведомление о конт
 
 [[noreturn]] void Fail(const QString& aDescription) {
     mErrorHandling::Raise(mxPrintModule::kPrintModuleError, kSource, aDescription);
+}
+
+// A file of the print (the notification, the template) whose read the system refused: the user's to
+// mend, told as every refused read.
+[[noreturn]] void FailRead(const QString& aPath, int aErrno) {
+    mFileRefusal::Raise(mxPrintModule::kPrintModuleError, kSource, QStringLiteral("Печать"), mFileRefusal::Access::Read,
+                        aPath, aErrno);
+}
+
+// The notification read for printing failed: a refused read, or a file that is no notification.
+[[noreturn]] void FailNotification(const QString& aFile, const QString& aError, int aUnread) {
+    if (aUnread != 0) FailRead(aFile, aUnread);
+    Fail(aError);
+}
+
+// The page template, read through the checked reader: a refused read is told as that.
+QImage ReadTemplate(const QString& aPath) {
+    QByteArray bytes;
+    int unread = 0;
+    if (!ReadFileChecked(aPath, bytes, unread)) FailRead(aPath, unread);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    if (image.isNull()) Fail(QStringLiteral("Не удалось прочитать файл шаблона %1: %2.").arg(aPath, reader.errorString()));
+    return image;
 }
 
 // The file of the PDF output, proposed where the print dialog proposes its own: the document's name
@@ -76,10 +104,7 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
     m_laidOut = m_printed = 0;
     const QString templatePath =
         mZvCommonCalc::ConcatenatePaths(m_templatesFolder, mxPrintModule::kTemplateFileName);
-    QImageReader templateReader(templatePath);
-    const QImage templateImage = templateReader.read();
-    if (templateImage.isNull())
-        Fail(QStringLiteral("Не удалось прочитать файл шаблона %1: %2.").arg(templatePath, templateReader.errorString()));
+    const QImage templateImage = ReadTemplate(templatePath);
     QPrinter printer(QPrinter::HighResolution);
     QString pdfFile = m_pdfFile;
     if (pdfFile.isEmpty() && aPrinter == mxPrintModule::kPdfOutput) {
@@ -110,7 +135,9 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
         // A printer cannot take back pages it has got: the file is read through once before, so a
         // file that cannot be printed whole prints nothing. A PDF file is simply not replaced.
         QString error;
-        if (!mxNotificationPrint::ReadBlocks(aFile, m_recipient, [](const PrintBlock&) {}, error)) Fail(error);
+        int unread = 0;
+        if (!mxNotificationPrint::ReadBlocks(aFile, m_recipient, [](const PrintBlock&) {}, error, &unread))
+            FailNotification(aFile, error, unread);
         PainterPageCanvas canvas(printer, printer.resolution(), printer.printerName(), templateImage);
         NotificationPages layout(canvas, wanted);
         Lay(aFile, layout);
@@ -129,6 +156,7 @@ void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
     const BusyPointer busy;
     int pumped = 0;
     QString error;
+    int unread = 0;
     const bool read = mxNotificationPrint::ReadBlocksAhead(
         aFile, m_recipient,
         [&rLayout, &pumped](const PrintBlock& aBlock) {
@@ -138,8 +166,8 @@ void OwnPrintModule::Lay(const QString& aFile, NotificationPages& rLayout) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         },
-        error);
-    if (!read) Fail(error);
+        error, &unread);
+    if (!read) FailNotification(aFile, error, unread);
     rLayout.Finish();
     m_laidOut = rLayout.PageCount();
     m_printed = rLayout.PrintedCount();

@@ -3,6 +3,7 @@
 #include "printing/pdf/ui/pdf_font.h"
 #include "printing/print_module.h"
 #include "printing/ui/glyph_text.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
 
 #include <QColor>
@@ -19,10 +20,6 @@ namespace {
 
 using pagecanvas::kPageHeight;
 using pagecanvas::kPageWidth;
-
-[[noreturn]] void FailPdf(const QString& aDescription) {
-    mErrorHandling::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("PdfPageCanvas"), aDescription);
-}
 
 // zlib's level for page contents. Measured on 12,485 pages: levels 1 and 2 cost the same (the worker
 // keeps up with the layout), 2 gives a file an eighth smaller; 3 is slower, 6 three times slower.
@@ -99,8 +96,14 @@ PdfPageCanvas::PdfPageCanvas(const QString& aPath, const QImage& aTemplate, cons
 PdfPageCanvas::~PdfPageCanvas() = default;
 
 void PdfPageCanvas::Check() {
-    if (!m_document.Good())
-        FailPdf(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, m_document.ErrorText()));
+    if (!m_document.Good()) FailPdfWrite();
+}
+
+void PdfPageCanvas::FailPdfWrite() const {
+    // The disk's refusal (room, rights, a failing disk) is the user's to mend, not a fault of printing.
+    mFileRefusal::Raise(mxPrintModule::kPrintModuleError, QStringLiteral("PdfPageCanvas"), QStringLiteral("Печать"),
+                        mFileRefusal::Access::Write, m_path, m_document.ErrorNumber(),
+                        mFileRefusal::WrittenFileOutcome(m_path));
 }
 
 void PdfPageCanvas::BeginPage(int) { m_content.clear(); }
@@ -272,6 +275,5 @@ void PdfPageCanvas::Finish() {
            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + "Z)>>";
     m_document.WriteObject(info, dict);
     Check();
-    if (!m_document.Commit(m_catalog, info))
-        FailPdf(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, m_document.ErrorText()));
+    if (!m_document.Commit(m_catalog, info)) FailPdfWrite();
 }

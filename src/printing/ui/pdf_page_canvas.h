@@ -35,7 +35,9 @@ private:
     size_t FontOf(const GlyphText& aText);
     void Colour(const QColor& aColor, bool aFill);
     void WriteTemplate();
+    // Raises, once a write failed, the disk's refusal of the file.
     void Check();
+    [[noreturn]] void FailPdfWrite() const;
     // Writes the page contents compressed so far; aAll waits for every one.
     void WriteContents(bool aAll);
 

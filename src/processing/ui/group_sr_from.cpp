@@ -5,6 +5,7 @@
 #include "processing/ui/col_oper_list.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
+#include "shared/file_refusal.h"
 #include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
@@ -242,7 +243,8 @@ void GroupSRFrom::theSaveAs_Click() {
     VM_STEP(100);
     const QString path = mFileOpenSaveDialog::AskFileNameForSaving(
         QStringLiteral("Сохранить правила заполнения колонок в файл"), kFilter,
-        QStringLiteral("Правила заполнения колонок"), quintptr(winId()), OFN_ENABLESIZING | OFN_LONGNAMES, QString());
+        // With its extension: saved under this name, the rules are listed by the load dialog's "*.vlmp".
+        QStringLiteral("Правила заполнения колонок.vlmp"), quintptr(winId()), OFN_ENABLESIZING | OFN_LONGNAMES, QString());
     if (path.isEmpty()) return;
     VM_STEP(110);
     if (QFileInfo::exists(path) &&
@@ -267,9 +269,15 @@ void GroupSRFrom::theOpen_Click() {
     VM_STEP(110);
     // The file loads whole or not at all: the lists change only after all of it was read.
     TColOperItems conds, opers;
-    if (!groupsr::LoadRulesFile(path, conds, opers)) {
-        mZvCommonCalc::ShowWarning(QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."),
-                                   windowTitle());
+    int unread = 0;
+    if (!groupsr::LoadRulesFile(path, conds, opers, &unread)) {
+        // A file the system would not read is told as that, not as one that holds no rules.
+        mZvCommonCalc::ShowWarning(
+            unread != 0 ? mFileRefusal::Text(mFileRefusal::Access::Read,
+                                             QStringLiteral("Правила заполнения колонок не загружены: "), path, unread,
+                                             QStringLiteral("Списки правил остались прежними."))
+                        : QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."),
+            windowTitle());
         return;
     }
     VM_STEP(120);

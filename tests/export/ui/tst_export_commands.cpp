@@ -9,8 +9,11 @@
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/data_processor.h"
+#include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/registry_params.h"
+#include "faulty_device.h"
+#include "temp_folder_disk.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -18,9 +21,11 @@
 #include <QTextEdit>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -197,6 +202,74 @@ private slots:
         QCOMPARE(w->theErrors->ExportFolder(), folder);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
         QVERIFY(w->theErrors->theOpenExportedFile->isEnabled());
+    }
+
+    // An export the disk refuses (no room left, a read-only disk, a failing one) is one plain warning
+    // under the command's name: the notification file not written, the system's reason, the folder,
+    // that no file was made, what to do; never the program-failure box. The folder's files stay.
+    void exportRefusedByTheDiskIsAPlainWarning_data() {
+        QTest::addColumn<QString>("disk");  // "full", "read-only" (real disks) or "failing"
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("remedy");
+        QTest::newRow("no room left") << "full" << ENOSPC << "на диске недостаточно места для файла %1"
+                                      << "Освободите место на этом диске и повторите действие.";
+        QTest::newRow("a read-only disk")
+            << "read-only" << EROFS
+            << "нет прав на запись в папку, в которой создаётся файл %1 (или диск доступен только для чтения)"
+            << "Разрешите запись в эту папку (или попросите об этом администратора) и повторите действие.";
+        QTest::newRow("a failing disk") << "failing" << EIO << "диск не смог записать файл %1"
+                                        << "Проверьте диск, на котором лежит эта папка, и повторите действие.";
+    }
+    void exportRefusedByTheDiskIsAPlainWarning() {
+        QFETCH(QString, disk);
+        QFETCH(int, error);
+        QFETCH(QString, cause);
+        QFETCH(QString, remedy);
+        mxUtils::SaveOrgData(SampleTaxpayer(2023, QStringLiteral("46.90")));
+        const QString folder = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Выгрузка на диск"));
+        QVERIFY(QDir().mkpath(folder));
+        std::optional<testsupport::TempFolderDisk> small;
+        if (disk != QLatin1String("failing")) {
+            small.emplace(folder);
+            if (!small->IsMounted()) QSKIP("no tmpfs can be mounted here");
+        }
+        {
+            QFile old(folder + QStringLiteral("/UT_UVKNRSD_OLD.XML"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("<Файл/>");
+        }
+        mZvRegistryParams::SetDialogValueSetting_String(QStringLiteral("Velmora"), QStringLiteral("OutFolder"), folder);
+        mZvRegistryParams::SetDialogValueSetting_Long(QStringLiteral("Velmora"), QStringLiteral("CheckBeforeExport"), 0);
+        mZvRegistryParams::SetDialogValueSetting_Long(QStringLiteral("Velmora"), QStringLiteral("CheckXsd"), 0);
+        w->Table()->AddNewLines(1);
+        w->Table()->SetCell(1, 1, QStringLiteral("1"));
+        std::optional<testsupport::FaultyDevice> device;
+        if (disk == QLatin1String("full")) small->Fill();
+        else if (disk == QLatin1String("read-only")) small->SetReadOnly(true);
+        else device.emplace(testsupport::FaultyDevice::Fault::Sync, EIO, QStringLiteral("/.UT_UVKNRSD_"));
+        const auto dialog = testsupport::WhenOpen<ExportFrm>(
+            [](ExportFrm& f) { f.findChild<QPushButton*>(QStringLiteral("theOK"))->click(); });
+        w->HandleActionCommand(QStringLiteral("export_xml"));
+        device.reset();
+        if (small) small->SetReadOnly(false);
+        QVERIFY(dialog.Driven());
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        const auto& box = testsupport::Ui().shown[0];
+        QCOMPARE(box.icon, MsgIcon::Warning);
+        QCOMPARE(box.title, QStringLiteral("Сформировать файл XML"));
+        const QString name = QStringLiteral("\"(UT_UVKNRSD_[^\"]+\\.XML)\"");
+        const QRegularExpression expected(
+            QStringLiteral("^Действие \"Сформировать файл XML\" не выполнено: ") +
+            QRegularExpression::escape(cause).replace(QStringLiteral("%1"), name) +
+            QRegularExpression::escape(QStringLiteral(".\r\nПричина: %1.\r\nПапка: \"%2\"\r\nФайл ")
+                                           .arg(mApiErrors::SystemErrorText(error), QDir::toNativeSeparators(folder))) +
+            name + QRegularExpression::escape(QStringLiteral(" не создан.\r\n") + remedy) + QStringLiteral("$"));
+        const QRegularExpressionMatch match = expected.match(box.text);
+        QVERIFY2(match.hasMatch(), qPrintable(box.text));
+        QCOMPARE(match.captured(1), match.captured(2));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("UT_UVKNRSD_")),
+                 QStringList{QStringLiteral("UT_UVKNRSD_OLD.XML")});
     }
 
     void cancelledChoicesDoNothing() {

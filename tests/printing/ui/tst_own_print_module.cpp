@@ -7,9 +7,12 @@
 #include "printing/ui/own_print_module.h"
 #include "printing/ui/painter_page_canvas.h"
 #include "sample_taxpayer.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 #include "faulty_device.h"
 #include "pdf_text.h"
+#include "refused_reads.h"
+#include "temp_folder_disk.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -19,6 +22,8 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <optional>
 
 using testsupport::PdfPages;
 using testsupport::PdfText;
@@ -50,6 +55,19 @@ class TestOwnPrintModule : public QObject {
             return e.description();
         }
         return QString();
+    }
+
+    // The same under the command's name, the failure whole.
+    std::optional<ProgramError> PrintFailure(const QString& aFile, const QString& aPdf) {
+        const mErrorHandling::OperationScope operation(QStringLiteral("Печать"));
+        OwnPrintModule module(aPdf);
+        module.SetTemplatesFolder(QCoreApplication::applicationDirPath());
+        try {
+            module.PrintFile(aFile, 0);
+        } catch (const ProgramError& e) {
+            return e;
+        }
+        return std::nullopt;
     }
 
 private slots:
@@ -158,7 +176,7 @@ private slots:
             writer.setPageSize(QPageSize(QPageSize::A4));
             writer.setPageMargins(QMarginsF());
             writer.setResolution(300);
-            const QImage page(QCoreApplication::applicationDirPath() + QStringLiteral("/1110025_5.01000_01.tif"));
+            const QImage page(QDir(QCoreApplication::applicationDirPath()).filePath(mxPrintModule::kTemplateFileName));
             QVERIFY(!page.isNull());
             PainterPageCanvas canvas(writer, writer.resolution(), painted, page);
             NotificationPages layout(canvas, [](int) { return true; });
@@ -231,33 +249,92 @@ private slots:
     }
 
     // The PDF file goes through the checked writer: however a write fails, the earlier file stays
-    // byte for byte, no temporary file is left, and the description names the file.
+    // byte for byte and no temporary file is left. The disk's refusal (a full disk, a real one too, or
+    // a failing one) is the user's to mend, told under the command's name as every refusal of the
+    // disk: the file not written, the system's reason, the folder, that the earlier file stayed, what
+    // to do.
     void pdfKeptOnEveryFailure_data() {
-        QTest::addColumn<int>("fault");
-        QTest::newRow("temporary file") << int(testsupport::FaultyDevice::Fault::Open);
-        QTest::newRow("disk full at the end") << int(testsupport::FaultyDevice::Fault::ShortFinalFlush);
-        QTest::newRow("sync") << int(testsupport::FaultyDevice::Fault::Sync);
-        QTest::newRow("rename") << int(testsupport::FaultyDevice::Fault::Rename);
+        QTest::addColumn<int>("fault");  // -1: a real disk with no room left
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("remedy");
+        using F = testsupport::FaultyDevice::Fault;
+        const QString full = QStringLiteral("на диске недостаточно места для файла");
+        const QString freeRoom = QStringLiteral("Освободите место на этом диске и повторите действие.");
+        const QString failing = QStringLiteral("диск не смог записать файл");
+        const QString checkDisk = QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
+        QTest::newRow("temporary file") << int(F::Open) << ENOSPC << full << freeRoom;
+        QTest::newRow("disk full at the end") << int(F::ShortFinalFlush) << ENOSPC << full << freeRoom;
+        QTest::newRow("a full disk") << -1 << ENOSPC << full << freeRoom;
+        QTest::newRow("sync") << int(F::Sync) << EIO << failing << checkDisk;
+        QTest::newRow("rename") << int(F::Rename) << EIO << failing << checkDisk;
     }
     void pdfKeptOnEveryFailure() {
         QFETCH(int, fault);
-        const QString pdf = dir + QStringLiteral("/kept-always.pdf");
+        QFETCH(int, error);
+        QFETCH(QString, cause);
+        QFETCH(QString, remedy);
+        const QString folder = dir + QStringLiteral("/Печать на диск");
+        QVERIFY(QDir().mkpath(folder));
+        std::optional<testsupport::TempFolderDisk> disk;
+        if (fault < 0) {
+            disk.emplace(folder);
+            if (!disk->IsMounted()) QSKIP("no tmpfs can be mounted here");
+        }
+        const QString pdf = folder + QStringLiteral("/kept-always.pdf");
         QCOMPARE(Print(threeDeals, pdf), QString());
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
         file.close();
+        std::optional<ProgramError> failure;
         {
-            testsupport::FaultyDevice device{testsupport::FaultyDevice::Fault(fault)};
-            const QString failure = Print(manyDeals, pdf);
-            QVERIFY2(failure.contains(pdf) && failure.contains(QStringLiteral("Не удалось записать файл")),
-                     qPrintable(failure));
-            QVERIFY(device.failures > 0);
+            std::optional<testsupport::FaultyDevice> device;
+            if (disk) disk->Fill();
+            else device.emplace(testsupport::FaultyDevice::Fault(fault), error);
+            failure = PrintFailure(manyDeals, pdf);
+            QVERIFY(!device || device->failures > 0);
         }
+        QVERIFY(failure);
+        QCOMPARE(failure->userTitle(), QStringLiteral("Печать"));
+        QCOMPARE(failure->userText(),
+                 QStringLiteral("Действие \"Печать\" не выполнено: %1 \"kept-always.pdf\".\r\nПричина: %2.\r\nПапка: \"%3\"\r\n"
+                                "Прежний файл \"kept-always.pdf\" остался без изменений.\r\n%4")
+                     .arg(cause, mApiErrors::SystemErrorText(error), QDir::toNativeSeparators(folder), remedy));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
-        const QStringList leftovers = QDir(dir).entryList({QStringLiteral(".kept-always.pdf.*")}, QDir::Files | QDir::Hidden);
+        file.close();
+        const QStringList leftovers = QDir(folder).entryList({QStringLiteral(".kept-always.pdf.*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(leftovers, QStringList());
+    }
+
+    // A notification or a page template the system would not read is told as a refused read under the
+    // command's name, not as a file that is no notification; no PDF file is made.
+    void refusedReadsOfThePrint_data() {
+        QTest::addColumn<bool>("templateFile");  // the template's reads fail; else the notification's
+        QTest::newRow("the notification") << false;
+        QTest::newRow("the page template") << true;
+    }
+    void refusedReadsOfThePrint() {
+        QFETCH(bool, templateFile);
+        const QString pdf = dir + QStringLiteral("/unread.pdf");
+        QFile::remove(pdf);
+        const QString unread = templateFile ? QDir(QCoreApplication::applicationDirPath()).filePath(mxPrintModule::kTemplateFileName)
+                                            : threeDeals;
+        std::optional<ProgramError> failure;
+        {
+            const testsupport::RefusedReads disk(QFileInfo(unread).fileName(), EIO, 16);
+            failure = PrintFailure(threeDeals, pdf);
+            QVERIFY(disk.refused > 0);
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->userTitle(), QStringLiteral("Печать"));
+        QCOMPARE(failure->userText(),
+                 QStringLiteral("Действие \"Печать\" не выполнено: диск не смог прочитать файл \"%1\".\r\nПричина: %2.\r\n"
+                                "Папка: \"%3\"\r\nПроверьте диск, на котором лежит эта папка, и повторите действие.")
+                     .arg(QFileInfo(unread).fileName(), mApiErrors::SystemErrorText(EIO),
+                          QDir::toNativeSeparators(QFileInfo(unread).absolutePath())));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void missingTemplate() {

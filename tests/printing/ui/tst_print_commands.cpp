@@ -15,7 +15,9 @@
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
+#include "faulty_device.h"
 #include "pdf_text.h"
+#include "temp_folder_disk.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -27,6 +29,7 @@
 #include <QDir>
 
 #include <memory>
+#include <optional>
 
 class TestPrintCommands : public QObject {
     Q_OBJECT
@@ -181,6 +184,59 @@ private slots:
         w->HandleActionCommand(QStringLiteral("print_pages"));
         QVERIFY(dialog.Driven());
         QCOMPARE(missing, 1);
+    }
+
+    // "print_pages" into a PDF file on a disk that refuses it (no room left, a failing disk): one plain
+    // warning under the command's name with the file, the system's reason, the folder, that the earlier
+    // file stayed and what to do; never the program-failure box. The earlier file stays as it was.
+    void pagesIntoPdfRefusedByTheDisk_data() {
+        QTest::addColumn<bool>("full");  // a real disk with no room left; else a failing one
+        QTest::addColumn<QString>("expected");
+        const QString head = QStringLiteral("Действие \"Печать отдельных страниц\" не выполнено: ");
+        const QString tail = QStringLiteral("\r\nПапка: \"%1\"\r\nПрежний файл \"pages.pdf\" остался без изменений.\r\n")
+                                 .arg(QDir::toNativeSeparators(testsupport::SandboxDir() + QStringLiteral("/Печать на диск")));
+        QTest::newRow("no room left")
+            << true
+            << head + QStringLiteral("на диске недостаточно места для файла \"pages.pdf\".\r\nПричина: %1.").arg(mApiErrors::SystemErrorText(ENOSPC)) +
+                   tail + QStringLiteral("Освободите место на этом диске и повторите действие.");
+        QTest::newRow("a failing disk")
+            << false
+            << head + QStringLiteral("диск не смог записать файл \"pages.pdf\".\r\nПричина: %1.").arg(mApiErrors::SystemErrorText(EIO)) +
+                   tail + QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
+    }
+    void pagesIntoPdfRefusedByTheDisk() {
+        QFETCH(bool, full);
+        QFETCH(QString, expected);
+        const QString folder = testsupport::SandboxDir() + QStringLiteral("/Печать на диск");
+        QVERIFY(QDir().mkpath(folder));
+        std::optional<testsupport::TempFolderDisk> disk;
+        if (full) {
+            disk.emplace(folder);
+            if (!disk->IsMounted()) QSKIP("no tmpfs can be mounted here");
+        }
+        const QString pdf = folder + QStringLiteral("/pages.pdf");
+        {
+            QFile old(pdf);
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("the earlier file");
+        }
+        mxPrintModule::Register({[pdf] { return std::make_unique<OwnPrintModule>(pdf); }, {}});
+        openWithDeals();
+        std::optional<testsupport::FaultyDevice> device;
+        if (disk) disk->Fill();
+        else device.emplace(testsupport::FaultyDevice::Fault::Sync, EIO, QStringLiteral(".pages.pdf."));
+        const auto dialog = testsupport::WhenOpen<PrintPagesForm>([](PrintPagesForm& f) { f.theOK->click(); });
+        w->HandleActionCommand(QStringLiteral("print_pages"));
+        device.reset();
+        QVERIFY(dialog.Driven());
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Печать отдельных страниц"));
+        QCOMPARE(testsupport::Ui().shown[0].text, expected);
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the earlier file"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("pages")), QStringList{"pages.pdf"});
     }
 
     // "print_pages" through our module into a PDF file: the pages asked for, nothing left behind.

@@ -10,12 +10,15 @@
 #include "shared/common_helper.h"
 #include "shared/file_dialogs.h"
 #include "shared/registry_tools.h"
+#include "shared/files.h"
 #include "shared/settings_keys.h"
 #include "offscreen_screens.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +50,22 @@ void TypeTheRules(GroupSRFrom* f) {
     ColOperItem* oper = f->theOpers->Item(0);
     oper->SetColumn(12);
     oper->findChild<QLineEdit*>(QStringLiteral("theValue"))->setText(QStringLiteral("1"));
+}
+
+// "Заполнить из файла" picking aPath over the typed rules: the one warning it shows, titled as the
+// dialog, says aText; the lists keep the typed rules.
+void LoadIsRefusedWith(const QString& aPath, const QString& aText) {
+    GroupSRFrom f;
+    f.Prepare();
+    TypeTheRules(&f);
+    testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({aPath}));
+    f.theOpen_Click();
+    QCOMPARE(testsupport::Ui().shown.size(), 1);
+    QCOMPARE(testsupport::Ui().shown.first().icon, MsgIcon::Warning);
+    QCOMPARE(testsupport::Ui().shown.first().title, f.windowTitle());
+    QCOMPARE(testsupport::Ui().shown.first().text, aText);
+    QCOMPARE(Describe(f.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
+    QCOMPARE(Describe(f.theOpers->GetItems()), QStringLiteral("12/0/1"));
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -140,7 +159,7 @@ private slots:
             QCOMPARE(r.title, QStringLiteral("Сохранить правила заполнения колонок в файл"));
             QCOMPARE(r.nameFilters, mFileOpenSaveDialog::ConvertFilter(kFilter));
             QCOMPARE(r.filterIndex, 0);
-            QCOMPARE(r.fileName, QStringLiteral("Правила заполнения колонок"));
+            QCOMPARE(r.fileName, QStringLiteral("Правила заполнения колонок.vlmp"));
             QCOMPARE(r.defaultSuffix, QString());
         }
         QVERIFY(ReadAll(path).startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<VelmoraSR><Conds>"));
@@ -154,6 +173,67 @@ private slots:
         QCOMPARE(Describe(g.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
         QCOMPARE(Describe(g.theOpers->GetItems()), QStringLiteral("12/0/1|1/0/Сделка «А»"));
         QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    // Rules saved under the name the save dialog proposes are listed by the load dialog, whose first
+    // filter shows the "*.vlmp" files only.
+    void rulesSavedUnderTheProposedNameAreListedForLoading() {
+        QTemporaryDir folder;
+        GroupSRFrom f;
+        f.Prepare();
+        TypeTheRules(&f);
+        testsupport::Ui().pushFileAnswer(FileDialogResult());
+        f.theSaveAs_Click();
+        const QString proposed = testsupport::Ui().fileRequests.last().fileName;
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({folder.filePath(proposed)}));
+        f.theSaveAs_Click();
+        QVERIFY(testsupport::Ui().shown.isEmpty());
+        testsupport::Ui().pushFileAnswer(FileDialogResult());
+        f.theOpen_Click();
+        const FileDialogRequest& load = testsupport::Ui().fileRequests.last();
+        QVERIFY(!load.save);
+        QVERIFY(load.filterIndex <= 0);  // the first filter: "*.vlmp"
+        const QString shownFirst = load.nameFilters.first();
+        // The patterns stand in the last brackets, as the file dialog reads them.
+        const QStringList patterns =
+            shownFirst.mid(shownFirst.lastIndexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '));
+        QCOMPARE(QDir(folder.path()).entryList(patterns, QDir::Files), QStringList{proposed});
+    }
+
+    // A rules file the system would not read is told as that: what was not loaded, the system's reason,
+    // the place that refused and what to do; the lists stay as they were.
+    void unreadableRulesFileIsToldAsARefusedRead_data() {
+        QTest::addColumn<bool>("rights");  // the user may not read the file; else the disk fails its reads
+        QTest::addColumn<QString>("expected");
+        const QString folder = QDir::toNativeSeparators(dir.path());
+        const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("правила.vlmp")));
+        QTest::newRow("no right to read it")
+            << true
+            << QStringLiteral("Правила заполнения колонок не загружены: нет прав на чтение файла \"правила.vlmp\".\r\n"
+                              "Причина: %1.\r\nФайл: \"%2\"\r\nСписки правил остались прежними.\r\nРазрешите чтение "
+                              "этого файла (или попросите об этом администратора) и повторите действие.")
+                   .arg(mApiErrors::SystemErrorText(EACCES), path);
+        QTest::newRow("a failing disk")
+            << false
+            << QStringLiteral("Правила заполнения колонок не загружены: диск не смог прочитать файл \"правила.vlmp\".\r\n"
+                              "Причина: %1.\r\nПапка: \"%2\"\r\nСписки правил остались прежними.\r\nПроверьте диск, на "
+                              "котором лежит эта папка, и повторите действие.")
+                   .arg(mApiErrors::SystemErrorText(EIO), folder);
+    }
+    void unreadableRulesFileIsToldAsARefusedRead() {
+        QFETCH(bool, rights);
+        QFETCH(QString, expected);
+        const QString path = dir.filePath(QStringLiteral("правила.vlmp"));
+        {
+            GroupSRFrom f;
+            f.Prepare();
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+            f.theSaveAs_Click();
+            QVERIFY(testsupport::Ui().shown.isEmpty());
+        }
+        const auto body = [&] { LoadIsRefusedWith(path, expected); };
+        QVERIFY(testsupport::WhileUnreadable(path, rights, body));
+        QFile::remove(path);
     }
 
     void overwriteAsksWithNoAsDefault() {
@@ -200,16 +280,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<?xml version=\"1.0\"?><VelmoraSR><Conds><Cond Column=\"5\"/></Conds><Opers/></VelmoraSR>");
         }
-        GroupSRFrom f;
-        f.Prepare();
-        TypeTheRules(&f);
-        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
-        f.theOpen_Click();
-        QCOMPARE(testsupport::Ui().shown.size(), 1);
-        QCOMPARE(testsupport::Ui().shown.first().title, f.windowTitle());
-        QCOMPARE(testsupport::Ui().shown.first().text, QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."));
-        QCOMPARE(Describe(f.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
-        QCOMPARE(Describe(f.theOpers->GetItems()), QStringLiteral("12/0/1"));
+        LoadIsRefusedWith(path, QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."));
     }
 
     // A file whose items name no table column gives rows without a column, whatever column the rows

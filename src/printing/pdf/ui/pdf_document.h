@@ -31,6 +31,8 @@ public:
     // False once a write failed (every later one fails too).
     bool Good() const { return m_good; }
     const QString& ErrorText() const { return m_file.ErrorText(); }
+    // The system's error number of the failed call; 0 when none failed.
+    int ErrorNumber() const { return m_file.ErrorNumber(); }
 
 private:
     void Put(std::string_view aText);

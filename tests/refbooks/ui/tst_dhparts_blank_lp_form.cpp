@@ -70,6 +70,18 @@ private slots:
         QCOMPARE(array, QStringList({"1", "643", "ООО \"Ромашка\"", "7701234567", "770101001", "", "", ""}));
     }
 
+    // A full INN and KPP show whole in their boxes, in the face the test runs in.
+    void fullCodesShowWhole() {
+        QStringList cut{QStringLiteral("the card did not open")};
+        const auto driver = testsupport::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
+            cut = cardtest::CutValues(card);
+            QTest::mouseClick(card.CancelButton(), Qt::LeftButton);
+        });
+        QStringList array{"1", "643", "ООО \"Ромашка\"", "7707083893", "770701001", "", "", ""};
+        DHPartsBlankLpForm::Execute(array);
+        QCOMPARE(cut, QStringList());
+    }
+
     // What is typed into the full INN box goes, also where it joins the character before it: OK gives
     // back what the box held.
     void joiningTypingKeepsTheInn_data() { testsupport::JoiningRows(10); }

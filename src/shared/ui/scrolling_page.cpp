@@ -63,7 +63,11 @@ void FitScrolling(QWidget& aDialog, QScrollArea& aFields) {
     QRect area = screenarea::OwnersArea(aDialog);
     if (area.isNull()) area = QRect(QPoint(), natural);
     const QSize room = area.size().shrunkBy(screenarea::FrameOf(aDialog));
-    if (natural.height() > room.height()) {
+    // Where the fields fit, no bar: the area, once its bar has shown, asks whether the page fits a pixel
+    // narrower than it is, and captions wrapping there would keep the bar.
+    const bool lower = natural.height() > room.height();
+    aFields.setVerticalScrollBarPolicy(lower ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (lower) {
         fields.rheight() -= natural.height() - room.height();
         fields.rwidth() += aFields.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &aFields);
         aFields.setMinimumSize(fields);

@@ -16,17 +16,26 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
+#include <initializer_list>
+
 namespace testsupport {
 
 enum JoiningWay { kByKey, kByInputMethod, kByPaste };
 
-// Rows of held (a text that fills a box of aLimit characters, or leaves one unit), caret (where the
-// typing goes in), typed and way (a JoiningWay).
-inline void JoiningRows(int aLimit) {
+// A box the rows are for: how many characters it takes, and its name in the rows' names (none: one box).
+struct JoiningBox {
+    int limit;
+    const char* name = nullptr;
+};
+
+// Rows of held (a text that fills its box, or leaves one unit), caret (where the typing goes in), typed,
+// way (a JoiningWay) and box (the index of its box in aBoxes).
+inline void JoiningRows(std::initializer_list<JoiningBox> aBoxes) {
     QTest::addColumn<QString>("held");
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("way");
+    QTest::addColumn<int>("box");
     struct Case {
         const char* name;
         QString before;  // the caret stands after it
@@ -45,13 +54,18 @@ inline void JoiningRows(int aLimit) {
         {"skin-toned emoji where one unit is left", QString(), QString(), QStringLiteral("\U0001F44D\U0001F3FD"), 1},
     };
     const char* const ways[] = {"key", "input method", "paste"};
-    for (const Case& c : cases) {
-        const QString filler(aLimit - c.before.size() - c.after.size() - c.room, QLatin1Char('7'));
-        for (int way = kByKey; way <= kByPaste; ++way)
-            QTest::addRow("%s, by %s", c.name, ways[way])
-                << filler + c.before + c.after << int(filler.size() + c.before.size()) << c.typed << way;
+    int index = 0;
+    for (const JoiningBox& box : aBoxes) {
+        for (const Case& c : cases) {
+            const QString filler(box.limit - c.before.size() - c.after.size() - c.room, QLatin1Char('7'));
+            for (int way = kByKey; way <= kByPaste; ++way)
+                QTest::addRow("%s%s%s, by %s", box.name ? box.name : "", box.name ? ": " : "", c.name, ways[way])
+                    << filler + c.before + c.after << int(filler.size() + c.before.size()) << c.typed << way << index;
+        }
+        ++index;
     }
 }
+inline void JoiningRows(int aLimit) { JoiningRows({JoiningBox{aLimit}}); }
 
 // Types aText into aBox, which has the focus, the way aWay says.
 inline void TypeInto(QWidget* aBox, const QString& aText, int aWay) {

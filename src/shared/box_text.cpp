@@ -17,13 +17,15 @@ constexpr char16_t kParagraphSeparator = 0x2029;
 
 bool IsBreak(char16_t c) { return c == kCr || c == kLf || c == kLineSeparator || c == kParagraphSeparator; }
 
-// How many characters the character at aAt adds to the text as it is written (a break: two; the LF
-// of a CR LF: none more than its CR's two).
+// How many characters aC adds to a text as it is written, aAfterCr when a CR stands before it (a
+// break: two; the LF of a CR LF: none more than its CR's two).
+int Weight(char16_t aC, bool aAfterCr) {
+    if (!IsBreak(aC)) return 1;
+    return aC == kLf && aAfterCr ? 0 : 2;
+}
+
 int Weight(const QString& aText, qsizetype aAt) {
-    const char16_t c = aText.at(aAt).unicode();
-    if (!IsBreak(c)) return 1;
-    if (c == kLf && aAt > 0 && aText.at(aAt - 1) == QChar(kCr)) return 0;
-    return 2;
+    return Weight(aText.at(aAt).unicode(), aAt > 0 && aText.at(aAt - 1) == QChar(kCr));
 }
 
 qsizetype WrittenLength(const QString& aText) {
@@ -44,14 +46,51 @@ qsizetype ClusterStart(const std::vector<qsizetype>& aBounds, qsizetype aAt) {
     return next == aBounds.begin() ? 0 : *std::prev(next);
 }
 
-// Takes the whole clusters that end at or before rEnd, down to aFloor, off the written length in
-// rExcess until it is used up; rEnd moves to where they began.
-void TakeClusters(const QString& aText, const std::vector<qsizetype>& aBounds, qsizetype aFloor, qsizetype& rEnd,
-                  qsizetype& rExcess) {
-    while (rExcess > 0 && rEnd > aFloor) {
-        const qsizetype start = std::max(ClusterStart(aBounds, rEnd), aFloor);
-        while (rEnd > start) rExcess -= Weight(aText, --rEnd);
+// The units of the line break that starts at aAt, or ends just before it (aBackward): two for a CR LF;
+// 0 where there is none.
+qsizetype BreakUnits(const QString& aText, qsizetype aAt, bool aBackward) {
+    const qsizetype at = aBackward ? aAt - 1 : aAt;
+    if (!IsBreak(aText.at(at).unicode())) return 0;
+    const bool crLf = aBackward ? aText.at(at) == QChar(kLf) && at > 0 && aText.at(at - 1) == QChar(kCr)
+                                : aText.at(at) == QChar(kCr) && at + 1 < aText.size() && aText.at(at + 1) == QChar(kLf);
+    return crLf ? 2 : 1;
+}
+
+// One step of reading aBefore and aAfter alike from rI and rJ, forward up to aEndI and aEndJ or back
+// down to them: the same unit, or a line break in each however it is written (a box of several lines
+// holds a break as a paragraph separator, its value as CR LF). False where they differ.
+bool SameStep(const QString& aBefore, qsizetype& rI, qsizetype aEndI, const QString& aAfter, qsizetype& rJ,
+              qsizetype aEndJ, bool aBackward) {
+    if (rI == aEndI || rJ == aEndJ) return false;
+    qsizetype ni = 1, nj = 1;
+    if (aBefore.at(aBackward ? rI - 1 : rI) != aAfter.at(aBackward ? rJ - 1 : rJ)) {
+        ni = BreakUnits(aBefore, rI, aBackward);
+        nj = BreakUnits(aAfter, rJ, aBackward);
+        if (ni == 0 || nj == 0) return false;
     }
+    if (aBackward ? rI - ni < aEndI || rJ - nj < aEndJ : rI + ni > aEndI || rJ + nj > aEndJ) return false;
+    rI += aBackward ? -ni : ni;
+    rJ += aBackward ? -nj : nj;
+    return true;
+}
+
+// Where what came in lies in aAfter, [from, to): aBefore's text stands before and after it. It ends at
+// the caret, unless the text behind the caret is not aBefore's end (a caret at the start, after an edit
+// at the end).
+struct CameIn {
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+CameIn WhatCameIn(const QString& aBefore, const QString& aAfter, qsizetype aCaret) {
+    qsizetype i = aBefore.size(), j = aAfter.size();
+    while (SameStep(aBefore, i, 0, aAfter, j, aCaret, true)) {
+    }
+    const qsizetype endI = i, to = j;
+    i = 0;
+    j = 0;
+    while (SameStep(aBefore, i, endI, aAfter, j, to, false)) {
+    }
+    return {j, to};
 }
 
 bool IsHalfPair(const QString& aText, qsizetype aAt) {
@@ -96,23 +135,26 @@ Edit WithinLimit(const QString& aBefore, const QString& aAfter, int aCaret, int 
     if (edit.caret > 0 && IsHalfPair(edit.text, edit.caret - 1)) edit.text.remove(--edit.caret, 1);
     if (aLimit <= 0) return edit;
     const qsizetype allowed = std::max<qsizetype>(aLimit, WrittenLength(aBefore));
-    qsizetype excess = WrittenLength(edit.text) - allowed;
-    if (excess <= 0) return edit;
-    // What came in stands just before the caret; whole characters of it, as the reader sees them, go.
-    qsizetype from = edit.caret;
-    TakeClusters(edit.text, GraphemeBoundaries(edit.text), 0, from, excess);
-    edit.text.remove(from, edit.caret - from);
-    edit.caret = int(from);
-    qsizetype end = edit.text.size();
-    TakeClusters(edit.text, GraphemeBoundaries(edit.text), edit.caret, end, excess);
-    edit.text.truncate(end);
-    // A CR left without its LF now counts as a whole break.
-    while (WrittenLength(edit.text) > allowed && !edit.text.isEmpty()) {
-        const qsizetype at = edit.caret > 0 ? edit.caret : edit.text.size();
-        const qsizetype n = UnitsBefore(edit.text, at);
-        edit.text.remove(at - n, n);
-        if (edit.caret > 0) edit.caret -= int(n);
-    }
+    const QString& text = edit.text;
+    // The written length of the units before each place.
+    std::vector<qsizetype> written(size_t(text.size()) + 1, 0);
+    for (qsizetype k = 0; k < text.size(); ++k) written[size_t(k) + 1] = written[size_t(k)] + Weight(text, k);
+    // Only what came in may go, from its end: whole characters as the reader sees them, and of a
+    // character that joins one that was there (a mark, a skin tone, a flag's second letter) only the
+    // part that came in, so the box keeps what it held.
+    const CameIn in = WhatCameIn(aBefore, text, edit.caret);
+    const auto writtenWithout = [&](qsizetype aFrom) {
+        qsizetype n = written[size_t(aFrom)] + written.back() - written[size_t(in.to)];
+        if (in.to < text.size())
+            n += Weight(text.at(in.to).unicode(), aFrom > 0 && text.at(aFrom - 1) == QChar(kCr)) - Weight(text, in.to);
+        return n;
+    };
+    if (writtenWithout(in.to) <= allowed) return edit;
+    const std::vector<qsizetype> bounds = GraphemeBoundaries(text);
+    qsizetype cut = in.to;
+    while (cut > in.from && writtenWithout(cut) > allowed) cut = std::max(ClusterStart(bounds, cut), in.from);
+    edit.text.remove(cut, in.to - cut);
+    if (edit.caret > cut) edit.caret = int(std::max(cut, qsizetype(edit.caret) - (in.to - cut)));
     return edit;
 }
 

@@ -32,11 +32,13 @@ struct Edit {
 
 // A box's character limit holds for what the user types, never for a value the program put in:
 // such a value stays whole however long it is, and the user may shorten it. An edit that turned
-// aBefore into aAfter (caret at aCaret) and took it beyond the limit, or beyond its length before
-// when that was longer already, loses what does not fit where it came in: just before the caret
-// (from the end when the caret is at the start). A line break counts as the two characters (CR LF)
-// it is written as. A character as the reader sees it goes whole, and half a pair just before the
-// caret (what a text box keeps of a character that it cut at its own limit) goes. aLimit 0: no limit.
+// aBefore into aAfter (caret at aCaret, just after what came in unless it stands at the start) and
+// took it beyond the limit, or beyond its length before when that was longer already, loses what does
+// not fit of what came in, from its end; what the box held stays. A line break counts as the two
+// characters (CR LF) it is written as, and a break matches a break however either text writes it. A
+// character as the reader sees it goes whole; one that joins a character the box held (a mark, a skin
+// tone, a flag's second letter) loses only what came in. Half a pair just before the caret (what a text
+// box keeps of a character that it cut at its own limit) goes. aLimit 0: no limit.
 Edit WithinLimit(const QString& aBefore, const QString& aAfter, int aCaret, int aLimit);
 
 }  // namespace boxtext

@@ -78,6 +78,25 @@ private slots:
         QTest::newRow("mark past the limit") << "abc" << "abc" + marked << 5 << 4 << "abc" << 3;
         QTest::newRow("flag cut from the end") << "abc" << "abc" + flag << 0 << 5 << "abc" << 0;
         QTest::newRow("flag last of a longer paste") << "" << "a" + flag + flag << 9 << 6 << "a" + flag << 5;
+        // What joins the character before it (a mark, a skin tone, ZWJ and an emoji, a flag's second
+        // letter) goes alone: the box keeps what it held.
+        const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D");
+        const QString tone = QString::fromUtf8("\xF0\x9F\x8F\xBD");
+        const QString woman = QString::fromUtf8("\xF0\x9F\x91\xA9");
+        const QString girl = QString::fromUtf8("\xF0\x9F\x91\xA7");
+        const QString r = flag.left(2), u = flag.mid(2);
+        QTest::newRow("accent typed after a letter of a full box") << "abcd" << QStringLiteral("ab\u0301cd") << 3 << 4
+                                                                    << "abcd" << 2;
+        QTest::newRow("skin tone typed after an emoji") << "ab" + thumb << "ab" + thumb + tone << 6 << 4 << "ab" + thumb << 4;
+        QTest::newRow("ZWJ and an emoji after an emoji") << "ab" + woman << "ab" + woman + QStringLiteral("\u200D") + girl
+                                                         << 7 << 4 << "ab" + woman << 4;
+        QTest::newRow("a flag's second letter") << "ab" + r << "ab" + r + u << 6 << 4 << "ab" + r << 4;
+        QTest::newRow("a mark that fits of a longer paste") << "abc" << QStringLiteral("ab\u0301XYc") << 5 << 4
+                                                            << QStringLiteral("ab\u0301c") << 3;
+        QTest::newRow("a mark typed into a box of several lines") << "ab\r\ncd" << QStringLiteral("ab\u0301\u2029cd") << 3
+                                                                  << 6 << QStringLiteral("ab\u2029cd") << 2;
+        QTest::newRow("a letter typed between CR and LF") << "a\r\nb" << "a\rX\nb" << 3 << 4 << "a\r\nb" << 2;
+        QTest::newRow("the same letter typed before its like") << "ab" << "aab" << 1 << 2 << "ab" << 0;
         QTest::newRow("Cyrillic typed past the limit") << "Ёлка" << "ЁлкаЖ" << 5 << 4 << "Ёлка" << 4;
         QTest::newRow("Cyrillic pasted past the limit") << "Ёл" << "Ёлочка" << 6 << 4 << "Ёлоч" << 4;
     }

@@ -501,8 +501,8 @@ void RowEditorFrm::FitTallestPage() {
 void RowEditorFrm::FitIntoScreen() {
     if (!fNatural.isValid()) return;
     const QMargins frame = screenarea::FrameOf(*this);
-    // The screen of the stored place, else the primary one.
-    const QRect area = screenarea::AreaFor(fPlace ? QRect(*fPlace, fNatural.grownBy(frame)) : QRect());
+    // The screen of the stored place, else the one it is centred on.
+    const QRect area = fPlace ? screenarea::AreaFor(QRect(*fPlace, fNatural.grownBy(frame))) : screenarea::OwnersArea(*this);
     // Never so small that the buttons or a part of a page would not show.
     const QSize least(Px(kRowEditorCancelLeft + kRowEditorButtonWidth + kRowEditorButtonsGap), Py(kTabsTop + kRowEditorLeastPage + kRowEditorButtonsBand));
     const QSize size = fNatural.boundedTo(area.size().shrunkBy(frame)).expandedTo(least);

@@ -92,21 +92,29 @@ int GapBefore(const PageItem& aPrevious, const PageItem& aItem) {
     return Px(kItemGap);
 }
 
-// The least width of an item: a caption as wide as its longest word, a line code as its text, a
-// field or button as made.
-int LeastWidth(const BuiltItem& aItem) {
+// The width a label wants: its design's, else its text's on one line; never more than its maximum.
+int LabelWidth(const BuiltItem& aItem) {
+    const PageItem& s = aItem.spec;
+    const int width = s.width > 0 ? Px(s.width) : TextWidth(aItem.widget, s.text);
+    return s.maxWidth > 0 ? std::min(width, Px(s.maxWidth)) : width;
+}
+
+// The width an item flowing after a field keeps from it: a caption on one line (aOneLine) or as wide as
+// its longest word, a line code its text, a field or button as made.
+int KeptWidth(const BuiltItem& aItem, bool aOneLine) {
     const PageItem& s = aItem.spec;
     if (s.kind == ItemKind::Field || s.kind == ItemKind::Select) return aItem.widget->width();
     if (s.kind == ItemKind::LineCode) return TextWidth(aItem.widget, s.text);
+    if (aOneLine) return LabelWidth(aItem);
     int widest = 0;
     for (const QString& word : s.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         widest = std::max(widest, TextWidth(aItem.widget, word));
     return widest;
 }
 
-// Where the field at aIndex may end: before the next item with a place of its own, less the least
-// widths of the items flowing between; else at the page's right edge, less those.
-int FieldLimit(const QList<BuiltItem>& aItems, int aIndex, const Edges& aEdges) {
+// Where the field at aIndex may end: before the next item with a place of its own, less the widths
+// the items flowing between keep; else at the page's right edge, less those.
+int FieldLimit(const QList<BuiltItem>& aItems, int aIndex, const Edges& aEdges, bool aCaptionsOnOneLine) {
     int between = 0;
     const PageItem* previous = &aItems.at(aIndex).spec;
     for (int j = aIndex + 1; j < aItems.size(); ++j) {
@@ -114,10 +122,21 @@ int FieldLimit(const QList<BuiltItem>& aItems, int aIndex, const Edges& aEdges) 
         const int gap = GapBefore(*previous, next);
         const int fixed = FixedLeft(aItems, j, aEdges);
         if (fixed >= 0) return fixed - gap - between;
-        between += gap + LeastWidth(aItems.at(j));
+        between += gap + KeptWidth(aItems.at(j), aCaptionsOnOneLine);
         previous = &next;
     }
     return aEdges.right - between;
+}
+
+// The width of the field at aIndex standing at aLeft: a list as wide as its entries need where its row
+// has the room, the captions after it wrapping down to their longest words if need be; a list that
+// cannot show its entries whole even so (of whole sentences) leaves those captions on one line.
+int PlacedWidth(const QList<BuiltItem>& aItems, int aIndex, const Edges& aEdges, int aLeft) {
+    const BuiltItem& item = aItems.at(aIndex);
+    const int made = item.spec.width > 0 ? Px(item.spec.width) : item.widget->width();
+    const int wanted = WantedWidth(item);
+    if (wanted <= FieldLimit(aItems, aIndex, aEdges, false) - aLeft) return std::max(made, wanted);
+    return std::max(made, std::min(wanted, FieldLimit(aItems, aIndex, aEdges, true) - aLeft));
 }
 
 // The items of one row, placed from the row's top aTop; the bottom of its fields and of all its
@@ -151,17 +170,12 @@ QList<Placed> PlaceRow(const BuiltRow& aRow, const Edges& aEdges, int aTop, int&
                     break;
                 }
             }
-            int width = s.width > 0 ? Px(s.width) : TextWidth(w, s.text);
-            if (s.maxWidth > 0) width = std::min(width, Px(s.maxWidth));
-            width = std::max(1, std::min(width, limit - left));
+            const int width = std::max(1, std::min(LabelWidth(items.at(i)), limit - left));
             auto* label = static_cast<QLabel*>(w);
             const int height = label->wordWrap() ? label->heightForWidth(width) : label->sizeHint().height();
             p.rect = QRect(left, aTop + Py(kLabelDrop), width, std::max(height, QFontMetrics(w->font()).height()));
         } else {
-            // A list grows to its entries as far as its row leaves room.
-            const int made = s.width > 0 ? Px(s.width) : w->width();
-            const int width = std::max(made, std::min(WantedWidth(items.at(i)), FieldLimit(items, i, aEdges) - left));
-            p.rect = QRect(left, aTop, width, w->height());
+            p.rect = QRect(left, aTop, PlacedWidth(items, i, aEdges, left), w->height());
             rFieldsBottom = std::max(rFieldsBottom, p.rect.bottom() + 1);
         }
         rBottom = std::max(rBottom, p.rect.bottom() + 1);

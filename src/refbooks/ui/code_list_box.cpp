@@ -15,6 +15,11 @@ CodeListBox::CodeListBox(dealcodes::CodeList aList, QWidget* parent) : QComboBox
     addItems(dealcodes::Entries(aList));
     // The wheel that scrolls a page gives no list the focus on its way.
     setFocusPolicy(Qt::StrongFocus);
+    const auto remeasure = [this] { m_widestEntry = -1; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, remeasure);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, remeasure);
+    connect(model(), &QAbstractItemModel::dataChanged, this, remeasure);
+    connect(model(), &QAbstractItemModel::modelReset, this, remeasure);
 }
 
 void CodeListBox::SelectValue(const QString& aValue) {
@@ -37,7 +42,8 @@ int WidestEntry(const QComboBox& aList, const QFontMetrics& aMetrics) {
 int CodeListBox::EntriesWidth() const {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const QSize text(WidestEntry(*this, fontMetrics()), fontMetrics().height());
+    if (m_widestEntry < 0) m_widestEntry = WidestEntry(*this, fontMetrics());
+    const QSize text(m_widestEntry, fontMetrics().height());
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width();
 }
 
@@ -53,6 +59,11 @@ int CodeListBox::TextRoom() const {
 void CodeListBox::showPopup() {
     view()->setMinimumWidth(WidestEntry(*this, QFontMetrics(view()->font())) + 40);
     QComboBox::showPopup();
+}
+
+void CodeListBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) m_widestEntry = -1;
+    QComboBox::changeEvent(event);
 }
 
 // An entry the box cannot show whole shows whole in the tooltip.

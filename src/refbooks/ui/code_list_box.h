@@ -31,10 +31,14 @@ public:
     void showPopup() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     dealcodes::CodeList m_list;
+    // The widest entry in the list's font, measured once: a form placing its rows asks for it again and
+    // again. -1: not measured since the entries or the font changed.
+    mutable int m_widestEntry = -1;
 };

@@ -127,10 +127,13 @@ QLabel* RefBookCard::NewCaption(QWidget* aParent, const QString& aText, bool aBo
     return label;
 }
 
-int RefBookCard::LeastWidth(const QWidget* aControl) {
-    const auto* edit = qobject_cast<const QLineEdit*>(aControl);
-    if (!edit || edit->maxLength() > 12) return 0;
-    return edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('0'))) + 14;
+int RefBookCard::LeastWidth(const QWidget* aControl) const {
+    // The limit given with the box: its own maximum length leaves room past it.
+    constexpr int kShortBox = 12;
+    for (const Element& e : m_elements)
+        if (e.control == aControl && e.kind == Kind::Text && e.limit > 0 && e.limit <= kShortBox)
+            return boxlimit::DigitsWidth(*static_cast<const QLineEdit*>(aControl), e.limit);
+    return 0;
 }
 
 void RefBookCard::PlaceByDesign(const QList<Place>& aControls, const QList<Caption>& aCaptions, int aClientWidth,

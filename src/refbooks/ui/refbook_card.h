@@ -101,8 +101,8 @@ protected:
     void SetDesignSize(const QSize& aClient);
     static QLabel* NewCaption(QWidget* aParent, const QString& aText, bool aBold);
     // The least width in pixels at which a control shows its whole value: a short text box (a code, a
-    // number, a date) as many digits as it takes; 0 for any other control.
-    static int LeastWidth(const QWidget* aControl);
+    // number, a date) as many digits as its limit takes; 0 for any other control.
+    int LeastWidth(const QWidget* aControl) const;
 
     // Execute's steps on this card; true after OK with rArray read back, else rArray unchanged.
     bool Run(QStringList& rArray, const QString& aTitle, const Store& aStore = Store());

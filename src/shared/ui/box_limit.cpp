@@ -2,7 +2,10 @@
 
 #include "shared/box_text.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <climits>
@@ -40,6 +43,25 @@ void LimitTyping(QLineEdit& aBox, int aLimit) {
 void ShowWhole(QLineEdit& aBox, const QString& aValue, int aLimit) {
     Cap(aBox, aLimit, aValue);
     aBox.setText(aValue);
+}
+
+int DigitsWidth(const QLineEdit& aBox, int aDigits) {
+    const QFontMetrics metrics = aBox.fontMetrics();
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    // The style's frame round the box's text area, as the box paints it.
+    QStyleOptionFrame option;
+    option.initFrom(&aBox);
+    option.rect = QRect(0, 0, 1000, aBox.height());
+    option.lineWidth = aBox.hasFrame() ? aBox.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &aBox) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const int frame = 1000 - aBox.style()->subElementRect(QStyle::SE_LineEditContents, &option, &aBox).width();
+    // The box keeps two pixels on either side of its text inside its margins, and scrolls a text as
+    // wide as its room less one pixel (the caret's).
+    constexpr int kTextSides = 2 * 2 + 1;
+    const QMargins text = aBox.textMargins(), contents = aBox.contentsMargins();
+    return digit * aDigits + kTextSides + text.left() + text.right() + contents.left() + contents.right() + frame;
 }
 
 }  // namespace boxlimit

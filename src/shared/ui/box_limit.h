@@ -21,4 +21,7 @@ void LimitTyping(QLineEdit& aBox, int aLimit);
 // Puts a value the program gives into aBox, whole however long.
 void ShowWhole(QLineEdit& aBox, const QString& aValue, int aLimit);
 
+// The least width at which aBox, in its font, style and margins, shows aDigits digits whole, unscrolled.
+int DigitsWidth(const QLineEdit& aBox, int aDigits);
+
 }  // namespace boxlimit

@@ -88,11 +88,16 @@ QRect AreaFor(const QRect& aFrame) {
     return best ? best->availableGeometry() : aFrame;
 }
 
+QRect OwnersArea(const QWidget& aWindow) {
+    if (const QWidget* parent = aWindow.parentWidget()) return AreaFor(parent->window()->frameGeometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->availableGeometry() : QRect();
+}
+
 QPoint Centred(const QWidget& aWindow, const QSize& aClient) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize outer = (aClient.isValid() ? aClient : aWindow.size()).grownBy(FrameOf(aWindow));
-    if (!screen) return QPoint();
-    const QRect area = screen->availableGeometry();
+    const QRect area = OwnersArea(aWindow);
+    if (area.isNull()) return QPoint();
     return QPoint(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
 }
 

@@ -28,8 +28,11 @@ void WhenFrameKnown(QWidget& aWindow, std::function<void()> aThen);
 // The available area of the screen holding the largest part of aFrame; the primary screen's when it
 // lies on none.
 QRect AreaFor(const QRect& aFrame);
-// The frame's top-left corner of aWindow centred, frame included, on the primary screen's available area;
-// at aClient's size where given, else at its present size.
+// The available area of the screen aWindow's owner (the window of its parent) stands on, most of it;
+// the primary screen's for a window without one.
+QRect OwnersArea(const QWidget& aWindow);
+// The frame's top-left corner of aWindow centred, frame included, on its owner's screen's available area
+// (OwnersArea); at aClient's size where given, else at its present size.
 QPoint Centred(const QWidget& aWindow, const QSize& aClient = QSize());
 // The largest client size aWindow may take where its frame would be aFrame: the available area of the
 // screen holding most of aFrame, less aWindow's frame.

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -61,11 +60,14 @@ void FitScrolling(QWidget& aDialog, QScrollArea& aFields) {
     QSize fields = aFields.widget()->sizeHint();
     aFields.setMinimumSize(fields);
     const QSize natural = aDialog.sizeHint();
-    const QWidget* owner = aDialog.parentWidget() ? aDialog.parentWidget()->window() : nullptr;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect area = owner ? screenarea::AreaFor(owner->frameGeometry()) : primary ? primary->availableGeometry() : QRect(QPoint(), natural);
+    QRect area = screenarea::OwnersArea(aDialog);
+    if (area.isNull()) area = QRect(QPoint(), natural);
     const QSize room = area.size().shrunkBy(screenarea::FrameOf(aDialog));
-    if (natural.height() > room.height()) {
+    // Where the fields fit, no bar: the area, once its bar has shown, asks whether the page fits a pixel
+    // narrower than it is, and captions wrapping there would keep the bar.
+    const bool lower = natural.height() > room.height();
+    aFields.setVerticalScrollBarPolicy(lower ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (lower) {
         fields.rheight() -= natural.height() - room.height();
         fields.rwidth() += aFields.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &aFields);
         aFields.setMinimumSize(fields);
@@ -109,7 +111,8 @@ void ScrollingPage::PlaceAt(const std::optional<QPoint>& aFrameTopLeft) {
 void ScrollingPage::Fit() {
     const QMargins frame = screenarea::FrameOf(m_dialog);
     const QPoint place = m_place.value_or(screenarea::Centred(m_dialog, m_natural));
-    const QSize room = screenarea::Room(m_dialog, QRect(place, m_natural.grownBy(frame)));
+    const QRect area = m_place ? screenarea::AreaFor(QRect(place, m_natural.grownBy(frame))) : screenarea::OwnersArea(m_dialog);
+    const QSize room = area.size().shrunkBy(frame);
     QSize size = m_natural.boundedTo(room);
     // A scroll bar takes its breadth from the page: the dialog grows by it where the screen has the room,
     // so that a page cut only across does not scroll down as well.

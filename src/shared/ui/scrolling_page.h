@@ -39,8 +39,8 @@ public:
     // fields; the page ends half-way between its lowest field and the highest button.
     void SetDesign(const QSize& aClient, const QList<QWidget*>& aButtons);
     // The dialog fitted to the screen its frame's top-left corner at aFrameTopLeft lands on (none: centred
-    // on the primary screen) and placed there inside the available area; again once the desktop has
-    // framed it, where its frame was only guessed.
+    // on its owner's screen, screenarea::OwnersArea) and placed there inside the available area; again once
+    // the desktop has framed it, where its frame was only guessed.
     void PlaceAt(const std::optional<QPoint>& aFrameTopLeft);
 
 private:

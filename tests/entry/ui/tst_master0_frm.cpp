@@ -17,6 +17,7 @@
 #include "shared/registry_tools.h"
 #include "shared/ui/screen_units.h"
 
+#include "joining_typing.h"
 #include "list_text_room.h"
 #include "main_window_shown.h"
 #include "offscreen_screens.h"
@@ -538,6 +539,51 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->rows.at(0).texts[0], QStringLiteral("Д-2019/0040"));
         QCOMPARE(result->rows.at(1).texts[0], QStringLiteral("Д-2019/004"));
+    }
+
+    // What is typed into a full deal box (the income, 15 characters) or a full row cell (the
+    // counterpart's number, 4) goes, also where it joins the character before it: the deal gets what
+    // the box held.
+    void joiningTypingKeepsTheDeal_data() { testsupport::JoiningRows({{15, "deal box"}, {4, "row cell"}}); }
+    void joiningTypingKeepsTheDeal() {
+        QFETCH(QString, held);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QFETCH(int, box);
+        const bool cell = box == 1;
+        Master0Frm f;
+        QString shown;
+        Run(f, [&](Master0Frm& f) {
+            QApplication::setActiveWindow(&f);
+            DealRowsGrid* g = f.theGrid;
+            QLineEdit* editor = nullptr;
+            if (cell) {
+                DealRowsModel* m = f.RowsModel();
+                m->setData(m->index(0, 2), held);
+                g->setFocus();
+                g->SetCurrentCell(1, 2);
+                QTest::keyClick(g, Qt::Key_F2);
+                QVERIFY(g->Editing());
+                editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+            } else {
+                editor = qobject_cast<QLineEdit*>(f.Control(32));
+                if (editor) editor->setText(held);
+            }
+            QVERIFY(editor);
+            editor->setFocus();
+            editor->setCursorPosition(caret);
+            testsupport::TypeInto(editor, typed, way);
+            shown = editor->text();
+            if (cell) {
+                QTest::keyClick(editor, Qt::Key_Return);
+                QTRY_VERIFY(!g->Editing());
+            }
+            ClickOk(f);
+        });
+        QCOMPARE(shown, held);
+        QVERIFY(f.Result());
+        QCOMPARE(cell ? f.Result()->rows.at(0).texts[0] : f.Result()->deal.at(31), held);
     }
 
     // The context menu: the commands in their order, separators after "add_line" and at the end.

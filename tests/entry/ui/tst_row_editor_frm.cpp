@@ -439,6 +439,47 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
+    // A caption standing between two fields of a row shows on one line, unless the list before it needs
+    // its room to show its entries whole: "Серия и номер" beside the identity document's list of whole
+    // sentences, which no room makes whole, stays on one line. So on a large screen and on one where the
+    // pages scroll, in the face the test runs in.
+    void captionsBetweenFieldsWrapOnlyForAList_data() {
+        QTest::addColumn<QPoint>("stored");  // the frame's top-left corner, pixels
+        QTest::newRow("1366x768") << QPoint(100, 20);
+        QTest::newRow("1024x600") << QPoint(1400, 20);
+    }
+    void captionsBetweenFieldsWrapOnlyForAList() {
+        QFETCH(QPoint, stored);
+        const CommonHelper& ch = CommonHelper::instance();
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Left"), Value(int32_t(screenunits::PixelsToTwipsX(stored.x()))));
+        ch.WriteSettingValue(RowEditorFrm::SettingsKey(), QStringLiteral("Top"), Value(int32_t(screenunits::PixelsToTwipsY(stored.y()))));
+        RowEditorFrm form;
+        RawRow row = TestRow();
+        QStringList wrapped;
+        int between = 0;
+        Run(form, row, 0, [&](RowEditorFrm& f) {
+            for (int tab : {1, 2, 4}) {
+                f.SSActiveTabs1->setCurrentIndex(tab - 1);
+                QApplication::processEvents();
+                for (const roweditor::BuiltRow& r : f.Page(tab).rows) {
+                    QWidget* field = nullptr;
+                    for (const roweditor::BuiltItem& item : r.items) {
+                        if (item.spec.kind == roweditor::ItemKind::Field) field = item.widget;
+                        const auto* label = qobject_cast<QLabel*>(item.widget);
+                        if (!field || item.spec.kind != roweditor::ItemKind::Caption || !label) continue;
+                        ++between;
+                        const bool oneLine = QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width();
+                        auto* list = qobject_cast<QComboBox*>(field);
+                        if (!oneLine && !(list && testsupport::EntriesMissed(*list, false).isEmpty())) wrapped << label->text();
+                    }
+                }
+            }
+            f.theCancel->click();
+        });
+        QVERIFY(between >= 8);
+        QCOMPARE(wrapped, QStringList());
+    }
+
     // On a screen too small for the editor, a wheel turned over a list the user is not working in
     // scrolls the page and leaves the list's entry as it was.
     void wheelOverAListScrollsThePage() {

@@ -186,6 +186,43 @@ private slots:
         QVERIFY(seen.contains(last));
     }
 
+    // Where the screen has room (a laptop's), the title page is as tall as its fields, in the face the test
+    // runs in: nothing scrolls, and every field shows whole, the correction number the last of them.
+    void wholeWhereTheScreenHasRoom_data() {
+        QTest::addColumn<bool>("startMode");
+        QTest::newRow("from the menu") << false;
+        QTest::newRow("at the start, with its switch") << true;
+    }
+    void wholeWhereTheScreenHasRoom() {
+        QFETCH(bool, startMode);
+        const QRect area = QGuiApplication::screens().at(0)->availableGeometry();
+        QWidget owner;
+        owner.setGeometry(area.x() + 100, area.y() + 100, 400, 300);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        bool scrolls = true;
+        QStringList hidden{QStringLiteral("the title page did not open")};
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([&](OrgDataForm& f) {
+            auto* fields = f.findChild<QScrollArea*>();
+            QVERIFY(fields);
+            scrolls = fields->verticalScrollBar()->maximum() > 0 || fields->horizontalScrollBar()->maximum() > 0;
+            hidden.clear();
+            const QRect view(fields->viewport()->mapToGlobal(QPoint()), fields->viewport()->size());
+            for (QWidget* w : fields->widget()->findChildren<QWidget*>()) {
+                const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w);
+                if (field && w->isVisible() && !view.contains(QRect(w->mapToGlobal(QPoint()), w->size())))
+                    hidden << w->objectName();
+            }
+            f.theCancel->click();
+        });
+        OrgDataForm form(&owner);
+        form.StartMode = startMode;
+        OrgData record;
+        form.Execute(record);
+        QVERIFY(!scrolls);
+        QCOMPARE(hidden, QStringList());
+    }
+
     // Tab goes from field to field and to the buttons, never to the area the fields scroll in.
     void tabStopsOnlyAtFieldsAndButtons() {
         QList<QWidget*> stops;

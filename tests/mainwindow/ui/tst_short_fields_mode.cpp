@@ -8,6 +8,7 @@
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/registry_tools.h"
+#include "joining_typing.h"
 #include "main_window_shown.h"
 #include "test_sandbox.h"
 
@@ -157,6 +158,25 @@ private slots:
         QCOMPARE(editor->text(), QStringLiteral("1234567890"));
         commit(editor);
         QCOMPARE(table().GetCell(2, 38), QStringLiteral("1234567890"));
+    }
+
+    // What is typed into a full cell (column 38 takes 10) goes, also where it joins the character
+    // before it: the cell keeps what it held.
+    void joiningTypingKeepsTheCell_data() { testsupport::JoiningRows(10); }
+    void joiningTypingKeepsTheCell() {
+        QFETCH(QString, held);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        table().SetCell(1, 38, held);
+        table().SetModified(false);
+        QLineEdit* editor = edit(1, 38);
+        QVERIFY(editor);
+        editor->setCursorPosition(caret);
+        testsupport::TypeInto(editor, typed, way);
+        QCOMPARE(editor->text(), held);
+        commit(editor);
+        QCOMPARE(table().GetCell(1, 38), held);
     }
 };
 

@@ -6,7 +6,9 @@
 #include "refbooks/ui/refbook_card.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
 
@@ -39,6 +41,26 @@ inline QStringList CutLists(const RefBookCard& aCard, const QStringList& aSenten
             if (other != list && !other->isHidden() && other->geometry().intersects(list->geometry()))
                 cut << list->objectName() + QStringLiteral(" over ") + other->objectName();
     }
+    return cut;
+}
+
+// Whether aBox shows its whole text at once: the box looks the same with its caret at the start and at
+// the end (it scrolls neither way). The box must not have the focus, which would draw the caret.
+inline bool ShowsWhole(QLineEdit& aBox) {
+    const int caret = aBox.cursorPosition();
+    aBox.setCursorPosition(0);
+    const QImage start = aBox.grab().toImage();
+    aBox.setCursorPosition(int(aBox.text().size()));
+    const QImage end = aBox.grab().toImage();
+    aBox.setCursorPosition(caret);
+    return start == end;
+}
+
+// The card's one-line text boxes that do not show their values whole, as "name: value".
+inline QStringList CutValues(const RefBookCard& aCard) {
+    QStringList cut;
+    for (QLineEdit* box : aCard.Page()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        if (!ShowsWhole(*box)) cut << box->objectName() + QStringLiteral(": ") + box->text();
     return cut;
 }
 

@@ -2,6 +2,7 @@
 // list is left, its layout by the flow of its rows.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
+#include "joining_typing.h"
 #include "typed_room.h"
 #include "when_open.h"
 
@@ -67,6 +68,41 @@ private slots:
         QCOMPARE(seen, QStringList({"1 - российская организация", "643 – РОССИЯ"}));
         QVERIFY(!red);
         QCOMPARE(array, QStringList({"1", "643", "ООО \"Ромашка\"", "7701234567", "770101001", "", "", ""}));
+    }
+
+    // A full INN and KPP show whole in their boxes, in the face the test runs in.
+    void fullCodesShowWhole() {
+        QStringList cut{QStringLiteral("the card did not open")};
+        const auto driver = testsupport::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
+            cut = cardtest::CutValues(card);
+            QTest::mouseClick(card.CancelButton(), Qt::LeftButton);
+        });
+        QStringList array{"1", "643", "ООО \"Ромашка\"", "7707083893", "770701001", "", "", ""};
+        DHPartsBlankLpForm::Execute(array);
+        QCOMPARE(cut, QStringList());
+    }
+
+    // What is typed into the full INN box goes, also where it joins the character before it: OK gives
+    // back what the box held.
+    void joiningTypingKeepsTheInn_data() { testsupport::JoiningRows(10); }
+    void joiningTypingKeepsTheInn() {
+        QFETCH(QString, held);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QString shown;
+        const auto driver = testsupport::WhenOpen<DHPartsBlankLpForm>([&](DHPartsBlankLpForm& card) {
+            auto* inn = qobject_cast<QLineEdit*>(card.Control(3));
+            inn->setFocus();
+            inn->setCursorPosition(caret);
+            testsupport::TypeInto(inn, typed, way);
+            shown = inn->text();
+            QTest::mouseClick(card.OkButton(), Qt::LeftButton);
+        });
+        QStringList array{"1", "643", "ООО", held, "", "", "", ""};
+        QVERIFY(DHPartsBlankLpForm::Execute(array));
+        QCOMPARE(shown, held);
+        QCOMPARE(array.value(3), held);
     }
 
     // Leaving the resident list on "1" with an empty country puts a bare "643"; a code already there

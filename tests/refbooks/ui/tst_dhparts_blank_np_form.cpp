@@ -175,6 +175,23 @@ private slots:
         QCOMPARE(authority->Text().size(), 255);
     }
 
+    // Full short values (the INN, the dates, the postal code) show whole in their boxes, in the face the
+    // test runs in.
+    void fullShortValuesShowWhole() {
+        QStringList cut{QStringLiteral("the card did not open")};
+        const auto driver = testsupport::WhenOpen<DHPartsBlankNpForm>([&](DHPartsBlankNpForm& card) {
+            cut = cardtest::CutValues(card);
+            QTest::mouseClick(card.CancelButton(), Qt::LeftButton);
+        });
+        QStringList array(25);
+        array[1] = QStringLiteral("500100732259");
+        array[5] = QStringLiteral("28.08.1988");
+        array[12] = QStringLiteral("30.08.2008");
+        array[14] = QStringLiteral("108808");
+        DHPartsBlankNpForm::Execute(array);
+        QCOMPARE(cut, QStringList());
+    }
+
     // Page Down in a box moves to OK; Enter there neither closes the card nor moves on.
     void keys() {
         bool stayed = false;

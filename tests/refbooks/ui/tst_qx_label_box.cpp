@@ -1,6 +1,7 @@
 // The labelled boxes: one value in three views, when Change comes, colours, focus, sizes, and the
 // drop-down boxes' geometry and keys.
 #include "../heap_test_support.h"
+#include "joining_typing.h"
 
 #include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/qx_label_box_and_button.h"
@@ -56,6 +57,36 @@ QWidget* ShownView(QxLabelBox& box) {
 class TestQxLabelBox : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
+
+    // The multi-line box's held text starts with a line break, which it holds as a paragraph
+    // separator and its value as CR LF: the break counts two characters.
+    void joiningTyping(bool aWordWrap) {
+        QFETCH(QString, held);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        Host host;
+        auto* box = new QxLabelBox(&host.window);
+        box->resize(300, 60);
+        box->SetWordWrap(aWordWrap);
+        box->SetMaxLength(int(held.size()) + (aWordWrap ? 1 : 0));
+        const QString value = aWordWrap ? QStringLiteral("\r\n") + held.mid(1) : held;
+        box->SetText(value);
+        QVERIFY(host.Show());
+        QWidget* view = aWordWrap ? static_cast<QWidget*>(box->TextBoxML) : static_cast<QWidget*>(box->TextBox);
+        view->setFocus();
+        if (aWordWrap) {
+            QTextCursor cursor = box->TextBoxML->textCursor();
+            cursor.setPosition(caret);
+            box->TextBoxML->setTextCursor(cursor);
+        } else {
+            box->TextBox->setCursorPosition(caret);
+        }
+        testsupport::TypeInto(view, typed, way);
+        QCOMPARE(box->Text(), value);
+        if (aWordWrap) QCOMPARE(box->TextBoxML->toPlainText(), QStringLiteral("\n") + held.mid(1));
+        else QCOMPARE(box->TextBox->text(), held);
+    }
 
 private slots:
     void cleanupTestCase() { mxDictsHeap::Release(); }
@@ -129,6 +160,13 @@ private slots:
         QCOMPARE(box.TextBox->text(), "abc" + emoji);
         QCOMPARE(box.TextBoxML->toPlainText(), "abc" + emoji);
     }
+
+    // What is typed into a full box goes, also where it joins the character before it (in the box of
+    // several lines too, whose breaks its value writes as CR LF): the box keeps what it held.
+    void joiningTypingKeepsTheOneLineBox_data() { testsupport::JoiningRows(6); }
+    void joiningTypingKeepsTheOneLineBox() { joiningTyping(false); }
+    void joiningTypingKeepsTheMultiLineBox_data() { testsupport::JoiningRows(6); }
+    void joiningTypingKeepsTheMultiLineBox() { joiningTyping(true); }
 
     // A value the host sets is shown and read back whole, line ends and all, however long; typing
     // never makes it longer, and shortening it is typing like any other.

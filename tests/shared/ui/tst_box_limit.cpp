@@ -1,6 +1,7 @@
 // A one-line box's limit: what is pasted or typed past it goes, and a character beyond the basic
 // plane (two units), or one of several (a flag), stays whole or goes whole; a value the program puts in shows whole.
 #include "shared/ui/box_limit.h"
+#include "joining_typing.h"
 #include "test_sandbox.h"
 
 #include <QLineEdit>
@@ -43,6 +44,23 @@ private slots:
         QCOMPARE(box.text(), result);
         QCOMPARE(box.cursorPosition(), caretAfter);
         QVERIFY(box.isModified());
+    }
+
+    // What is typed into a full box goes, also where it joins the character before it: the box keeps
+    // what it held, its caret where the typing went in.
+    void joiningTypingKeepsTheBox_data() { testsupport::JoiningRows(5); }
+    void joiningTypingKeepsTheBox() {
+        QFETCH(QString, held);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QLineEdit box;
+        boxlimit::LimitTyping(box, 5);
+        box.setText(held);
+        box.setCursorPosition(caret);
+        testsupport::TypeInto(&box, typed, way);
+        QCOMPARE(box.text(), held);
+        QCOMPARE(box.cursorPosition(), caret);
     }
 
     void valueShowsWhole() {

@@ -12,6 +12,7 @@
 #include "refbooks/ui/dh_objs_blank_form.h"
 #include "refbooks/ui/dhparts_blank_lp_form.h"
 #include "refbooks/ui/dhparts_blank_np_form.h"
+#include "refbooks/ui/start_db_form.h"
 #include "shared/common_helper.h"
 #include "shared/forms/ui/form_position.h"
 #include "shared/settings_keys.h"
@@ -47,7 +48,7 @@ void Store(const QString& aName, int aTwips, const QString& aKey = Key()) {
     CommonHelper::instance().WriteSettingValue(aKey, aName, Value(int32_t(aTwips)));
 }
 
-enum class Form { PersonCard, OrganisationCard, SubjectCard, PlaceCard, DealEntry, Rules };
+enum class Form { PersonCard, OrganisationCard, SubjectCard, PlaceCard, DealEntry, Rules, FolderQuestion };
 
 QString Describe(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
@@ -165,6 +166,46 @@ void OpenAt(Form aForm, const QRect& aFrame, const std::function<void(QWidget&)>
         GroupSRFrom::Execute(opers, conds);
         return;
     }
+    case Form::FolderQuestion:
+        QFAIL("The folder question has no stored place");
+    }
+}
+
+// Opens aForm, with no place stored, as a window aOwner asks for; aLook sees it open, then it is closed.
+void OpenOver(Form aForm, QWidget& aOwner, const std::function<void(QWidget&)>& aLook) {
+    const auto look = [&aLook](QWidget& f) {
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        aLook(f);
+    };
+    switch (aForm) {
+    case Form::FolderQuestion: {
+        StartDBForm form(&aOwner);
+        const auto driver = testsupport::WhenOpen<StartDBForm>([&](StartDBForm& f) {
+            look(f);
+            f.reject();
+        });
+        form.Execute();
+        return;
+    }
+    case Form::Rules: {
+        const auto driver = testsupport::WhenOpen<GroupSRFrom>([&](GroupSRFrom& f) {
+            look(f);
+            f.theCancel_Click();
+        });
+        TColOperItems opers, conds;
+        GroupSRFrom::Execute(opers, conds, &aOwner);
+        return;
+    }
+    default: {
+        const auto driver = testsupport::WhenOpen<RefBookCard>([&](RefBookCard& f) {
+            look(f);
+            f.CancelButton()->click();
+        });
+        QStringList values(DHPartsBlankNpForm::kValues);
+        if (aForm == Form::PersonCard) DHPartsBlankNpForm::Execute(values, QString(), &aOwner);
+        else DHPartsBlankLpForm::Execute(values, QString(), &aOwner);
+        return;
+    }
     }
 }
 
@@ -242,6 +283,32 @@ private slots:
         });
         QVERIFY(looked);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A form with no place stored opens centred on the screen of the window that asked for it, inside
+    // that screen's available area.
+    void opensOnItsOwnersScreen_data() {
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<int>("screen");  // of kScreens, where the asking window stands
+        QTest::newRow("folder question, 1024x600") << Form::FolderQuestion << 1;
+        QTest::newRow("folder question, 800x480") << Form::FolderQuestion << 2;
+        QTest::newRow("organisation card, 1024x600") << Form::OrganisationCard << 1;
+        QTest::newRow("person card, 800x480") << Form::PersonCard << 2;
+        QTest::newRow("rules, 1024x600") << Form::Rules << 1;
+    }
+    void opensOnItsOwnersScreen() {
+        QFETCH(Form, form);
+        QFETCH(int, screen);
+        const QRect area = QGuiApplication::screens().at(screen)->availableGeometry();
+        QWidget owner;
+        owner.setGeometry(area.adjusted(20, 20, -area.width() / 2, -area.height() / 2));
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QRect frame;
+        OpenOver(form, owner, [&](QWidget& f) { frame = f.frameGeometry(); });
+        QVERIFY2(area.contains(frame), qPrintable(Describe(frame)));
+        const QPoint off = frame.center() - area.center();
+        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1, qPrintable(Describe(frame)));
     }
 
     // On a screen smaller than the form, Tab round all its fields (from the buttons back to the first

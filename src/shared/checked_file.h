@@ -19,8 +19,8 @@
 
 class CheckedFile {
 public:
-    // aNewFileMode: the permission bits of the file when there was none (-1: 0666 less the process's
-    // mask); an existing file keeps its own.
+    // aNewFileMode: the permission bits of the file when there was none (-1: a document's, 0666 less
+    // the process's mask as the system applies it); an existing file keeps its own.
     explicit CheckedFile(const QString& aPath, int aNewFileMode = -1);
     // Cancels an open write that was not committed: the old file stays.
     ~CheckedFile();
@@ -93,8 +93,9 @@ void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(con
 class CheckedFileDevice {
 public:
     virtual ~CheckedFileDevice() = default;
-    // Creates and opens the temporary file; aTemplate ends in "XXXXXX", which is filled in.
-    virtual int Create(QByteArray& rTemplate);
+    // Creates and opens the temporary file with the bits aMode less the process's mask (as open
+    // does); aTemplate ends in "XXXXXX", which is filled in.
+    virtual int Create(QByteArray& rTemplate, int aMode);
     // Writes up to aSize bytes; aFinal marks the flush that completes the file.
     virtual qint64 Write(int aFd, const char* aData, qint64 aSize, bool aFinal);
     virtual int Sync(int aFd);

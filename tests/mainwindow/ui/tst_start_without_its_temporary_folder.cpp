@@ -5,6 +5,8 @@
 // the file in its path, the private folder) with the system's reason and the remedy for TMPDIR,
 // without the program-failure box. A folder the user may not write that holds the user's own private
 // folder is no refusal of its own: a file in the place of the run's folder there is what is named.
+// Another user's folder or link at the private folder's name in a temporary folder all users share
+// is named as what it is, with no reason the system never gave, and with what the user can do.
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/files.h"
 #include "shared/run_folder.h"
@@ -26,6 +28,15 @@
 namespace {
 
 const QByteArray kLevel(200, 'p');
+// The user id the tests give another user's folders and links.
+constexpr uid_t kOtherUser = 65534;
+
+// A temporary folder all users share (as /tmp, sticky), made under aBase.
+QString SharedTemporaryFolder(const QString& aBase) {
+    QDir().mkpath(aBase);
+    ::chmod(QFile::encodeName(aBase).constData(), 01777);
+    return aBase;
+}
 
 // A folder under aBase whose absolute path is longer than the system takes (made one level at a time
 // from inside the one above), its path; empty when it cannot be made.
@@ -131,6 +142,32 @@ private slots:
             << shut << shut + own + QStringLiteral("/run-<pid>") << QStringLiteral("Файл") << int(ENOTDIR)
             << QStringLiteral("на месте папки рабочих данных программы стоит файл.")
             << QStringLiteral("Удалите или переименуйте этот файл и повторите действие.") << true;
+        // Another user made the private folder's name first: a folder everyone may write, or a link
+        // to a folder of theirs. Neither is used, and no system call refused anything.
+        if (::geteuid() != 0) return;  // only root can give a folder to another user
+        const QString ask = QStringLiteral(" владельца или администратора удалить ");
+        const QString ownFolder = QStringLiteral(" либо задайте для временных файлов свою папку (переменная окружения "
+                                            "TMPDIR) и перезапустите программу.");
+        const QString sharedWithFolder = SharedTemporaryFolder(sandbox + QStringLiteral("/shared-folder"));
+        QDir().mkpath(sharedWithFolder + own);
+        ::chmod(QFile::encodeName(sharedWithFolder + own).constData(), 0777);
+        (void)::chown(QFile::encodeName(sharedWithFolder + own).constData(), kOtherUser, kOtherUser);
+        QTest::newRow("another user's folder at the private folder's name")
+            << sharedWithFolder << sharedWithFolder + own << QStringLiteral("Папка другого пользователя") << 0
+            << QStringLiteral("на месте папки рабочих данных программы стоит папка другого пользователя; чужую "
+                              "папку программа не использует.")
+            << QStringLiteral("Попросите её") + ask + QStringLiteral("эту папку") + ownFolder << false;
+        const QString sharedWithLink = SharedTemporaryFolder(sandbox + QStringLiteral("/shared-link"));
+        const QString theirs = sandbox + QStringLiteral("/theirs");
+        QDir().mkpath(theirs);
+        (void)::chown(QFile::encodeName(theirs).constData(), kOtherUser, kOtherUser);
+        QFile::link(theirs, sharedWithLink + own);
+        (void)::lchown(QFile::encodeName(sharedWithLink + own).constData(), kOtherUser, kOtherUser);
+        QTest::newRow("another user's link at the private folder's name")
+            << sharedWithLink << sharedWithLink + own << QStringLiteral("Ссылка другого пользователя") << 0
+            << QStringLiteral("на месте папки рабочих данных программы стоит символическая ссылка другого "
+                              "пользователя; чужую ссылку программа не использует.")
+            << QStringLiteral("Попросите её") + ask + QStringLiteral("эту ссылку") + ownFolder << false;
     }
     void toldInPlainWords() {
         QFETCH(QString, folder);
@@ -168,9 +205,13 @@ private:
         // Not the program-failure box.
         QVERIFY2(boxes[0].icon == MsgIcon::Warning && boxes[0].title == QStringLiteral("Подготовка рабочих данных"),
                  qPrintable(boxes[0].title + QStringLiteral(": ") + boxes[0].text));
+        // No reason where no system call refused anything (error 0).
+        const QString reason = error == 0 ? QString()
+                                          : QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error) +
+                                                QLatin1Char('.');
         const QString expected = QStringLiteral("Действие \"Подготовка рабочих данных\" не выполнено: ") + what +
-                                 QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error) +
-                                 QStringLiteral(".\r\n") + place + QStringLiteral(": \"") + named + QStringLiteral("\"\r\n");
+                                 reason + QStringLiteral("\r\n") + place + QStringLiteral(": \"") + named +
+                                 QStringLiteral("\"\r\n");
         QVERIFY2(boxes[0].text.startsWith(expected), qPrintable(boxes[0].text));
         QVERIFY2(boxes[0].text.contains(remedy), qPrintable(boxes[0].text));
     }

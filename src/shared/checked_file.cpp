@@ -396,14 +396,8 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
     return true;
 }
 
-namespace {
-
-// The bits the system gives a document made anew beside aTarget (aNewFileMode < 0), learnt from an
-// empty one made there and removed at once; aNewFileMode itself otherwise. -1 with errno set when
-// nothing can be made there.
-int BitsOfNewFile(const TargetState& aTarget, int aNewFileMode) {
-    if (aNewFileMode >= 0) return aNewFileMode;
-    QByteArray probe = QFile::encodeName(aTarget.folder + QStringLiteral("/.") + aTarget.name + QStringLiteral(".XXXXXX"));
+int NewDocumentBits(const QString& aFolder, const QString& aName) {
+    QByteArray probe = QFile::encodeName(aFolder + QStringLiteral("/.") + aName + QStringLiteral(".XXXXXX"));
     const int fd = CurrentCheckedFileDevice().Create(probe, int(kCheckedDocumentBits));
     if (fd < 0) return -1;
     struct stat st {};
@@ -414,8 +408,6 @@ int BitsOfNewFile(const TargetState& aTarget, int aNewFileMode) {
     errno = error;
     return seen ? int(st.st_mode & 07777) : -1;
 }
-
-}  // namespace
 
 bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode) {
     TargetState target;
@@ -436,7 +428,8 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
             if (fd >= 0) ::close(fd);
             return false;
         }
-        const int bits = target.exists ? aNewFileMode : BitsOfNewFile(target, aNewFileMode);
+        const int bits =
+            target.exists || aNewFileMode >= 0 ? aNewFileMode : NewDocumentBits(target.folder, target.name);
         if (!target.exists && bits < 0) {
             rError = CheckedFileCause(errno, target.folder);
             ::close(fd);

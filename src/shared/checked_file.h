@@ -70,6 +70,12 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
 // False with the cause in rError; the target is then unchanged and aSource stays.
 bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode = -1);
 
+// The bits the system gives a document made anew in aFolder (0666 less the process's mask, or as the
+// folder's default ACL has them), learnt from an empty file made there under the name of one of
+// aName's temporaries and removed at once, never by setting the mask; -1 with errno set when
+// nothing can be made there.
+int NewDocumentBits(const QString& aFolder, const QString& aName);
+
 // The cause of a failed file operation in the folder, in Russian: "На диске недостаточно места."
 // for a full disk or quota, "Нет прав на запись в папку "...". " for a refused right, otherwise the
 // system's text.

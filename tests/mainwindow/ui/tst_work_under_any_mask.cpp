@@ -1,8 +1,9 @@
 // The program started by an ordinary user whose process mask takes the owner's writing (0277) or
-// every bit (0777): it starts without a box, opens a table, checks it (F8), shows the errors'
-// workbook and saves the table as a new file, as under the usual mask. The working files (the rows'
-// and the marks' files and their journals) and the workbook are their owner's to read and write
-// from their first byte; the saved table is a document and takes the mask's bits.
+// every bit (0777): the start tells the mask, what bits the documents saved will get and what that
+// means, and the program then opens a table, checks it (F8), shows the errors' workbook and saves the
+// table as a new file, as under the usual mask. The working files (the rows' and the marks' files and
+// their journals) and the workbook are their owner's to read and write from their first byte; the
+// saved table is a document and takes the mask's bits.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -53,12 +54,23 @@ class TestWorkUnderAnyMask : public QObject {
 private slots:
     void openCheckSave_data() {
         QTest::addColumn<int>("mask");
-        QTest::newRow("the usual mask") << 022;
-        QTest::newRow("the owner's writing taken") << 0277;
-        QTest::newRow("every bit taken") << 0777;
+        QTest::addColumn<QString>("warning");  // what the start says of documents; empty: nothing
+        const QString head = QStringLiteral("Маска прав доступа процесса (umask) не оставляет владельцу права на "
+                                            "запись в новые файлы: таблицы, книги Excel и XML-файлы, которые вы "
+                                            "сохраните, получат права ");
+        const QString tail = QStringLiteral("\r\nРабочие файлы программы от маски не зависят: с таблицами можно "
+                                            "работать.\r\nЧтобы сохранённые файлы можно было изменять, запустите "
+                                            "программу с маской, оставляющей владельцу право записи (например, umask "
+                                            "022).");
+        QTest::newRow("the usual mask") << 022 << QString();
+        QTest::newRow("the owner's writing taken")
+            << 0277 << head + QStringLiteral("0400, и изменить или сохранить их повторно будет нельзя.") + tail;
+        QTest::newRow("every bit taken")
+            << 0777 << head + QStringLiteral("0000, и ни открыть, ни сохранить их повторно будет нельзя.") + tail;
     }
     void openCheckSave() {
         QFETCH(int, mask);
+        QFETCH(QString, warning);
         const QString name = QStringLiteral("mask-%1").arg(mask, 0, 8);
         const QString folder = testsupport::SandboxDir() + QLatin1Char('/') + name;
         QDir(folder).removeRecursively();
@@ -77,31 +89,37 @@ private slots:
             const testsupport::ScopedMask masked(mask);
             const testsupport::FirstWriteBits seen;
             TableEditorFrm w;
-            QVERIFY2(w.Form_Load(), qPrintable(Told()));
+            const bool loaded = w.Form_Load();
             w.theStartingActionsTimer->stop();
-            QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(Told()));
+            QString told = Told();
+            QVERIFY2(loaded, qPrintable(told));
+            QCOMPARE(told, warning.isEmpty() ? QString() : QStringLiteral("Маска прав доступа: ") + warning);
 
             testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({table}));
             w.HandleActionCommand(QStringLiteral("file_open"));
-            QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(Told()));
+            told = Told();
+            QVERIFY2(told.isEmpty(), qPrintable(told));
             QVERIFY(w.Table());
             QCOMPARE(w.DataRowsCount(), 2);
             QCOMPARE(w.Table()->GetCell(2, 3), QStringLiteral("6"));
 
             tablecommands::Run(w, QStringLiteral("check_data"));
-            QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(Told()));
+            told = Told();
+            QVERIFY2(told.isEmpty(), qPrintable(told));
             QVERIFY(w.Table()->errStorage()->ErrorsCount() > 0);
 
             // The errors' workbook, a file of the program's own, opens in the viewer.
             ViewerOpens viewer;
             tablecommands::Run(w, QStringLiteral("workbook"));
-            QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(Told()));
+            told = Told();
+            QVERIFY2(told.isEmpty(), qPrintable(told));
             QVERIFY2(viewer.head == "PK", qPrintable(viewer.path));
             QCOMPARE(testsupport::FileBits(viewer.path), 0600);
 
             testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({saved}, 1));
             w.HandleActionCommand(QStringLiteral("file_save_as"));
-            QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(Told()));
+            told = Told();
+            QVERIFY2(told.isEmpty(), qPrintable(told));
             QCOMPARE(w.Table()->FileName, saved);
 
             const QMap<QString, int> working = seen.In(mxRunFolder::Path());

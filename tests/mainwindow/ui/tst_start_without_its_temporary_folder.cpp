@@ -31,11 +31,19 @@ const QByteArray kLevel(200, 'p');
 // The user id the tests give another user's folders and links.
 constexpr uid_t kOtherUser = 65534;
 
-// A temporary folder all users share (as /tmp, sticky), made under aBase.
-QString SharedTemporaryFolder(const QString& aBase) {
-    QDir().mkpath(aBase);
-    ::chmod(QFile::encodeName(aBase).constData(), 01777);
-    return aBase;
+// A temporary folder all users share (as /tmp, sticky) at aPath, where another user has taken the
+// private folder's name: a folder everyone may write, or a link to a folder of theirs. Its path.
+QString TakenByAnotherUser(const QString& aPath, bool aLink) {
+    QDir().mkpath(aPath);
+    ::chmod(QFile::encodeName(aPath).constData(), 01777);
+    const QString taken = aPath + QStringLiteral("/velmora-%1").arg(::getuid());
+    const QString theirs = aLink ? aPath + QStringLiteral("-theirs") : taken;
+    QDir().mkpath(theirs);
+    ::chmod(QFile::encodeName(theirs).constData(), 0777);
+    (void)::chown(QFile::encodeName(theirs).constData(), kOtherUser, kOtherUser);
+    if (aLink) QFile::link(theirs, taken);
+    (void)::lchown(QFile::encodeName(taken).constData(), kOtherUser, kOtherUser);
+    return aPath;
 }
 
 // A folder under aBase whose absolute path is longer than the system takes (made one level at a time
@@ -145,29 +153,20 @@ private slots:
         // Another user made the private folder's name first: a folder everyone may write, or a link
         // to a folder of theirs. Neither is used, and no system call refused anything.
         if (::geteuid() != 0) return;  // only root can give a folder to another user
-        const QString ask = QStringLiteral(" владельца или администратора удалить ");
-        const QString ownFolder = QStringLiteral(" либо задайте для временных файлов свою папку (переменная окружения "
-                                            "TMPDIR) и перезапустите программу.");
-        const QString sharedWithFolder = SharedTemporaryFolder(sandbox + QStringLiteral("/shared-folder"));
-        QDir().mkpath(sharedWithFolder + own);
-        ::chmod(QFile::encodeName(sharedWithFolder + own).constData(), 0777);
-        (void)::chown(QFile::encodeName(sharedWithFolder + own).constData(), kOtherUser, kOtherUser);
+        const QString withFolder = TakenByAnotherUser(sandbox + QStringLiteral("/shared-folder"), false);
         QTest::newRow("another user's folder at the private folder's name")
-            << sharedWithFolder << sharedWithFolder + own << QStringLiteral("Папка другого пользователя") << 0
-            << QStringLiteral("на месте папки рабочих данных программы стоит папка другого пользователя; чужую "
-                              "папку программа не использует.")
-            << QStringLiteral("Попросите её") + ask + QStringLiteral("эту папку") + ownFolder << false;
-        const QString sharedWithLink = SharedTemporaryFolder(sandbox + QStringLiteral("/shared-link"));
-        const QString theirs = sandbox + QStringLiteral("/theirs");
-        QDir().mkpath(theirs);
-        (void)::chown(QFile::encodeName(theirs).constData(), kOtherUser, kOtherUser);
-        QFile::link(theirs, sharedWithLink + own);
-        (void)::lchown(QFile::encodeName(sharedWithLink + own).constData(), kOtherUser, kOtherUser);
+            << withFolder << withFolder + own << QStringLiteral("Папка другого пользователя") << 0
+            << QStringLiteral("на месте папки рабочих данных программы стоит папка другого пользователя; чужую папку "
+                              "программа не использует.")
+            << QStringLiteral("Попросите её владельца или администратора удалить эту папку либо задайте для временных "
+                              "файлов свою папку (переменная окружения TMPDIR) и перезапустите программу.")
+            << false;
+        const QString withLink = TakenByAnotherUser(sandbox + QStringLiteral("/shared-link"), true);
         QTest::newRow("another user's link at the private folder's name")
-            << sharedWithLink << sharedWithLink + own << QStringLiteral("Ссылка другого пользователя") << 0
+            << withLink << withLink + own << QStringLiteral("Ссылка другого пользователя") << 0
             << QStringLiteral("на месте папки рабочих данных программы стоит символическая ссылка другого "
                               "пользователя; чужую ссылку программа не использует.")
-            << QStringLiteral("Попросите её") + ask + QStringLiteral("эту ссылку") + ownFolder << false;
+            << QStringLiteral("Попросите её владельца или администратора удалить эту ссылку") << false;
     }
     void toldInPlainWords() {
         QFETCH(QString, folder);

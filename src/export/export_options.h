@@ -14,6 +14,9 @@ struct ExportOptions {
     int32_t CheckByXsd = 0;
     // No export-log lines and no folder or written-file events (the printing's silent export).
     bool SuppressLog = false;
+    // The file's bits (as for CheckedFile): -1 a document's, following the process's mask; the
+    // printing's copy in the user's private folder is the program's own (0600).
+    int NewFileMode = -1;
 };
 
 // The export dialog's remembered values. The dialog reads the folder and the cleanup flag of a

@@ -27,7 +27,7 @@ void ExportParsedData(DataProcessor& rProcessor) {
     QObject::connect(&writer, &Exporter536::OnAddExportedFile, p,
                      [p](const QString& aFileName) { p->fExporter_OnAddExportedFile(aFileName); });
     VM_STEP(120);
-    writer.ExportDocument(*mxUtils::OrgData(), options.ExportFolder);
+    writer.ExportDocument(*mxUtils::OrgData(), options.ExportFolder, options.NewFileMode);
     VM_STEP(130);
     rProcessor.ExportedFiles = writer.ExportedFiles();
     // The earlier notifications go only once the new one is complete.

@@ -89,11 +89,12 @@ QString Exporter536::ExportedFileMessage(const QString& aFullPath, double aSize,
     return lines.join(kLineBreak);
 }
 
-void Exporter536::ExportDocument(const OrgData& aOrgData, const QString& aExportFolder) {
+void Exporter536::ExportDocument(const OrgData& aOrgData, const QString& aExportFolder, int aNewFileMode) {
     VM_PROC_BEGIN
     VM_STEP(100);
     m_org = &aOrgData;
     m_folder = aExportFolder;
+    m_newFileMode = aNewFileMode;
     // One day for the whole run: the file name and ДатаДок agree even across midnight.
     m_date = CurrentDate();
     QString refusal;
@@ -132,6 +133,7 @@ void Exporter536::OpenXmlAndExportHeader() {
     m_xml->IndentType = 1;
     m_xml->OutputType = 1;
     m_xml->FileName = mZvCommonCalc::ConcatenatePaths(m_folder, m_fileName);
+    m_xml->NewFileMode = m_newFileMode;
     VM_STEP(120);
     m_xml->StartXml();
     VM_STEP(130);

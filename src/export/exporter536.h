@@ -33,7 +33,8 @@ public:
     explicit Exporter536(QObject* parent = nullptr);
     ~Exporter536() override;
 
-    void ExportDocument(const OrgData& aOrgData, const QString& aExportFolder);
+    // aNewFileMode: the file's bits (as for CheckedFile; -1 a document's).
+    void ExportDocument(const OrgData& aOrgData, const QString& aExportFolder, int aNewFileMode = -1);
     // The full paths written by the last run (one after a successful run).
     const QStringList& ExportedFiles() const { return m_exportedFiles; }
 
@@ -98,6 +99,7 @@ private:
 
     const OrgData* m_org = nullptr;
     QString m_folder;
+    int m_newFileMode = -1;
     QDate m_date;
     std::unique_ptr<DealPass> m_pass;
     QString m_text;  // the value of an attribute on its way to the writer

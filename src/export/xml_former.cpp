@@ -317,7 +317,7 @@ void XmlFormer::WriteText(QStringView aText) {
 void XmlFormer::OpenOutputFile() {
     VM_PROC_BEGIN
     if (FileName.isEmpty()) Refuse(QStringLiteral("Output file name is missing."));
-    auto file = std::make_unique<CheckedFile>(FileName);
+    auto file = std::make_unique<CheckedFile>(FileName, NewFileMode);
     if (!file->Open()) RefuseFileWrite(FileName, file->ErrorNumber());
     m_file = std::move(file);
     VM_PROC_END(kXmlFormerModule, "OpenOutputFile")

@@ -35,6 +35,8 @@ public:
     // 0 memory (GetContent), 1 the file FileName, anything else: dropped.
     int32_t OutputType = 0;
     QString FileName;
+    // The file's bits where there was none (as for CheckedFile; -1 a document's).
+    int NewFileMode = -1;
 
     XmlFormer();
     ~XmlFormer();

@@ -77,6 +77,8 @@ void DataProcessor::PrintExportedDocument(const std::function<void(IPrintModule&
     options.CheckByXsd = 0;
     options.CleanupExportFolder = false;
     options.SuppressLog = true;
+    // The module reads it back whatever the process's mask; it holds the taxpayer's data.
+    options.NewFileMode = 0600;
     ExportToXml(options);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 

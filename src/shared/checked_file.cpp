@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -29,31 +28,14 @@ constexpr int kSuffixLength = 6; // the XXXXXX of the temporary name
 CheckedFileDevice g_systemDevice;
 std::atomic<CheckedFileDevice*> g_device{nullptr};
 
-// The process's mask as the system tells it (Linux 4.7 on); -1 when it does not.
-int MaskOfProcess() {
-    std::FILE* status = std::fopen("/proc/self/status", "re");
-    if (!status) return -1;
-    int mask = -1;
-    char line[256];
-    while (mask < 0 && std::fgets(line, sizeof line, status)) {
-        unsigned value = 0;
-        if (std::sscanf(line, "Umask: %o", &value) == 1) mask = int(value & 0777);
-    }
-    std::fclose(status);
-    return mask;
-}
-
-// The permission bits of a file created anew: 0666 less the process's mask. The mask is read,
-// not set and put back where the system tells it: meanwhile every file or folder another thread
-// made would get its bits unmasked (0666, 0777).
-mode_t NewFileMode() {
-    if (const int mask = MaskOfProcess(); mask >= 0) return 0666 & ~mode_t(mask);
-    static std::mutex lock;
-    const std::lock_guard<std::mutex> guard(lock);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
+// The bits of a document made anew: 0666, less the process's mask as the system applies it when the
+// file is made (a folder's default ACL takes its place). The mask itself is never read by setting
+// it: set even for a moment, it would give the files and folders other threads make meanwhile their
+// bits unmasked (0666, 0777).
+constexpr mode_t kCheckedDocumentBits = 0666;
+// A file that is to be private, or to take bits given afterwards, is made readable by its owner
+// alone: whoever opened it before its bits were set could read whatever is written into it later.
+constexpr mode_t kCheckedPrivateBits = 0600;
 
 // A link is followed: the file it points to is replaced and the link stays.
 QString ResolvedTarget(const QString& path) {
@@ -107,11 +89,17 @@ bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError, int
     return true;
 }
 
-// The new file takes the old one's bits (and, for root, its owner and group); aNewFileMode (or the
-// usual bits when negative) when there was none.
-void TakeOldPermissions(int fd, const TargetState& state, int aNewFileMode = -1) {
+// The bits the temporary of a new file is made with: a document's (the system applies the mask, and
+// the temporary keeps them), else private ones until its own are set.
+mode_t CreationBits(const TargetState& state, int aNewFileMode) {
+    return !state.exists && aNewFileMode < 0 ? kCheckedDocumentBits : kCheckedPrivateBits;
+}
+
+// The new file takes the old one's bits (and, for root, its owner and group); aNewFileMode when there
+// was none; a document (aNewFileMode < 0) keeps those it was made with.
+void TakeOldPermissions(int fd, const TargetState& state, int aNewFileMode) {
     if (!state.exists) {
-        (void)::fchmod(fd, aNewFileMode < 0 ? NewFileMode() : mode_t(aNewFileMode));
+        if (aNewFileMode >= 0) (void)::fchmod(fd, mode_t(aNewFileMode));
         return;
     }
     if (state.old.st_uid != ::geteuid() || state.old.st_gid != ::getegid())
@@ -170,7 +158,7 @@ void RemoveStaleTemporariesOf(const QString& aFolder, const std::function<bool(c
 
 // As mkstemp, with a digit always among the six characters, so that a leftover is told from a
 // file somebody named.
-int CheckedFileDevice::Create(QByteArray& rTemplate) {
+int CheckedFileDevice::Create(QByteArray& rTemplate, int aMode) {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const qsizetype at = rTemplate.size() - kSuffixLength;
     if (at < 0 || !rTemplate.endsWith("XXXXXX")) {
@@ -182,7 +170,7 @@ int CheckedFileDevice::Create(QByteArray& rTemplate) {
         for (int i = 0; i < kSuffixLength; ++i)
             rTemplate[at + i] = kChars[random.bounded(62)];
         rTemplate[at + random.bounded(kSuffixLength)] = char('0' + random.bounded(10));
-        const int fd = ::open(rTemplate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(rTemplate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(aMode));
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -291,7 +279,7 @@ bool CheckedFile::Open() {
     // Leftovers of this name from a run that was killed while writing it.
     RemoveStaleTemporaries(target.folder, [&target](const QString& name) { return name == target.name; });
     QByteArray temp = QFile::encodeName(target.folder + QStringLiteral("/.") + target.name + QStringLiteral(".XXXXXX"));
-    const int fd = CurrentCheckedFileDevice().Create(temp);
+    const int fd = CurrentCheckedFileDevice().Create(temp, int(CreationBits(target, m_newFileMode)));
     if (fd < 0) return Fail(errno);
     m_impl->fd = fd;
     m_impl->tempPath = temp;
@@ -414,6 +402,19 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
     return true;
 }
 
+int NewDocumentBits(const QString& aFolder, const QString& aName) {
+    QByteArray probe = QFile::encodeName(aFolder + QStringLiteral("/.") + aName + QStringLiteral(".XXXXXX"));
+    const int fd = CurrentCheckedFileDevice().Create(probe, int(kCheckedDocumentBits));
+    if (fd < 0) return -1;
+    struct stat st {};
+    const bool seen = ::fstat(fd, &st) == 0;
+    const int error = errno;
+    CurrentCheckedFileDevice().Close(fd);
+    ::unlink(probe.constData());
+    errno = error;
+    return seen ? int(st.st_mode & 07777) : -1;
+}
+
 bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode) {
     TargetState target;
     int refused = 0;
@@ -433,7 +434,14 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
             if (fd >= 0) ::close(fd);
             return false;
         }
-        TakeOldPermissions(fd, target, aNewFileMode);
+        const int bits =
+            target.exists || aNewFileMode >= 0 ? aNewFileMode : NewDocumentBits(target.folder, target.name);
+        if (!target.exists && bits < 0) {
+            rError = CheckedFileCause(errno, target.folder);
+            ::close(fd);
+            return false;
+        }
+        TakeOldPermissions(fd, target, bits);
         ::close(fd);
         if (CurrentCheckedFileDevice().Rename(source.constData(), QFile::encodeName(target.path).constData()) == 0) {
             SyncFolder(target.folder);

@@ -19,8 +19,8 @@
 
 class CheckedFile {
 public:
-    // aNewFileMode: the permission bits of the file when there was none (-1: 0666 less the process's
-    // mask); an existing file keeps its own.
+    // aNewFileMode: the permission bits of the file when there was none (-1: a document's, 0666 less
+    // the process's mask as the system applies it); an existing file keeps its own.
     explicit CheckedFile(const QString& aPath, int aNewFileMode = -1);
     // Cancels an open write that was not committed: the old file stays.
     ~CheckedFile();
@@ -70,6 +70,12 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
 // False with the cause in rError; the target is then unchanged and aSource stays.
 bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode = -1);
 
+// The bits the system gives a document made anew in aFolder (0666 less the process's mask, or as the
+// folder's default ACL has them), learnt from an empty file made there under the name of one of
+// aName's temporaries and removed at once, never by setting the mask; -1 with errno set when
+// nothing can be made there.
+int NewDocumentBits(const QString& aFolder, const QString& aName);
+
 // The cause of a failed file operation in the folder, in Russian: "На диске недостаточно места."
 // for a full disk or quota, "Нет прав на запись в папку "...". " for a refused right, otherwise the
 // system's text.
@@ -93,8 +99,9 @@ void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(con
 class CheckedFileDevice {
 public:
     virtual ~CheckedFileDevice() = default;
-    // Creates and opens the temporary file; aTemplate ends in "XXXXXX", which is filled in.
-    virtual int Create(QByteArray& rTemplate);
+    // Creates and opens the temporary file with the bits aMode less the process's mask (as open
+    // does); aTemplate ends in "XXXXXX", which is filled in.
+    virtual int Create(QByteArray& rTemplate, int aMode);
     // Writes up to aSize bytes; aFinal marks the flush that completes the file.
     virtual qint64 Write(int aFd, const char* aData, qint64 aSize, bool aFinal);
     virtual int Sync(int aFd);

@@ -180,7 +180,28 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno, const QString& a
                 QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите действие.")};
     default: break;
     }
+    // Another user's entry: asking the system again changes nothing, and in a shared temporary
+    // folder only its owner or the administrator may remove it.
+    const auto others = [](const QString& aWhat, const QString& aNotUsed, const QString& aPlace,
+                           const QString& aRemove) {
+        return RefusalWords{QStringLiteral("на месте папки рабочих данных программы стоит ") + aWhat +
+                                QStringLiteral(" другого пользователя; ") + aNotUsed +
+                                QStringLiteral(" программа не использует."),
+                            aPlace + QStringLiteral(" другого пользователя"),
+                            QStringLiteral("Попросите ") + aRemove +
+                                QStringLiteral(" либо задайте для временных файлов свою папку (переменная окружения "
+                                               "TMPDIR) и перезапустите программу.")};
+    };
     switch (aErrno) {
+    case ProgramError::kOthersFolder:
+        return others(QStringLiteral("папка"), QStringLiteral("чужую папку"), QStringLiteral("Папка"),
+                      QStringLiteral("её владельца или администратора удалить эту папку"));
+    case ProgramError::kOthersLink:
+        return others(QStringLiteral("символическая ссылка"), QStringLiteral("чужую ссылку"), QStringLiteral("Ссылка"),
+                      QStringLiteral("её владельца или администратора удалить эту ссылку"));
+    case ProgramError::kOthersFile:
+        return others(QStringLiteral("файл"), QStringLiteral("чужой файл"), QStringLiteral("Файл"),
+                      QStringLiteral("его владельца или администратора удалить этот файл"));
     case ENOTDIR:
     case EEXIST:
         return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),

@@ -80,6 +80,9 @@ private:
             m_failure.error = errno;
             return;
         }
+        // Its bits explicitly: a mask that takes the owner's reading would keep the next start from
+        // asking whether this run still holds it.
+        (void)::fchmod(fd, 0600);
         (void)::flock(fd, LOCK_EX | LOCK_NB);
         m_lockFd = fd;
         m_path = folder + QLatin1Char('/');
@@ -149,31 +152,44 @@ Refusal TemporaryFolderRefusal() {
     return {path, error};
 }
 
-// What stands where a folder of this user's own goes: 0 for such a folder, ENOTDIR for a file (or a
-// link), EACCES for another's folder, else why nothing can be seen there (ENOENT: nothing is).
-int OwnFolderState(const QString& aFolder) {
+// What stands where a folder of this user's own goes: nothing wrong for such a folder; another
+// user's entry (any kind: a sticky temporary folder lets only its owner remove it); ENOTDIR for a
+// file or link of this user's; else why nothing can be seen there (ENOENT: nothing is).
+Refusal AtOwnFolder(const QString& aFolder) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(aFolder).constData(), &st) != 0) return errno;
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    return st.st_uid == ::geteuid() ? 0 : EACCES;
+    if (::lstat(QFile::encodeName(aFolder).constData(), &st) != 0) return {aFolder, errno};
+    if (st.st_uid != ::geteuid())
+        return {aFolder, 0,
+                S_ISDIR(st.st_mode)   ? Refusal::Others::Folder
+                : S_ISLNK(st.st_mode) ? Refusal::Others::Link
+                                      : Refusal::Others::File};
+    return {aFolder, S_ISDIR(st.st_mode) ? 0 : ENOTDIR};
+}
+
+// Another user's entry or a file of this user's at the place: that is what to name.
+bool StandsInTheWay(const Refusal& aState) {
+    return aState.others != Refusal::Others::None || aState.error == ENOTDIR;
 }
 
 }  // namespace
 
 Refusal WhyNotMade() {
     const QString own = mZvFilesOld::PrivateTempFolderName();
-    const int ownState = own.isEmpty() ? ENOENT : OwnFolderState(own);
+    const Refusal ownState = own.isEmpty() ? Refusal{own, ENOENT} : AtOwnFolder(own);
+    // Another user's entry there is what keeps the folder from this user, whatever the temporary
+    // folder allows.
+    if (ownState.others != Refusal::Others::None) return ownState;
     // The private folder, once there, is all a run needs of the temporary folder: what the temporary
     // folder lacks (rights, say) is told only when the private folder cannot be had. A path past
     // the system's limit is named by the private folder that cannot be made in it.
-    if (ownState != 0) {
+    if (ownState.error != 0) {
         const Refusal temporary = TemporaryFolderRefusal();
         if (own.isEmpty() || (temporary.error != 0 && temporary.error != ENAMETOOLONG)) return temporary;
-        if (ownState == ENOTDIR || ownState == EACCES) return {own, ownState};
+        if (StandsInTheWay(ownState)) return ownState;
         return Instance().LastFailure();
     }
     const QString run = own + QLatin1Char('/') + kPrefix + QString::number(::getpid());
-    if (const int runState = OwnFolderState(run); runState == ENOTDIR || runState == EACCES) return {run, runState};
+    if (const Refusal runState = AtOwnFolder(run); StandsInTheWay(runState)) return runState;
     return Instance().LastFailure();
 }
 

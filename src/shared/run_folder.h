@@ -13,15 +13,19 @@ QString Path();
 
 // Why Path() came back empty: the place to name and what the system said of it (errno). While this
 // user's private temporary folder is there, the temporary folder (TMPDIR, else /tmp) is not asked
-// about. Otherwise a temporary folder that is not there, whose links go round in a loop, whose path
-// is too long, that is a file or that this user may not write gives it, as named, and ENOENT, ELOOP,
+// about. Another user's folder, link or file standing where the private temporary folder or this
+// run's folder goes gives that place and what it is (others; error 0): the program never uses it.
+// Otherwise a temporary folder that is not there, whose links go round in a loop, whose path is too
+// long, that is a file or that this user may not write gives it, as named, and ENOENT, ELOOP,
 // ENAMETOOLONG, ENOTDIR or EACCES; a path running through a plain file gives that file and ENOTDIR.
-// A plain file standing where the private temporary folder or this run's folder goes gives that
-// file and ENOTDIR, another's folder there gives it and EACCES; otherwise the folder that could not
-// be made and the error of the call that failed (0 when none failed).
+// A file or link of this user's standing where the private temporary folder or this run's folder
+// goes gives it and ENOTDIR; otherwise the folder that could not be made and the error of the call
+// that failed (0 when none failed).
 struct Refusal {
+    enum class Others { None, Folder, Link, File };
     QString path;
     int error = 0;
+    Others others = Others::None;
 };
 Refusal WhyNotMade();
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mxSingleInstanceCheck {
@@ -50,7 +51,12 @@ std::unique_ptr<QLockFile> CreateMutexInitialyOwned(const QString& lockPath) {
     // Held for the whole run: stale only when the process that wrote it is gone, never by age.
     lock->setStaleLockTime(0);
     VM_STEP(110);
-    if (lock->tryLock(0)) return lock;
+    if (lock->tryLock(0)) {
+        // Made with the mask's bits: a mask that takes the owner's reading would keep the next start
+        // from reading whose lock it is, so one left by a killed copy would never count as stale.
+        (void)::chmod(QFile::encodeName(lockPath).constData(), S_IRUSR | S_IWUSR);
+        return lock;
+    }
     if (lock->error() == QLockFile::LockFailedError) return nullptr;
     VM_STEP(120);
     mErrorHandling::Raise(kLockNotCreated, QString(),

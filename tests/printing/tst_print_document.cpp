@@ -8,6 +8,8 @@
 #include "processing/data_processor.h"
 #include "printing/print_module.h"
 #include "printing/recording_print_module.h"
+#include "as_ordinary_user.h"
+#include "file_bits.h"
 #include "sample_taxpayer.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
@@ -114,6 +116,26 @@ private slots:
         QVERIFY(log->printedFileExisted);
         QCOMPARE(testsupport::Ui().shown.size(), 0);
         if (command == QLatin1String("xml")) QVERIFY(QFile::remove(printed));
+    }
+
+    // The printed export is the program's own file: the module reads it whatever the process's mask
+    // takes, the owner's writing or every bit.
+    void printedUnderAnyMask_data() {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("the owner's writing taken") << 0277;
+        QTest::newRow("every bit taken") << 0777;
+    }
+    void printedUnderAnyMask() {
+        QFETCH(int, mask);
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            const testsupport::ScopedMask masked(mask);
+            DataProcessor p;
+            p.Table = &t;
+            p.PrintDocument();
+            QCOMPARE(testsupport::Ui().shown.size(), 0);
+            QVERIFY(log->printedFileExisted);
+            QVERIFY(log->printedContent.contains("7702000002"));
+        }));
     }
 
     // Without the template only its warning: no module is made, nothing is exported.

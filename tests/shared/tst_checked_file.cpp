@@ -13,8 +13,11 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -42,6 +45,65 @@ mode_t ModeOf(const QString& path) {
 
 // Every call that sets the process's mask, counted (the writer's library calls it here).
 std::atomic<int> g_maskSets{0};
+// While set, the process's status (/proc/self/status) cannot be read, as in a /proc the user may not
+// read or a restricted container.
+std::atomic<bool> g_statusHidden{false};
+
+// Another thread's files while a checked write runs: one is made at each of the writer's calls and
+// each time the process's mask is set, and its bits are kept.
+class OtherThreadsFiles {
+public:
+    explicit OtherThreadsFiles(QString aFolder) : m_folder(std::move(aFolder)) { s_current = this; }
+    ~OtherThreadsFiles() { s_current = nullptr; }
+    static void MakeOneNow() {
+        if (OtherThreadsFiles* files = s_current) files->Make();
+    }
+    QList<int> bits;
+
+private:
+    void Make() {
+        const QByteArray name = QFile::encodeName(m_folder + QStringLiteral("/other-%1").arg(bits.size()));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        struct stat st {};
+        bits << (::fstat(fd, &st) == 0 ? int(st.st_mode & 07777) : -1);
+        ::close(fd);
+        ::unlink(name.constData());
+    }
+    QString m_folder;
+    static inline std::atomic<OtherThreadsFiles*> s_current{nullptr};
+};
+
+// The checked writer's calls, each with a file of another thread made beside it.
+class BesideEveryCall : public CheckedFileDevice {
+public:
+    BesideEveryCall() { SetCheckedFileDevice(this); }
+    ~BesideEveryCall() override { SetCheckedFileDevice(nullptr); }
+    int Create(QByteArray& rTemplate, int aMode) override {
+        OtherThreadsFiles::MakeOneNow();
+        const int fd = CheckedFileDevice::Create(rTemplate, aMode);
+        OtherThreadsFiles::MakeOneNow();
+        return fd;
+    }
+    qint64 Write(int aFd, const char* aData, qint64 aSize, bool aFinal) override {
+        OtherThreadsFiles::MakeOneNow();
+        return CheckedFileDevice::Write(aFd, aData, aSize, aFinal);
+    }
+    int Sync(int aFd) override {
+        OtherThreadsFiles::MakeOneNow();
+        return CheckedFileDevice::Sync(aFd);
+    }
+    int Close(int aFd) override {
+        OtherThreadsFiles::MakeOneNow();
+        return CheckedFileDevice::Close(aFd);
+    }
+    int Rename(const char* aFrom, const char* aTo) override {
+        OtherThreadsFiles::MakeOneNow();
+        const int rc = CheckedFileDevice::Rename(aFrom, aTo);
+        OtherThreadsFiles::MakeOneNow();
+        return rc;
+    }
+};
 
 }  // namespace
 
@@ -49,7 +111,19 @@ extern "C" mode_t umask(mode_t aMask) noexcept {
     using Umask = mode_t (*)(mode_t);
     static const auto system = reinterpret_cast<Umask>(::dlsym(RTLD_NEXT, "umask"));
     ++g_maskSets;
-    return system(aMask);
+    const mode_t old = system(aMask);
+    OtherThreadsFiles::MakeOneNow();
+    return old;
+}
+
+extern "C" FILE* fopen(const char* aPath, const char* aMode) {
+    using Fopen = FILE* (*)(const char*, const char*);
+    static const auto system = reinterpret_cast<Fopen>(::dlsym(RTLD_NEXT, "fopen"));
+    if (g_statusHidden && aPath && std::strcmp(aPath, "/proc/self/status") == 0) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return system(aPath, aMode);
 }
 
 namespace {
@@ -140,17 +214,52 @@ private slots:
         QCOMPARE(int(ModeOf(path("n.csv"))), 0640);
     }
 
-    // The mask is read, never set: set even for a moment, it would give the files and folders other
-    // threads make meanwhile their bits unmasked (a file 0666, a folder 0777).
+    // The mask is never set: set even for a moment, it would give the files and folders other
+    // threads make meanwhile their bits unmasked (a file 0666, a folder 0777). Also where the process
+    // cannot read its own status: a new document, a moved one, a private file.
+    void newFileLeavesTheMaskAlone_data() {
+        QTest::addColumn<bool>("statusHidden");
+        QTest::addColumn<QString>("how");  // "write", "move" or "private"
+        QTest::addColumn<int>("bits");
+        for (const bool hidden : {false, true}) {
+            const char* const status = hidden ? "status hidden" : "status readable";
+            QTest::addRow("%s, a new document", status) << hidden << "write" << 0640;
+            QTest::addRow("%s, a document moved into place", status) << hidden << "move" << 0640;
+            QTest::addRow("%s, a private file", status) << hidden << "private" << 0600;
+        }
+    }
     void newFileLeavesTheMaskAlone() {
+        QFETCH(bool, statusHidden);
+        QFETCH(QString, how);
+        QFETCH(int, bits);
+        if (how == QLatin1String("move")) Plant(path("built"), "new");
+        const QString others = path("others");
+        QVERIFY(QDir().mkpath(others));
         const mode_t mask = ::umask(027);
         const int before = g_maskSets;
         QString error;
-        QVERIFY(WriteFileChecked(path("m.csv"), "new", error));
+        bool written = false;
+        QList<int> othersBits;
+        {
+            g_statusHidden = statusHidden;
+            const BesideEveryCall device;
+            OtherThreadsFiles made(others);
+            written = how == QLatin1String("move")      ? MoveFileChecked(path("built"), path("m.csv"), error)
+                      : how == QLatin1String("private") ? WriteFileChecked(path("m.csv"), "new", error, nullptr, 0600)
+                                                        : WriteFileChecked(path("m.csv"), "new", error);
+            othersBits = made.bits;
+            g_statusHidden = false;
+        }
         const int sets = g_maskSets - before;
         ::umask(mask);
+        QVERIFY2(written, qPrintable(error));
+        QCOMPARE(ReadAll(path("m.csv")), QByteArray("new"));
+        QCOMPARE(int(ModeOf(path("m.csv"))), bits);
+        // Made beside every call of the writer: each with the mask's bits.
+        QVERIFY(!othersBits.isEmpty());
+        QCOMPARE(othersBits, QList<int>(othersBits.size(), 0640));
         QCOMPARE(sets, 0);
-        QCOMPARE(int(ModeOf(path("m.csv"))), 0640);
+        QDir(others).removeRecursively();
     }
 
     // A file moved where none was gets the bits its writer asks for (a database's private ones) or

@@ -30,10 +30,10 @@ public:
     QStringList renamedTo; // every target a file was put in place of
     int failures = 0;      // faults that struck
 
-    int Create(QByteArray& rTemplate) override {
+    int Create(QByteArray& rTemplate, int aMode) override {
         const bool hit = Matches(rTemplate);
         if (hit && fault == Fault::Open) return Strike();
-        const int fd = CheckedFileDevice::Create(rTemplate);
+        const int fd = CheckedFileDevice::Create(rTemplate, aMode);
         if (hit && fd >= 0) m_hit.insert(fd);
         return fd;
     }

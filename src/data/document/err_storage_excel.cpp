@@ -60,7 +60,8 @@ QString WriteErrorsWorkbook(ErrStorage& aErrors, const RowNumberOf& aRowNumberOf
     }
     const QString path = folder + kFileName;
     XlsxFileWriter book;
-    if (!book.Open(path, QStringLiteral("Ошибки"), rErrorMessage)) return QString();
+    // A file of the program's own: its owner's alone, whatever the mask, for the viewer to open.
+    if (!book.Open(path, QStringLiteral("Ошибки"), rErrorMessage, 0600)) return QString();
 
     VM_STEP(110);
     static const struct {

@@ -143,6 +143,27 @@ char* NewTemporaryName() {
     return nullptr;
 }
 
+// Whether opening aPath under aFlags makes the file: nothing is at its name yet. The look leaves
+// errno as it was, for a failure of the opening to be told by its own call.
+bool OpeningMakes(const char* aPath, int aFlags) {
+    if (!(aFlags & SQLITE_OPEN_CREATE)) return false;
+    const int error = errno;
+    struct stat st {};
+    const bool absent = ::lstat(aPath, &st) != 0;
+    errno = error;
+    return absent;
+}
+
+// A file the layer made is its owner's alone to read and write, whatever the process's mask: a
+// mask that takes the owner's writing (0277) would leave a journal SQLite cannot open again for
+// writing. Set before SQLite writes its first byte (an opening writes nothing); SQLite's own layer
+// leaves a database or a journal opened as this layer opens it with the mask's bits.
+void KeepWorkingFilePrivate(const char* aPath) {
+    const int error = errno;
+    (void)::chmod(aPath, S_IRUSR | S_IWUSR);
+    errno = error;
+}
+
 // Every file SQLite asks for, at any path the layer takes, on either face.
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     // SQLite opens each journal a super-journal lists under the super-journal's flag as well, to
@@ -170,9 +191,11 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     // to read it back, it is the same file, made with the default mode.
     const int kind = flags & kJournalKinds;
     const int beneath = kind ? (flags & ~kJournalKinds) | SQLITE_OPEN_SUPER_JOURNAL : flags;
+    const bool makes = OpeningMakes(name, flags);
     const int rc = vfsshim::OpenBeneath(vfs, name, f, beneath, outFlags, &kMethods);
     if (kind && outFlags) *outFlags = (*outFlags & ~SQLITE_OPEN_SUPER_JOURNAL) | kind;
     Note(name, rc);
+    if (rc == SQLITE_OK && makes) KeepWorkingFilePrivate(name);
     return rc;
 }
 

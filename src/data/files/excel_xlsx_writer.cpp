@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -76,7 +77,8 @@ QString CloseFailureText(lxw_error rc, int systemError, const QString& folder) {
 
 XlsxFileWriter::~XlsxFileWriter() { Discard(); }
 
-bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage) {
+bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage,
+                          int aNewFileMode) {
     Discard();
     QFileInfo target(aFileName);
     if (target.isSymLink()) target = QFileInfo(target.symLinkTarget());  // replace the file, keep the link
@@ -94,7 +96,7 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
     RemoveStaleTemporaries(folder, IsWorkbookName);
     // The folder must take the finished workbook: that is tried before the rows are written.
     {
-        CheckedFile probe(target.absoluteFilePath());
+        CheckedFile probe(target.absoluteFilePath(), aNewFileMode);
         if (!probe.Open()) return cannotCreate(probe.ErrorText());
     }
     const QString runFolder = mxRunFolder::Path();
@@ -108,10 +110,13 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
         RaiseShortageOfBuildFolder(code, runFolder, rErrorMessage);
         return false;
     }
+    // The library opens it again by its name to write it: its owner's to write whatever the mask.
+    (void)::fchmod(fd, S_IRUSR | S_IWUSR);
     ::close(fd);
     m_tempPath = QFile::decodeName(temp);
     m_tempDir = QFile::encodeName(runFolder);
     m_target = target.absoluteFilePath();
+    m_newFileMode = aNewFileMode;
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
@@ -225,7 +230,7 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(dou
         if (IsFileFailure(closed.rc)) RaiseShortageOfBuildFolder(closed.systemError, folder, FailureText(reason));
     } else if (VerifyPackage(reason)) {
         if (aProgress) aProgress(0.95);
-        if (MoveFileChecked(m_tempPath, m_target, reason)) {
+        if (MoveFileChecked(m_tempPath, m_target, reason, m_newFileMode)) {
             m_tempPath.clear();
             if (aProgress) aProgress(1.0);
             return true;

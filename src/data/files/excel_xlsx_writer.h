@@ -27,7 +27,9 @@ public:
     // cannot be replaced (a read-only file or folder, a folder in its place). Removes what killed
     // saves left beside the target: ".<name>.XXXXXX" of workbooks that nobody writes. This run's
     // folder lacking room or rights for the workbook raises the working data's shortage (as Commit).
-    bool Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage);
+    // aNewFileMode: the workbook's bits where there was no file (as for CheckedFile: -1 a document's,
+    // following the process's mask; 0600 a file of the program's own).
+    bool Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage, int aNewFileMode = -1);
     bool IsOpen() const { return m_workbook != nullptr; }
 
     // Cell formats, made once per number format ("@", "0.00", ...; empty for the general format).
@@ -67,6 +69,7 @@ private:
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     QString m_target;
+    int m_newFileMode = -1;
     QString m_tempPath;   // the workbook being built, in this run's folder
     QByteArray m_tempDir; // libxlsxwriter's scratch files go there too
     QHash<QString, lxw_format*> m_formats;

@@ -11,10 +11,12 @@
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
+#include "shared/document_mask.h"
 #include "shared/forms/window_placement.h"
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
+#include "shared/run_folder.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
@@ -240,6 +242,9 @@ void TableEditorFrm::PrepareWorkingData() {
                                     "подготовлены при первом таком действии."));
         throw;
     }
+    // The working data does not depend on the mask; what the user saves does.
+    if (const QString warning = mxDocumentMask::Warning(mxRunFolder::Path()); !warning.isEmpty())
+        UiService::instance().messageBox(MsgIcon::Warning, mxDocumentMask::WarningTitle(), warning, MsgButtons::Ok);
     VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("PrepareWorkingData"))
 }
 

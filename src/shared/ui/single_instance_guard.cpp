@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -95,11 +97,16 @@ SingleInstanceMutexKeeper::SingleInstanceMutexKeeper(std::unique_ptr<QLockFile> 
                 [this] { acceptConnections(m_standby.get()); });
     if (!m_lock) return;
     const QString path = mxSingleInstanceCheck::SocketPath();
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    // Made in place: the private folder (0700) keeps other users out. Qt's access options would make
+    // it in a folder of their own, made with the mask's bits, which a mask that takes the owner's
+    // writing leaves closed to it.
+    m_server.setSocketOptions(QLocalServer::NoOptions);
     connect(&m_server, &QLocalServer::newConnection, this, [this] { acceptConnections(&m_server); });
     // We hold the lock, so a socket left at the path belongs to a copy that has ended.
     QLocalServer::removeServer(path);
-    if (!m_server.listen(path))
+    if (m_server.listen(path))
+        (void)::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);  // whatever the mask took
+    else
         qWarning("Single-instance socket %s: %s", qUtf8Printable(path), qUtf8Printable(m_server.errorString()));
 }
 

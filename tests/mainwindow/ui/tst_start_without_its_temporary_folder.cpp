@@ -5,6 +5,8 @@
 // the file in its path, the private folder) with the system's reason and the remedy for TMPDIR,
 // without the program-failure box. A folder the user may not write that holds the user's own private
 // folder is no refusal of its own: a file in the place of the run's folder there is what is named.
+// Another user's folder or link at the private folder's name in a temporary folder all users share
+// is named as what it is, with no reason the system never gave, and with what the user can do.
 #include "mainwindow/ui/table_editor_frm.h"
 #include "shared/files.h"
 #include "shared/run_folder.h"
@@ -26,6 +28,23 @@
 namespace {
 
 const QByteArray kLevel(200, 'p');
+// The user id the tests give another user's folders and links.
+constexpr uid_t kOtherUser = 65534;
+
+// A temporary folder all users share (as /tmp, sticky) at aPath, where another user has taken the
+// private folder's name: a folder everyone may write, or a link to a folder of theirs. Its path.
+QString TakenByAnotherUser(const QString& aPath, bool aLink) {
+    QDir().mkpath(aPath);
+    ::chmod(QFile::encodeName(aPath).constData(), 01777);
+    const QString taken = aPath + QStringLiteral("/velmora-%1").arg(::getuid());
+    const QString theirs = aLink ? aPath + QStringLiteral("-theirs") : taken;
+    QDir().mkpath(theirs);
+    ::chmod(QFile::encodeName(theirs).constData(), 0777);
+    (void)::chown(QFile::encodeName(theirs).constData(), kOtherUser, kOtherUser);
+    if (aLink) QFile::link(theirs, taken);
+    (void)::lchown(QFile::encodeName(taken).constData(), kOtherUser, kOtherUser);
+    return aPath;
+}
 
 // A folder under aBase whose absolute path is longer than the system takes (made one level at a time
 // from inside the one above), its path; empty when it cannot be made.
@@ -131,6 +150,23 @@ private slots:
             << shut << shut + own + QStringLiteral("/run-<pid>") << QStringLiteral("Файл") << int(ENOTDIR)
             << QStringLiteral("на месте папки рабочих данных программы стоит файл.")
             << QStringLiteral("Удалите или переименуйте этот файл и повторите действие.") << true;
+        // Another user made the private folder's name first: a folder everyone may write, or a link
+        // to a folder of theirs. Neither is used, and no system call refused anything.
+        if (::geteuid() != 0) return;  // only root can give a folder to another user
+        const QString withFolder = TakenByAnotherUser(sandbox + QStringLiteral("/shared-folder"), false);
+        QTest::newRow("another user's folder at the private folder's name")
+            << withFolder << withFolder + own << QStringLiteral("Папка другого пользователя") << 0
+            << QStringLiteral("на месте папки рабочих данных программы стоит папка другого пользователя; чужую папку "
+                              "программа не использует.")
+            << QStringLiteral("Попросите её владельца или администратора удалить эту папку либо задайте для временных "
+                              "файлов свою папку (переменная окружения TMPDIR) и перезапустите программу.")
+            << false;
+        const QString withLink = TakenByAnotherUser(sandbox + QStringLiteral("/shared-link"), true);
+        QTest::newRow("another user's link at the private folder's name")
+            << withLink << withLink + own << QStringLiteral("Ссылка другого пользователя") << 0
+            << QStringLiteral("на месте папки рабочих данных программы стоит символическая ссылка другого "
+                              "пользователя; чужую ссылку программа не использует.")
+            << QStringLiteral("Попросите её владельца или администратора удалить эту ссылку") << false;
     }
     void toldInPlainWords() {
         QFETCH(QString, folder);
@@ -168,9 +204,13 @@ private:
         // Not the program-failure box.
         QVERIFY2(boxes[0].icon == MsgIcon::Warning && boxes[0].title == QStringLiteral("Подготовка рабочих данных"),
                  qPrintable(boxes[0].title + QStringLiteral(": ") + boxes[0].text));
+        // No reason where no system call refused anything (error 0).
+        const QString reason = error == 0 ? QString()
+                                          : QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error) +
+                                                QLatin1Char('.');
         const QString expected = QStringLiteral("Действие \"Подготовка рабочих данных\" не выполнено: ") + what +
-                                 QStringLiteral("\r\nПричина: ") + mApiErrors::SystemErrorText(error) +
-                                 QStringLiteral(".\r\n") + place + QStringLiteral(": \"") + named + QStringLiteral("\"\r\n");
+                                 reason + QStringLiteral("\r\n") + place + QStringLiteral(": \"") + named +
+                                 QStringLiteral("\"\r\n");
         QVERIFY2(boxes[0].text.startsWith(expected), qPrintable(boxes[0].text));
         QVERIFY2(boxes[0].text.contains(remedy), qPrintable(boxes[0].text));
     }

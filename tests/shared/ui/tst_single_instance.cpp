@@ -1,4 +1,6 @@
 #include "shared/ui/single_instance_guard.h"
+#include "as_ordinary_user.h"
+#include "file_bits.h"
 #include "temp_folder_disk.h"
 #include "test_sandbox.h"
 
@@ -6,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <memory>
@@ -103,13 +106,16 @@ private slots:
     }
 
     // Where the lock file cannot be written (a full or read-only disk under the temporary folder, no
-    // private folder there), the first copy runs all the same and stands by on its socket without a
-    // file: a later copy finds it, also one started once the lock file can be written again.
+    // private folder there: a file, or another user's folder or link, in its place), the first copy
+    // runs all the same and stands by on its socket without a file: a later copy finds it, also one
+    // started once the lock file can be written again.
     void copyWithoutLockFileStandsBy_data() {
         QTest::addColumn<QString>("place");
         QTest::newRow("full disk") << "full";
         QTest::newRow("read-only disk") << "read-only";
         QTest::newRow("a file in the private folder's place") << "planted";
+        QTest::newRow("another user's folder in the private folder's place") << "others-folder";
+        QTest::newRow("another user's link in the private folder's place") << "others-link";
     }
     void copyWithoutLockFileStandsBy() {
         QFETCH(QString, place);
@@ -120,6 +126,15 @@ private slots:
         if (place == QLatin1String("planted")) {
             QFile file(planted);
             QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (place.startsWith(QLatin1String("others"))) {
+            if (::geteuid() != 0) QSKIP("only root can give a folder to another user");
+            ::chmod(QFile::encodeName(temp).constData(), 01777);
+            const QString theirs = temp + QStringLiteral("/theirs");
+            const bool link = place == QLatin1String("others-link");
+            QVERIFY(QDir().mkpath(link ? theirs : planted));
+            if (link) QVERIFY(QFile::link(theirs, planted));
+            ::chmod(QFile::encodeName(link ? theirs : planted).constData(), 0777);
+            QCOMPARE(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
         } else {
             disk = std::make_unique<testsupport::TempFolderDisk>(temp, 1 << 20);
             if (!disk->IsMounted()) QSKIP("no tmpfs can be mounted here");
@@ -137,11 +152,50 @@ private slots:
         if (disk)
             disk->Free();
         else
-            QVERIFY(QFile::remove(planted));
+            QVERIFY(QFile::remove(planted) || QDir().rmdir(planted));
         HandsOver(*first, temp);
         if (QTest::currentTestFailed()) return;
         EndCopy(*first, true);
         QCOMPARE(first->exitCode(), 0);
+    }
+
+    // A mask that takes the owner's writing, or every bit, changes nothing for the user: the socket
+    // beside the lock answers, and the lock a killed copy left is known as left over, so the next
+    // copy runs and is found.
+    void underAnyMask_data() {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("the owner's writing taken") << 0277;
+        QTest::newRow("every bit taken") << 0777;
+    }
+    void underAnyMask() {
+        QFETCH(int, mask);
+        const QString temp = testsupport::SandboxDir() + QStringLiteral("/tmp-mask-%1").arg(mask, 0, 8);
+        QDir(temp).removeRecursively();
+        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            const auto restored = qScopeGuard([kept = qgetenv("TMPDIR")] { qputenv("TMPDIR", kept); });
+            qputenv("TMPDIR", QFile::encodeName(temp));
+            const testsupport::ScopedMask masked(mask);
+            {
+                SingleInstanceMutexKeeper keeper(
+                    mxSingleInstanceCheck::CreateMutexInitialyOwned(mxSingleInstanceCheck::LockFilePath()));
+                QVERIFY(keeper.isListening());
+                QLocalSocket client;
+                client.connectToServer(mxSingleInstanceCheck::SocketPath());
+                QVERIFY(client.waitForConnected(1000));
+                client.write(mxSingleInstanceCheck::ActivationRequest());
+                client.flush();
+                QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+                QCOMPARE(client.readAll(), mxSingleInstanceCheck::ActivationReply());
+            }
+            auto first = StartCopy(temp);
+            QCOMPARE(NextLine(*first), QByteArray("running"));
+            EndCopy(*first, false);
+            auto next = StartCopy(temp);
+            QCOMPARE(NextLine(*next), QByteArray("running"));
+            HandsOver(*next, temp);
+            EndCopy(*next, true);
+        }));
     }
 
     void unreachableFirstCopyShowsTheMessage() {

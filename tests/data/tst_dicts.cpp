@@ -1,6 +1,7 @@
 // Classifier checks and name lookups against the tests' small classifier database, which the build
 // makes from tests/data/data/dicts_fixture with the same tool as the program's own.
 #include "as_ordinary_user.h"
+#include "compare_text.h"
 #include "refused_writes.h"
 
 #include "data/dicts/dicts.h"
@@ -68,11 +69,6 @@ QString RefusalText(const QString& aPath, const QString& aWork, const QString& a
                     QFileInfo(aPath).absolutePath()) +
            remedy + retry + QLatin1Char('.');
 }
-
-// Two texts compared, both shown whole when they differ.
-#define VM_COMPARE_TEXT(aActual, aExpected)                                                                    \
-    QVERIFY2((aActual) == (aExpected),                                                                          \
-             qPrintable(QStringLiteral("\n   Actual: ") + (aActual) + QStringLiteral("\n Expected: ") + (aExpected)))
 
 } // namespace
 

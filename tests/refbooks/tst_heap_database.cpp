@@ -3,6 +3,7 @@
 #include "heap_test_support.h"
 
 #include "as_ordinary_user.h"
+#include "compare_text.h"
 #include "file_bits.h"
 #include "first_write_bits.h"
 #include "refused_writes.h"
@@ -221,11 +222,6 @@ QString RefusalText(const QString& aWork, const QString& aKind, int aErrno, cons
            QStringLiteral("\r\n") + reason + QStringLiteral("Папка базы данных справочников: \"%1\"\r\n").arg(aFolder) +
            remedy;
 }
-
-// Two texts compared, both shown whole when they differ.
-#define VM_COMPARE_TEXT(aActual, aExpected)                                                                    \
-    QVERIFY2((aActual) == (aExpected),                                                                          \
-             qPrintable(QStringLiteral("\n   Actual: ") + (aActual) + QStringLiteral("\n Expected: ") + (aExpected)))
 
 // The error number of a refusal of aKind, as the Jet engine numbered it.
 int RefusalNumber(const QString& aKind) {

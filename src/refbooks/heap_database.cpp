@@ -21,7 +21,10 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,9 +34,19 @@ const QString kHeapDatabaseModule = QStringLiteral("HeapDataBase");
 constexpr int kNoHolderStaleMs = 5000;
 constexpr int kNoHolderWaitMs = 1000;
 
+QString JournalOf(const QString& aPath) { return aPath + QStringLiteral("-journal"); }
+
 void RemoveQuietly(const QString& aPath) {
     QFile::remove(aPath);
-    QFile::remove(aPath + QStringLiteral("-journal"));
+    QFile::remove(JournalOf(aPath));
+}
+
+// Removes what an earlier creation left of the temporary aFile of the database at aPath (a file or a
+// link of the program's own name); a refused removal, or a folder standing there, is the disk's
+// refusal of the new database.
+void RemoveLeftOver(const QString& aPath, const QString& aFile) {
+    if (::unlink(QFile::encodeName(aFile).constData()) != 0 && errno != ENOENT)
+        heapfaults::RaiseFileRefused(aPath, aFile, errno);
 }
 
 // The lock file names only its holder, yet is kept as private as the database it locks (a new
@@ -138,13 +151,13 @@ void HeapDataBase::OpenOrCreate(const QString& aPath) {
     heapfaults::CheckRights(aPath);
     // Looked for before SQLite makes its own log.
     const bool everyPage = TakeLock(aPath) || LogLeftBehind(aPath) || aPath == m_foundDamaged;
+    // An empty file holds no database (a creation cut short): a whole new one takes its place.
+    const bool holdsData = mZvFilesOld::IsFileExists(aPath) && QFileInfo(aPath).size() > 0;
     try {
-        // An empty file holds no database (a creation cut short): a whole new one takes its place.
-        const bool holdsData = mZvFilesOld::IsFileExists(aPath) && QFileInfo(aPath).size() > 0;
         m_db = holdsData ? OpenExisting(aPath, everyPage) : CreateWhole(aPath);
     } catch (...) {
         m_lock.reset();
-        heapfaults::RethrowForUser(aPath);
+        heapfaults::RethrowForUser(aPath, holdsData ? heapfaults::Work::Open : heapfaults::Work::Create);
     }
 }
 
@@ -192,6 +205,9 @@ bool HeapDataBase::TakeLock(const QString& aPath) {
 // page of each table costs the same for any size of file; every page is read after a run that may
 // have ended while writing.
 std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath, bool aEveryPage) {
+    // What a creation left of its temporary (its journal, when the system would not remove it as the
+    // creation ended) is of no use: it goes now, under the lock; what will not go keeps nobody out.
+    RemoveQuietly(aPath + QStringLiteral(".new"));
     std::unique_ptr<dbe::Database> db = dbe::Database::OpenDatabase(aPath, true, false);
     if (aEveryPage ? !db->PagesAreSound() : !db->FileLooksSound()) {
         db.reset();
@@ -208,7 +224,10 @@ std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath, 
 // only when complete.
 std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
     const QString temporary = aPath + QStringLiteral(".new");
-    RemoveQuietly(temporary);
+    // A folder in the database's own place is told before anything is made.
+    if (QFileInfo(aPath).isDir()) heapfaults::RaiseFileRefused(aPath, aPath, EISDIR);
+    RemoveLeftOver(aPath, temporary);
+    RemoveLeftOver(aPath, JournalOf(temporary));
     try {
         {
             std::unique_ptr<dbe::Database> db = dbe::Database::CreateDatabase(temporary, dbe::kLocaleRussian);
@@ -218,11 +237,13 @@ std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
             db->Close();
         }
         QString error;
+        int refused = 0;
         // An empty file in its place keeps the bits its user gave it; otherwise the database's own.
-        if (!MoveFileChecked(temporary, aPath, error, 0600))
-            mErrorHandling::Raise(dbe::kErrDatabaseExists, kHeapDatabaseModule,
-                                  QStringLiteral("Не удалось создать файл базы данных справочников \"%1\": %2")
-                                      .arg(aPath, error));
+        if (!MoveFileChecked(temporary, aPath, error, 0600, &refused)) {
+            // A link in the database's place that leads nowhere is what stands in the way.
+            const bool link = QFileInfo(aPath).isSymLink();
+            heapfaults::RaiseFileRefused(aPath, link ? aPath : temporary, refused);
+        }
     } catch (...) {
         RemoveQuietly(temporary);
         throw;
@@ -248,7 +269,7 @@ std::shared_ptr<heapdetail::HeapTable> HeapDataBase::Table(const QString& aTable
             table = std::make_shared<heapdetail::HeapTable>(*m_db, aTable, m_sync);
         } catch (...) {
             m_tables.remove(aTable.toLower());
-            heapfaults::RethrowForUser(m_db->Name());
+            heapfaults::RethrowForUser(m_db->Name(), heapfaults::Work::Read);
         }
     }
     return table;

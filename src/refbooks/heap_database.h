@@ -13,16 +13,17 @@
 // the user's alone (0600) from their first byte whatever the process's mask, and so is a folder
 // made for it (0700); a file that exists keeps the bits its user gave it, and its log and lock file
 // take them. A file held elsewhere, a file or folder the user may not write, a full disk (also one
-// with no room for the lock file) and a damaged file are refused with a message for the user
-// (refbooks/heap_faults.h).
+// with no room for the lock file), any other refusal of the disk (an I/O error, a read-only disk, a
+// folder or a link where one of its files goes) and a damaged file are refused with a message for
+// the user (refbooks/heap_faults.h). What a creation left of its temporary goes at the next opening.
 //
 // Damage is looked for at a cost that does not grow with the file: the opening reads the header and
 // the first page of every table before anything is written; every page is read only when the last
 // run left its lock file or log behind (it may have ended while writing). Damage deeper in the file
 // is refused when SQLite meets it: from then on nothing is read from or written to the file, the
 // database counts as not open, and the next Initialize lets the file go (and reads it whole, should
-// it be chosen again). After a file or folder that could not serve (damaged, full, without rights)
-// the next Initialize asks for the folder again.
+// it be chosen again). After a file or folder that could not serve (damaged, full, failing, without
+// rights, or blocked by a folder or a link) the next Initialize asks for the folder again.
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_recordset.h"

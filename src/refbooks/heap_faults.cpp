@@ -2,6 +2,7 @@
 
 #include "data/engine/db_engine.h"
 #include "refbooks/heap_schema.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 
 #include <QFile>
@@ -9,7 +10,9 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
-#include <sqlite3.h>
+#include <cerrno>
+
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace heapfaults {
@@ -34,7 +37,44 @@ QString FileAndFolder(const QString& aPath) {
     return Quoted(QFileInfo(aPath).fileName()) + QStringLiteral(" в папке ") + Quoted(Folder(aPath));
 }
 
+// The disk's refusal e of the database at aPath during aWork.
+[[noreturn]] void RaiseRefused(const QString& aPath, Work aWork, const ProgramError& e) {
+    QString what;
+    switch (aWork) {
+    case Work::Open: what = QStringLiteral("открыть"); break;
+    case Work::Create: what = QStringLiteral("создать"); break;
+    case Work::Read: what = QStringLiteral("прочитать"); break;
+    case Work::Write: what = QStringLiteral("записать данные в"); break;
+    }
+    dbe::RefusedDatabase words;
+    words.notDone = QStringLiteral("Не удалось %1 базу данных справочников %2").arg(what, Quoted(QFileInfo(aPath).fileName()));
+    words.place = QStringLiteral("Папка базы данных справочников");
+    words.retry = QStringLiteral("повторите действие");
+    Raise(dbe::RefusalNumber(e), dbe::RefusalText(e, words));
+}
+
+// The disk's refusal of a call on aFile (the database at aPath or a file made for it), with the
+// system's aErrno (0: none was said): of room or rights when the errno says so, else of aKind.
+ProgramError DiskRefusal(const QString& aPath, const QString& aFile, int aErrno,
+                         ProgramError::Shortage aKind = ProgramError::Shortage::Failure) {
+    const ProgramError::Shortage said = mErrorHandling::ShortageOfErrno(aErrno);
+    const ProgramError::Shortage kind =
+        said == ProgramError::Shortage::Room || said == ProgramError::Shortage::Rights ? said : aKind;
+    ProgramError e(kErrDiskFailure, kSource, mApiErrors::SystemErrorText(aErrno));
+    e.setShortage(kind, Folder(aPath), mErrorHandling::CurrentOperation());
+    e.setSystemError(aErrno);
+    e.setFailedFile(aFile);
+    return e;
+}
+
+bool OnReadOnlyDisk(const QString& aFolder) {
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(aFolder).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+}
+
 [[noreturn]] void RaiseNoRights(const QString& aPath) {
+    // A disk that takes no writes at all is told as such, as every refusal of the disk is.
+    if (!TestMayWrite && OnReadOnlyDisk(Folder(aPath))) RaiseRefused(aPath, Work::Open, DiskRefusal(aPath, aPath, EROFS));
     if (!MayWrite(Folder(aPath)))
         Raise(kErrNoRights, QStringLiteral("Нет прав на запись в папку %1, в которой хранится база данных справочников "
                                            "%2: без них программа не может ни открыть, ни создать ее.\r\n"
@@ -45,13 +85,6 @@ QString FileAndFolder(const QString& aPath) {
                                        "Разрешите чтение и запись этого файла (или попросите об этом администратора) "
                                        "и повторите действие.")
                             .arg(FileAndFolder(aPath)));
-}
-
-// aWhat: "записать данные в", "открыть".
-[[noreturn]] void RaiseDiskFull(const QString& aPath, const QString& aWhat) {
-    Raise(kErrDiskFull, QStringLiteral("Не удалось %1 базу данных справочников %2: на диске недостаточно места.\r\n"
-                                       "Освободите место на диске и повторите действие.")
-                            .arg(aWhat, FileAndFolder(aPath)));
 }
 
 }  // namespace
@@ -105,7 +138,8 @@ void RaiseLockNotMade(const QString& aPath) {
     // Less room than a lock file takes up on any disk: the write failed for want of it.
     constexpr qint64 kLockRoom = 64 * 1024;
     const qint64 room = RoomOnDisk(Folder(aPath));
-    if (room >= 0 && room < kLockRoom) RaiseDiskFull(aPath, QStringLiteral("открыть"));
+    if (room >= 0 && room < kLockRoom)
+        RaiseRefused(aPath, Work::Open, DiskRefusal(aPath, aPath + QStringLiteral(".lock"), 0, ProgramError::Shortage::Room));
     Raise(kErrNoLock,
           QStringLiteral("Не удалось создать в папке %1 файл блокировки %2, по которому другие копии программы узнают, "
                          "что база данных справочников %3 занята, поэтому она не открыта.\r\n"
@@ -115,7 +149,8 @@ void RaiseLockNotMade(const QString& aPath) {
 }
 
 bool CallsForAnotherFolder(int aNumber) {
-    return aNumber == kErrDamaged || aNumber == kErrDiskFull || aNumber == kErrNoRights || aNumber == kErrNoLock;
+    return aNumber == kErrDamaged || aNumber == kErrDiskFull || aNumber == kErrDiskFailure || aNumber == kErrNoRights ||
+           aNumber == kErrNoLock;
 }
 
 qint64 RoomOnDisk(const QString& aFolder) {
@@ -132,21 +167,19 @@ void CheckRights(const QString& aPath) {
     if (!MayWrite(Folder(aPath)) || (QFileInfo::exists(aPath) && !MayWrite(aPath))) RaiseNoRights(aPath);
 }
 
-void RethrowForUser(const QString& aPath) {
+void RethrowForUser(const QString& aPath, Work aWork) {
     const ProgramError e = mErrorHandling::CurrentError();
     if (e.userText().isEmpty()) {
-        switch (e.number() - dbe::kErrSqliteBase) {
-        case SQLITE_FULL: RaiseDiskFull(aPath, QStringLiteral("записать данные в"));
-        case SQLITE_PERM:
-        case SQLITE_READONLY: RaiseNoRights(aPath);
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: RaiseDamaged(aPath);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: RaiseHeldElsewhere(aPath, QString(), 0, QString());
-        default: break;
-        }
+        // SQLite refused a write with no call of the system refused (a file it opened for reading
+        // alone): the rights as they stand are said.
+        if (e.shortage() == ProgramError::Shortage::Rights && e.systemError() == 0) RaiseNoRights(aPath);
+        if (dbe::IsRefusal(e)) RaiseRefused(aPath, aWork, e);
+        if (dbe::IsDamage(e)) RaiseDamaged(aPath);
+        if (dbe::IsHeldElsewhere(e)) RaiseHeldElsewhere(aPath, QString(), 0, QString());
     }
     throw e;
 }
+
+void RaiseFileRefused(const QString& aPath, const QString& aFile, int aErrno) { throw DiskRefusal(aPath, aFile, aErrno); }
 
 }  // namespace heapfaults

@@ -4,7 +4,8 @@
 // work, which shows it in a warning box, naming the file, its folder and what to do.
 //
 //   heapfaults::CheckRights(folder, path);          // before the file is opened or made
-//   try { db->Execute(...); } catch (...) { heapfaults::RethrowForUser(path); }
+//   try { db->Execute(...); } catch (...) { heapfaults::RethrowForUser(path, heapfaults::Work::Write); }
+#include "data/engine/engine_failures.h"
 #include "shared/mx_globals.h"
 
 #include <QString>
@@ -18,9 +19,10 @@ inline const QString kTitle = mxGlobals::kProgramName;
 // Error numbers, as the Jet engine numbered the same conditions.
 enum ErrorNumber : int {
     kErrNoDatabase = 91,    // no database is open: a list has no table to read
-    kErrDiskFull = 3026,
+    kErrDiskFull = dbe::kErrDiskFull,
+    kErrDiskFailure = dbe::kErrDiskFailure,  // an I/O error, a folder or a link where a file goes
     kErrDamaged = 3049,
-    kErrNoRights = 3051,
+    kErrNoRights = dbe::kErrNoWriteRights,
     kErrHeldElsewhere = 3045,
     kErrNoLock = 3050,
 };
@@ -45,7 +47,8 @@ enum ErrorNumber : int {
 [[noreturn]] void RaiseLockNotMade(const QString& aPath);
 
 // Whether a failure numbered aNumber lies in the file or its folder as they stand (a damaged file, a
-// full disk, missing rights), so that the way out may be another folder.
+// full or failing disk, missing rights, a folder where a file goes), so that the way out may be
+// another folder.
 bool CallsForAnotherFolder(int aNumber);
 
 // Bytes this user may still write on the disk of aFolder, as the system answers (-1 when it cannot
@@ -62,9 +65,17 @@ extern std::function<bool(const QString& aPath)> TestMayWrite;
 // the file itself: the rights are missing, and where.
 void CheckRights(const QString& aPath);
 
-// Only from inside a catch block: a failure of the database engine on the file at aPath, said in the
-// user's words when the user can mend it (a full disk, missing rights, a damaged file); any other
-// failure passes on unchanged.
-[[noreturn]] void RethrowForUser(const QString& aPath);
+// What the work that failed did with the database, as a refusal of the disk says it.
+enum class Work { Open, Create, Read, Write };
+
+// Only from inside a catch block: a failure of the database engine on the file at aPath (or on a file
+// made for it) during aWork, said in the user's words when the user can mend it (the disk refused it:
+// no room, no rights, a failing disk, a folder or a link in a file's place; a damaged file; a file
+// held elsewhere); any other failure passes on unchanged.
+[[noreturn]] void RethrowForUser(const QString& aPath, Work aWork);
+
+// Raises, for RethrowForUser to tell, the disk's refusal of a call on aFile (the database at aPath or
+// a file made for it) with the system's aErrno.
+[[noreturn]] void RaiseFileRefused(const QString& aPath, const QString& aFile, int aErrno);
 
 }  // namespace heapfaults

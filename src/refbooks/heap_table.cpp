@@ -55,7 +55,7 @@ dbe::Database& HeapTable::Db() const {
 
 void HeapTable::RethrowRead(dbe::HeldStatement& st) {
     st.Reset();
-    heapfaults::RethrowForUser(m_db->Name());
+    heapfaults::RethrowForUser(m_db->Name(), heapfaults::Work::Read);
 }
 
 void HeapTable::Detach() {
@@ -90,7 +90,13 @@ QString HeapTable::FieldList() const {
 
 dbe::HeldStatement& HeapTable::Statement(std::unique_ptr<dbe::HeldStatement>& slot, const QString& sql) {
     Db();
-    if (!slot) slot = m_db->Prepare(sql);
+    if (!slot) {
+        try {
+            slot = m_db->Prepare(sql);
+        } catch (...) {
+            heapfaults::RethrowForUser(m_db->Name(), heapfaults::Work::Read);
+        }
+    }
     return *slot;
 }
 
@@ -117,7 +123,7 @@ void HeapTable::RunWrite(dbe::HeldStatement& st) {
     try {
         st.Run();
     } catch (...) {
-        heapfaults::RethrowForUser(m_db->Name());
+        heapfaults::RethrowForUser(m_db->Name(), heapfaults::Work::Write);
     }
 }
 

@@ -366,7 +366,9 @@ bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString&
     return ok;
 }
 
-bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode) {
+bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode,
+                     int* rErrno) {
+    if (rErrno) *rErrno = 0;
     // A source the system would not read is told in the program's words, as the target's refusals are.
     const auto unread = [&aSource](int aErrno) {
         return QStringLiteral("Не удалось прочитать файл \"%1\": %2.")
@@ -380,6 +382,7 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
     CheckedFile out(aTarget, aNewFileMode);
     if (!out.Open()) {
         rError = out.ErrorText();
+        if (rErrno) *rErrno = out.ErrorNumber();
         return false;
     }
     QByteArray chunk(int(kBufferSize) * 4, Qt::Uninitialized);
@@ -392,11 +395,13 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
         if (n == 0) break;
         if (!out.Write(chunk.constData(), n)) {
             rError = out.ErrorText();
+            if (rErrno) *rErrno = out.ErrorNumber();
             return false;
         }
     }
     if (!out.Commit()) {
         rError = out.ErrorText();
+        if (rErrno) *rErrno = out.ErrorNumber();
         return false;
     }
     return true;
@@ -415,31 +420,37 @@ int NewDocumentBits(const QString& aFolder, const QString& aName) {
     return seen ? int(st.st_mode & 07777) : -1;
 }
 
-bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode) {
+bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode, int* rErrno) {
     TargetState target;
     int refused = 0;
-    if (!CheckTarget(aTarget, target, rError, refused)) return false;
+    const auto refusedBy = [&](int aErrno) {
+        if (rErrno) *rErrno = aErrno;
+        return false;
+    };
+    if (!CheckTarget(aTarget, target, rError, refused)) return refusedBy(refused);
     const QByteArray source = QFile::encodeName(aSource);
     struct stat src {};
     struct stat folder {};
     if (::stat(source.constData(), &src) != 0) {
         const int error = errno;  // before the folder's name, which may ask the system again
         rError = CheckedFileCause(error, QFileInfo(aSource).absolutePath());
-        return false;
+        return refusedBy(error);
     }
     if (::stat(QFile::encodeName(target.folder).constData(), &folder) == 0 && folder.st_dev == src.st_dev) {
         const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || CurrentCheckedFileDevice().Sync(fd) != 0) {
-            rError = CheckedFileCause(errno, target.folder);
+            const int error = errno;
+            rError = CheckedFileCause(error, target.folder);
             if (fd >= 0) ::close(fd);
-            return false;
+            return refusedBy(error);
         }
         const int bits =
             target.exists || aNewFileMode >= 0 ? aNewFileMode : NewDocumentBits(target.folder, target.name);
         if (!target.exists && bits < 0) {
-            rError = CheckedFileCause(errno, target.folder);
+            const int error = errno;
+            rError = CheckedFileCause(error, target.folder);
             ::close(fd);
-            return false;
+            return refusedBy(error);
         }
         TakeOldPermissions(fd, target, bits);
         ::close(fd);
@@ -448,12 +459,13 @@ bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rE
             return true;
         }
         if (errno != EXDEV) {
-            rError = CheckedFileCause(errno, target.folder);
-            return false;
+            const int error = errno;
+            rError = CheckedFileCause(error, target.folder);
+            return refusedBy(error);
         }
     }
     // Another file system: copied beside the target first, renamed only when complete.
-    if (!CopyFileChecked(aSource, target.path, rError, aNewFileMode)) return false;
+    if (!CopyFileChecked(aSource, target.path, rError, aNewFileMode, rErrno)) return false;
     QFile::remove(aSource);
     return true;
 }

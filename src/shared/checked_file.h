@@ -60,15 +60,18 @@ bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString&
                       int aNewFileMode = -1);
 
 // A copy of the file aSource in aTarget's place, through a checked temporary file beside the target;
-// aSource stays. False with the cause in rError; the target is then unchanged. aNewFileMode: as for
-// CheckedFile.
-bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode = -1);
+// aSource stays. False with the cause in rError (and its errno in *rErrno, 0 when unknown); the target
+// is then unchanged. aNewFileMode: as for CheckedFile.
+bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode = -1,
+                     int* rErrno = nullptr);
 
 // Puts the complete file aSource in aTarget's place and removes aSource: renamed when both lie on
 // one file system, otherwise copied through a checked temporary file beside the target. The target
 // keeps its permission bits; where there was none, the file gets aNewFileMode (as for CheckedFile).
-// False with the cause in rError; the target is then unchanged and aSource stays.
-bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode = -1);
+// False with the cause in rError (and its errno in *rErrno, 0 when no system call failed); the target
+// is then unchanged and aSource stays.
+bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode = -1,
+                     int* rErrno = nullptr);
 
 // The bits the system gives a document made anew in aFolder (0666 less the process's mask, or as the
 // folder's default ACL has them), learnt from an empty file made there under the name of one of

@@ -64,6 +64,10 @@ public:
     // empty for any other failure. operation() names the operation it failed in.
     const QString& damagedFile() const { return m_damagedFile; }
     void setDamagedFile(const QString& aPath) { m_damagedFile = aPath; }
+    // The file whose system call the disk refused (a database, its journal or log, a temporary file),
+    // its path; empty when none is known.
+    const QString& failedFile() const { return m_failedFile; }
+    void setFailedFile(const QString& aPath) { m_failedFile = aPath; }
     // What the failed operation left of the table when that is more than "nothing changed".
     const QString& outcome() const { return m_outcome; }
     void setOutcome(const QString& text) { m_outcome = text; }
@@ -83,6 +87,7 @@ private:
     QString m_operation;
     QString m_outcome;
     QString m_damagedFile;
+    QString m_failedFile;
     int m_systemError = 0;
     int m_cause = 0;
 };

@@ -6,6 +6,7 @@
 #include "damaged_page.h"
 #include "deep_folder.h"
 #include "refused_writes.h"
+#include "temp_folder_disk.h"
 #include "test_sandbox.h"
 
 #include <QDir>
@@ -944,8 +945,38 @@ private slots:
                  kErrSqliteBase + SQLITE_CANTOPEN);
     }
 
-    // A working database (Scratch) that fails for want of room or rights marks the failure with its
-    // folder and the operation that ran; other failures and other databases are not marked.
+    // A file the system will not make (its disk has no file entry left) is refused with ENOSPC; SQLite's
+    // layer then tries it for reading alone, which fails for another reason (the file is not there).
+    // Every connection, working or not, tells the refusal: a full disk in the file's folder.
+    void creationRefusedKeepsItsReason_data() {
+        QTest::addColumn<bool>("working");
+        QTest::newRow("working database") << true;
+        QTest::newRow("other database") << false;
+    }
+    void creationRefusedKeepsItsReason() {
+        QFETCH(bool, working);
+        m_db.reset();
+        const QString folder = m_dir.filePath(working ? QStringLiteral("no-entries-working") : QStringLiteral("no-entries"));
+        testsupport::TempFolderDisk disk(folder, 1 << 20, 16);
+        if (!disk.IsMounted()) QSKIP("No tmpfs can be mounted here.");
+        const QString path = folder + QStringLiteral("/a.mdb");
+        {
+            auto db = Database::CreateDatabase(path, kLocaleRussian, working ? OpenMode::Scratch : OpenMode::Normal);
+            disk.TakeEveryEntry();
+            try {
+                db->AttachNewDatabase(folder + QStringLiteral("/b.mdb"), QStringLiteral("second"), kLocaleRussian,
+                                      working ? OpenMode::Scratch : OpenMode::Normal);
+                QFAIL("the file was made");
+            } catch (const ProgramError& e) {
+                QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Room));
+                QCOMPARE(e.systemError(), ENOSPC);
+                QCOMPARE(e.shortageFolder(), folder);
+            }
+        }
+    }
+
+    // A database that fails for want of room or rights marks the failure with its folder and the
+    // operation that ran, a working one (Scratch) as any other; other failures are not marked.
     void shortageMarked_data() {
         QTest::addColumn<bool>("working");
         QTest::addColumn<QString>("failure");
@@ -955,8 +986,9 @@ private slots:
         QTest::newRow("working data, the file may not grow") << true << "room" << room;
         QTest::newRow("working data, writes refused") << true << "rights" << rights;
         QTest::newRow("working data, a repeated key") << true << "key" << none;
-        QTest::newRow("other database, the file may not grow") << false << "room" << none;
-        QTest::newRow("other database, writes refused") << false << "rights" << none;
+        QTest::newRow("other database, the file may not grow") << false << "room" << room;
+        QTest::newRow("other database, writes refused") << false << "rights" << rights;
+        QTest::newRow("other database, a repeated key") << false << "key" << none;
     }
     void shortageMarked() {
         QFETCH(bool, working);

@@ -1,6 +1,11 @@
 // Classifier checks and name lookups against the tests' small classifier database, which the build
 // makes from tests/data/data/dicts_fixture with the same tool as the program's own.
+#include "as_ordinary_user.h"
+#include "compare_text.h"
+#include "refused_writes.h"
+
 #include "data/dicts/dicts.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 #include "test_sandbox.h"
 
@@ -10,7 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,6 +55,21 @@ ProgramError errorOf(const std::function<void()>& f) {
     return ProgramError(-1, QString(), QString());
 }
 
+// What the user is told when the classifier database aPath could not be read for aWork ("открыть" at
+// the start, "прочитать" later): why (aWhy), the system's words for aErrno, its folder, what to do.
+QString RefusalText(const QString& aPath, const QString& aWork, const QString& aWhy, int aErrno) {
+    const QString retry = aWork == QStringLiteral("открыть") ? QStringLiteral("запустите программу снова")
+                                                              : QStringLiteral("повторите действие");
+    const QString remedy = aWhy.startsWith(QStringLiteral("нет прав"))
+                               ? QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и ")
+                               : QStringLiteral("Проверьте диск, на котором лежит эта папка, и ");
+    return QStringLiteral("Не удалось %1 базу данных классификаторов \"%2\": %3\r\nПричина: %4.\r\nПапка программы: "
+                          "\"%5\"\r\n")
+               .arg(aWork, QFileInfo(aPath).fileName(), aWhy, mApiErrors::SystemErrorText(aErrno),
+                    QFileInfo(aPath).absolutePath()) +
+           remedy + retry + QLatin1Char('.');
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Check)
@@ -55,6 +78,8 @@ Q_DECLARE_METATYPE(Lookup)
 class TestDicts : public QObject {
     Q_OBJECT
 private slots:
+    // Before any database opens: the refusing file layer beneath every one.
+    void initTestCase() { testsupport::RefusedWrites::Install(); }
     void init() { mxDicts::ConnectToDictsDataBase(); }
     void cleanupTestCase() { mxDicts::CloseDictsDataBase(); }
 
@@ -238,6 +263,73 @@ private slots:
         QCOMPARE(errorOf([&] { mxDicts::GetTextByCodeOKP(QStringLiteral("011111"), text); }).number(), 91);
         // The form check reads no table and still works.
         QVERIFY(mxDicts::CheckDealCondByDict(QStringLiteral("DAP"), text));
+    }
+
+    // A classifier file the disk would not read, as the program starts or as a classifier is read
+    // for a check: told in the user's words (what was not done, why, the system's reason, the folder,
+    // what to do), never as a fault of the program; nothing stays open after a failed start.
+    void readRefused_data() {
+        QTest::addColumn<bool>("atTheStart");
+        QTest::newRow("as it opens") << true;
+        QTest::newRow("as a classifier is read") << false;
+    }
+    void readRefused() {
+        QFETCH(bool, atTheStart);
+        using testsupport::RefusedWrites;
+        const QString path = fixtureCopy(QStringLiteral("refused.mdb"), nullptr);
+        QVERIFY(!path.isEmpty());
+        if (!atTheStart) mxDicts::ConnectToDictsDataBase(path);
+        ProgramError e(-1, QString(), QString());
+        {
+            const RefusedWrites refused(QStringLiteral("refused.mdb"), RefusedWrites::Files::FileOnly, 0, -1, RefusedWrites::Read);
+            e = errorOf([&] {
+                if (atTheStart) mxDicts::ConnectToDictsDataBase(path);
+                else mxDicts::GetTnvedRS();
+            });
+            QVERIFY(refused.refused() > 0);
+        }
+        const QString work = atTheStart ? QStringLiteral("открыть") : QStringLiteral("прочитать");
+        VM_COMPARE_TEXT(e.userText(), RefusalText(path, work, QStringLiteral("диск не смог прочитать ее файл."), EIO));
+        QCOMPARE(e.number(), 3043);  // a disk or network error
+        QString text;
+        if (atTheStart) {
+            QCOMPARE(errorOf([&] { mxDicts::CheckRegionByDict(QStringLiteral("77"), text); }).number(), 91);
+        } else {
+            // Once the disk reads again, so does the classifier.
+            QVERIFY(mxDicts::CheckTnvedByDict(QStringLiteral("0101210000"), text));
+        }
+    }
+
+    // A classifier file the user may not read: the right that is missing is reading it (the program
+    // opens it for reading only), and the program says so as it starts.
+    void unreadableFileTold() {
+        const QString path = fixtureCopy(QStringLiteral("unreadable.mdb"), nullptr);
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            const ProgramError e = errorOf([&] { mxDicts::ConnectToDictsDataBase(path); });
+            VM_COMPARE_TEXT(e.userText(),
+                            RefusalText(path, QStringLiteral("открыть"), QStringLiteral("нет прав на чтение ее файла."), EACCES));
+            QCOMPARE(e.number(), 3051);
+            QVERIFY(e.description().startsWith(QStringLiteral("[Velmora::mxDicts.ConnectToDictsDataBase (100)]")));
+        }));
+    }
+
+    // A file that is no database, or whose pages are damaged, is told as damaged, with what to do.
+    void damagedFileTold() {
+        const QString path = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("damaged.mdb"));
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(4096, 'x'));
+        text.close();
+        const ProgramError e = errorOf([&] { mxDicts::ConnectToDictsDataBase(path); });
+        VM_COMPARE_TEXT(e.userText(),
+                        QStringLiteral("Файл базы данных классификаторов \"damaged.mdb\" поврежден или не является базой "
+                                       "данных: программа не может прочитать из него справочники.\r\nПапка программы: "
+                                       "\"%1\"\r\nПереустановите программу (ее установка восстановит этот файл) и "
+                                       "запустите ее снова.")
+                            .arg(testsupport::SandboxDir()));
+        QCOMPARE(e.number(), 3049);
     }
 
     void brokenDatabases_data() {

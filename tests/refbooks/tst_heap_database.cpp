@@ -3,13 +3,18 @@
 #include "heap_test_support.h"
 
 #include "as_ordinary_user.h"
+#include "compare_text.h"
 #include "file_bits.h"
 #include "first_write_bits.h"
+#include "refused_writes.h"
+#include "temp_folder_disk.h"
 
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_database.h"
 #include "refbooks/heap_faults.h"
 #include "refbooks/heap_schema.h"
+#include "shared/checked_file.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
@@ -187,6 +192,74 @@ void AddPerson() {
     rs->Update();
 }
 
+// What the user is told when the disk refused the reference-book database of aFolder while the program
+// meant to aWork it ("создать", "открыть", "прочитать", "записать данные в"). aKind: "room", "rights",
+// "disk" (a failing disk), "folder <name>" or "link <name>" (a folder or a symbolic link where its file
+// <name> goes); aErrno: the system's reason (none for 0).
+QString RefusalText(const QString& aWork, const QString& aKind, int aErrno, const QString& aFolder) {
+    QString why, remedy;
+    if (aKind == QLatin1String("room")) {
+        why = QStringLiteral("на диске недостаточно места.");
+        remedy = QStringLiteral("Освободите место на этом диске и повторите действие.");
+    } else if (aKind == QLatin1String("rights")) {
+        why = QStringLiteral("нет прав на запись в ее папку или ее файлы (или диск доступен только для чтения).");
+        remedy = QStringLiteral("Разрешите запись в эту папку и ее файлы (или попросите об этом администратора) и "
+                                "повторите действие.");
+    } else if (aKind == QLatin1String("disk")) {
+        why = QStringLiteral("диск не смог прочитать или записать ее файлы.");
+        remedy = QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
+    } else {
+        const bool isFolder = aKind.startsWith(QLatin1String("folder "));
+        const QString name = aKind.section(QLatin1Char(' '), 1);
+        why = QStringLiteral("на месте ее файла \"%1\" стоит %2.")
+                  .arg(name, isFolder ? QStringLiteral("папка") : QStringLiteral("символическая ссылка"));
+        remedy = QStringLiteral("Удалите или переименуйте %1 \"%2\" и повторите действие.")
+                     .arg(isFolder ? QStringLiteral("папку") : QStringLiteral("ссылку"), name);
+    }
+    const QString reason = aErrno ? QStringLiteral("Причина: ") + mApiErrors::SystemErrorText(aErrno) + QStringLiteral(".\r\n")
+                                  : QString();
+    return QStringLiteral("Не удалось %1 базу данных справочников \"Velmora.heap.mdb\": ").arg(aWork) + why +
+           QStringLiteral("\r\n") + reason + QStringLiteral("Папка базы данных справочников: \"%1\"\r\n").arg(aFolder) +
+           remedy;
+}
+
+// The error number of a refusal of aKind, as the Jet engine numbered it.
+int RefusalNumber(const QString& aKind) {
+    if (aKind == QLatin1String("room")) return 3026;
+    if (aKind == QLatin1String("rights")) return 3051;
+    return 3043;  // a disk or network error
+}
+
+using testsupport::RefusedWrites;
+
+// The refusing file layer's rule for the file kFile + aSuffix: its own calls, or its journal's (a suffix
+// ending in "-journal").
+std::unique_ptr<RefusedWrites> Refusing(const QString& aSuffix, int aCalls, int aErrno, int aSkip = 0, int aCount = 1) {
+    const bool journal = aSuffix.endsWith(QLatin1String("-journal"));
+    const QString file = kFile + (journal ? aSuffix.chopped(int(sizeof("-journal") - 1)) : aSuffix);
+    return std::make_unique<RefusedWrites>(file, journal ? RefusedWrites::Files::JournalOnly : RefusedWrites::Files::FileOnly,
+                                           aSkip, aCount, aCalls, aErrno);
+}
+
+// The checked writer's syncs refused with aErrno while it lives (the one before the new database is
+// renamed into place).
+class SyncsRefused : public CheckedFileDevice {
+public:
+    explicit SyncsRefused(int aErrno) : m_errno(aErrno) { SetCheckedFileDevice(this); }
+    ~SyncsRefused() override { SetCheckedFileDevice(nullptr); }
+    SyncsRefused(const SyncsRefused&) = delete;
+    SyncsRefused& operator=(const SyncsRefused&) = delete;
+    int Sync(int) override {
+        ++refused;
+        errno = m_errno;
+        return -1;
+    }
+    int refused = 0;
+
+private:
+    int m_errno;
+};
+
 // Every file write of this process fails while it lives (as on a full disk): the lock file's too.
 class NoFileWrites {
 public:
@@ -212,6 +285,8 @@ class TestHeapDataBase : public QObject {
     QString folder(const QString& name) const { return dir.filePath(name); }
 
 private slots:
+    // Before any database opens: the refusing file layer beneath every one.
+    void initTestCase() { RefusedWrites::Install(); }
     void init() { FreshStart(); }
     void cleanupTestCase() { mxDictsHeap::Release(); }
 
@@ -478,9 +553,9 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");  // %1 the folder
         QTest::newRow("full disk") << qint64(0) << int(heapfaults::kErrDiskFull)
-                                   << QStringLiteral("Не удалось открыть базу данных справочников \"Velmora.heap.mdb\" в "
-                                                     "папке \"%1\": на диске недостаточно места.\r\nОсвободите место на "
-                                                     "диске и повторите действие.");
+                                   << QStringLiteral("Не удалось открыть базу данных справочников \"Velmora.heap.mdb\": на "
+                                                     "диске недостаточно места.\r\nПапка базы данных справочников: "
+                                                     "\"%1\"\r\nОсвободите место на этом диске и повторите действие.");
         QTest::newRow("room on the disk") << qint64(1024) * 1024 * 1024 << int(heapfaults::kErrNoLock)
                                           << QStringLiteral("Не удалось создать в папке \"%1\" файл блокировки "
                                                             "\"Velmora.heap.mdb.lock\", по которому другие копии программы "
@@ -706,8 +781,9 @@ private slots:
         } catch (const ProgramError& e) {
             QCOMPARE(e.number(), int(heapfaults::kErrDiskFull));
             QCOMPARE(e.userText(), QStringLiteral("Не удалось записать данные в базу данных справочников "
-                                                  "\"Velmora.heap.mdb\" в папке \"%1\": на диске недостаточно места.\r\n"
-                                                  "Освободите место на диске и повторите действие.")
+                                                  "\"Velmora.heap.mdb\": на диске недостаточно места.\r\n"
+                                                  "Папка базы данных справочников: \"%1\"\r\n"
+                                                  "Освободите место на этом диске и повторите действие.")
                                        .arg(f));
         }
         QCOMPARE(rs->RecordCount(), stored);
@@ -717,6 +793,259 @@ private slots:
         rs->SetValue(0, QString(2000, QLatin1Char('x')));
         rs->Update();
         QCOMPARE(rs->RecordCount(), stored + 1);
+    }
+
+    // The disk refuses a call while the database is made (a write, a sync, a creation of the
+    // temporary, of its journal, of the database's journal or log once it is in place, a read as it
+    // opens): the user is told what was not done, why in the program's words and the system's, in
+    // which folder, and what to do; nothing half-made is left, and the next try asks for the folder.
+    void creationRefusedByTheDisk_data() {
+        QTest::addColumn<QString>("file");  // the suffix to "Velmora.heap.mdb" of the file refused
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<int>("error");     // what the system says (0: the usual word of the call's kind)
+        QTest::addColumn<QString>("kind");  // as RefusalText takes it
+        QTest::addColumn<int>("reason");    // the errno the user is told
+        const int write = RefusedWrites::Write, failing = RefusedWrites::WriteError, denied = RefusedWrites::WriteDenied,
+                  sync = RefusedWrites::Sync, create = RefusedWrites::Create, read = RefusedWrites::Read;
+        QTest::newRow("temporary written, full disk") << ".new" << write << 0 << "room" << ENOSPC;
+        QTest::newRow("temporary written, failing disk") << ".new" << failing << 0 << "disk" << EIO;
+        QTest::newRow("temporary written, read-only disk") << ".new" << denied << 0 << "rights" << EROFS;
+        QTest::newRow("temporary written, right refused") << ".new" << write << EACCES << "rights" << EACCES;
+        QTest::newRow("temporary synced") << ".new" << sync << 0 << "disk" << EIO;
+        QTest::newRow("temporary's journal made, full disk") << ".new-journal" << create << 0 << "room" << ENOSPC;
+        QTest::newRow("temporary's journal made, right refused") << ".new-journal" << create << EACCES << "rights" << EACCES;
+        QTest::newRow("temporary's journal made, failing disk") << ".new-journal" << create << EIO << "disk" << EIO;
+        QTest::newRow("temporary's journal written") << ".new-journal" << failing << 0 << "disk" << EIO;
+        QTest::newRow("temporary's journal synced") << ".new-journal" << sync << 0 << "disk" << EIO;
+        QTest::newRow("database's journal made") << "-journal" << create << 0 << "room" << ENOSPC;
+        QTest::newRow("database read as it opens") << "" << read << 0 << "disk" << EIO;
+        // Beneath SQLite: the checked writer's sync before the rename.
+        QTest::newRow("sync before the rename") << "" << 0 << EIO << "disk" << EIO;
+    }
+    void creationRefusedByTheDisk() {
+        QFETCH(QString, file);
+        QFETCH(int, calls);
+        QFETCH(int, error);
+        QFETCH(QString, kind);
+        QFETCH(int, reason);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("made-refused%1").arg(++n));
+        QVERIFY(QDir().mkpath(f));
+        mxDictsHeap::Set_PathFolderDataBase(f);
+        std::optional<ProgramError> e;
+        if (calls == 0) {
+            const SyncsRefused refused(error);
+            e = Fails([] { mxDictsHeap::HDB(); });
+            QVERIFY(refused.refused > 0);
+        } else {
+            const std::unique_ptr<RefusedWrites> refused = Refusing(file, calls, error);
+            e = Fails([] { mxDictsHeap::HDB(); });
+            QVERIFY(refused->refused() > 0);
+        }
+        QVERIFY(e);
+        VM_COMPARE_TEXT(e->userText(), RefusalText(QStringLiteral("создать"), kind, reason, f));
+        QCOMPARE(e->number(), RefusalNumber(kind));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        // No temporary, journal or lock is left; a database put in place before its log was refused
+        // is whole.
+        for (const QString& left : FilesIn(f)) QCOMPARE(left, kFile);
+        // Once the disk takes the calls again, the next try asks for the folder and opens the database.
+        Script().answers << f;
+        QVERIFY(mxDictsHeap::HDB().Initialize());
+        QCOMPARE(Script().asked, 1);
+        QCOMPARE(SchemaOf(*mxDictsHeap::HDB().Database()), testsupport::ReadFixture(QStringLiteral("heap_schema.txt")).trimmed());
+    }
+
+    // An existing database whose file or log the disk refuses as it opens, as a list is read or as a
+    // record is stored: told as the disk's refusal, never as a damaged file or a fault of the program;
+    // the lists are as they were, and the next try works.
+    void existingDatabaseRefusedByTheDisk_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("work");  // "открыть", "прочитать", "записать данные в"
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("reason");
+        const int write = RefusedWrites::Write, failing = RefusedWrites::WriteError, denied = RefusedWrites::WriteDenied,
+                  sync = RefusedWrites::Sync, create = RefusedWrites::Create, read = RefusedWrites::Read;
+        const QString open = QStringLiteral("открыть"), reading = QStringLiteral("прочитать"),
+                      store = QStringLiteral("записать данные в");
+        QTest::newRow("log made as it opens, full disk") << "-wal" << create << 0 << open << "room" << ENOSPC;
+        QTest::newRow("log made as it opens, right refused") << "-wal" << create << EACCES << open << "rights" << EACCES;
+        QTest::newRow("log made as it opens, failing disk") << "-wal" << create << EIO << open << "disk" << EIO;
+        QTest::newRow("log made as it opens, read-only disk") << "-wal" << create << EROFS << open << "rights" << EROFS;
+        QTest::newRow("database read as it opens") << "" << read << 0 << open << "disk" << EIO;
+        QTest::newRow("database read for a list") << "" << read << 0 << reading << "disk" << EIO;
+        QTest::newRow("log written, failing disk") << "-wal" << failing << 0 << store << "disk" << EIO;
+        QTest::newRow("log written, full disk") << "-wal" << write << 0 << store << "room" << ENOSPC;
+        QTest::newRow("log written, read-only disk") << "-wal" << denied << 0 << store << "rights" << EROFS;
+        QTest::newRow("log written, right refused") << "-wal" << write << EACCES << store << "rights" << EACCES;
+        QTest::newRow("log synced") << "-wal" << sync << 0 << store << "disk" << EIO;
+    }
+    void existingDatabaseRefusedByTheDisk() {
+        QFETCH(QString, file);
+        QFETCH(int, calls);
+        QFETCH(int, error);
+        QFETCH(QString, work);
+        QFETCH(QString, kind);
+        QFETCH(int, reason);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("there-refused%1").arg(++n));
+        QVERIFY(OpenIn(f));
+        AddPerson();
+        mxDictsHeap::Release();
+        FreshStart();
+        mxDictsHeap::Set_PathFolderDataBase(f);
+        std::optional<ProgramError> e;
+        if (work == QStringLiteral("открыть")) {
+            const std::unique_ptr<RefusedWrites> refused = Refusing(file, calls, error);
+            e = FirstUseFails(f);
+            QVERIFY(refused->refused() > 0);
+            QVERIFY(!mxDictsHeap::HDB().IsOpen());
+            Script().answers << f;
+            QVERIFY(mxDictsHeap::HDB().Initialize());
+            QCOMPARE(Script().asked, 1);
+        } else {
+            QVERIFY(mxDictsHeap::HDB().IsOpen());
+            if (work == QStringLiteral("записать данные в")) QCOMPARE(mxDictsHeap::DHPartsNpRS()->RecordCount(), 1);
+            {
+                const std::unique_ptr<RefusedWrites> refused = Refusing(file, calls, error);
+                e = Fails([&] {
+                    if (work == QStringLiteral("прочитать")) mxDictsHeap::DHPartsNpRS()->RecordCount();
+                    else AddPerson();
+                });
+                QVERIFY(refused->refused() > 0);
+            }
+        }
+        QVERIFY(e);
+        VM_COMPARE_TEXT(e->userText(), RefusalText(work, kind, reason, f));
+        QCOMPARE(e->number(), RefusalNumber(kind));
+        // The list holds what it held, and the same work goes through now.
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QCOMPARE(mxDictsHeap::DHPartsNpRS()->RecordCount(), 1);
+        AddPerson();
+        QCOMPARE(mxDictsHeap::DHPartsNpRS()->RecordCount(), 2);
+    }
+
+    // A folder, or a symbolic link that leads nowhere, where a file of the database goes (the
+    // database itself, its temporary, the temporary's journal, the log): the user is told what stands
+    // where and to move it away, in the words of a refusal of the disk; a name the user never made
+    // is never said to exist already; nothing of the user's is removed, the next try asks for the
+    // folder, and once the way is clear the database opens.
+    void somethingInTheWay_data() {
+        QTest::addColumn<QString>("file");    // the suffix to "Velmora.heap.mdb" where it stands
+        QTest::addColumn<bool>("isFolder");   // else a link to "nowhere/<name>" beside it
+        QTest::addColumn<bool>("existing");   // a database is there before
+        QTest::addColumn<int>("reason");      // what the system said; 0: nothing is in the way
+        QTest::newRow("folder at the database") << "" << true << false << EISDIR;
+        QTest::newRow("folder at the temporary") << ".new" << true << false << EISDIR;
+        QTest::newRow("folder at the temporary's journal") << ".new-journal" << true << false << EISDIR;
+        QTest::newRow("folder at the log") << "-wal" << true << true << EISDIR;
+        QTest::newRow("link at the log") << "-wal" << false << true << ELOOP;
+        QTest::newRow("link at the database") << "" << false << false << ENOENT;
+        // A link of the temporary's name is the program's own: it goes.
+        QTest::newRow("link at the temporary") << ".new" << false << false << 0;
+    }
+    void somethingInTheWay() {
+        QFETCH(QString, file);
+        QFETCH(bool, isFolder);
+        QFETCH(bool, existing);
+        QFETCH(int, reason);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("in-the-way%1").arg(++n));
+        QVERIFY(QDir().mkpath(f));
+        if (existing) {
+            QVERIFY(OpenIn(f));
+            AddPerson();
+            mxDictsHeap::Release();
+            FreshStart();
+        }
+        const QString name = kFile + file, path = f + QLatin1Char('/') + name;
+        QVERIFY(isFolder ? QDir().mkdir(path) : QFile::link(f + QStringLiteral("/nowhere/") + name, path));
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        if (reason == 0) {
+            QVERIFY2(!e, e ? qPrintable(e->userText()) : "");
+            QVERIFY(!QFileInfo(path).isSymLink() && !QFileInfo::exists(path));
+            return;
+        }
+        QVERIFY(e);
+        const QString work = existing ? QStringLiteral("открыть") : QStringLiteral("создать");
+        VM_COMPARE_TEXT(e->userText(), RefusalText(work, (isFolder ? QStringLiteral("folder ") : QStringLiteral("link ")) + name,
+                                            reason, f));
+        QCOMPARE(e->number(), RefusalNumber(QStringLiteral("disk")));
+        QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        QVERIFY(isFolder ? QFileInfo(path).isDir() : QFileInfo(path).isSymLink());
+        // Asked for the folder again; while the way is blocked, the same words.
+        Script().answers << f;
+        const std::optional<ProgramError> again = Fails([] { mxDictsHeap::HDB().Initialize(); });
+        QCOMPARE(Script().asked, 1);
+        QVERIFY(again);
+        VM_COMPARE_TEXT(again->userText(), e->userText());
+        QVERIFY(isFolder ? QDir().rmdir(path) : QFile::remove(path));
+        Script().answers << f;
+        QVERIFY(mxDictsHeap::HDB().Initialize());
+        QCOMPARE(Script().asked, 2);
+        QCOMPARE(mxDictsHeap::DHPartsNpRS()->RecordCount(), existing ? 1 : 0);
+    }
+
+    // The temporary's journal that the system would not remove as the creation ended (SQLite passes
+    // over it), or that a run ended while making the database left beside it, goes at the next opening.
+    void leftOverJournalOfTheTemporaryGoes_data() {
+        QTest::addColumn<bool>("byAnEndedRun");
+        QTest::newRow("its removal refused") << false;
+        QTest::newRow("left by an ended run") << true;
+    }
+    void leftOverJournalOfTheTemporaryGoes() {
+        QFETCH(bool, byAnEndedRun);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("left-journal%1").arg(++n));
+        const QString journal = kFile + QStringLiteral(".new-journal");
+        if (byAnEndedRun) {
+            QVERIFY(OpenIn(f));
+            mxDictsHeap::Release();
+            QFile left(f + QLatin1Char('/') + journal);
+            QVERIFY(left.open(QIODevice::WriteOnly) && left.write(QByteArray(512, '\0')) == 512);
+            left.close();
+            FreshStart();
+            QVERIFY(!FirstUseFails(f));
+        } else {
+            QVERIFY(QDir().mkpath(f));
+            // The removal as the temporary closes. The first commit (the file's header) removes its
+            // journal at once; then the file is held exclusively, and its journal is kept until it closes.
+            constexpr int kCommitsBeforeTheTables = 1;
+            const std::unique_ptr<RefusedWrites> refused =
+                Refusing(QStringLiteral(".new-journal"), RefusedWrites::Delete, 0, kCommitsBeforeTheTables, -1);
+            const std::optional<ProgramError> e = FirstUseFails(f);
+            QVERIFY2(!e, e ? qPrintable(e->description()) : "");
+            QVERIFY(refused->refused() > 0);
+        }
+        QVERIFY(mxDictsHeap::HDB().IsOpen());
+        QVERIFY2(!FilesIn(f).contains(journal), qPrintable(FilesIn(f).join(QLatin1Char(' '))));
+        QVERIFY(FilesIn(f).contains(kFile));
+    }
+
+    // A read-only disk is told as one, with the system's words, as the working files and the settings
+    // tell it: not as missing rights alone.
+    void readOnlyDiskToldAsSuch() {
+        const QString f = folder(QStringLiteral("read-only"));
+        QVERIFY(QDir().mkpath(f));
+        std::optional<ProgramError> e;
+        {
+            testsupport::TempFolderDisk disk(f);
+            if (!disk.IsMounted()) QSKIP("No tmpfs can be mounted here.");
+            QVERIFY(OpenIn(f));
+            mxDictsHeap::Release();
+            FreshStart();
+            disk.SetReadOnly(true);
+            e = FirstUseFails(f);
+            QVERIFY(!mxDictsHeap::HDB().IsOpen());
+            disk.SetReadOnly(false);
+            Script().answers << f;
+            QVERIFY(mxDictsHeap::HDB().Initialize());
+            mxDictsHeap::Release();
+        }
+        QVERIFY(e);
+        VM_COMPARE_TEXT(e->userText(), RefusalText(QStringLiteral("открыть"), QStringLiteral("rights"), EROFS, f));
     }
 
     // The database holds natural persons' INN and identity documents: a new one is its user's alone

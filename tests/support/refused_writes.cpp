@@ -44,6 +44,7 @@ struct RefusedWrites::Rule {
     int calls;
     int skip;
     int count;
+    int error;  // the errno of a refused call; 0: its kind's own
     int refused = 0;
     int seen = 0;
 
@@ -61,7 +62,8 @@ struct RefusedWrites::Rule {
 
 namespace {
 
-// Whether this call of the file aPath is refused; errno is set as the system sets it then.
+// Whether this call of the file aPath is refused; errno is set as the system sets it then (aErrno,
+// or the rule's own).
 bool Refuses(const char* aPath, RefusedWrites::Call aCall, int aErrno) {
     if (!aPath || !(g_watched & aCall)) return false;
     const QByteArray name = NameOf(aPath);
@@ -79,6 +81,7 @@ bool Refuses(const char* aPath, RefusedWrites::Call aCall, int aErrno) {
         ++rule->refused;
         ++g_refused;
         refuse = true;
+        if (rule->error != 0) aErrno = rule->error;
     }
     if (refuse) errno = aErrno;
     return refuse;
@@ -109,9 +112,11 @@ ssize_t RefusablePread64(int aFd, void* aBuf, size_t aCount, off_t aOffset) {
     return g_pread64(aFd, aBuf, aCount, aOffset);
 }
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-    if (Refuses(Of(f)->path, RefusedWrites::Write, ENOSPC)) return SQLITE_FULL;
-    if (Refuses(Of(f)->path, RefusedWrites::WriteError, EIO)) return SQLITE_IOERR_WRITE;
-    if (Refuses(Of(f)->path, RefusedWrites::WriteDenied, EROFS)) return SQLITE_IOERR_WRITE;
+    // SQLite's layer: a full disk is SQLITE_FULL, any other refusal a failed write.
+    const auto answer = [] { return errno == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE; };
+    if (Refuses(Of(f)->path, RefusedWrites::Write, ENOSPC)) return answer();
+    if (Refuses(Of(f)->path, RefusedWrites::WriteError, EIO)) return answer();
+    if (Refuses(Of(f)->path, RefusedWrites::WriteDenied, EROFS)) return answer();
     return Real(f)->pMethods->xWrite(Real(f), buf, n, at);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -158,8 +163,8 @@ void RefusedWrites::Install() {
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
-RefusedWrites::RefusedWrites(const QString& aFileName, Files aFiles, int aSkip, int aCount, int aCalls)
-    : m_rule(new Rule{aFileName.toUtf8(), aFiles, aCalls, aSkip, aCount}) {
+RefusedWrites::RefusedWrites(const QString& aFileName, Files aFiles, int aSkip, int aCount, int aCalls, int aErrno)
+    : m_rule(new Rule{aFileName.toUtf8(), aFiles, aCalls, aSkip, aCount, aErrno}) {
     std::lock_guard<std::mutex> hold(g_lock);
     if (g_rules.empty()) {
         g_refused = 0;

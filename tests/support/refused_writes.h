@@ -36,8 +36,10 @@ public:
     static const std::vector<std::pair<Call, const char*>>& Calls();
     // aFileName: the database's file name ("Velmora.tmp.mdb"). aSkip chosen calls pass first; aCount
     // < 0: every one after them is refused, 0: none (the calls are only counted). aCalls: the kinds
-    // of call refused (Call bits).
-    RefusedWrites(const QString& aFileName, Files aFiles, int aSkip = 0, int aCount = 1, int aCalls = Write);
+    // of call refused (Call bits). aErrno: what the system says to each refused call (0: what a disk
+    // refusing that kind of call says, as above); SQLite's layer answers it as it answers the system.
+    RefusedWrites(const QString& aFileName, Files aFiles, int aSkip = 0, int aCount = 1, int aCalls = Write,
+                  int aErrno = 0);
     ~RefusedWrites();
     RefusedWrites(const RefusedWrites&) = delete;
     RefusedWrites& operator=(const RefusedWrites&) = delete;

@@ -33,10 +33,12 @@ inline bool FillUp(const QByteArray& aPath, qint64 aLeft = 0) {
 
 class TempFolderDisk {
 public:
-    explicit TempFolderDisk(const QString& aFolder, qint64 aBytes = 4 << 20)
+    // aFiles: the most files and folders the disk holds (0: as many as its room allows).
+    explicit TempFolderDisk(const QString& aFolder, qint64 aBytes = 4 << 20, int aFiles = 0)
         : m_folder(QFile::encodeName(aFolder)) {
         QDir().mkpath(aFolder);
-        const QByteArray options = "size=" + QByteArray::number(aBytes);
+        QByteArray options = "size=" + QByteArray::number(aBytes);
+        if (aFiles > 0) options += ",nr_inodes=" + QByteArray::number(aFiles);
         m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~TempFolderDisk() {
@@ -49,6 +51,15 @@ public:
 
     // Takes every byte left with a file of its own.
     void Fill() { FillUp(Filler()); }
+    // Takes every file entry left with empty files: no file can be made there any more, though its
+    // files may still grow.
+    void TakeEveryEntry() {
+        for (int i = 0;; ++i) {
+            const int fd = ::open((m_folder + "/entry-" + QByteArray::number(i)).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0) return;
+            ::close(fd);
+        }
+    }
     // The room the filler took comes back, and the rights.
     void Free() {
         SetReadOnly(false);

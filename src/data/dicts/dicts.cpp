@@ -2,7 +2,9 @@
 
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"
+#include "data/engine/engine_failures.h"
 #include "shared/common_calc.h"
+#include "shared/mx_globals.h"
 #include "shared/conversions.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
@@ -63,8 +65,34 @@ State& state() {
     return s;
 }
 
+// A failure of the classifier database at aFileName that the user can mend, in the user's words: the
+// disk refused it (aWhat: "открыть", "прочитать"), or its file is damaged. Returns for any other.
+void raiseForUserIfMendable(const ProgramError& e, const QString& aFileName, const QString& aWhat,
+                            const QString& aRetry) {
+    const QString name = QLatin1Char('"') + QFileInfo(aFileName).fileName() + QLatin1Char('"');
+    if (dbe::IsRefusal(e)) {
+        dbe::RefusedDatabase words;
+        words.notDone = QStringLiteral("Не удалось %1 базу данных классификаторов %2").arg(aWhat, name);
+        words.place = QStringLiteral("Папка программы");
+        words.retry = aRetry;
+        words.readOnly = true;
+        mErrorHandling::RaiseForUser(dbe::RefusalNumber(e), e.source(), mxGlobals::kProgramName,
+                                     dbe::RefusalText(e, words));
+    }
+    if (dbe::IsDamage(e))
+        mErrorHandling::RaiseForUser(
+            kErrCannotOpen, e.source(), mxGlobals::kProgramName,
+            QStringLiteral("Файл базы данных классификаторов %1 поврежден или не является базой данных: программа не "
+                           "может прочитать из него справочники.")
+                    .arg(name) +
+                mErrorHandling::ReasonAndPlaceLines(0, QStringLiteral("Папка программы"),
+                                                    QFileInfo(aFileName).absolutePath()) +
+                QStringLiteral("Переустановите программу (ее установка восстановит этот файл) и запустите ее снова."));
+}
+
 // The engine numbers SQLite's own failures from 30000; here they mean a database that cannot be read.
-[[noreturn]] void rethrowAsDictsError(const ProgramError& e) {
+[[noreturn]] void rethrowAsDictsError(const ProgramError& e, const QString& aFileName) {
+    raiseForUserIfMendable(e, aFileName, QStringLiteral("прочитать"), QStringLiteral("повторите действие"));
     if (e.number() >= dbe::kErrSqliteBase) mErrorHandling::Raise(kErrCannotOpen, e.source(), e.description());
     throw;
 }
@@ -109,7 +137,7 @@ std::unique_ptr<DictRecordset> loadTable(dbe::Database& db, const DictSpec& spec
         }
         return recordset;
     } catch (const ProgramError& e) {
-        rethrowAsDictsError(e);
+        rethrowAsDictsError(e, db.Name());
     }
 }
 
@@ -168,6 +196,8 @@ void openDatabase(const QString& fileName) {
         // nobody rewrites the file under the program.
         state().db = dbe::Database::OpenDatabase(fileName, true, true);
     } catch (const ProgramError& e) {
+        // Opened at the start: the program does not start without it.
+        raiseForUserIfMendable(e, fileName, QStringLiteral("открыть"), QStringLiteral("запустите программу снова"));
         mErrorHandling::Raise(kErrCannotOpen, e.source(),
                               QStringLiteral("Не удается открыть базу данных классификаторов '%1': %2")
                                   .arg(fileName, e.description()));

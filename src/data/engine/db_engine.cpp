@@ -102,14 +102,16 @@ void Validate(const TableDef& def) {
     if (primaries > 1) RaiseDefinition(QStringLiteral("У таблицы \"%1\" больше одного первичного индекса.").arg(def.Name()));
 }
 
-// aVfs: the file layer by name; by default the working data's own for working files, SQLite's
-// default for the others.
+// aVfs: the file layer by name; by default the working data's own for working files, the noting
+// one over SQLite's default for the others (noted_vfs.h).
 std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, bool working, const char* aVfs = nullptr) {
     // Before SQLite starts up: no allocation statistics (a global lock on every allocation).
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
-    const char* vfs = aVfs ? aVfs : working ? detail::WorkingVfs() : nullptr;
+    const char* vfs = aVfs ? aVfs : working ? detail::WorkingVfs() : detail::NotedVfs();
     if (working && !detail::TakesDatabasePath(path)) detail::RaisePathTooLong(path);
+    // What another connection's calls left is not this opening's to tell.
+    if (!working) detail::ForgetFileFailure();
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, vfs);
     auto conn = std::make_shared<detail::Connection>(h, path, working);
@@ -274,7 +276,7 @@ std::unique_ptr<Database> Database::OpenUnlockedReader() const {
     // Without locks: this connection's exclusive lock would keep out an ordinary second one. A working
     // file's reader takes any path its writer takes, and tells its failures as the writer does.
     auto conn = OpenHandle(QFile::decodeName(file), SQLITE_OPEN_READONLY, m_conn->isWorking(),
-                           m_conn->isWorking() ? detail::WorkingReaderVfs() : "unix-none");
+                           m_conn->isWorking() ? detail::WorkingReaderVfs() : detail::NotedReaderVfs());
     conn->exec(QStringLiteral("PRAGMA query_only = 1"));
     // It streams through the rows once: a small cache of its own.
     conn->exec(QStringLiteral("PRAGMA cache_size = -2048"));
@@ -393,6 +395,7 @@ void HeldStatement::Run() {
 bool HeldStatement::Step() {
     m_conn->requireOpen();
     auto* st = static_cast<sqlite3_stmt*>(m_st);
+    m_conn->startRead();
     // The connection resets held reads at every write and forgets them; take this one again then.
     if (!m_held || m_heldAt != m_conn->generation()) {
         m_conn->holdRead(st);

@@ -202,10 +202,17 @@ void Connection::raise(int rc, sqlite3_stmt* aStatement) {
         code = rc;
         text = QString::fromUtf8(sqlite3_errstr(rc));
     }
-    // A working file's failed call is known to its file layer: the file it concerned (the marks'
-    // file, a journal's database) and the system's word at that call, not at a later one. When no
-    // call failed, no system's word: what the handle keeps is whatever an earlier call left.
-    const FileFailure failure = m_working ? TakeFileFailure() : FileFailure();
+    raiseCode(code, text, aStatement);
+}
+
+void Connection::raiseRefusedCall(int rc) { raiseCode(rc, QString::fromUtf8(sqlite3_errstr(rc)), nullptr); }
+
+void Connection::raiseCode(int code, const QString& text, sqlite3_stmt* aStatement) {
+    // A failed call is known to the connection's file layer (noted_vfs.h): the file it concerned
+    // (the marks' file, a journal's or a log's database) and the system's word at that call, not at a
+    // later one. When no call failed, no system's word: what the handle keeps is whatever an earlier
+    // call left.
+    const FileFailure failure = TakeFileFailure();
     QString failedFile = failure.Database;
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
@@ -213,25 +220,27 @@ void Connection::raise(int rc, sqlite3_stmt* aStatement) {
         // No system call failed: the content SQLite read was wrong, in whichever file it was read.
         if (failedFile.isEmpty() && m_db) failedFile = DamagedFile(m_db, aStatement);
         // What the search itself met is no failure of a later call.
-        if (m_working) ForgetFileFailure();
+        ForgetFileFailure();
     }
     const QFileInfo file(failedFile.isEmpty() ? m_path : failedFile);
     // A failed read or write of the file says what the system said: a full disk or quota is no
     // other fault than SQLITE_FULL, a refused right or a read-only disk is one of rights.
-    const int system = m_working ? failure.SystemError : m_db ? sqlite3_system_errno(m_db) : 0;
+    const int system = failure.SystemError;
     const bool fileCall = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
     const ProgramError::Shortage byErrno =
         fileCall && system != 0 ? mErrorHandling::ShortageOfErrno(system) : ProgramError::Shortage::None;
     if (byErrno == ProgramError::Shortage::Room) code = SQLITE_FULL;
     else if (byErrno == ProgramError::Shortage::Rights) code = SQLITE_PERM;
     ProgramError e(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
-    // A working file's call that the disk refused, whatever it said (an I/O error, a path too long,
-    // a file too large), is the disk's, not the program's.
-    const ProgramError::Shortage shortage = !m_working ? ProgramError::Shortage::None
-                                            : fileCall && (system == 0 || byErrno == ProgramError::Shortage::Failure)
+    // A call that the disk refused, whatever it said (an I/O error, a path too long, a file too
+    // large), is the disk's, not the program's, of whichever database.
+    const ProgramError::Shortage shortage = fileCall && (system == 0 || byErrno == ProgramError::Shortage::Failure)
                                                 ? ProgramError::Shortage::Failure
                                                 : ShortageOf(code);
-    if (shortage != ProgramError::Shortage::None) e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
+    if (shortage != ProgramError::Shortage::None) {
+        e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
+        e.setFailedFile(failure.File);
+    }
     if (fileCall || primary == SQLITE_FULL) e.setSystemError(system);
     if (m_working && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) {
         e.setDamagedFile(file.absoluteFilePath());
@@ -272,6 +281,11 @@ void RaiseNotCreated(const QString& aPath, int aErrno) {
     ProgramError e(ErrorNumberOf(code), kSource,
                    DescriptionOf(code, QFileInfo(aPath).fileName(), mApiErrors::SystemErrorText(aErrno)));
     e.setSystemError(aErrno);
+    // The disk's refusal, as a refused opening of the file is marked.
+    if (kind != ProgramError::Shortage::None) {
+        e.setShortage(kind, QFileInfo(aPath).absolutePath(), mErrorHandling::CurrentOperation());
+        e.setFailedFile(aPath);
+    }
     throw e;
 }
 
@@ -282,7 +296,7 @@ void Connection::exec(const QString& sql) {
 
 void Connection::begin() {
     requireOpen();
-    if (m_depth == 0 && m_working) ForgetFileFailure();
+    if (m_depth == 0) ForgetFileFailure();
     if (m_depth == 0) m_transactionLostBy.reset();
     exec(m_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT level%1").arg(m_depth));
     ++m_depth;
@@ -296,7 +310,7 @@ void Connection::commit() {
     --m_depth;
     // Once a commit's last word is said, SQLite passes over a journal it could not truncate (the
     // next use of the file does it): that is no failure of anything that follows.
-    if (m_depth == 0 && m_working) ForgetFileFailure();
+    if (m_depth == 0) ForgetFileFailure();
 }
 
 void Connection::rollback() {
@@ -402,6 +416,7 @@ void Stmt::bindAll(const QList<Value>& values, int first) {
 
 bool Stmt::step() {
     m_conn->requireOpen();
+    m_conn->startRead();
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;

@@ -57,8 +57,14 @@ public:
     void changed() {
         ++m_generation;
         // A failure of the file layer before this write is no longer this write's to tell.
-        if (m_working) ForgetFileFailure();
+        ForgetFileFailure();
         if (!m_heldReads.empty()) resetHeldReads();
+    }
+    // Before a statement of a database other than the working files steps: what the file layer noted
+    // before it (a call SQLite passed over, as a checkpoint after a commit) is not its failure. The
+    // working files forget theirs at each write and transaction (changed, begin, commit).
+    void startRead() {
+        if (!m_working) ForgetFileFailure();
     }
     // A held read statement left open between calls (a walk); every write resets it, so no read
     // stays open under a write (a failed write leaves the file in error until every read ended).
@@ -69,6 +75,8 @@ public:
     // when it said the file is damaged. aStatement: the statement that failed, when one did (it
     // tells which file a damage was found in).
     [[noreturn]] void raise(int rc, sqlite3_stmt* aStatement = nullptr);
+    // Raises the failure rc of a call the program made on the file itself (not through a statement).
+    [[noreturn]] void raiseRefusedCall(int rc);
     bool damageReported() const { return m_damageReported; }
     void exec(const QString& sql);
 
@@ -92,6 +100,7 @@ public:
     void forgetSchema() { m_fieldCache.clear(); }
 
 private:
+    [[noreturn]] void raiseCode(int aCode, const QString& aText, sqlite3_stmt* aStatement);
     void notifyRollback();
     void resetHeldReads();
 

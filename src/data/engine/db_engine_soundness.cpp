@@ -29,12 +29,17 @@ public:
     // False unless all aCount bytes at aOffset lie in the file and were read.
     bool Read(sqlite3_int64 aOffset, int aCount, unsigned char* rBytes) const {
         if (!m_file || aOffset < 0 || aOffset + aCount > m_size) return false;
-        return m_file->pMethods->xRead(m_file, rBytes, aCount, aOffset) == SQLITE_OK;
+        const int rc = m_file->pMethods->xRead(m_file, rBytes, aCount, aOffset);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) m_refused = rc;
+        return rc == SQLITE_OK;
     }
+    // The failure of a read the system refused (0 when none was): the disk's, not the content's.
+    int Refused() const { return m_refused; }
 
 private:
     sqlite3_file* m_file = nullptr;
     sqlite3_int64 m_size = 0;
+    mutable int m_refused = 0;
 };
 
 struct Header {
@@ -152,11 +157,16 @@ QString detail::DamagedFile(sqlite3* aHandle, sqlite3_stmt* aStatement) {
 bool Database::FileLooksSound() const {
     m_conn->requireOpen();
     const MainFile file(m_conn->handle());
+    // A read the disk refused tells nothing of the content: it is raised as the refusal it is.
+    const auto looked = [&](bool aSound) {
+        if (!aSound && file.Refused() != 0) m_conn->raiseRefusedCall(file.Refused());
+        return aSound;
+    };
     Header header;
-    if (!ReadHeader(file, header) || !RootLooksSound(file, header, 1)) return false;
+    if (!looked(ReadHeader(file, header) && RootLooksSound(file, header, 1))) return false;
     detail::Stmt roots(m_conn, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"));
     while (roots.step())
-        if (!RootLooksSound(file, header, roots.columnInt(0))) return false;
+        if (!looked(RootLooksSound(file, header, roots.columnInt(0)))) return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "data/engine/working_vfs.h"
 
 #include "data/engine/memory_super_journals.h"
+#include "data/engine/noted_vfs.h"
 #include "data/engine/vfs_shim.h"
 
 #include <QByteArray>
@@ -24,73 +25,20 @@ namespace {
 
 sqlite3_vfs g_vfs;
 
-struct Failure {
-    QByteArray path;
-    int error = 0;
-};
-thread_local Failure t_failure;
-
-// The database file a file of SQLite's belongs to: "<db>-journal" and the super-journal
-// "<db>-mjXXXXXXXXX" to <db>, any other file to itself.
-QByteArray DatabaseOf(const char* aPath) {
-    QByteArray path(aPath);
-    static const QByteArray kJournal("-journal");
-    if (path.endsWith(kJournal)) return path.chopped(kJournal.size());
-    if (superjournals::IsSuperJournalName(aPath)) return path.left(path.lastIndexOf("-mj"));
-    return path;
-}
-
-void Note(const char* aPath, int aRc) {
-    // A lock held elsewhere is no failure of the disk.
-    if (aRc == SQLITE_OK || (aRc & 0xff) == SQLITE_BUSY || !aPath || !t_failure.path.isEmpty()) return;
-    const int error = errno;
-    t_failure.path = DatabaseOf(aPath);
-    t_failure.error = error;
-}
-
-using vfsshim::Of;
-using vfsshim::Real;
-
-const sqlite3_io_methods& M(sqlite3_file* f) { return *Real(f)->pMethods; }
-int Noted(sqlite3_file* f, int rc) {
-    Note(Of(f)->path, rc);
-    return rc;
-}
-
-int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
-    const int rc = M(f).xRead(Real(f), buf, n, at);
-    // A short read is how SQLite learns of the end of a file, not a failure.
-    if (rc == SQLITE_IOERR_SHORT_READ) return rc;
-    // SQLite's own layer answers a read the disk refused (EIO, ENXIO, ERANGE) as a damaged file
-    // system, which SQLite reports as a damaged database: it is a failed read, and stays one while
-    // the file waits for its undoing.
-    return Noted(f, rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc);
-}
-int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) { return Noted(f, M(f).xWrite(Real(f), buf, n, at)); }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Noted(f, M(f).xTruncate(Real(f), size)); }
 // Nothing of a working file has to reach the platter.
 int Sync(sqlite3_file*, int) { return SQLITE_OK; }
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Noted(f, M(f).xFileSize(Real(f), size)); }
-int Lock(sqlite3_file* f, int level) { return Noted(f, M(f).xLock(Real(f), level)); }
-int Unlock(sqlite3_file* f, int level) { return Noted(f, M(f).xUnlock(Real(f), level)); }
-int CheckReservedLock(sqlite3_file* f, int* out) { return Noted(f, M(f).xCheckReservedLock(Real(f), out)); }
 // Appends and writes land in order as far as anything after a crash is concerned, which for files
 // thrown away at the next start is nothing: the journals need no record counts rewritten and no
 // fresh headers when pages are spilled, as at synchronous OFF.
 int DeviceCharacteristics(sqlite3_file* f) {
-    return M(f).xDeviceCharacteristics(Real(f)) | SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_SEQUENTIAL;
+    sqlite3_file* real = vfsshim::Real(f);
+    return real->pMethods->xDeviceCharacteristics(real) | SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_SEQUENTIAL;
 }
 
+// Every failed call noted, as for any database of the program, but for the syncs.
 const sqlite3_io_methods kMethods = [] {
-    sqlite3_io_methods m = vfsshim::PassingMethods();
-    m.xRead = Read;
-    m.xWrite = Write;
-    m.xTruncate = Truncate;
+    sqlite3_io_methods m = noted::Methods();
     m.xSync = Sync;
-    m.xFileSize = FileSize;
-    m.xLock = Lock;
-    m.xUnlock = Unlock;
-    m.xCheckReservedLock = CheckReservedLock;
     m.xDeviceCharacteristics = DeviceCharacteristics;
     return m;
 }();
@@ -178,8 +126,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
             vfsshim::Of(f)->base.pMethods = nullptr;
             return SQLITE_CANTOPEN;
         }
-        const int rc = vfsshim::OpenBeneath(vfs, made, f, flags | SQLITE_OPEN_DELETEONCLOSE, outFlags, &kMethods);
-        Note(made, rc);
+        const int rc = noted::OpenBeneath(vfs, made, f, flags | SQLITE_OPEN_DELETEONCLOSE, outFlags, &kMethods);
         if (rc == SQLITE_OK)
             vfsshim::Of(f)->ownedName = made;
         else
@@ -192,9 +139,8 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     const int kind = flags & kJournalKinds;
     const int beneath = kind ? (flags & ~kJournalKinds) | SQLITE_OPEN_SUPER_JOURNAL : flags;
     const bool makes = OpeningMakes(name, flags);
-    const int rc = vfsshim::OpenBeneath(vfs, name, f, beneath, outFlags, &kMethods);
+    const int rc = noted::OpenBeneath(vfs, name, f, beneath, outFlags, &kMethods);
     if (kind && outFlags) *outFlags = (*outFlags & ~SQLITE_OPEN_SUPER_JOURNAL) | kind;
-    Note(name, rc);
     if (rc == SQLITE_OK && makes) KeepWorkingFilePrivate(name);
     return rc;
 }
@@ -203,9 +149,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
 int Delete(sqlite3_vfs* vfs, const char* name, int) {
     if (superjournals::IsSuperJournalName(name))
         return superjournals::Remove(name) ? SQLITE_OK : SQLITE_IOERR_DELETE_NOENT;
-    const int rc = vfsshim::Base(vfs)->xDelete(vfsshim::Base(vfs), name, 0);
-    if (rc != SQLITE_IOERR_DELETE_NOENT) Note(name, rc);
-    return rc;
+    return noted::Delete(vfs, name, 0);
 }
 
 int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
@@ -213,22 +157,7 @@ int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
         *out = superjournals::Exists(name) ? 1 : 0;
         return SQLITE_OK;
     }
-    const int rc = vfsshim::Base(vfs)->xAccess(vfsshim::Base(vfs), name, flags, out);
-    Note(name, rc);
-    return rc;
-}
-
-// Whether the layer beneath failed to make a path whole because a system call failed (errno was
-// cleared before): it looks at each part of the path, and a part that is not there yet (the
-// database file itself) leaves ENOENT behind without failing. A path longer than its buffer is no
-// call's failure.
-bool FullPathRefusedBySystem() { return errno != 0 && errno != ENOENT; }
-
-int FullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out) {
-    errno = 0;
-    const int rc = vfsshim::Base(vfs)->xFullPathname(vfsshim::Base(vfs), name, n, out);
-    if (rc != SQLITE_OK && FullPathRefusedBySystem()) Note(name, rc);
-    return rc;
+    return noted::Access(vfs, name, flags, out);
 }
 
 // The layer over aBase under aName: the working files' calls, their path limit, super-journals in
@@ -237,7 +166,7 @@ void MakeLayer(sqlite3_vfs& rVfs, sqlite3_vfs* aBase, const char* aName) {
     vfsshim::Make(rVfs, aBase, aName, Open, Delete);
     rVfs.mxPathname = kLongestPath;
     rVfs.xAccess = Access;
-    rVfs.xFullPathname = FullPathname;
+    rVfs.xFullPathname = noted::FullPathname;
     rVfs.szOsFile = std::max(rVfs.szOsFile, superjournals::FileSize());
     sqlite3_vfs_register(&rVfs, 0);
 }
@@ -276,20 +205,9 @@ bool TakesDatabasePath(const QString& aPath) {
     if (vfs->xFullPathname(vfs, path.constData(), int(full.size()), full.data()) != SQLITE_OK) {
         ForgetFileFailure();
         // No call failed: the whole name did not fit. A call that failed is told by the opening.
-        return FullPathRefusedBySystem();
+        return noted::FullPathRefusedBySystem();
     }
     return int(std::strlen(full.constData())) <= LongestDatabasePath();
-}
-
-FileFailure TakeFileFailure() {
-    FileFailure failure{QFile::decodeName(t_failure.path), t_failure.error};
-    ForgetFileFailure();
-    return failure;
-}
-
-void ForgetFileFailure() {
-    t_failure.path.clear();
-    t_failure.error = 0;
 }
 
 }  // namespace dbe::detail

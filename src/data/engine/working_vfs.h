@@ -9,11 +9,11 @@
 // no path reaches a buffer of the default layer's own limit (512 bytes): journals are opened under a
 // flag that copies no path, temporary files are named here.
 //
-// The layer also notes the first call of a working file that failed since it was last asked: the
-// database file it belongs to (a journal belongs to its database, the super-journal to the file it
-// is named after) and what the system said, so a failure names the file and the cause it had. A
-// read the system refused is a failed read (SQLite's own layer would have it reported as a damaged
-// database), not a damaged file.
+// Like every database's layer (noted_vfs.h, which it is built on), it notes the first call of a
+// working file that failed since it was last asked (TakeFileFailure), so a failure names the file and
+// the cause it had.
+#include "data/engine/noted_vfs.h"
+
 #include <QString>
 
 namespace dbe::detail {
@@ -31,13 +31,5 @@ const char* WorkingReaderVfs();
 // system's limit.
 bool TakesDatabasePath(const QString& aPath);
 int LongestDatabasePath();
-
-struct FileFailure {
-    QString Database;   // the database file's path; empty when no call failed
-    int SystemError = 0;  // errno of the failed call
-};
-// The first failure noted since the last Take or Forget (on this thread), and forgets it.
-FileFailure TakeFileFailure();
-void ForgetFileFailure();
 
 }  // namespace dbe::detail

@@ -353,8 +353,9 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(shownThen,
                  QStringList({QStringLiteral("Корван-2: ВЕнДР: Не удалось записать данные в базу данных справочников "
-                                             "\"Velmora.heap.mdb\" в папке \"%1\": на диске недостаточно места.\r\n"
-                                             "Освободите место на диске и повторите действие.")
+                                             "\"Velmora.heap.mdb\": на диске недостаточно места.\r\n"
+                                             "Папка базы данных справочников: \"%1\"\r\n"
+                                             "Освободите место на этом диске и повторите действие.")
                                   .arg(QFileInfo(mxDictsHeap::HDB().FileName()).absolutePath())}));
         QCOMPARE(kept, QStringLiteral("Омск"));
         QCOMPARE(tableThen, before);

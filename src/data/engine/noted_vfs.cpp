@@ -1,0 +1,184 @@
+#include "data/engine/noted_vfs.h"
+
+#include "data/engine/memory_super_journals.h"
+#include "data/engine/vfs_shim.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <mutex>
+
+namespace dbe::detail {
+
+namespace {
+
+struct NotedFailure {
+    QByteArray file;
+    QByteArray database;
+    int error = 0;
+};
+thread_local NotedFailure t_noted;
+
+// The database file a file of SQLite's belongs to: "<db>-journal", "<db>-wal" and the super-journal
+// "<db>-mjXXXXXXXXX" to <db>, any other file to itself.
+QByteArray NotedDatabaseOf(const char* aPath) {
+    QByteArray path(aPath);
+    for (const char* suffix : {"-journal", "-wal"})
+        if (path.endsWith(suffix)) return path.chopped(qsizetype(qstrlen(suffix)));
+    if (superjournals::IsSuperJournalName(aPath)) return path.left(path.lastIndexOf("-mj"));
+    return path;
+}
+
+// The errno of the first open the system refused while a layer's open runs on this thread. SQLite's
+// layer opens through its "open" system call, which every unix layer of SQLite shares.
+using SystemOpen = int (*)(const char*, int, int);
+SystemOpen g_systemOpen = nullptr;
+thread_local bool t_watchingOpens = false;
+thread_local int t_refusedOpen = 0;
+
+int WatchedOpen(const char* aPath, int aFlags, int aMode) {
+    const int fd = g_systemOpen(aPath, aFlags, aMode);
+    if (fd < 0 && t_watchingOpens && t_refusedOpen == 0) t_refusedOpen = errno;
+    return fd;
+}
+
+void WatchOpens() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs* posixLayer = sqlite3_vfs_find("unix");
+        if (!posixLayer || posixLayer->iVersion < 3 || !posixLayer->xGetSystemCall) return;
+        g_systemOpen = reinterpret_cast<SystemOpen>(posixLayer->xGetSystemCall(posixLayer, "open"));
+        if (g_systemOpen) posixLayer->xSetSystemCall(posixLayer, "open", reinterpret_cast<sqlite3_syscall_ptr>(&WatchedOpen));
+    });
+}
+
+using vfsshim::Of;
+using vfsshim::Real;
+
+const sqlite3_io_methods& NotedBeneath(sqlite3_file* f) { return *Real(f)->pMethods; }
+int NoteOf(sqlite3_file* f, int rc) {
+    noted::Note(Of(f)->path, rc);
+    return rc;
+}
+
+int NotedRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
+    const int rc = NotedBeneath(f).xRead(Real(f), buf, n, at);
+    // A short read is how SQLite learns of the end of a file, not a failure.
+    if (rc == SQLITE_IOERR_SHORT_READ) return rc;
+    // SQLite's own layer answers a read the disk refused (EIO, ENXIO, ERANGE) as a damaged file
+    // system, which SQLite reports as a damaged database: it is a failed read, and stays one while
+    // the file waits for its undoing.
+    return NoteOf(f, rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc);
+}
+int NotedWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) { return NoteOf(f, NotedBeneath(f).xWrite(Real(f), buf, n, at)); }
+int NotedTruncate(sqlite3_file* f, sqlite3_int64 size) { return NoteOf(f, NotedBeneath(f).xTruncate(Real(f), size)); }
+int NotedSync(sqlite3_file* f, int flags) { return NoteOf(f, NotedBeneath(f).xSync(Real(f), flags)); }
+int NotedFileSize(sqlite3_file* f, sqlite3_int64* size) { return NoteOf(f, NotedBeneath(f).xFileSize(Real(f), size)); }
+int NotedLock(sqlite3_file* f, int level) { return NoteOf(f, NotedBeneath(f).xLock(Real(f), level)); }
+int NotedUnlock(sqlite3_file* f, int level) { return NoteOf(f, NotedBeneath(f).xUnlock(Real(f), level)); }
+int NotedCheckReservedLock(sqlite3_file* f, int* out) { return NoteOf(f, NotedBeneath(f).xCheckReservedLock(Real(f), out)); }
+
+const sqlite3_io_methods kNotedMethods = noted::Methods();
+
+int NotedOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    return noted::OpenBeneath(vfs, name, f, flags, outFlags, &kNotedMethods);
+}
+
+sqlite3_vfs g_notedVfs;
+sqlite3_vfs g_notedReaderVfs;
+
+void MakeNotedLayer(sqlite3_vfs& rVfs, sqlite3_vfs* aBase, const char* aName) {
+    WatchOpens();
+    vfsshim::Make(rVfs, aBase, aName, NotedOpen, noted::Delete);
+    rVfs.xAccess = noted::Access;
+    rVfs.xFullPathname = noted::FullPathname;
+    sqlite3_vfs_register(&rVfs, 0);
+}
+
+}  // namespace
+
+namespace noted {
+
+void Note(const char* aPath, int aRc) {
+    if (aRc == SQLITE_OK || (aRc & 0xff) == SQLITE_BUSY || !aPath || !t_noted.file.isEmpty()) return;
+    const int error = errno;
+    t_noted.file = QByteArray(aPath);
+    t_noted.database = NotedDatabaseOf(aPath);
+    t_noted.error = error;
+}
+
+sqlite3_io_methods Methods() {
+    sqlite3_io_methods m = vfsshim::PassingMethods();
+    m.xRead = NotedRead;
+    m.xWrite = NotedWrite;
+    m.xTruncate = NotedTruncate;
+    m.xSync = NotedSync;
+    m.xFileSize = NotedFileSize;
+    m.xLock = NotedLock;
+    m.xUnlock = NotedUnlock;
+    m.xCheckReservedLock = NotedCheckReservedLock;
+    return m;
+}
+
+int OpenBeneath(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* f, int aFlags, int* rOutFlags,
+                const sqlite3_io_methods* aMethods) {
+    WatchOpens();
+    t_watchingOpens = true;
+    t_refusedOpen = 0;
+    const int rc = vfsshim::OpenBeneath(aVfs, aName, f, aFlags, rOutFlags, aMethods);
+    t_watchingOpens = false;
+    if (rc != SQLITE_OK && t_refusedOpen != 0) errno = t_refusedOpen;
+    Note(aName, rc);
+    return rc;
+}
+
+int Delete(sqlite3_vfs* aVfs, const char* aName, int aSync) {
+    const int rc = vfsshim::Base(aVfs)->xDelete(vfsshim::Base(aVfs), aName, aSync);
+    // A file that is not there is not to be removed.
+    if (rc != SQLITE_IOERR_DELETE_NOENT) Note(aName, rc);
+    return rc;
+}
+
+int Access(sqlite3_vfs* aVfs, const char* aName, int aFlags, int* rOut) {
+    const int rc = vfsshim::Base(aVfs)->xAccess(vfsshim::Base(aVfs), aName, aFlags, rOut);
+    Note(aName, rc);
+    return rc;
+}
+
+bool FullPathRefusedBySystem() { return errno != 0 && errno != ENOENT; }
+
+int FullPathname(sqlite3_vfs* aVfs, const char* aName, int aSize, char* rOut) {
+    errno = 0;
+    const int rc = vfsshim::Base(aVfs)->xFullPathname(vfsshim::Base(aVfs), aName, aSize, rOut);
+    if (rc != SQLITE_OK && FullPathRefusedBySystem()) Note(aName, rc);
+    return rc;
+}
+
+}  // namespace noted
+
+const char* NotedVfs() {
+    static std::once_flag once;
+    std::call_once(once, [] { MakeNotedLayer(g_notedVfs, sqlite3_vfs_find(nullptr), "velmora-noted"); });
+    return g_notedVfs.zName;
+}
+
+const char* NotedReaderVfs() {
+    static std::once_flag once;
+    std::call_once(once, [] { MakeNotedLayer(g_notedReaderVfs, sqlite3_vfs_find("unix-none"), "velmora-noted-reader"); });
+    return g_notedReaderVfs.zName;
+}
+
+FileFailure TakeFileFailure() {
+    FileFailure failure{QFile::decodeName(t_noted.database), QFile::decodeName(t_noted.file), t_noted.error};
+    ForgetFileFailure();
+    return failure;
+}
+
+void ForgetFileFailure() {
+    t_noted.file.clear();
+    t_noted.database.clear();
+    t_noted.error = 0;
+}
+
+}  // namespace dbe::detail

@@ -40,6 +40,8 @@ public:
     void SetCommitProgress(std::function<void(double)> aProgress) override {
         m_commitProgress = std::move(aProgress);
     }
+    // The cells cut at what a workbook's cell holds, by table row and column.
+    QString CommitWarning() const override;
     int ReadRow(RawRow& aRow) override;
     // The cells' texts as the sheet reader gives them, without a QString per cell.
     int ReadRowUtf8(Utf8Row& aRow) override;

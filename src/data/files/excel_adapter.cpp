@@ -216,7 +216,7 @@ int AdapterForExcel::ReadRow(RawRow& aRow) {
     const Utf8Row& row = m_readBlock[size_t(m_rowIndex - 1)];
     for (int c = 1; c <= m_colsCount; ++c) {
         const std::string_view text = c <= Utf8Row::kColsCount ? row.Cell(c) : std::string_view();
-        aRow.PushCell(text.empty() ? QString() : QString::fromUtf8(text.data(), qsizetype(text.size())));
+        aRow.PushCell(utf8::ToQString(text));
     }
     return RowRead;
     VM_PROC_END(kExcelAdapterModule, QStringLiteral("ReadRow"))
@@ -286,8 +286,9 @@ void AdapterForExcel::WriteCell(const Value& aData) {
     ++m_colIndex;
     if (m_mode != Writing || m_colIndex > m_colsCount || m_rowIndex < 1) return;
     if (aData.isText() && m_colIndex <= Utf8Row::kColsCount) {
-        const QByteArray text = aData.text().toUtf8();
-        m_textBlock[size_t(m_rowIndex - 1)].SetCell(m_colIndex, std::string_view(text.constData(), size_t(text.size())));
+        m_scratch.clear();
+        utf8::AppendUtf8(aData.text(), m_scratch);
+        m_textBlock[size_t(m_rowIndex - 1)].SetCell(m_colIndex, m_scratch);
         return;
     }
     BlockCell(m_rowIndex, m_colIndex) = aData.isNull() ? Value() : aData;

@@ -81,6 +81,7 @@ private:
     double m_progress = 0;
     std::vector<Value> m_block;  // writing: rows 1..128 by columns 1..column count, texts aside
     std::vector<Utf8Row> m_textBlock;  // writing: the texts of columns 1..96 of rows 1..128
+    std::string m_scratch;             // writing: a text cell's UTF-8 on its way into the block
     std::vector<Utf8Row> m_readBlock;  // reading: rows 1..128 as their cells show
 
     std::unique_ptr<ExcelSheetReader> m_reader;

@@ -2,6 +2,7 @@
 
 #include "processing/cell_view.h"
 #include "processing/coded_cells.h"
+#include "shared/utf8_text.h"
 
 #include <QByteArray>
 
@@ -10,8 +11,8 @@ namespace roweditor {
 // The other coded columns the check reads as their trimmed text.
 QString CheckedCode(int aColumn, const QString& aCell) {
     const QByteArray utf8 = aCell.toUtf8();
-    const std::string_view value = cellView::ValueOf(std::string_view(utf8.constData(), size_t(utf8.size())));
-    if (!codedCells::IsCoded(aColumn)) return cellView::ToQString(value);
+    const std::string_view value = cellView::ReadAsValue(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!codedCells::IsCoded(aColumn)) return utf8::ToQString(value);
     std::string digits;
     return codedCells::NumberText(value, digits) ? QString::fromStdString(digits) : QString();
 }

@@ -10,6 +10,7 @@
 #include "processing/cell_view.h"
 #include "shared/memory_release.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <QSet>
 
@@ -55,9 +56,6 @@ bool IsNonZeroAmount(const QString& aText) {
     const double value = aText.toDouble(&ok);
     return ok && std::isfinite(value) && value != 0;
 }
-
-// A stored text as the table cursor reads it back.
-std::string_view Read(std::string_view aStored) { return cellView::AsRead(aStored); }
 
 }  // namespace
 
@@ -110,8 +108,8 @@ void Exporter536::DealPass::HoldParts(dbe::Database& aDb) {
             h.Texts.append(reinterpret_cast<const char*>(&n), sizeof n);
             h.Texts.append(v);
         };
-        add(Read(walk.Text(2)));
-        for (size_t i = first; i < first + count; ++i) add(Read(walk.Text(4 + int(i))));
+        add(walk.Text(2));
+        for (size_t i = first; i < first + count; ++i) add(walk.Text(4 + int(i)));
     }
     m_partsHeld = true;
 }
@@ -121,7 +119,7 @@ bool Exporter536::DealPass::NextDeal() {
     DealID = int32_t(Deals.Int(kDealId));
     ExpNumber = int32_t(Deals.Int(kDealExpNumber));
     RowId = Deals.RowId();
-    for (size_t i = 0; i < kDealTexts; ++i) Deal[i].assign(Read(Deals.Text(kDealFirstText + int(i))));
+    for (size_t i = 0; i < kDealTexts; ++i) Deal[i].assign(Deals.Text(kDealFirstText + int(i)));
     SubjectCount = 0;
     ParticipantCount = 0;
     // The deal's subjects follow in the index; subjects of deals Deals does not hold are passed over.
@@ -140,9 +138,9 @@ bool Exporter536::DealPass::NextDeal() {
         if (Subjects.size() <= SubjectCount) Subjects.emplace_back();
         Subject& s = Subjects[SubjectCount++];
         s.PartID = int32_t(Objs.Int(kObjPartId));
-        s.ObjType.assign(Read(Objs.Text(kObjType)));
+        s.ObjType.assign(Objs.Text(kObjType));
         s.TypeKey.assign(Utf8LeftUnits(s.ObjType, IntCdObject::kTypeIndexLength));
-        for (size_t i = 0; i < kObjDetails; ++i) s.Details[i].assign(Read(Objs.Text(kObjFirstDetail + int(i))));
+        for (size_t i = 0; i < kObjDetails; ++i) s.Details[i].assign(Objs.Text(kObjFirstDetail + int(i)));
     }
     return true;
 }
@@ -175,7 +173,7 @@ const Exporter536::DealPass::Participant& Exporter536::DealPass::ParticipantOf(i
     p.Found = Parts.Find(aId);
     if (!p.Found) return p;
     p.PersonType = int32_t(Parts.Int(kPartType));
-    p.ImpNumber.assign(Read(Parts.Text(kPartImpNumber)));
+    p.ImpNumber.assign(Parts.Text(kPartImpNumber));
     p.ExpNumber = int32_t(Parts.Int(kPartExpNumber));
     // Only the texts of the participant's kind are read; the others stay empty.
     for (std::string& t : p.Texts) t.clear();
@@ -183,7 +181,7 @@ const Exporter536::DealPass::Participant& Exporter536::DealPass::ParticipantOf(i
     const size_t count = p.PersonType == IntCdParticipant::kPerson ? 25
                          : p.PersonType == IntCdParticipant::kOrganisation ? 8
                                                                           : 0;
-    for (size_t i = first; i < first + count; ++i) p.Texts[i].assign(Read(Parts.Text(kPartFirstText + int(i))));
+    for (size_t i = first; i < first + count; ++i) p.Texts[i].assign(Parts.Text(kPartFirstText + int(i)));
     return p;
 }
 
@@ -348,7 +346,7 @@ Exporter536::NumberList Exporter536::GetListIdParticipants() {
         if (!part.Found) continue;
         const int32_t key = part.ExpNumber;
         if (list.contains(key)) continue;  // its first subject fixed its number
-        list.insert(key, DealNumbers{int32_t(list.size()) + 1, cellView::ToQString(part.ImpNumber)});
+        list.insert(key, DealNumbers{int32_t(list.size()) + 1, utf8::ToQString(part.ImpNumber)});
     }
     VM_PROC_END(kExporter536DealsModule, "GetListIdParticipants")
     return list;
@@ -469,8 +467,8 @@ void Exporter536::ExportNpParticipants(const std::vector<int32_t>& aIds, const N
         x.OpenNode(QStringLiteral("СвФЛУчаст"));
         x.AddAttribute(QStringLiteral("НомПорСд"), GetPartNumberBy(part.ExpNumber, aNumbers));
         Attr(QStringLiteral("КодВД"), p[kNpActivityCode]);
-        ExportFioNode(QStringLiteral("ФИО"), cellView::ToQString(p[kNpSurname]), cellView::ToQString(p[kNpName]),
-                      cellView::ToQString(p[kNpPatronymic]));
+        ExportFioNode(QStringLiteral("ФИО"), utf8::ToQString(p[kNpSurname]), utf8::ToQString(p[kNpName]),
+                      utf8::ToQString(p[kNpPatronymic]));
         if (!p[kNpInn].empty()) {
             cellView::AssignTo(m_text, p[kNpInn]);
             x.InsertSimpleNode(QStringLiteral("ИННФЛ"), m_text);

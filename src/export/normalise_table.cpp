@@ -367,11 +367,10 @@ const std::string& PartContent(const ParseRun& run, uint64_t& rHash) {
     return run.none.joined;
 }
 
-// The content of a stored record read back, joined as Texts joins it (read as the table cursor
-// reads texts: a byte order mark at the start of a text dropped).
+// The content of a stored record read back, joined as Texts joins it.
 void JoinStored(const workrows::ById& aRead, int aFirst, int aCount, std::string& rOut) {
     rOut.clear();
-    for (int i = aFirst; i < aFirst + aCount; ++i) AppendJoined(cellView::AsRead(aRead.Text(i)), rOut);
+    for (int i = aFirst; i < aFirst + aCount; ++i) AppendJoined(aRead.Text(i), rOut);
 }
 
 // The first record stored under aKey when its content equals aContent (rEntry then holds it).

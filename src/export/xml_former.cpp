@@ -5,6 +5,7 @@
 #include "shared/file_refusal.h"
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
+#include "shared/xml_chars.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ void ShieldSpecial(QStringView aText, bool aRemoveEols, bool aAllMappable, QStri
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
             AppendCharRef(QChar::surrogateToUcs4(c, s[i + 1]), rOut);
             ++i;
-        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+        } else if (QChar::isSurrogate(c)) {
+            AppendCharRef(QChar::ReplacementCharacter, rOut);  // half a pair is no character
+        } else if (xmlchars::Forbidden(c)) {
             rOut += QLatin1Char(' ');
         } else if (aAllMappable || cp1251::CanEncode(QStringView(&c, 1))) {
             rOut += QChar(c);

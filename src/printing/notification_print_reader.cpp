@@ -5,6 +5,7 @@
 #include "data/files/notification_xml_reader_nodes.h"
 #include "shared/checked_read.h"
 #include "shared/file_refusal.h"
+#include "shared/utf8_text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -26,7 +27,8 @@ namespace {
 
 using notification_xml::Node;
 
-QString Utf8(const xmlChar* aText) { return QString::fromUtf8(reinterpret_cast<const char*>(aText)); }
+// The file's text as it stands (a leading U+FEFF too).
+QString Utf8(const xmlChar* aText) { return aText ? utf8::ToQString(reinterpret_cast<const char*>(aText)) : QString(); }
 
 // Code and short name of every column, made once: the catalog's grid headers break words with "- ".
 struct ColumnLabels {

@@ -2,6 +2,7 @@
 
 #include "shared/common_calc.h"
 #include "shared/dotted_date.h"
+#include "shared/utf8_text.h"
 #include "shared/value.h"
 
 #include <QChar>
@@ -75,16 +76,7 @@ bool MayStartBlank(char aByte) {
 
 }  // namespace
 
-std::string_view AsRead(std::string_view aStored) {
-    return aStored.substr(0, 3) == "\xEF\xBB\xBF" ? aStored.substr(3) : aStored;
-}
-
 std::string_view ReadAsValue(std::string_view aStored) {
-    if (!aStored.empty() && static_cast<unsigned char>(aStored[0]) == 0xEF) aStored = AsRead(aStored);
-    return ValueOf(aStored);
-}
-
-std::string_view ValueOf(std::string_view aStored) {
     if (aStored.empty()) return aStored;
     // Most cells neither start nor end with a blank: a glance at the two lead bytes tells.
     const std::string_view v =
@@ -193,12 +185,6 @@ void AssignTo(QString& rTarget, std::string_view aUtf8) {
     rTarget.truncate(qsizetype(o));
 }
 
-QString ToQString(std::string_view aUtf8) {
-    QString text;
-    if (!aUtf8.empty()) AssignTo(text, aUtf8);
-    return text;
-}
-
 namespace {
 
 constexpr size_t kDateRoom = 64;
@@ -240,7 +226,7 @@ void AppendUpperKey(std::string_view aValue, std::string& rKey) {
         for (const char c : aValue) rKey.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
         return;
     }
-    rKey += ToQString(aValue).toUpper().toStdString();
+    rKey += utf8::ToQString(aValue).toUpper().toStdString();
 }
 
 namespace {
@@ -334,7 +320,7 @@ bool AppendFoldedCyrillic(std::string_view aValue, std::string& rKey) {
 
 void AppendFoldedKey(std::string_view aValue, std::string& rKey) {
     if (AppendFoldedCyrillic(aValue, rKey)) return;
-    rKey += ToQString(aValue).toCaseFolded().toStdString();
+    rKey += utf8::ToQString(aValue).toCaseFolded().toStdString();
 }
 
 }  // namespace cellView

@@ -11,14 +11,9 @@
 
 namespace cellView {
 
-// A stored text as the database layer reads it back: a byte order mark at its start is dropped
-// (QString::fromUtf8 does so).
-std::string_view AsRead(std::string_view aStored);
-// The value of a stored cell as the cell readers give it: read back, trimmed as QString::trimmed
-// trims, a lone "-" as empty.
+// The value of a stored cell (or of any text) as the cell readers give it: trimmed as
+// QString::trimmed trims, a lone "-" as empty. A stored cell reads back whole (utf8::ToQString).
 std::string_view ReadAsValue(std::string_view aStored);
-// The same for a text already read (nothing dropped before the trimming).
-std::string_view ValueOf(std::string_view aText);
 // The length in UTF-16 units, as QString::size counts the text.
 int64_t Utf16Length(std::string_view aUtf8);
 bool IsAscii(std::string_view aText);
@@ -36,9 +31,8 @@ bool ReadInteger(std::string_view aValue, bool aSignAllowed, int32_t aMaxDigits,
 // bounds only); the text must be digits.
 double DigitsValue(std::string_view aDigits);
 
-// The text as a QString, character for character (nothing dropped), reusing the target's room.
+// The text as a QString (what utf8::ToQString gives), reusing the target's room.
 void AssignTo(QString& rTarget, std::string_view aUtf8);
-QString ToQString(std::string_view aUtf8);
 
 // A date cell as the readers take it (every "/" and "-" a point, then day.month.year): its
 // serial, false when it is no date. rScratch is room the reading may use.

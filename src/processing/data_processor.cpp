@@ -4,12 +4,12 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/document/utf8_row.h"
-#include "data/engine/db_engine.h"
 #include "processing/cell_text.h"
 #include "processing/cell_view.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void DataProcessor::HoldRowCells(int32_t aRow, const Utf8Row* aCells, const std:
 
 std::string_view DataProcessor::ValueUtf8Read(int32_t aCol) {
     fCellScratch.clear();
-    dbe::AppendStoredText(RawCell(aCol, fCurrRow), fCellScratch);
-    return cellView::ValueOf(fCellScratch);
+    utf8::AppendUtf8(RawCell(aCol, fCurrRow), fCellScratch);
+    return cellView::ReadAsValue(fCellScratch);
 }
 
 const QString& DataProcessor::ScratchText(std::string_view aUtf8) {
@@ -58,7 +58,7 @@ const QString& DataProcessor::ScratchText(std::string_view aUtf8) {
 QString DataProcessor::GetCurrent() {
     VM_PROC_BEGIN
     if (fRowCells && fRowCellsRow == fCurrRow && fCurrCol >= 1 && fCurrCol <= Utf8Row::kColsCount)
-        return cellView::ToQString(ValueUtf8(fCurrCol));
+        return utf8::ToQString(ValueUtf8(fCurrCol));
     return ReadAsValue(RawCell(fCurrCol, fCurrRow));
     VM_PROC_END(kDataProcessorModule, QStringLiteral("GetCurrent"))
 }
@@ -66,7 +66,7 @@ QString DataProcessor::GetCurrent() {
 QString DataProcessor::GetCell(int32_t aCol) {
     VM_PROC_BEGIN
     if (fRowCells && fRowCellsRow == fCurrRow && aCol >= 1 && aCol <= Utf8Row::kColsCount)
-        return cellView::ToQString(ValueUtf8(aCol));
+        return utf8::ToQString(ValueUtf8(aCol));
     return ReadAsValue(RawCell(aCol, fCurrRow));
     VM_PROC_END(kDataProcessorModule, QStringLiteral("GetCell"))
 }

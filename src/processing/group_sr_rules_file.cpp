@@ -4,6 +4,8 @@
 #include "shared/checked_file.h"
 #include "shared/checked_read.h"
 #include "shared/cp1251.h"
+#include "shared/utf8_text.h"
+#include "shared/xml_chars.h"
 
 #include <cerrno>
 
@@ -33,7 +35,7 @@ constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 constexpr int kMaxItems = RawRow::kColsCount;
 
 // An attribute value that reads back as it was written: markup characters and line breaks as
-// references, characters XML cannot carry at all as a blank.
+// references, characters XML cannot carry at all as a blank, half a surrogate pair as U+FFFD.
 void AppendAttributeText(const QString& aText, QByteArray& rOut) {
     QString t;
     t.reserve(aText.size());
@@ -54,7 +56,9 @@ void AppendAttributeText(const QString& aText, QByteArray& rOut) {
         if (c.isHighSurrogate() && i + 1 < n && aText.at(i + 1).isLowSurrogate()) {
             t += c;
             t += aText.at(++i);
-        } else if (u < 0x20 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+        } else if (c.isSurrogate()) {
+            t += QChar(QChar::ReplacementCharacter);
+        } else if (xmlchars::Forbidden(u)) {
             t += QLatin1Char(' ');
         } else {
             t += c;
@@ -113,7 +117,7 @@ const xmlNode* FirstChildNamed(const xmlNode* aParent, const char* aName) {
 bool Attribute(const xmlNode* aNode, const char* aName, QString& rText) {
     xmlChar* v = xmlGetNoNsProp(aNode, X(aName));
     if (!v) return false;
-    rText = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    rText = utf8::ToQString(reinterpret_cast<const char*>(v));
     xmlFree(v);
     return true;
 }

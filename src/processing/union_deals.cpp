@@ -103,8 +103,6 @@ void BuildKey(const Utf8Row& aRow, std::string& rKey, std::string& rDigits) {
         if (k.coded) {
             cell = cellView::ReadAsValue(cell);
             if (codedCells::NumberText(cell, rDigits)) cell = rDigits;
-        } else {
-            cell = cellView::AsRead(cell);
         }
         cellView::AppendFoldedKey(cell, rKey);
         size_t length = rKey.size() - at - 1;

@@ -92,7 +92,7 @@ public:
     QStringList GetRecord() const;
     // Every record with its rowid, in order, read in one pass (what a walk with MoveNext and GetRecord
     // gives, without a lookup per record): its fields' texts as stored (UTF-8, FieldCount of them,
-    // valid during the call; QString::fromUtf8 gives what GetText gives). The current record and a
+    // valid during the call; utf8::ToQString gives what GetText gives). The current record and a
     // pending edit stay as they are.
     void ReadAll(const std::function<void(int64_t aRowid, const std::string_view* aTexts)>& aEach);
     void SetValue(int ordinal, const QString& value);

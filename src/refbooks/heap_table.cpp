@@ -3,6 +3,7 @@
 #include "data/engine/db_engine_connection.h"
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_faults.h"
+#include "shared/utf8_text.h"
 
 #include <algorithm>
 
@@ -18,8 +19,6 @@ QString Placeholders(int count) {
     for (int i = 1; i <= count; ++i) p << QStringLiteral("?%1").arg(i);
     return p.join(QStringLiteral(", "));
 }
-
-QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
 }  // namespace
 
@@ -104,7 +103,7 @@ void HeapTable::BindTexts(dbe::HeldStatement& st, const QStringList& values, int
     for (int i = 0; i < values.size(); ++i) {
         std::string& buffer = m_utf8[size_t(i)];
         buffer.clear();
-        dbe::AppendStoredText(values[i], buffer);
+        utf8::AppendUtf8(values[i], buffer);
         st.BindText(first + i, buffer);
     }
 }
@@ -155,7 +154,7 @@ bool HeapTable::StepInto(dbe::HeldStatement& st, int aFirst, QStringList& rValue
         if (found) {
             rValues.clear();
             rValues.reserve(FieldCount());
-            for (int i = 0; i < FieldCount(); ++i) rValues << Text(st.ColumnText(aFirst + i));
+            for (int i = 0; i < FieldCount(); ++i) rValues << utf8::ToQString(st.ColumnText(aFirst + i));
         }
     } catch (...) {
         RethrowRead(st);

@@ -1,10 +1,10 @@
 #include "refbooks/refbook_items.h"
 
-#include "data/engine/db_engine.h"
 #include "refbooks/heap_recordset.h"
 #include "refbooks/searched_text.h"
 #include "shared/packed_length.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <QVarLengthArray>
 
@@ -52,8 +52,6 @@ bool Contains(std::string_view aText, std::string_view aNeedle, size_t aPivot) {
     return false;
 }
 
-QString FromStored(std::string_view aText) { return QString::fromUtf8(aText.data(), qsizetype(aText.size())); }
-
 }  // namespace
 
 // The order the fields are tried in does not change which items match.
@@ -89,7 +87,7 @@ char* RefBookItems::Packed(int64_t aRowid, const QStringList& aTexts) {
     std::string bytes;
     QVarLengthArray<size_t, 32> ends;
     for (const QString& text : aTexts) {
-        dbe::AppendStoredText(text, bytes);
+        utf8::AppendUtf8(text, bytes);
         ends.push_back(bytes.size());
     }
     const auto texts = Pieces(bytes, ends);
@@ -125,7 +123,7 @@ const char* RefBookItems::RecordOf(const char* aItem) {
 }
 
 QString RefBookItems::TextOf(int aField, std::string_view aPacked) const {
-    return Searched(aField) && !aPacked.empty() ? searchedtext::Text(aPacked) : FromStored(aPacked);
+    return Searched(aField) && !aPacked.empty() ? searchedtext::Text(aPacked) : utf8::ToQString(aPacked);
 }
 
 QString RefBookItems::Text(int aItem, int aField) const {
@@ -196,7 +194,8 @@ bool RefBookItems::Matches(const char* aItem, const Needle& aNeedle) const {
         const std::string_view kept = PackedRecords::Next(at);
         if (!m_isSearched[size_t(f)]) continue;
         const std::string_view upper = searchedtext::Upper(kept);
-        if (aNeedle.bytewise ? Contains(upper, aNeedle.utf8, aNeedle.pivot) : FromStored(upper).contains(aNeedle.text))
+        if (aNeedle.bytewise ? Contains(upper, aNeedle.utf8, aNeedle.pivot)
+                             : utf8::ToQString(upper).contains(aNeedle.text))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "refbooks/searched_text.h"
 
 #include "shared/packed_length.h"
+#include "shared/utf8_text.h"
 
 namespace searchedtext {
 
@@ -101,7 +102,7 @@ void Append(std::string_view aText, std::string& rOut) {
             return;
         }
     } else {
-        const std::string upperText = QString::fromUtf8(aText.data(), qsizetype(n)).toUpper().toStdString();
+        const std::string upperText = utf8::ToQString(aText.substr(0, n)).toUpper().toStdString();
         if (upperText != aText) {
             rOut.resize(start);
             AppendTag(kBeside, upperText.size(), rOut);
@@ -131,7 +132,7 @@ QString Text(std::string_view aKept) {
     const Tag tag = TagOf(aKept);
     if (tag.kind != kMasked) {
         const std::string_view text = tag.kind == kBeside ? tag.rest.substr(tag.number) : tag.rest;
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        return utf8::ToQString(text);
     }
     // The letters of the upper case that were lower case, back: only those Fold maps.
     const size_t n = tag.rest.size() - tag.number;

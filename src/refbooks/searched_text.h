@@ -8,7 +8,7 @@
 //   std::string kept;
 //   searchedtext::Append(stored, kept);                         // stored: UTF-8 as the table holds it
 //   if (searchedtext::Upper(kept).find(needle) != npos) ...     // needle: upper case, UTF-8
-//   const QString text = searchedtext::Text(kept);              // QString::fromUtf8(stored)
+//   const QString text = searchedtext::Text(kept);              // utf8::ToQString(stored)
 #include <QString>
 
 #include <string>
@@ -20,7 +20,7 @@ namespace searchedtext {
 void Append(std::string_view aText, std::string& rOut);
 // The upper case of a kept text.
 std::string_view Upper(std::string_view aKept);
-// The text itself (bytes that were no UTF-8 read as QString::fromUtf8 reads them).
+// The text itself (bytes that were no UTF-8 read as utf8::ToQString reads them).
 QString Text(std::string_view aKept);
 
 }  // namespace searchedtext

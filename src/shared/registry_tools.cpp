@@ -2,6 +2,7 @@
 
 #include "shared/conversions.h"
 #include "shared/settings_file.h"
+#include "shared/utf8_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,7 @@ bool ReadRegistryValue(RegRoot root, const QString& keyPath, const QString& valu
         // Lists are written in a form of their own, so that lists of no or one text stay lists.
         rValue.type = REG_MULTI_SZ;
         for (const QByteArray& text : v.value<QByteArrayList>())
-            rValue.texts << QString::fromUtf8(text);
+            rValue.texts << utf8::ToQString(text.constData(), text.size());
         break;
     case QMetaType::QStringList: {
         rValue.type = REG_SZ;
@@ -163,7 +164,9 @@ bool WriteRegistryValue(RegRoot root, const QString& keyPath, const QString& val
     switch (value.type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-        v = value.text;
+        // Half a surrogate pair as the rest of the program stores it: the settings library would
+        // drop one at the end of a text.
+        v = utf8::AsStored(value.text);
         break;
     case REG_DWORD:
         v = value.number;
@@ -171,7 +174,7 @@ bool WriteRegistryValue(RegRoot root, const QString& keyPath, const QString& val
     case REG_MULTI_SZ: {
         QByteArrayList texts;
         for (const QString& text : value.texts)
-            texts << text.toUtf8();
+            texts << utf8::FromQString(text);
         v = QVariant::fromValue(texts);
         break;
     }

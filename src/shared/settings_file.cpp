@@ -6,6 +6,7 @@
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
 #include "shared/run_folder.h"
+#include "shared/utf8_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QSettings>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <limits>
@@ -89,6 +91,20 @@ QString UnescapedIniText(QStringView raw) {
             case '0':
                 out += QChar(0);
                 break;
+            case 'x': {
+                // As the library reads it: every hex digit that follows, the unit of their value.
+                const auto digit = [](char16_t u) {
+                    return u >= u'0' && u <= u'9' ? int(u - u'0')
+                           : u >= u'a' && u <= u'f' ? int(u - u'a' + 10)
+                           : u >= u'A' && u <= u'F' ? int(u - u'A' + 10)
+                                                    : -1;
+                };
+                uint unit = 0;
+                for (; i + 1 < raw.size() && digit(raw[i + 1].unicode()) >= 0; ++i)
+                    unit = (unit << 4) | uint(digit(raw[i + 1].unicode()));
+                out += QChar(char16_t(unit));
+                break;
+            }
             default:
                 out += e;
                 break;
@@ -228,7 +244,8 @@ bool RawIniText(const QString& path, const QString& fullKey, QString& rText, int
         if (!section.isEmpty() && section.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
             key = section + QLatin1Char('/') + key;
         if (key != wanted) return;
-        rText = UnescapedIniText(QString::fromUtf8(line.text.sliced(line.equals + 1)).trimmed());
+        const QByteArrayView value = line.text.sliced(line.equals + 1);
+        rText = UnescapedIniText(utf8::ToQString(value.data(), value.size()).trimmed());
         found = true;
     });
     return found;
@@ -472,6 +489,27 @@ void KeepTimesIncreasing(const QString& path, const struct stat& before) {
     (void)::utimensat(AT_FDCWD, native.constData(), times, 0);
 }
 
+// The settings library writes U+FEFF as it is, but reading drops it where it starts a value or
+// follows an escape: the file holds it as the escape the library reads back, and the hex digits
+// after it escaped too, so that they are not taken for part of it.
+QByteArray WithMarksEscaped(const QByteArray& aBytes) {
+    const qsizetype start = aBytes.startsWith(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    qsizetype at = aBytes.indexOf(kUtf8Mark, start);
+    if (at < 0) return aBytes;
+    QByteArray out;
+    out.reserve(aBytes.size() + 16);
+    qsizetype from = 0;
+    for (; at >= 0; at = aBytes.indexOf(kUtf8Mark, from)) {
+        out.append(aBytes.constData() + from, at - from);
+        out.append("\\xfeff");
+        from = at + kUtf8Mark.size();
+        for (; from < aBytes.size() && std::isxdigit(static_cast<unsigned char>(aBytes[from])); ++from)
+            out.append("\\x").append(QByteArray::number(static_cast<unsigned char>(aBytes[from]), 16));
+    }
+    out.append(aBytes.constData() + from, aBytes.size() - from);
+    return out;
+}
+
 bool Publish(Copy& copy, QString& rError) {
     QSettings& s = *copy.settings;
     TopLevel(s);
@@ -493,6 +531,7 @@ bool Publish(Copy& copy, QString& rError) {
         }
         return false;
     }
+    bytes = WithMarksEscaped(bytes);
     const QString target = mRegistryTools::UserStorePath();
     struct stat before {};
     const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -83,6 +84,42 @@ private slots:
         QCOMPARE(t.FileName, path(name));
         QVERIFY(t.SaveToFile(path("out.csv"), msg));
         QCOMPARE(ReadFile(path("out.csv")), csv);
+    }
+
+    // A workbook gives back every cell as the table has it, but for what a cell cannot hold: a cell
+    // longer than that is cut between whole characters, the save's warning names it, and the table
+    // keeps it whole.
+    void unusualCellsThroughAWorkbook() {
+        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        const QString escapes = QStringLiteral("_x005F_x0041_");
+        const QString atTheLimit(32767, QChar(u'y'));
+        const QString forty(40000, QChar(u'я'));
+        const QString flagAtTheLimit = QString(32765, QChar(u'x')) + QStringLiteral("🇷🇺");
+        // Of a cell's size, but the escape its underscore needs takes it beyond what libxlsxwriter takes.
+        const QString escapedBeyond = QStringLiteral("_x0041_") + QString(32760, QChar(u'z'));
+        const QList<std::tuple<int, int, QString>> cells{
+            {1, 1, nul},    {1, 2, escapes}, {1, 3, atTheLimit}, {2, 5, forty}, {3, 1, flagAtTheLimit},
+            {3, 96, escapedBeyond}};
+        t.AddNewLines(3);
+        for (const auto& [row, col, text] : cells) t.SetCell(row, col, text);
+        QString msg;
+        QVERIFY2(t.SaveToFile(path("unusual.xlsx"), msg), qPrintable(msg));
+        const QString warning = t.SaveWarning();
+        QVERIFY2(warning.contains(QStringLiteral("32 767")), qPrintable(warning));
+        QVERIFY2(warning.contains(QStringLiteral("строка 2, кол. 5; строка 3, кол. 1; строка 3, кол. 96.")),
+                 qPrintable(warning));
+        QVERIFY2(!warning.contains(QStringLiteral("строка 1,")), qPrintable(warning));
+        for (const auto& [row, col, text] : cells) QVERIFY(t.GetCell(row, col) == text);
+
+        t.Initialize();
+        QVERIFY2(t.LoadFromFile(path("unusual.xlsx"), msg), qPrintable(msg));
+        QVERIFY(t.GetCell(1, 1) == nul);
+        QCOMPARE(t.GetCell(1, 2), escapes);
+        QVERIFY(t.GetCell(1, 3) == atTheLimit);
+        QVERIFY(t.GetCell(2, 5) == forty.left(32767));
+        QVERIFY(t.GetCell(3, 1) == flagAtTheLimit.left(32765));  // the flag goes whole
+        const QString cut = t.GetCell(3, 96);
+        QVERIFY(escapedBeyond.startsWith(cut) && cut.size() >= 32767 - 6);
     }
 
     // A workbook made by a spreadsheet program loads like any table file; its empty rows are skipped.

@@ -4,6 +4,8 @@
 #include "data/files/excel_adapter.h"
 #include "test_sandbox.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 // The texts data/make_many_strings.py puts into row r (the workbook was converted from its output).
@@ -30,6 +32,40 @@ private slots:
             QVERIFY(row.Cell(4).isEmpty());
         }
         QCOMPARE(r, 1500);
+    }
+
+    // A text of UTF-16 characters that starts with U+FEFF or U+FFFE holds it as its first character:
+    // neither is a byte order mark there (the one would be dropped, the other turn the text around).
+    void firstCharacterIsNoByteOrderMark_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QChar>("first");
+        QTest::newRow("U+FEFF") << 1 << QChar(0xFEFF);
+        QTest::newRow("U+FFFE") << 2 << QChar(0xFFFE);
+    }
+    void firstCharacterIsNoByteOrderMark() {
+        QFETCH(int, row);
+        QFETCH(QChar, first);
+        QFile fixture(QStringLiteral(VELMORA_TEST_DATA "/excel_many_strings.xls"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixture.readAll();
+        // The text of column 2 as the shared strings hold it: its length, the flag of UTF-16, its units.
+        const QString text = expectedRow(row)[1];
+        QByteArray stored = QByteArray(1, char(text.size())) + QByteArray("\0\x01", 2);
+        for (const QChar c : text) stored += char(c.unicode() & 0xFF), stored += char(c.unicode() >> 8);
+        const qsizetype at = bytes.indexOf(stored);
+        QVERIFY(at > 0);
+        bytes[at + 3] = char(first.unicode() & 0xFF);
+        bytes[at + 4] = char(first.unicode() >> 8);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("first.xls"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+        AdapterForExcel adapter;
+        QVERIFY(adapter.OpenFileForReading(file, RawRow::kColsCount));
+        RawRow cells;
+        for (int r = 1; r <= row; ++r) QCOMPARE(adapter.ReadRow(cells), int(IFileAdapter::RowRead));
+        QCOMPARE(cells.Cell(2), QString(first) + text.mid(1));
     }
 };
 

@@ -23,6 +23,7 @@ QStringList Texts() {
         QStringLiteral("k s K S"),
         QStringLiteral("12.03.2019 1 234,56"),
         QStringLiteral("вопрос? \uFFFD"),
+        QStringLiteral("\uFEFFначало с U+FEFF"),  // a character of the cell like any other
     };
 }
 

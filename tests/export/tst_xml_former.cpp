@@ -113,9 +113,10 @@ private slots:
         QTest::newRow("forbidden controls become blanks")
             << QStringLiteral("a") + QChar(0x01) + QChar(0x1F) + QChar(0x0B) + QStringLiteral("b") << true
             << QStringLiteral("a   b");
-        QTest::newRow("non-characters and lone surrogates become blanks")
+        // Half a surrogate pair is no character: U+FFFD, as the program stores it everywhere.
+        QTest::newRow("non-characters become blanks, half a pair U+FFFD")
             << QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("b&") << true
-            << QStringLiteral("a   b&amp;");
+            << QStringLiteral("a  &#65533;b&amp;");
     }
     void escaping() {
         QFETCH(QString, value);

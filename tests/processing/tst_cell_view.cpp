@@ -3,6 +3,7 @@
 #include "processing/cell_text.h"
 #include "processing/cell_view.h"
 #include "shared/common_calc.h"
+#include "shared/utf8_text.h"
 #include "test_sandbox.h"
 
 #include <cmath>
@@ -70,15 +71,15 @@ private slots:
         const char* const texts[] = {"", " ", "-", " - ", "--", " -1 ", "\t\r\n x \u00a0", "\u3000y\u2028",
                                      "a b", "Ёлкин", " «Меридиан» ", "\U0001F600 ", "x\u200b", "\u0085z\u0085",
                                      "\ufeff-", " \ufeffa", "\ufeff\ufeffa"};
-        for (const char* t : texts) QTest::newRow(t) << QString::fromUtf8(t);
+        for (const char* t : texts) QTest::newRow(t) << utf8::ToQString(t);
     }
     void values() {
         QFETCH(QString, stored);
         std::string bytes = Utf8(stored);
         // The cell as the document reads it back, then as the processor's readers take it.
-        const QString expected = cellText::ReadAsValue(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        const QString expected = cellText::ReadAsValue(utf8::ToQString(bytes));
         const std::string_view value = cellView::ReadAsValue(bytes);
-        QCOMPARE(cellView::ToQString(value), expected);
+        QCOMPARE(utf8::ToQString(value), expected);
         QCOMPARE(cellView::Utf16Length(value), int64_t(expected.size()));
     }
 
@@ -114,10 +115,9 @@ private slots:
             const QString ch = QString(QChar(char16_t(u)));
             for (const QString& stored : QStringList{ch, ch + QStringLiteral("ж"), QStringLiteral("ж") + ch}) {
                 const std::string bytes = Utf8(stored);
-                // As read back (a byte order mark at the start dropped), then as the readers take it.
-                const QString expected =
-                    cellText::ReadAsValue(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-                const QString value = cellView::ToQString(cellView::ReadAsValue(bytes));
+                // As read back, then as the readers take it.
+                const QString expected = cellText::ReadAsValue(utf8::ToQString(bytes));
+                const QString value = utf8::ToQString(cellView::ReadAsValue(bytes));
                 if (value != expected) QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0'))));
             }
         }

@@ -193,7 +193,8 @@ private slots:
         hand.write("[Software]\n"
                    "Quorixa\\Test\\XmlEditorCommand=xmledit --geometry=1,2 %f\n"
                    "Quorixa\\Test\\Spaced = a , b,c  \n"
-                   "Quorixa\\Test\\Quoted=\"x, y\"\n");
+                   "Quorixa\\Test\\Quoted=\"x, y\"\n"
+                   "Quorixa\\Test\\Escaped=\\x41\\x20\\xfeff\\x62, c\\x1\n");
         hand.close();
         QCOMPARE(runChild(QStringLiteral("write"), handWritten, written), 0);
         QCOMPARE(runChild(QStringLiteral("read"), written, QString()), 0);
@@ -211,6 +212,8 @@ private slots:
         QCOMPARE(text("XmlEditorCommand"), QStringLiteral("xmledit --geometry=1,2 %f"));
         QCOMPARE(text("Spaced"), QStringLiteral("a , b,c"));
         QCOMPARE(text("Quoted"), QStringLiteral("x, y"));
+        // Its escapes as the settings library reads them.
+        QCOMPARE(text("Escaped"), QStringLiteral("A \uFEFFb, c\u0001"));
         const QList<QStringList> lists{{}, {QStringLiteral("один")}, {QStringLiteral("a,b"), QString()}};
         for (int i = 0; i < lists.size(); ++i) {
             const QString name = QStringLiteral("list%1").arg(i);

@@ -4,6 +4,7 @@
 #include "data/document/raw_table_store.h"
 #include "data/document/table_batch.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,9 +158,9 @@ void RawTable::SetCell(int aRow, int aCol, const QString& aValue) {
     VM_STEP(100);
     if (aCol <= 0 || aCol > m_colsCount || aRow < 1 || aRow > m_rowsCount) return;
     VM_STEP(110);
-    // One keyed write; the cached row follows when it is this one.
+    // One keyed write; the cached row follows when it is this one, holding what the store reads back.
     if (!Store().WriteCell(m_ids[size_t(aRow - 1)], aCol, aValue)) return;
-    if (aRow == m_currentRow) m_rowCache.SetCell(aCol, aValue);
+    if (aRow == m_currentRow) m_rowCache.SetCell(aCol, utf8::AsStored(aValue));
     if (aCol == 1) TouchDealNumbers();
     VM_STEP(120);
     SetModified(true);

@@ -154,8 +154,9 @@ public:
     // there is none, or when the taxpayer file is not well-formed XML. The rows stay loaded and the
     // stored title page unchanged either way.
     const QString& TitlePageMessage() const { return m_titlePageMessage; }
-    // After a successful SaveToFile: why the taxpayer file beside the table could not be written
-    // (the table itself was saved); empty when it was.
+    // After a successful SaveToFile: what the table file could not take whole (cells longer than a
+    // workbook's cell) and why the taxpayer file beside it could not be written (the table itself
+    // was saved, and the table keeps its cells); empty when everything was written.
     const QString& SaveWarning() const { return m_saveWarning; }
 
     // The table file last loaded; the main window sets it after a successful save.

@@ -3,6 +3,7 @@
 #include "data/document/raw_table.h"
 #include "data/document/raw_table_store.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,7 +27,7 @@ bool RawTable::GetCells(int aRow, const int* aCols, int aCount, QString* rValues
     }
     for (int k = 0; k < aCount; ++k) {
         const std::string_view v = inRange(aCols[k]) ? store.WalkCell(aCols[k]) : std::string_view();
-        rValues[k] = v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size()));
+        rValues[k] = utf8::ToQString(v);
     }
     return true;
     VM_PROC_END("RawTable", "GetCells")

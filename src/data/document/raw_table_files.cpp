@@ -258,12 +258,15 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         return false;
     }
     VM_STEP(140);
-    // The table is saved: a taxpayer file that cannot be written beside it is told of, not a failure.
+    // The table is saved: what the file could not take whole, and a taxpayer file that cannot be
+    // written beside it, are told of, not a failure.
+    m_saveWarning = writer->CommitWarning();
     QString taxpayerError;
     if (!mxUtils::LoadOrgData().WriteToXML(QFileInfo(aFileName).absolutePath(), taxpayerError))
-        m_saveWarning = QStringLiteral("Таблица сохранена, но сведения о налогоплательщике (титульный лист) "
-                                       "не записаны рядом с ней в файл \"Velmora.xml\".\r\n\r\n") +
-                        taxpayerError;
+        m_saveWarning += (m_saveWarning.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
+                         QStringLiteral("Таблица сохранена, но сведения о налогоплательщике (титульный лист) "
+                                        "не записаны рядом с ней в файл \"Velmora.xml\".\r\n\r\n") +
+                         taxpayerError;
     VM_STEP(150);
     emit OnProgressStop();
     return true;

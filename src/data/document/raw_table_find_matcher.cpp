@@ -1,5 +1,7 @@
 #include "data/document/raw_table_find_matcher.h"
 
+#include "shared/utf8_text.h"
+
 #include <cstring>
 
 namespace {
@@ -52,7 +54,7 @@ FindMatcher::FindMatcher(const QString& aText) : m_text(aText) {
     const QByteArray utf8 = aText.toUtf8();
     // A text UTF-8 cannot hold (half a surrogate pair) is left to QString.
     m_fast = FoldBasic(std::string_view(utf8.constData(), size_t(utf8.size())), m_folded) &&
-             QString::fromUtf8(utf8) == aText;
+             utf8::ToQString(utf8.constData(), utf8.size()) == aText;
 }
 
 bool FindMatcher::Matches(std::string_view aUtf8) {
@@ -63,5 +65,5 @@ bool FindMatcher::Matches(std::string_view aUtf8) {
         if (FoldBasic(aUtf8, m_cell))
             return std::string_view(m_cell).find(m_folded) != std::string_view::npos;
     }
-    return QString::fromUtf8(aUtf8.data(), qsizetype(aUtf8.size())).contains(m_text, Qt::CaseInsensitive);
+    return utf8::ToQString(aUtf8).contains(m_text, Qt::CaseInsensitive);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Finding a text in cells given as UTF-8: the answer QString::contains(text, Qt::CaseInsensitive)
-// gives, mostly without making the QString. Texts of ASCII and basic Cyrillic letters (U+0400 ..
-// U+045F, which is nearly every cell of the document) are folded byte by byte, as Qt folds those
-// characters; a cell or a text with anything else is asked of QString.
+// gives of the cell's text (utf8::ToQString), mostly without making the QString. Texts of ASCII
+// and basic Cyrillic letters (U+0400 .. U+045F, which is nearly every cell of the document) are
+// folded byte by byte, as Qt folds those characters; a cell or a text with anything else is asked
+// of QString.
 #include <QString>
 
 #include <string>

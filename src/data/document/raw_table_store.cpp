@@ -4,6 +4,7 @@
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_database.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <QStringList>
 
@@ -161,7 +162,7 @@ bool RawRowsStore::ReadRow(int32_t aId, RawRow& rRow) {
     if (!WalkTo(aId)) return false;
     for (int c = 1; c <= RawRow::kColsCount; ++c) {
         const std::string_view v = WalkCell(c);
-        rRow.SetCell(c, v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size())));
+        rRow.SetCell(c, utf8::ToQString(v));
     }
     return true;
 }
@@ -333,7 +334,7 @@ void RawRowsStore::WriteCellsInRecords(const int32_t* aIds, int aIdCount, const 
     for (int k = 0; k < aCount; ++k) {
         std::string& text = d->atTexts[size_t(k)];
         text.clear();
-        dbe::AppendStoredText(aValues[k], text);
+        utf8::AppendUtf8(aValues[k], text);
     }
     for (int first = 0; first < aIdCount; first += kIdsPerWrite) {
         const int n = std::min(kIdsPerWrite, aIdCount - first);
@@ -357,7 +358,7 @@ void RawRowsStore::WriteCellsOfRecord(int32_t aId, const int* aCols, const QStri
     for (int k = 0; k < aCount; ++k) {
         std::string& text = d->oneTexts[size_t(k)];
         text.clear();
-        dbe::AppendStoredText(aValues[k], text);
+        utf8::AppendUtf8(aValues[k], text);
         st.BindText(k + 1, text);
     }
     st.BindInt(aCount + 1, aId);
@@ -373,7 +374,7 @@ void RawRowsStore::WriteCellsOfRecords(const int32_t* aIds, const int32_t* aValu
     for (int i = 0; i < aIdCount; ++i) valueRows = std::max(valueRows, aValueOf[i] + 1);
     std::vector<std::string> stored(size_t(valueRows) * size_t(aCount));
     for (size_t v = 0; v < stored.size(); ++v)
-        dbe::AppendStoredText(aValues[v], stored[v]);
+        utf8::AppendUtf8(aValues[v], stored[v]);
     // The records in identifier order, as the table offers them to the statement.
     std::vector<int32_t> order(static_cast<size_t>(aIdCount));
     for (int i = 0; i < aIdCount; ++i) order[size_t(i)] = i;

@@ -1,8 +1,8 @@
 #include "data/document/utf8_row.h"
 
 #include "data/document/raw_row.h"
-#include "data/engine/db_engine.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <QString>
 
@@ -50,7 +50,7 @@ bool Utf8Row::IsRowEmpty() const {
 void Utf8Row::ToRawRow(RawRow& rRow) const {
     for (int c = 1; c <= kColsCount; ++c) {
         const std::string_view v = Cell(c);
-        rRow.SetCell(c, v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size())));
+        rRow.SetCell(c, utf8::ToQString(v));
     }
 }
 
@@ -61,7 +61,7 @@ void Utf8Row::FromRawRow(const RawRow& aRow) {
         if (v.isEmpty()) continue;
         // As the store would keep the text: the cells of both paths are the same bytes.
         m_cells[size_t(c - 1)].offset = uint32_t(m_bytes.size());
-        dbe::AppendStoredText(v, m_bytes);
+        utf8::AppendUtf8(v, m_bytes);
         m_cells[size_t(c - 1)].length = uint32_t(m_bytes.size() - m_cells[size_t(c - 1)].offset);
     }
 }

@@ -45,10 +45,6 @@ class TableCursor;
 class SelectCursor;
 class HeldStatement;
 
-// A text as the database keeps it: UTF-8, with a lone surrogate as U+FFFD (QString::toUtf8 would
-// make it "?"), appended to out.
-void AppendStoredText(QStringView text, std::string& out);
-
 // Error numbers, as the Jet engine numbered the same conditions.
 enum ErrorNumber : int {
     kErrNoCurrentRecord = 3021,

@@ -4,6 +4,7 @@
 #include "shared/conversions.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -386,7 +387,7 @@ void Stmt::bind(int index, const Value& value) {
         if (size_t(index) > m_text.size()) m_text.resize(size_t(index));
         std::string& buf = m_text[size_t(index) - 1];
         buf.clear();  // the buffer keeps its capacity from one row to the next
-        AppendStoredText(value.text(), buf);
+        utf8::AppendUtf8(value.text(), buf);
         rc = sqlite3_bind_text(m_st, index, buf.data(), int(buf.size()), SQLITE_STATIC);
         break;
     }
@@ -441,7 +442,7 @@ int64_t Stmt::columnInt(int i) const { return sqlite3_column_int64(m_st, i); }
 
 QString Stmt::columnText(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, i)) : QString();
+    return p ? utf8::ToQString(p, sqlite3_column_bytes(m_st, i)) : QString();
 }
 
 void RawRecord::load(sqlite3_stmt* st, int firstColumn, int count) {
@@ -472,7 +473,7 @@ Value RawRecord::value(int i) const {
     case SQLITE_INTEGER: return Value(static_cast<long long>(c.number));
     case SQLITE_FLOAT: return Value(c.real);
     case SQLITE_NULL: return Value::null();
-    default: return Value(QString::fromUtf8(m_bytes.data() + c.offset, qsizetype(c.length)));
+    default: return Value(utf8::ToQString(m_bytes.data() + c.offset, qsizetype(c.length)));
     }
 }
 
@@ -519,36 +520,3 @@ Value Coerce(const FieldDef& field, const Value& value) {
 }
 
 }  // namespace dbe::detail
-
-namespace dbe {
-
-void AppendStoredText(QStringView text, std::string& out) {
-    const char16_t* p = text.utf16();
-    const char16_t* end = p + text.size();
-    for (; p < end; ++p) {
-        char32_t c = *p;
-        if (c < 0x80) {
-            out.push_back(char(c));
-            continue;
-        }
-        if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;  // a lone surrogate
-        }
-        if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        }
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
-}
-
-}  // namespace dbe

@@ -2,6 +2,7 @@
 
 #include "data/files/excel_sheet_reader.h"
 #include "data/document/raw_row.h"
+#include "shared/mx_utils.h"
 #include "shared/program_error.h"
 #include "shared/utf8_text.h"
 
@@ -101,6 +102,25 @@ bool AdapterForExcel::FinishFile(QString& rMessage) {
     return m_writer.Commit(rMessage, m_commitProgress);
 }
 
+QString AdapterForExcel::CommitWarning() const {
+    const std::vector<XlsxFileWriter::CellPlace>& cut = m_writer.CellsCut();
+    if (cut.empty()) return QString();
+    constexpr size_t kNamed = 10;
+    QStringList places;
+    for (size_t i = 0; i < cut.size() && i < kNamed; ++i)
+        places << QStringLiteral("строка %1, кол. %2").arg(cut[i].row + 1).arg(cut[i].col + 1);
+    QString text = QStringLiteral("Таблица сохранена, но не все ячейки записаны в файл \"%1\" целиком: ячейка книги "
+                                  "Excel вмещает не более 32 767 знаков. В файле обрезаны (в таблице они остались "
+                                  "целыми): ")
+                       .arg(m_fileName) +
+                   places.join(QStringLiteral("; "));
+    if (cut.size() > kNamed)
+        text += QStringLiteral(" и ещё ") +
+                mxUtils::DeclineNumber(int32_t(cut.size() - kNamed), QStringLiteral("ячейка"), QStringLiteral("ячейки"),
+                                       QStringLiteral("ячеек"));
+    return text + QLatin1Char('.');
+}
+
 void AdapterForExcel::ResetState() {
     m_mode = Closed;
     m_reader.reset();
@@ -196,7 +216,7 @@ int AdapterForExcel::ReadRow(RawRow& aRow) {
     const Utf8Row& row = m_readBlock[size_t(m_rowIndex - 1)];
     for (int c = 1; c <= m_colsCount; ++c) {
         const std::string_view text = c <= Utf8Row::kColsCount ? row.Cell(c) : std::string_view();
-        aRow.PushCell(text.empty() ? QString() : QString::fromUtf8(text.data(), qsizetype(text.size())));
+        aRow.PushCell(utf8::ToQString(text));
     }
     return RowRead;
     VM_PROC_END(kExcelAdapterModule, QStringLiteral("ReadRow"))
@@ -266,8 +286,9 @@ void AdapterForExcel::WriteCell(const Value& aData) {
     ++m_colIndex;
     if (m_mode != Writing || m_colIndex > m_colsCount || m_rowIndex < 1) return;
     if (aData.isText() && m_colIndex <= Utf8Row::kColsCount) {
-        const QByteArray text = aData.text().toUtf8();
-        m_textBlock[size_t(m_rowIndex - 1)].SetCell(m_colIndex, std::string_view(text.constData(), size_t(text.size())));
+        m_scratch.clear();
+        utf8::AppendUtf8(aData.text(), m_scratch);
+        m_textBlock[size_t(m_rowIndex - 1)].SetCell(m_colIndex, m_scratch);
         return;
     }
     BlockCell(m_rowIndex, m_colIndex) = aData.isNull() ? Value() : aData;

@@ -40,6 +40,8 @@ public:
     void SetCommitProgress(std::function<void(double)> aProgress) override {
         m_commitProgress = std::move(aProgress);
     }
+    // The cells cut at what a workbook's cell holds, by table row and column.
+    QString CommitWarning() const override;
     int ReadRow(RawRow& aRow) override;
     // The cells' texts as the sheet reader gives them, without a QString per cell.
     int ReadRowUtf8(Utf8Row& aRow) override;
@@ -79,6 +81,7 @@ private:
     double m_progress = 0;
     std::vector<Value> m_block;  // writing: rows 1..128 by columns 1..column count, texts aside
     std::vector<Utf8Row> m_textBlock;  // writing: the texts of columns 1..96 of rows 1..128
+    std::string m_scratch;             // writing: a text cell's UTF-8 on its way into the block
     std::vector<Utf8Row> m_readBlock;  // reading: rows 1..128 as their cells show
 
     std::unique_ptr<ExcelSheetReader> m_reader;

@@ -1,6 +1,7 @@
 #include "data/files/excel_cell_kinds.h"
 
 #include "shared/conversions.h"
+#include "shared/utf8_text.h"
 
 #include <QDate>
 #include <QLocale>
@@ -10,9 +11,6 @@
 namespace excel {
 
 namespace {
-
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Days from 01.01.1970 of a date of the proleptic Gregorian calendar.
 long DaysFromCivil(long y, long m, long d) {
@@ -56,14 +54,14 @@ bool CellKinds::Number(std::string_view text, double& rNumber) const {
         if (m_shown.AppendPlainDecimal(dotted, again) && again == text)
             return std::from_chars(plain, plain + text.size(), rNumber).ec == std::errc();
     }
-    return TextAsNumber(FromUtf8(text), rNumber);
+    return TextAsNumber(utf8::ToQString(text), rNumber);
 }
 
 bool CellKinds::Date(std::string_view text, double& rSerial) {
     if (text.size() != 10) {
         // Only DD.MM.YYYY comes back from a date; a doubtful short text goes by the general rule.
         if (text.size() > 12 || text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
-        return TextAsDate(FromUtf8(text), rSerial);
+        return TextAsDate(utf8::ToQString(text), rSerial);
     }
     for (const size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
         if (!conv::IsAsciiDigit(text[i])) return false;

@@ -8,14 +8,17 @@
 #include "shared/file_refusal.h"
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 bool ExcelSheetReader::NextRowUtf8(int& rRowNum, Utf8Row& rCells) {
     std::vector<Value> cells;
     rCells.Clear();
     if (!NextRow(rRowNum, cells)) return false;
+    std::string text;
     for (size_t c = 0; c < cells.size() && c < size_t(Utf8Row::kColsCount); ++c) {
-        const QByteArray text = mErrorHandling::ToStringOrDefault(cells[c], QString()).toUtf8();
-        if (!text.isEmpty()) rCells.SetCell(int(c + 1), std::string_view(text.constData(), size_t(text.size())));
+        text.clear();
+        utf8::AppendUtf8(mErrorHandling::ToStringOrDefault(cells[c], QString()), text);
+        if (!text.empty()) rCells.SetCell(int(c + 1), text);
     }
     return true;
 }

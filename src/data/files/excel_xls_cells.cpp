@@ -25,6 +25,16 @@ quint32 U32(const QByteArray& b, qsizetype at) {
     return quint32(U16(b, at)) | quint32(U16(b, at + 2)) << 16;
 }
 
+// aUnits UTF-16LE units, each kept: QString::fromUtf16 takes a U+FEFF at the start for a byte order
+// mark and drops it, and a U+FFFE for a swapped one and turns every unit after it around.
+QString LittleEndianUnits(const char* aBytes, qsizetype aUnits) {
+    QString out(aUnits, Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < aUnits; ++i)
+        d[i] = QChar(char16_t(quint8(aBytes[2 * i]) | quint16(quint8(aBytes[2 * i + 1])) << 8));
+    return out;
+}
+
 // The compound file around the workbook: sectors, the allocation table, the directory.
 class CompoundFile {
 public:
@@ -48,8 +58,7 @@ public:
         for (qsizetype at = 0; at + 128 <= dir->size(); at += 128) {
             const int type = quint8((*dir)[at + 0x42]);
             const int nameBytes = std::min<int>(U16(*dir, at + 0x40), 64);
-            const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir->constData() + at),
-                                                    std::max(0, nameBytes / 2 - 1));
+            const QString name = LittleEndianUnits(dir->constData() + at, std::max(0, nameBytes / 2 - 1));
             const quint32 start = U32(*dir, at + 0x74);
             const quint64 size = U32(*dir, at + 0x78);
             if (type == 5) {
@@ -200,7 +209,7 @@ QString UnicodeString(const QByteArray& stream, const Record& record, qsizetype 
         const qsizetype avail = (chunk.size() - 1) / (wide ? 2 : 1);
         const qsizetype take = std::min(avail, remaining);
         if (wide)
-            out += QString::fromUtf16(reinterpret_cast<const char16_t*>(chunk.constData() + 1), take);
+            out += LittleEndianUnits(chunk.constData() + 1, take);
         else
             out += QString::fromLatin1(chunk.constData() + 1, take);
         remaining -= take;
@@ -297,7 +306,7 @@ private:
             if (avail == 0) return false; // half a wide character at a record end
             const qsizetype take = std::min<qsizetype>(avail, left);
             if (wide)
-                rOut += QString::fromUtf16(reinterpret_cast<const char16_t*>(p.constData() + m_at), take);
+                rOut += LittleEndianUnits(p.constData() + m_at, take);
             else
                 rOut += QString::fromLatin1(p.constData() + m_at, take);
             m_at += take * (wide ? 2 : 1);

@@ -2,6 +2,7 @@
 
 #include "data/files/excel_sheet_reader.h"
 #include "shared/conversions.h"
+#include "shared/utf8_text.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -29,10 +30,7 @@ bool ParseNumber(std::string_view text, double& rNumber) {
     return std::from_chars(begin, end, rNumber).ec == std::errc();
 }
 
-void AppendQString(const QString& s, std::string& rOut) {
-    const QByteArray bytes = s.toUtf8();
-    rOut.append(bytes.constData(), size_t(bytes.size()));
-}
+void AppendQString(const QString& s, std::string& rOut) { utf8::AppendUtf8(s, rOut); }
 
 }  // namespace
 
@@ -46,7 +44,7 @@ XlsxCellType XlsxCellTypeOf(std::string_view t) {
 }
 
 QString DecodeEscapes(std::string_view utf8) {
-    QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString s = utf8::ToQString(utf8);
     if (utf8.find("_x") == std::string_view::npos) return s;
     QString out;
     out.reserve(s.size());
@@ -88,7 +86,7 @@ Value XlsxCellText::CellValue(XlsxCellType type, bool dateStyle, std::string_vie
     if (text.empty()) return Value();
     if (type == XlsxCellType::IsoDate) {
         const QDateTime dt = QDateTime::fromString(QString::fromLatin1(text.data(), qsizetype(text.size())), Qt::ISODate);
-        if (!dt.isValid()) return Value(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        if (!dt.isValid()) return Value(utf8::ToQString(text));
         const QTime t = dt.time();
         return Value::date(double(QDate(1899, 12, 30).daysTo(dt.date())) + t.msecsSinceStartOfDay() / 86400000.0);
     }

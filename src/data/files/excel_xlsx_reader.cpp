@@ -4,6 +4,7 @@
 #include "data/files/excel_xlsx_parse_thread.h"
 #include "data/files/excel_xlsx_sheet_rows.h"
 #include "data/document/utf8_row.h"
+#include "shared/utf8_text.h"
 
 #include <QHash>
 
@@ -78,9 +79,9 @@ void XlsxSheetReader::LoadStructure() {
             if (!p->IsStart("Relationship")) continue;
             QString id, type, target;
             p->Attributes([&](const xmlChar* n, const xmlChar* v) {
-                if (Is(n, "Id")) id = QString::fromUtf8(Str(v));
-                else if (Is(n, "Type")) type = QString::fromUtf8(Str(v));
-                else if (Is(n, "Target")) target = QString::fromUtf8(Str(v));
+                if (Is(n, "Id")) id = utf8::ToQString(Str(v));
+                else if (Is(n, "Type")) type = utf8::ToQString(Str(v));
+                else if (Is(n, "Target")) target = utf8::ToQString(Str(v));
             });
             rels.insert(id, {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1), ResolveTarget(part, target)});
         }
@@ -137,7 +138,7 @@ void XlsxSheetReader::LoadStyles(const QString& partName) {
             QString code;
             p->Attributes([&](const xmlChar* n, const xmlChar* v) {
                 if (Is(n, "numFmtId")) id = ReadInt(v, -1);
-                else if (Is(n, "formatCode")) code = QString::fromUtf8(Str(v));
+                else if (Is(n, "formatCode")) code = utf8::ToQString(Str(v));
             });
             customDate.insert(id, excel::IsDateFormatCode(code));
         } else if (p->IsStart("cellXfs")) {
@@ -178,7 +179,7 @@ bool XlsxSheetReader::NextRow(int& rRowNum, std::vector<Value>& rCells) {
     if (!NextRowUtf8(rRowNum, row)) return false;
     for (int c = 1; c <= m_colsCount && c <= Utf8Row::kColsCount; ++c) {
         const std::string_view text = row.Cell(c);
-        if (!text.empty()) rCells[size_t(c - 1)] = Value(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        if (!text.empty()) rCells[size_t(c - 1)] = Value(utf8::ToQString(text));
     }
     return true;
 }

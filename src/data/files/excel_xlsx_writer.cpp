@@ -4,6 +4,7 @@
 #include "data/files/excel_xlsx_close_progress.h"
 #include "data/files/excel_xlsx_verify.h"
 #include "shared/checked_file.h"
+#include "shared/grapheme_clusters.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
 #include "shared/utf8_text.h"
@@ -11,11 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,18 +30,70 @@
 
 namespace {
 
-constexpr int kMaxCellChars = 32767;  // what a spreadsheet cell holds
+constexpr int kMaxCellChars = 32767;  // what a spreadsheet cell holds, and libxlsxwriter takes
 
-// libxlsxwriter escapes control characters as _xHHHH_ but leaves such sequences typed by the
-// user alone, which a reader would then decode; their underscore gets escaped here.
-QByteArray CellText(const QString& text) {
-    static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    QString s = text.size() > kMaxCellChars ? text.left(kMaxCellChars) : text;
-    if (s.size() == kMaxCellChars && s.back().isHighSurrogate()) s.chop(1);
-    if (s.contains(QLatin1String("_x"))) s.replace(escapeLike, QStringLiteral("_x005F_\\1"));
-    // Nor does it escape U+FFFE and U+FFFF, which XML cannot carry: the sheet would not read back.
-    s.replace(QChar(0xFFFE), QLatin1String("_xFFFE_")).replace(QChar(0xFFFF), QLatin1String("_xFFFF_"));
-    return s.toUtf8();
+// Whether "_xHHHH_" starts at aAt: a reader takes it for an escape.
+bool OpensEscape(QStringView s, qsizetype aAt) {
+    if (aAt + 6 >= s.size() || s[aAt] != QLatin1Char('_') || s[aAt + 1] != QLatin1Char('x') ||
+        s[aAt + 6] != QLatin1Char('_'))
+        return false;
+    for (qsizetype i = aAt + 2; i < aAt + 6; ++i)
+        if (s[i].unicode() >= 0x80 || !std::isxdigit(s[i].unicode())) return false;
+    return true;
+}
+
+void AppendEscape(char16_t aUnit, QString& rOut) {
+    rOut += QLatin1String("_x") + QString::number(aUnit, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+            QLatin1Char('_');
+}
+
+// The text as the sheet is to hold it, so that a reader gives every character back: libxlsxwriter
+// escapes the control characters (a NUL would end its C string, so that one is escaped here), but
+// not an underscore that opens what reads as an escape, nor U+FFFE and U+FFFF, which XML cannot
+// carry. Half a surrogate pair is U+FFFD, as everywhere the program writes text.
+QString SheetEscaped(QStringView aText) {
+    QString out;
+    out.reserve(aText.size());
+    for (qsizetype i = 0; i < aText.size(); ++i) {
+        const char16_t u = aText[i].unicode();
+        if (u == 0 || u == 0xFFFE || u == 0xFFFF || (u == u'_' && OpensEscape(aText, i))) {
+            AppendEscape(u, out);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < aText.size() && aText[i + 1].isLowSurrogate()) {
+            out += aText[i];
+            out += aText[++i];
+        } else {
+            out += QChar::isSurrogate(u) ? QChar(QChar::ReplacementCharacter) : QChar(u);
+        }
+    }
+    return out;
+}
+
+// libxlsxwriter counts a text's characters (code points) before its own escapes; a cell holds
+// kMaxCellChars units of the text it gives back.
+bool FitsACell(QStringView aText, QStringView aEscaped) {
+    if (aText.size() > kMaxCellChars) return false;
+    qsizetype points = 0;
+    for (qsizetype i = 0; i < aEscaped.size(); ++i)
+        if (!aEscaped[i].isLowSurrogate() || i == 0 || !aEscaped[i - 1].isHighSurrogate()) ++points;
+    return points <= kMaxCellChars;
+}
+
+// A cell's text for libxlsxwriter: all of it, or the longest start of whole characters (as a reader
+// sees them) that a cell holds, with rWhole false.
+QByteArray CellText(const QString& aText, bool& rWhole) {
+    QString escaped = SheetEscaped(aText);
+    rWhole = FitsACell(aText, escaped);
+    if (rWhole) return utf8::FromQString(escaped);
+    // Escapes only grow with the text: the longest start that fits is found by halving.
+    const std::vector<qsizetype> bounds = GraphemeBoundaries(aText);
+    size_t low = 0, high = bounds.size() - 1;  // bounds[low] fits, bounds[high] does not
+    while (high - low > 1) {
+        const size_t mid = (low + high) / 2;
+        const QStringView start = QStringView(aText).first(bounds[mid]);
+        if (FitsACell(start, SheetEscaped(start))) low = mid;
+        else high = mid;
+    }
+    return utf8::FromQString(SheetEscaped(QStringView(aText).first(bounds[low])));
 }
 
 // Workbooks of every extension the table files save as.
@@ -114,6 +167,7 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
     (void)::fchmod(fd, S_IRUSR | S_IWUSR);
     ::close(fd);
     m_tempPath = QFile::decodeName(temp);
+    m_cellsCut.clear();
     m_tempDir = QFile::encodeName(runFolder);
     m_target = target.absoluteFilePath();
     m_newFileMode = aNewFileMode;
@@ -164,14 +218,18 @@ void XlsxFileWriter::FreezeHeader(int lastRow, int lastCol) {
 
 void XlsxFileWriter::WriteText(int row, int col, const QString& text, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
-    Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), CellText(text).constData(), format));
+    bool whole = true;
+    const QByteArray cell = CellText(text, whole);
+    Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), cell.constData(), format));
+    if (!whole) m_cellsCut.push_back({row, col});
     ++m_cellsWritten;
 }
 
 void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format) {
-    // What CellText would change: a text longer than a cell holds, "_x", U+FFFE, U+FFFF.
+    // What CellText would change: a text longer than a cell holds, "_x", U+0000, U+FFFE, U+FFFF.
     if (text.size() > size_t(kMaxCellChars) || text.find("_x") != std::string_view::npos ||
-        text.find("\xEF\xBF\xBE") != std::string_view::npos || text.find("\xEF\xBF\xBF") != std::string_view::npos)
+        text.find('\0') != std::string_view::npos || text.find("\xEF\xBF\xBE") != std::string_view::npos ||
+        text.find("\xEF\xBF\xBF") != std::string_view::npos)
         return WriteText(row, col, utf8::ToQString(text), format);
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     m_text.assign(text);

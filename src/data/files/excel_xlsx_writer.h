@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -40,7 +41,8 @@ public:
     // The first row stays in view and offers a filter over columns 0..lastCol down to lastRow.
     void FreezeHeader(int lastRow, int lastCol);
 
-    // Rows and columns 0-based, rows in ascending order. Failures raise the program error.
+    // Rows and columns 0-based, rows in ascending order. Failures raise the program error. A text
+    // longer than a cell holds is cut between whole characters and its cell noted (CellsCut).
     void WriteText(int row, int col, const QString& text, lxw_format* format);
     // The same for UTF-8; texts that need no escape and no cut go as they are.
     void WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format);
@@ -55,6 +57,14 @@ public:
     bool Commit(QString& rErrorMessage, const std::function<void(double)>& aProgress = {});
     // Drops what was written.
     void Discard();
+
+    // The cells written since Open whose texts were longer than a cell holds, 0-based, in the order
+    // written; kept after Commit and Discard.
+    struct CellPlace {
+        int row;
+        int col;
+    };
+    const std::vector<CellPlace>& CellsCut() const { return m_cellsCut; }
 
 private:
     QString FailureText(const QString& reason) const;
@@ -75,5 +85,6 @@ private:
     QHash<QString, lxw_format*> m_formats;
     qint64 m_cellsWritten = 0;
     std::string m_text;  // the text cell being written, ended by a zero byte
+    std::vector<CellPlace> m_cellsCut;
     lxw_format* m_header = nullptr;
 };

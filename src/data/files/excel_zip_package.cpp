@@ -2,6 +2,7 @@
 
 #include "data/files/excel_sheet_reader.h"
 #include "data/files/excel_zip_source.h"
+#include "shared/utf8_text.h"
 
 #include <QFile>
 
@@ -183,7 +184,7 @@ double ZipPackage::Part::ConsumedShare() const {
 QString ZipPackage::Part::Attribute(const char* local) {
     QString value;
     Attributes([&](const xmlChar* n, const xmlChar* v) {
-        if (Is(n, local)) value = QString::fromUtf8(Str(v));
+        if (Is(n, local)) value = utf8::ToQString(Str(v));
     });
     return value;
 }

@@ -37,6 +37,9 @@ public:
     // CommitFile calls with its own share done (0..1) while it works.
     virtual double CommitShare() const { return 0.0; }
     virtual void SetCommitProgress(std::function<void(double)>) {}
+    // After a CommitFile that succeeded: what the file could not take as it was written, in words
+    // for the user; empty when it holds everything.
+    virtual QString CommitWarning() const { return QString(); }
 };
 
 namespace mxGlobals {

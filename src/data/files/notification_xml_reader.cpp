@@ -6,6 +6,7 @@
 #include "shared/checked_read.h"
 #include "shared/file_refusal.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
 
 #include <QFile>
 
@@ -282,7 +283,7 @@ struct SAXContentHandler::Impl {
     void Assign(const Node& node, const AttrTarget& target, Utf8Row* row, std::string_view value) {
         switch (node.target) {
         case Target::Header: {
-            const QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            const QString text = utf8::ToQString(value);
             if (target.text) {
                 q.fOrgData.*target.text = text;
             } else if (target.number) {
@@ -316,7 +317,7 @@ struct SAXContentHandler::Impl {
             step = 110;
             if (capturingInn && node.end == EndKind::PersonInnText) {
                 capturingInn = false;
-                const QString inn = QString::fromUtf8(innText.data(), qsizetype(innText.size())).trimmed();
+                const QString inn = utf8::ToQString(innText).trimmed();
                 if (!inn.isEmpty() && !participants.Empty()) {
                     const QByteArray bytes = inn.toUtf8();
                     participants.Back().SetCell(kPersonInnCol, std::string_view(bytes.constData(), size_t(bytes.size())));

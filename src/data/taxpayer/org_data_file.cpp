@@ -8,6 +8,8 @@
 #include "shared/common_calc.h"
 #include "shared/file_refusal.h"
 #include "shared/program_error.h"
+#include "shared/utf8_text.h"
+#include "shared/xml_chars.h"
 
 #include <QFile>
 
@@ -47,23 +49,19 @@ const xmlChar* X(const char* utf8) {
 }
 
 QString FromXml(const xmlChar* s) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(s));
+    return utf8::ToQString(reinterpret_cast<const char*>(s));
 }
 
 QString TaxpayerFilePath(const QString& folder) {
     return mZvCommonCalc::ConcatenatePaths(folder, kFileName);
 }
 
-// XML 1.0 cannot hold most control characters, nor U+FFFE and U+FFFF; they are written as a blank
-// so that the file always reads back.
+// What XML 1.0 cannot hold is written as a blank so that the file always reads back.
 QByteArray XmlSafeUtf8(const QString& text) {
     QString t = text;
     for (QChar& c : t)
-        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
-             c != QLatin1Char('\r')) ||
-            c.unicode() >= 0xFFFE)
-            c = QLatin1Char(' ');
-    return t.toUtf8();
+        if (xmlchars::Forbidden(c.unicode())) c = QLatin1Char(' ');
+    return utf8::FromQString(t);
 }
 
 // Sets an attribute and gives its previous value (empty when it had none).

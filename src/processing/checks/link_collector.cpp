@@ -4,6 +4,7 @@
 #include "processing/cell_view.h"
 #include "processing/coded_cells.h"
 #include "processing/data_processor.h"
+#include "shared/utf8_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -150,7 +151,7 @@ void LinkCollector::AddRow(DataProcessor& p) {
     if (!found) return;
     const First first = *found;
     if (first.kind != kind) {
-        const QString shown = cellView::ToQString(number);
+        const QString shown = utf8::ToQString(number);
         Parts.push_back({m_rows, QStringLiteral("Тип участника сделки № %1 (юридическое/физическое лицо) не совпадает "
                                                 "с типом участника сделки с тем же номером в строке %2.")
                                      .arg(shown, QString::number(first.row))});
@@ -158,7 +159,7 @@ void LinkCollector::AddRow(DataProcessor& p) {
     }
     DifferingCells(first, m_differing, true);
     if (m_differing.empty()) return;
-    const QString shown = cellView::ToQString(number);
+    const QString shown = utf8::ToQString(number);
     const QString section = kind == partCols::kKindPerson ? QStringLiteral("физическое лицо, раздел 3")
                                                           : QStringLiteral("юридическое лицо, раздел 2");
     Parts.push_back({m_rows, QStringLiteral("Сведения об участнике сделки № %1 (%2) не совпадают со сведениями "

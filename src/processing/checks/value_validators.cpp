@@ -7,6 +7,7 @@
 #include "processing/checks/rule_texts.h"
 #include "shared/common_calc.h"
 #include "shared/mx_utils.h"
+#include "shared/utf8_text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool DataProcessor::NeedString(bool aRequired, int32_t aMaxLength, const QString
                                QString& rValue) {
     std::string_view v;
     if (!ReadString(aRequired, aMaxLength, aAbsentErrorPrefix, v)) return false;
-    rValue = cellView::ToQString(v);
+    rValue = utf8::ToQString(v);
     return true;
 }
 
@@ -56,7 +57,7 @@ bool DataProcessor::NeedNumericCode(bool aRequired, int32_t aMinLength, int32_t 
     std::string_view code;
     if (!ReadNumericCode(aRequired, aMinLength, aMaxLength, aMinValue, aMaxValue, aAbsentErrorPrefix, code, aHint))
         return false;
-    rValue = cellView::ToQString(code);
+    rValue = utf8::ToQString(code);
     return true;
 }
 
@@ -112,7 +113,7 @@ bool DataProcessor::NeedStringCode(bool aRequired, int32_t aMinLength, int32_t a
                                    const QString& aAbsentErrorPrefix, QString& rValue) {
     std::string_view code;
     if (!ReadStringCode(aRequired, aMinLength, aMaxLength, aAbsentErrorPrefix, code)) return false;
-    rValue = cellView::ToQString(code);
+    rValue = utf8::ToQString(code);
     return true;
 }
 

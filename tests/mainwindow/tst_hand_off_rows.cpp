@@ -78,8 +78,8 @@ private slots:
         const DealEntry deal = Deal();
         DealEntryRow it;
         if (subject) it.subject = QStringList({"имя", "1", "tnved", "okp", "okved", "796"});
-        if (participant == QLatin1String("ЮЛ")) it.participant = QStringList({"ЮЛ"}) + Numbered("lp", 8);
-        if (participant == QLatin1String("ФЛ")) it.participant = QStringList({"ФЛ"}) + Numbered("np", 25);
+        if (participant == QStringLiteral("ЮЛ")) it.participant = QStringList({"ЮЛ"}) + Numbered("lp", 8);
+        if (participant == QStringLiteral("ФЛ")) it.participant = QStringList({"ФЛ"}) + Numbered("np", 25);
         if (territory) it.territory = Numbered("t", 10);
         it.texts[0] = "t41";
         it.texts[1] = "t42";
@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(Cols(row, 41, 43), QStringLiteral("t41|t42|t43"));
         QCOMPARE(Cols(row, 44, 53), territory ? Numbered("t", 10).join(QLatin1Char('|')) : Empty(10));
         QCOMPARE(Cols(row, 55, 58), QStringLiteral("3|2,5|8|01.02.2019"));
-        QCOMPARE(Cols(row, 59, 66), participant == QLatin1String("ЮЛ") ? Numbered("lp", 8).join(QLatin1Char('|')) : Empty(8));
-        QCOMPARE(Cols(row, 67, 91), participant == QLatin1String("ФЛ") ? Numbered("np", 25).join(QLatin1Char('|')) : Empty(25));
+        QCOMPARE(Cols(row, 59, 66), participant == QStringLiteral("ЮЛ") ? Numbered("lp", 8).join(QLatin1Char('|')) : Empty(8));
+        QCOMPARE(Cols(row, 67, 91), participant == QStringLiteral("ФЛ") ? Numbered("np", 25).join(QLatin1Char('|')) : Empty(25));
         QCOMPARE(Cols(row, 92, 96), Empty(5));
     }
 

@@ -48,11 +48,13 @@ void DataProcessor::CheckData() {
         // of; the links are gathered while each row is at hand and checked after the row pass.
         const int32_t rows = Table->RowsCount();
         fLinks = std::make_shared<LinkCollector>(rows);
+        bool readFromFile = false;
         {
             // The next rows are read while these are checked, in long blocks: every hand-over of a
             // block costs the reader a wake-up.
             // Readers aside: the findings are written meanwhile.
             RowBlockReader reader(*Table, 1, rows, 8 * kCheckProgressStep, &DataProcessor::MakeRowValues, {}, true);
+            readFromFile = reader.ReadsAside();
             bool stop = false;
             while (!stop) {
                 const RowBlockReader::Block* block = reader.Next();
@@ -80,9 +82,12 @@ void DataProcessor::CheckData() {
         CheckLinks();
         VM_STEP(155);
         // Rows read from the connection's cache may be gone from the file (a damaged page): findings
-        // over rows that no longer read are not kept, and the check tells the damage instead.
-        mxUtils::WDB().ReleaseCachedPages();
-        Table->RequireRowsListRead();
+        // over rows that no longer read are not kept, and the check tells the damage instead. The
+        // readers aside read every row from the file through connections of their own.
+        if (!readFromFile) {
+            mxUtils::WDB().ReleaseCachedPages();
+            Table->RequireRowsListRead();
+        }
         VM_STEP(160);
         transaction.Commit();
         marksStep.Done();

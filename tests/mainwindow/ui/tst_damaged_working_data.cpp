@@ -304,17 +304,20 @@ private slots:
     void checkOverCachedPagesTellsTheDamage_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("lines");  // the box's last lines, in order
+        QTest::addColumn<int>("rows");
         using namespace said;
-        QTest::newRow("typed") << int(Typed) << QStringList{grey, typedLost};
-        QTest::newRow("opened") << int(Opened) << QStringList{grey, noChanges, untouched};
-        QTest::newRow("changed") << int(Changed) << QStringList{grey, changesLost, untouched};
+        // Few rows are read through the connection; many by readers aside, from the file.
+        QTest::newRow("typed") << int(Typed) << QStringList{grey, typedLost} << 120;
+        QTest::newRow("opened") << int(Opened) << QStringList{grey, noChanges, untouched} << 120;
+        QTest::newRow("changed") << int(Changed) << QStringList{grey, changesLost, untouched} << 120;
+        QTest::newRow("changed, read aside") << int(Changed) << QStringList{grey, changesLost, untouched} << 2500;
     }
     void checkOverCachedPagesTellsTheDamage() {
         QFETCH(int, kind);
         QFETCH(QStringList, lines);
-        // Rows on several pages, few enough for the check to read them through the connection.
-        resetAs(TableKind(kind), 120, 60);
-        const int rows = table().RowsCount();
+        QFETCH(int, rows);
+        resetAs(TableKind(kind), rows, 60);
+        rows = table().RowsCount();
         const int marks = table().errStorage()->ErrorsCount();
         const QByteArray own = ReadAll(table().FileName);
         const testsupport::DamagedPage page(

@@ -714,6 +714,11 @@ void RemoveLeftoverCopies() {
     });
 }
 
+void PrepareFolder() {
+    QString notMade;
+    (void)mZvFilesOld::MakeFolders(SettingsFolder(), notMade, mZvFilesOld::kPrivateFolderMode);
+}
+
 Batch::Batch() {
     if (g.depth++ > 0) return;
     g.failed = false;

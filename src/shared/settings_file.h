@@ -46,6 +46,12 @@ bool RawIniText(const QString& aPath, const QString& aFullKey, QString& rText, i
 // settings' values). Called once the single-instance lock is held.
 void RemoveLeftoverCopies();
 
+// Makes the settings' folder, and every folder missing above it, the user's alone (0700) whatever
+// the process's mask. Called at the start, before any dialog: the platform's dialogs store their own
+// state in the folder above, and one the system makes under a mask that takes the owner's bits (0277,
+// 0177) is a folder its owner can no longer write or enter. A failure is told by the first write.
+void PrepareFolder();
+
 // Refuses a write of the store that cannot be made as asked: false, with aWhy in LastWriteError()
 // (inside a batch, the batch fails with it).
 bool RefuseWrite(const QString& aWhy);

@@ -168,6 +168,7 @@ bool CreateApplicationMutex_Velmora() {
     // the error workbook) goes now.
     mxRunFolder::RemoveLeftoversOfEndedRuns();
     mSettingsFile::RemoveLeftoverCopies();
+    mSettingsFile::PrepareFolder();
     VM_STEP(110);
     // Released while the application object still runs its event machinery.
     static const bool releasedAtExit = (qAddPostRoutine(DestroyKeeper), true);

@@ -1,3 +1,5 @@
+#include "shared/registry_tools.h"
+#include "shared/settings_file.h"
 #include "shared/ui/single_instance_guard.h"
 #include "as_ordinary_user.h"
 #include "file_bits.h"
@@ -5,6 +7,7 @@
 #include "test_sandbox.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -196,6 +199,39 @@ private slots:
             HandsOver(*next, temp);
             EndCopy(*next, true);
         }));
+    }
+
+    // A new user's first start under a mask that takes the owner's bits: a file dialog stores its
+    // state beside the program's settings as it closes, and the settings are still stored after it,
+    // in a folder (and the user's configuration folder above it) that stays its owner's to write.
+    void settingsStoredAfterADialogUnderAnyMask_data() {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("the owner's writing taken") << 0277;
+        QTest::newRow("the owner's entering taken") << 0177;
+        QTest::newRow("every bit taken") << 0777;
+    }
+    void settingsStoredAfterADialogUnderAnyMask() {
+        QFETCH(int, mask);
+        const QString home = testsupport::SandboxDir() + QStringLiteral("/home-mask-%1").arg(mask, 0, 8);
+        QDir(home).removeRecursively();
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/tmp")));
+        const QString config = home + QStringLiteral("/.config");
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            qputenv("TMPDIR", QFile::encodeName(home + QStringLiteral("/tmp")));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+            const testsupport::ScopedMask masked(mask);
+            QVERIFY(mxSingleInstanceCheck::CreateApplicationMutex_Velmora());
+            delete new QFileDialog;
+            const QString key = QStringLiteral("Software\\Quorixa\\Velmora\\Test");
+            QVERIFY2(mRegistryTools::SetRegistryValue_String(RegRoot::CurrentUser, key, QStringLiteral("Value"),
+                                                             QStringLiteral("stored")),
+                     qPrintable(mSettingsFile::LastWriteError()));
+            QCOMPARE(mRegistryTools::GetRegistryValue_String(RegRoot::CurrentUser, key, QStringLiteral("Value"),
+                                                             QString()),
+                     QStringLiteral("stored"));
+        }));
+        for (const QString& folder : {config, config + QStringLiteral("/Quorixa")})
+            QVERIFY2(testsupport::FileBits(folder) == 0700, qPrintable(folder));
     }
 
     void unreachableFirstCopyShowsTheMessage() {

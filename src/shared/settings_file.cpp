@@ -310,50 +310,56 @@ QString SettingsFolder() {
 // What the settings' disk refused, in the form of every refusal of the disk: what was not done (aWhat,
 // or what aErrno tells), the system's reason, the folder, what to do. aErrno 0: no system call
 // failed, no reason is given. aPlace: what aFolder is to the settings (their own folder by default).
+// aOutcome: what that means for the settings; aAgain: how the remedy ends (what to do once it is done).
 QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QString(),
-                const QString& aPlace = QStringLiteral("Папка настроек"), const QString& aRemedy = QString()) {
+                const QString& aPlace = QStringLiteral("Папка настроек"), const QString& aRemedy = QString(),
+                const QString& aOutcome = QStringLiteral("Настройки остались прежними."),
+                const QString& aAgain = QStringLiteral("повторите действие.")) {
     QString what, place = aPlace, remedy;
     switch (mErrorHandling::ShortageOfErrno(aErrno)) {
     case ProgramError::Shortage::Room:
         what = QStringLiteral("На диске недостаточно места.");
-        remedy = QStringLiteral("Освободите место на этом диске и повторите действие.");
+        remedy = QStringLiteral("Освободите место на этом диске и ") + aAgain;
         break;
     case ProgramError::Shortage::Rights:
         what = QStringLiteral("Нет прав на запись в папку настроек (или диск доступен только для чтения).");
-        remedy = QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите действие.");
+        remedy = QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и ") + aAgain;
         break;
     default:
         if (aErrno == ENOTDIR || aErrno == EEXIST) {
             what = QStringLiteral("На месте папки настроек стоит файл.");
             place = QStringLiteral("Файл");
-            remedy = QStringLiteral("Удалите или переименуйте этот файл и повторите действие.");
+            remedy = QStringLiteral("Удалите или переименуйте этот файл и ") + aAgain;
         } else if (aErrno == ENAMETOOLONG) {
             what = QStringLiteral("Путь к папке настроек слишком длинный.");
             remedy = QStringLiteral("Задайте папку настроек с более коротким путём (переменная окружения "
                                     "XDG_CONFIG_HOME) и перезапустите программу.");
         } else {
             what = QStringLiteral("Диск не смог прочитать или записать файл настроек.");
-            remedy = QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
+            remedy = QStringLiteral("Проверьте диск, на котором лежит эта папка, и ") + aAgain;
         }
     }
     return (aWhat.isEmpty() ? what : aWhat) + mErrorHandling::ReasonAndPlaceLines(aErrno, place, QDir::cleanPath(aFolder)) +
-           QStringLiteral("Настройки остались прежними.\r\n") + (aRemedy.isEmpty() ? remedy : aRemedy);
+           aOutcome + QStringLiteral("\r\n") + (aRemedy.isEmpty() ? remedy : aRemedy);
 }
 
 // A read of the settings file (or of its copy) at aPath that the system refused: nothing is
 // written, so no stored value is lost to a file read short. aWhat: what could not be read.
-QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat) {
+QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat,
+                            const QString& aOutcome = QStringLiteral("Настройки остались прежними."),
+                            const QString& aAgain = QStringLiteral("повторите действие.")) {
     const QString what = aWhat.arg(QDir::toNativeSeparators(aPath));
     if (mErrorHandling::ShortageOfErrno(aErrno) != ProgramError::Shortage::Rights)
-        return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what);
+        return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what, QStringLiteral("Папка настроек"), QString(),
+                       aOutcome, aAgain);
     const QByteArray native = QFile::encodeName(aPath);
     if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), R_OK) != 0)
         return Refusal(aErrno, aPath, what, QStringLiteral("Файл настроек"),
-                       QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и "
-                                      "повторите действие."));
+                       QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и ") + aAgain,
+                       aOutcome, aAgain);
     return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what, QStringLiteral("Папка настроек"),
-                   QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и повторите "
-                                  "действие."));
+                   QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и ") + aAgain,
+                   aOutcome, aAgain);
 }
 
 const QString kStoreUnread = QStringLiteral("Не удалось прочитать файл настроек \"%1\".");
@@ -712,6 +718,20 @@ void RemoveLeftoverCopies() {
         const qint64 pid = RunOfCopy(aName, tail);
         return pid > 0 && tail.isEmpty() && RunHasEnded(pid);
     });
+}
+
+QString StartReadRefusal() {
+    const QString store = mRegistryTools::UserStorePath();
+    if (!QFile::exists(store)) return QString();
+    QByteArray bytes;
+    int error = 0;
+    if (ReadFileChecked(store, bytes, error)) return QString();
+    return SettingsReadRefusal(store, error, kStoreUnread,
+                               QStringLiteral("Программа работает с настройками по умолчанию (сведения о "
+                                              "налогоплательщике, папка справочников, последние файлы). Файл настроек "
+                                              "не изменится, пока его нельзя прочитать: изменённые настройки не "
+                                              "сохранятся."),
+                               QStringLiteral("перезапустите программу."));
 }
 
 void PrepareFolder() {

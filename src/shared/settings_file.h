@@ -52,6 +52,10 @@ void RemoveLeftoverCopies();
 // 0177) is a folder its owner can no longer write or enter. A failure is told by the first write.
 void PrepareFolder();
 
+// What the start tells when the settings file is there but the system would not read it whole: the
+// program then runs on the defaults and stores nothing. Empty when it reads, or is not there.
+QString StartReadRefusal();
+
 // Refuses a write of the store that cannot be made as asked: false, with aWhy in LastWriteError()
 // (inside a batch, the batch fails with it).
 bool RefuseWrite(const QString& aWhy);

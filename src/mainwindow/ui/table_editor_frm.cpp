@@ -17,6 +17,7 @@
 #include "shared/program_error.h"
 #include "shared/registry_params.h"
 #include "shared/run_folder.h"
+#include "shared/settings_file.h"
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
@@ -162,6 +163,11 @@ bool TableEditorFrm::Form_Load() {
     VM_STEP(140);
     // Said now, in plain words, when the temporary folder has no room (or no rights) for them.
     PrepareWorkingData();
+    VM_STEP(145);
+    // Before the title page shows the defaults in place of what the user stored.
+    if (const QString unread = mSettingsFile::StartReadRefusal(); !unread.isEmpty())
+        UiService::instance().messageBox(MsgIcon::Warning, QStringLiteral("Настройки программы"), unread,
+                                         MsgButtons::Ok);
     VM_STEP(150);
     // The clipboard's changes switch the copy and paste tools.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {

@@ -9,6 +9,9 @@
 #include "mainwindow/statusbar/ui/d_progress_bar.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "shared/files.h"
+#include "shared/registry_tools.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QToolButton>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -330,6 +334,59 @@ private slots:
         QCOMPARE(w->theStatusBar->theEndText->text(),
                  QStringLiteral("2023 (1) / 7701234567 / 770101001 / ООО \"Ромашка\""));
         QCOMPARE(w->theStatusBar->theTextTotal->text(), QString());
+    }
+
+    // A settings file the system will not read is told once at the start, before the title page
+    // shows the defaults in its place; the program runs on and leaves the file as it was.
+    void unreadableSettingsToldAtStart_data() {
+        QTest::addColumn<bool>("byRights");
+        QTest::addColumn<QString>("place");  // the place the box names
+        QTest::addColumn<QString>("remedy");
+        QTest::newRow("a file the user may not read")
+            << true << QStringLiteral("Файл настроек") << QStringLiteral("Разрешите чтение этого файла (или попросите об этом "
+                                                                        "администратора) и перезапустите программу.");
+        QTest::newRow("a failing disk") << false << QStringLiteral("Папка настроек")
+                                        << QStringLiteral("Проверьте диск, на котором лежит эта папка, и перезапустите "
+                                                          "программу.");
+    }
+    void unreadableSettingsToldAtStart() {
+        QFETCH(bool, byRights);
+        QFETCH(QString, place);
+        QFETCH(QString, remedy);
+        w.reset();
+        OrgData stored;
+        stored.Inn = QStringLiteral("7701234567");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        const QString store = mRegistryTools::UserStorePath();
+        const QByteArray before = testsupport::ReadTextFile(store).toUtf8();
+        QVERIFY(!before.isEmpty());
+        const auto restored = qScopeGuard([&] {
+            QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+            testsupport::ClearUserSettings();
+        });
+        testsupport::Ui().shown.clear();
+        QVERIFY(testsupport::WhileUnreadable(store, byRights, [&] {
+            {
+                TableEditorFrm started;
+                QVERIFY(started.Form_Load());
+                started.theStartingActionsTimer->stop();
+                started.close();
+            }
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            const auto& box = testsupport::Ui().shown.front();
+            QCOMPARE(box.title, QStringLiteral("Настройки программы"));
+            const int error = byRights ? EACCES : EIO;
+            const QString path = QDir::toNativeSeparators(store);
+            QCOMPARE(box.text,
+                     QStringLiteral("Не удалось прочитать файл настроек \"%1\".\r\nПричина: %2.\r\n%3: \"%4\"\r\n"
+                                    "Программа работает с настройками по умолчанию (сведения о налогоплательщике, папка "
+                                    "справочников, последние файлы). Файл настроек не изменится, пока его нельзя "
+                                    "прочитать: изменённые настройки не сохранятся.\r\n%5")
+                         .arg(path, mApiErrors::SystemErrorText(error), place,
+                              byRights ? path : QDir::toNativeSeparators(QFileInfo(store).absolutePath()), remedy));
+        }));
+        QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(testsupport::ReadTextFile(store).toUtf8(), before);
     }
 
     // Progress of the document and of a command's processor shows in the status bar.

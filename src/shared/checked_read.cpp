@@ -96,7 +96,10 @@ bool CheckedReadFile::ReadAll(QByteArray& rBytes, qint64 aMaxSize) {
     bytes.reserve(qsizetype(std::max<qint64>(expected - m_position, 0)) + 1);
     for (;;) {
         const qsizetype had = bytes.size();
-        const qint64 block = std::max<qint64>(bytes.capacity() - had, kReadBlock);
+        // The room reserved first (the file's size and one byte more, which meets the end without
+        // growing the buffer); beyond it, a block at a time.
+        const qint64 room = bytes.capacity() - had;
+        const qint64 block = room > 0 ? room : kReadBlock;
         bytes.resize(had + qsizetype(block));
         const qint64 n = Read(bytes.data() + had, block);
         if (n < 0) return false;

@@ -1,0 +1,67 @@
+#include "shared/file_look.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace fileLook {
+
+namespace {
+
+Kind LookKindOf(mode_t aMode) {
+    if (S_ISREG(aMode)) return Kind::File;
+    if (S_ISDIR(aMode)) return Kind::Folder;
+    if (S_ISLNK(aMode)) return Kind::Link;
+    return Kind::Other;
+}
+
+// ENOENT and ENOTDIR say nothing stands there; every other answer is the system's refusal to say.
+Look LookAnswer(int aResult, const struct stat& aSt) {
+    Look look;
+    if (aResult != 0) {
+        look.error = errno;
+        look.kind = look.error == ENOENT || look.error == ENOTDIR ? Kind::Absent : Kind::Refused;
+        return look;
+    }
+    look.kind = LookKindOf(aSt.st_mode);
+    look.mode = aSt.st_mode & 07777;
+    look.owner = aSt.st_uid;
+    if (look.kind == Kind::File) look.size = qint64(aSt.st_size);
+    return look;
+}
+
+}  // namespace
+
+Look At(const QString& aPath) {
+    if (aPath.isEmpty()) return Look{Kind::Absent, ENOENT};
+    const QByteArray native = QFile::encodeName(aPath);
+    struct stat st {};
+    Look look = LookAnswer(::lstat(native.constData(), &st), st);
+    if (look.kind != Kind::Link) return look;
+    const Look target = LookAnswer(::stat(native.constData(), &st), st);
+    look.target = target.kind;
+    look.targetError = target.error;
+    return look;
+}
+
+Look Through(const QString& aPath) {
+    if (aPath.isEmpty()) return Look{Kind::Absent, ENOENT};
+    struct stat st {};
+    return LookAnswer(::stat(QFile::encodeName(aPath).constData(), &st), st);
+}
+
+QString NearestFolder(const QString& aPath) {
+    QString folder = QDir::cleanPath(QFileInfo(aPath).absoluteFilePath());
+    for (;;) {
+        const Look look = Through(folder);
+        if (look.IsFolder()) return folder;
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) return QString();
+        folder = parent;
+    }
+}
+
+}  // namespace fileLook

@@ -1,6 +1,7 @@
 #include "shared/checked_file.h"
 
 #include "shared/checked_read.h"
+#include "shared/file_look.h"
 #include "shared/files.h"
 
 #include <QDir>
@@ -38,13 +39,10 @@ constexpr mode_t kCheckedDocumentBits = 0666;
 constexpr mode_t kCheckedPrivateBits = 0600;
 
 // A link is followed: the file it points to is replaced and the link stays.
-QString ResolvedTarget(const QString& path) {
+QString LinkTarget(const QString& path) {
     const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString canonical = info.canonicalFilePath();
-        return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-    }
-    return info.absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
 }  // namespace
@@ -64,15 +62,27 @@ struct TargetState {
 namespace {
 using checkedfile::TargetState;
 
-// Refuses a target that is a folder or a file the user may not write (root may: it keeps its bits).
+// Refuses a target that is a folder or a file the user may not write (root may: it keeps its bits),
+// and one the system would not say anything of: only what a look found there is replaced.
 bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError, int& rErrno) {
-    rState.path = ResolvedTarget(aPath);
+    const fileLook::Look look = fileLook::At(aPath);
+    rState.path = look.IsLink() ? LinkTarget(aPath) : QFileInfo(aPath).absoluteFilePath();
     const QFileInfo info(rState.path);
     rState.folder = info.absolutePath();
     rState.name = info.fileName();
     const QByteArray native = QFile::encodeName(rState.path);
-    rState.exists = ::stat(native.constData(), &rState.old) == 0;
-    if (!rState.exists) return true;
+    int unknown = look.IsRefused() ? look.error : look.IsLink() && look.target == fileLook::Kind::Refused ? look.targetError : 0;
+    if (unknown == 0 && ::stat(native.constData(), &rState.old) != 0) {
+        unknown = errno;
+        // Nothing there: the file is new.
+        if (unknown == ENOENT || unknown == ENOTDIR) return true;
+    }
+    if (unknown != 0) {
+        rErrno = unknown;
+        rError = CheckedFileCause(unknown, rState.folder);
+        return false;
+    }
+    rState.exists = true;
     if (S_ISDIR(rState.old.st_mode)) {
         rErrno = EISDIR;
         rError = CheckedFileCause(EISDIR, rState.folder);
@@ -132,6 +142,25 @@ bool IsTemporaryOf(const QString& entry, QString& rName) {
     return !rName.isEmpty();
 }
 
+// Opens a temporary for its lock. One its owner may not read (made under a mask that takes the
+// owner's bits, 0777) is made readable for as long as it takes to learn whether a writer holds it;
+// rBits then holds the bits to give back to a file still held (-1: none to give back).
+int OpenTemporary(const QByteArray& aPath, int& rBits) {
+    rBits = -1;
+    const int fd = ::open(aPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != EACCES) return fd;
+    struct stat st {};
+    if (::lstat(aPath.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & S_IRUSR) || ::chmod(aPath.constData(), (st.st_mode & 07777) | S_IRUSR) != 0)
+        return -1;
+    const int opened = ::open(aPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (opened < 0)
+        (void)::chmod(aPath.constData(), st.st_mode & 07777);
+    else
+        rBits = int(st.st_mode & 07777);
+    return opened;
+}
+
 void RemoveStaleTemporariesOf(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {
     DIR* dir = ::opendir(QFile::encodeName(aFolder).constData());
     if (!dir) return;
@@ -140,13 +169,16 @@ void RemoveStaleTemporariesOf(const QString& aFolder, const std::function<bool(c
         QString name;
         if (!IsTemporaryOf(entry, name) || !aAccept(name)) continue;
         const QByteArray path = QFile::encodeName(aFolder + QLatin1Char('/') + entry);
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        int madeReadable = -1;
+        const int fd = OpenTemporary(path, madeReadable);
         if (fd < 0) continue;
         struct stat st {};
         // A writer holds its temporary locked: only what nobody holds is left over.
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(path.constData());
+        else if (madeReadable >= 0)
+            (void)::fchmod(fd, mode_t(madeReadable));
         ::close(fd);
     }
     ::closedir(dir);
@@ -217,12 +249,8 @@ QString CheckedFileCause(int aErrno, const QString& aFolder) {
 }
 
 ProgramError::Shortage FolderShortage(const QString& aFolder) {
-    QString folder = QFileInfo(aFolder).absoluteFilePath();
-    while (!QFileInfo(folder).isDir()) {
-        const QString parent = QFileInfo(folder).absolutePath();
-        if (parent == folder) break;
-        folder = parent;
-    }
+    const QString folder = fileLook::NearestFolder(aFolder);
+    if (folder.isEmpty()) return ProgramError::Shortage::None;
     const QByteArray native = QFile::encodeName(folder);
     struct statvfs fs {};
     if (::statvfs(native.constData(), &fs) != 0) return ProgramError::Shortage::None;

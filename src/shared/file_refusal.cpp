@@ -1,5 +1,7 @@
 #include "shared/file_refusal.h"
 
+#include "shared/file_look.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,11 +26,12 @@ struct RefusalPlace {
 QString QuotedFileName(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
 // Whether the file at aPath is there but this user may not aMode it (the rights of the process as it
-// runs, not those it started with).
+// runs, not those it started with). A file the system would not look at is not known to refuse.
 bool FileItselfRefuses(const QString& aPath, int aMode) {
-    const QByteArray native = QFile::encodeName(aPath);
-    return ::faccessat(AT_FDCWD, native.constData(), F_OK, AT_EACCESS) == 0 &&
-           ::faccessat(AT_FDCWD, native.constData(), aMode, AT_EACCESS) != 0;
+    const fileLook::Look look = fileLook::Through(aPath);
+    if (look.IsAbsent() || look.IsRefused()) return false;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(aPath).constData(), aMode, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EPERM;
 }
 
 RefusalPlace ReadPlace(const QString& aPath, int aErrno) {
@@ -141,8 +144,11 @@ QString Text(Access aAccess, const QString& aHead, const QString& aPath, int aEr
 QString WrittenFileOutcome(const QString& aPath) {
     const QString name = QuotedFileName(QFileInfo(aPath).fileName());
     // The checked writer never touches the file it would replace before it is complete.
-    return QFileInfo::exists(aPath) ? QStringLiteral("Прежний файл %1 остался без изменений.").arg(name)
-                                    : QStringLiteral("Файл %1 не создан.").arg(name);
+    switch (fileLook::Through(aPath).kind) {
+    case fileLook::Kind::Absent: return QStringLiteral("Файл %1 не создан.").arg(name);
+    case fileLook::Kind::Refused: return QStringLiteral("Прежний файл %1, если он был, остался без изменений.").arg(name);
+    default: return QStringLiteral("Прежний файл %1 остался без изменений.").arg(name);
+    }
 }
 
 void Raise(int aNumber, const QString& aSource, const QString& aTitle, Access aAccess, const QString& aPath,

@@ -1,6 +1,7 @@
 #include "shared/files.h"
 
 #include "shared/common_calc.h"
+#include "shared/file_look.h"
 #include "shared/program_error.h"
 
 #include <QDir>
@@ -41,6 +42,23 @@ QString GetApiErrorText(int32_t code, const QString&) {
 }  // namespace mApiErrors
 
 namespace mZvFilesOld {
+
+namespace {
+
+// A folder made here is one its user can enter and write whatever the mask, which may have taken
+// the owner's bits too: exactly aMode when one is asked, otherwise the mask's bits for the group and
+// others (a folder for documents) with the owner's all kept.
+void KeepMadeFolderUsable(const QByteArray& aNative, int aMode) {
+    if (aMode >= 0) {
+        (void)::chmod(aNative.constData(), mode_t(aMode));
+        return;
+    }
+    struct stat st {};
+    if (::stat(aNative.constData(), &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
+        (void)::chmod(aNative.constData(), (st.st_mode & 07777) | S_IRWXU);
+}
+
+}  // namespace
 
 bool IsFileExists(const QString& path) {
     if (path.isEmpty()) return false;
@@ -88,7 +106,7 @@ QStringList CollectFileNamesInFolder(const QString& folder, const QString& mask,
     return names;
 }
 
-bool IsFolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool IsFolderExists(const QString& path) { return fileLook::Through(path).IsFolder(); }
 
 bool SplitPathToRootFolderAndSubFolders(const QString& path, QString& rRoot, QString& rSubFolders) {
     const QString absolute = GetAbsoluteFileName(path);
@@ -107,15 +125,10 @@ bool IsFolderNameCorrectForCreating(const QString& path) {
 }
 
 bool CreateFolderWithAnyDeep(const QString& path, QString& rErrorText, int aMode) {
-    if (IsFolderExists(path)) return true;
+    if (fileLook::Through(path).IsFolder()) return true;
     QString root, subFolders;
     if (!SplitPathToRootFolderAndSubFolders(path, root, subFolders)) {
         rErrorText = QStringLiteral("Ошибка в имени каталога (") + Quoted(path) + QStringLiteral(").");
-        return false;
-    }
-    if (!IsFolderExists(root)) {
-        rErrorText = QStringLiteral("Ошибочно задан или не существует диск или корневой каталог (") + Quoted(path) +
-                     QStringLiteral(").");
         return false;
     }
     QString notMade;
@@ -132,17 +145,22 @@ int MakeFolders(const QString& path, QString& rNotMade, int aMode) {
     for (qsizetype at = folder.indexOf(kSlash, 1);; at = folder.indexOf(kSlash, at + 1)) {
         const QString part = at < 0 ? folder : folder.left(at);
         const QByteArray native = QFile::encodeName(part);
-        if (!IsFolderExists(part)) {
+        const fileLook::Look look = fileLook::Through(part);
+        if (look.IsRefused()) {
+            // What stands there is not known: nothing is made on a guess.
+            rNotMade = part;
+            return look.error;
+        }
+        if (!look.IsFolder()) {
             if (::mkdir(native.constData(), aMode < 0 ? 0777 : mode_t(aMode)) != 0) {
                 const int error = errno;
                 // A folder made meanwhile by someone else is as good as one made here.
-                if (error != EEXIST || !IsFolderExists(part)) {
+                if (error != EEXIST || !fileLook::Through(part).IsFolder()) {
                     rNotMade = part;
                     return error;
                 }
-            } else if (aMode >= 0) {
-                // Made here: exactly as asked, since the mask may have taken the owner's bits too.
-                (void)::chmod(native.constData(), mode_t(aMode));
+            } else {
+                KeepMadeFolderUsable(native, aMode);
             }
         }
         if (at < 0) return 0;
@@ -150,7 +168,18 @@ int MakeFolders(const QString& path, QString& rNotMade, int aMode) {
 }
 
 bool CheckAndCreateFolder(const QString& path, int aMode) {
-    if (IsFolderExists(path)) return true;
+    const fileLook::Look look = fileLook::Through(path);
+    if (look.IsFolder()) return true;
+    if (look.IsRefused()) {
+        // Whether the folder is there is not known: it is neither offered for creating nor taken.
+        mZvCommonCalc::ShowWarning(
+            QStringLiteral("Не удалось узнать, есть ли папка ") + Quoted(path) + QLatin1Char('.') +
+                mErrorHandling::ReasonAndPlaceLines(look.error, QStringLiteral("Папка"), fileLook::NearestFolder(path)) +
+                QStringLiteral("Разрешите доступ к папкам на этом пути (или попросите об этом администратора) либо "
+                               "укажите другую папку."),
+            QStringLiteral("Ошибка"));
+        return false;
+    }
     if (!IsFolderNameCorrectForCreating(path)) {
         mZvCommonCalc::ShowWarning(
             QStringLiteral("Имя папки ") + Quoted(path) + QStringLiteral(" содержит некорректные символы."),
@@ -196,13 +225,6 @@ QString GetTempPath() {
     return folder + kSlash;
 }
 
-void ClearReadOnlyAttributeFromFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0 || (st.st_mode & S_IWUSR)) return;
-    ::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR);
-}
-
 bool DeleteFile(const QString& path, bool quiet) {
     VM_PROC_BEGIN
     // Removing an entry needs the folder's permission only, so the file's own mode stays as it is.
@@ -246,13 +268,14 @@ QString GetApiErrorMessage(int32_t code) {
 namespace mLongSizeFile {
 
 Value GetFileSizeDouble(const QString& path) {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return Value(QStringLiteral("Не удалось открыть файл ") + Quoted(path) + QLatin1Char('.'));
-    struct stat st {};
-    if (::fstat(f.handle(), &st) != 0)
-        return Value(QStringLiteral("Ошибка при попытке определить размер файла ") + Quoted(path) + QLatin1Char('.'));
-    return Value(double(st.st_size));
+    const fileLook::Look look = fileLook::Through(path);
+    if (look.IsFile()) return Value(double(look.size));
+    QString text = (look.IsRefused() ? QStringLiteral("Не удалось определить размер файла ")
+                                     : QStringLiteral("Не удалось открыть файл ")) +
+                   Quoted(path) + QLatin1Char('.');
+    if (const QString reason = mApiErrors::SystemErrorText(look.error); look.IsRefused() && !reason.isEmpty())
+        text += QStringLiteral(" Причина: ") + reason + QLatin1Char('.');
+    return Value(text);
 }
 
 }  // namespace mLongSizeFile

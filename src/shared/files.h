@@ -43,7 +43,6 @@ QString GetAbsoluteFileName(const QString& path);
 QString GetTempPath();
 // Where that folder goes ("velmora-<uid>" in the system's temporary folder), whatever is there.
 QString PrivateTempFolderName();
-void ClearReadOnlyAttributeFromFile(const QString& path);
 // Without quiet a failure raises the system's error code with its text.
 bool DeleteFile(const QString& path, bool quiet);
 // One file, or every file matching a mask in one folder (not its sub-folders).
@@ -69,7 +68,8 @@ QString CodeWithHex(int32_t code);
 
 namespace mLongSizeFile {
 
-// The size in bytes as a number, or the message text when the file cannot be opened or measured.
+// The size in bytes as a number, or the message text when no file is there or the system would not
+// say (with its reason).
 Value GetFileSizeDouble(const QString& path);
 
 }  // namespace mLongSizeFile

@@ -1,6 +1,7 @@
 #include "shared/processes.h"
 
 #include "shared/common_calc.h"
+#include "shared/file_look.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace mProcesses {
 
@@ -19,12 +21,18 @@ namespace {
 
 // The system's code for a start that failed (QProcess does not pass it on).
 int32_t StartFailureCode(const QString& program, const QString& workingFolder) {
-    if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir()) return ENOENT;
+    if (!workingFolder.isEmpty()) {
+        const fileLook::Look folder = fileLook::Through(workingFolder);
+        if (folder.IsRefused()) return folder.error;
+        if (!folder.IsFolder()) return ENOENT;
+    }
     const QString resolved =
         program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
-    const QFileInfo info(resolved);
-    if (resolved.isEmpty() || !info.exists()) return ENOENT;
-    if (info.isDir() || !info.isExecutable()) return EACCES;
+    const fileLook::Look look = fileLook::Through(resolved);
+    if (look.IsRefused()) return look.error;
+    if (look.IsAbsent()) return ENOENT;
+    if (!look.IsFile()) return EACCES;
+    if (::access(QFile::encodeName(resolved).constData(), X_OK) != 0) return errno;
     return ENOEXEC;
 }
 
@@ -178,6 +186,21 @@ void OpenFolderWindow(const QString& folder) {
     OpenOrSay(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()),
               QStringLiteral("Не удалось открыть папку \"%1\": не найдена программа для просмотра папок."));
     VM_PROC_END("mZvShellAndWeb", "OpenFolderWindow")
+}
+
+void OpenFolderWindowOrTell(const QString& folder, const QString& aCaption) {
+    const fileLook::Look look = fileLook::Through(folder);
+    if (look.IsFolder()) {
+        OpenFolderWindow(folder);
+    } else if (look.IsRefused()) {
+        mZvCommonCalc::ShowWarning(
+            QStringLiteral("Не удалось открыть папку ") + folder + QStringLiteral(": система не дала к ней доступа.") +
+                mErrorHandling::ReasonAndPlaceLines(look.error, QStringLiteral("Папка"), fileLook::NearestFolder(folder)) +
+                QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и повторите действие."),
+            aCaption);
+    } else {
+        mZvCommonCalc::ShowWarning(QStringLiteral("Папка ") + folder + QStringLiteral(" не найдена."), aCaption);
+    }
 }
 
 }  // namespace mZvShellAndWeb

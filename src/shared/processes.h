@@ -63,5 +63,8 @@ void ExecuteByShell(const QString& verb, const QString& file, const QString& par
                     int32_t showCommand);
 void OpenWebPage(const QString& address);
 void OpenFolderWindow(const QString& folder);
+// Opens the folder as OpenFolderWindow does, or tells under aCaption why not: "Папка <folder> не
+// найдена." when nothing is there, the system's reason when it would not let the folder be looked at.
+void OpenFolderWindowOrTell(const QString& folder, const QString& aCaption);
 
 }  // namespace mZvShellAndWeb

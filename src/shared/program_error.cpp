@@ -202,6 +202,13 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno, const QString& a
     case ProgramError::kOthersFile:
         return others(QStringLiteral("файл"), QStringLiteral("чужой файл"), QStringLiteral("Файл"),
                       QStringLiteral("его владельца или администратора удалить этот файл"));
+    case ProgramError::kOwnLink:
+        // A link is not followed to the program's files: wherever it leads, others may reach it.
+        return {QStringLiteral("на месте папки рабочих данных программы стоит символическая ссылка; по ссылке "
+                               "программа свою папку не открывает."),
+                QStringLiteral("Ссылка"),
+                IsOnNamedTemporaryPath(aPlace) ? NameAnotherTemporaryFolder()
+                                               : QStringLiteral("Удалите эту ссылку и повторите действие.")};
     case ENOTDIR:
     case EEXIST:
         return {QStringLiteral("на месте папки рабочих данных программы стоит файл."), QStringLiteral("Файл"),

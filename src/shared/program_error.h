@@ -57,9 +57,10 @@ public:
     // system call had (a path longer than the file layer takes), which gives no system reason.
     int cause() const { return m_cause != 0 ? m_cause : m_systemError; }
     void setCause(int aErrno) { m_cause = aErrno; }
-    // Causes that no errno names, above every errno: another user's folder, symbolic link or file
-    // stands where the program's own folder goes (the program never uses it).
-    enum : int { kOthersFolder = 1 << 16, kOthersLink, kOthersFile };
+    // Causes that no errno names, above every errno: another user's folder, symbolic link or file,
+    // or a symbolic link of the user's own, stands where the program's own folder goes (the program
+    // never uses it).
+    enum : int { kOthersFolder = 1 << 16, kOthersLink, kOthersFile, kOwnLink };
     // The working file whose content SQLite found wrong (damaged; no system call failed), its path;
     // empty for any other failure. operation() names the operation it failed in.
     const QString& damagedFile() const { return m_damagedFile; }

@@ -73,7 +73,11 @@ private:
             return;
         }
         struct stat st {};
-        if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+        if (::lstat(native.constData(), &st) != 0) {
+            m_failure.error = errno;
+            return;
+        }
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
         const QString lock = folder + QLatin1Char('/') + kLockName;
         const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
@@ -154,7 +158,7 @@ Refusal TemporaryFolderRefusal() {
 
 // What stands where a folder of this user's own goes: nothing wrong for such a folder; another
 // user's entry (any kind: a sticky temporary folder lets only its owner remove it); ENOTDIR for a
-// file or link of this user's; else why nothing can be seen there (ENOENT: nothing is).
+// file of this user's, ownLink for a link; else why nothing can be seen there (ENOENT: nothing is).
 Refusal AtOwnFolder(const QString& aFolder) {
     struct stat st {};
     if (::lstat(QFile::encodeName(aFolder).constData(), &st) != 0) return {aFolder, errno};
@@ -163,12 +167,13 @@ Refusal AtOwnFolder(const QString& aFolder) {
                 S_ISDIR(st.st_mode)   ? Refusal::Others::Folder
                 : S_ISLNK(st.st_mode) ? Refusal::Others::Link
                                       : Refusal::Others::File};
+    if (S_ISLNK(st.st_mode)) return {aFolder, 0, Refusal::Others::None, true};
     return {aFolder, S_ISDIR(st.st_mode) ? 0 : ENOTDIR};
 }
 
-// Another user's entry or a file of this user's at the place: that is what to name.
+// Another user's entry or a file or link of this user's at the place: that is what to name.
 bool StandsInTheWay(const Refusal& aState) {
-    return aState.others != Refusal::Others::None || aState.error == ENOTDIR;
+    return aState.others != Refusal::Others::None || aState.ownLink || aState.error == ENOTDIR;
 }
 
 }  // namespace
@@ -178,7 +183,7 @@ Refusal WhyNotMade() {
     const Refusal ownState = own.isEmpty() ? Refusal{own, ENOENT} : AtOwnFolder(own);
     // Another user's entry there is what keeps the folder from this user, whatever the temporary
     // folder allows.
-    if (ownState.others != Refusal::Others::None) return ownState;
+    if (ownState.others != Refusal::Others::None || ownState.ownLink) return ownState;
     // The private folder, once there, is all a run needs of the temporary folder: what the temporary
     // folder lacks (rights, say) is told only when the private folder cannot be had. A path past
     // the system's limit is named by the private folder that cannot be made in it.

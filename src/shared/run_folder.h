@@ -18,14 +18,16 @@ QString Path();
 // Otherwise a temporary folder that is not there, whose links go round in a loop, whose path is too
 // long, that is a file or that this user may not write gives it, as named, and ENOENT, ELOOP,
 // ENAMETOOLONG, ENOTDIR or EACCES; a path running through a plain file gives that file and ENOTDIR.
-// A file or link of this user's standing where the private temporary folder or this run's folder
-// goes gives it and ENOTDIR; otherwise the folder that could not be made and the error of the call
+// A file of this user's standing where the private temporary folder or this run's folder goes gives
+// it and ENOTDIR, a link of this user's gives it and ownLink (error 0: no call refused anything, the
+// program does not follow it); otherwise the folder that could not be made and the error of the call
 // that failed (0 when none failed).
 struct Refusal {
     enum class Others { None, Folder, Link, File };
     QString path;
     int error = 0;
     Others others = Others::None;
+    bool ownLink = false;
 };
 Refusal WhyNotMade();
 

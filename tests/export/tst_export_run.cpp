@@ -7,7 +7,9 @@
 #include "data/taxpayer/org_data.h"
 #include "export/export_options.h"
 #include "export/schema_check.h"
+#include "as_ordinary_user.h"
 #include "faulty_device.h"
+#include "file_bits.h"
 #include "processing/data_processor.h"
 #include "sample_taxpayer.h"
 #include "shared/program_error.h"
@@ -207,6 +209,33 @@ private slots:
         if (!warning.isEmpty()) QCOMPARE(testsupport::Ui().shown[0].text, warning);
         else QVERIFY(!testsupport::Ui().shown[0].text.isEmpty());
         QCOMPARE(p.ExportedFiles, QStringList{QStringLiteral("/earlier.xml")});
+    }
+
+    // The folder the export makes is one its user can enter and write under any mask (the group's
+    // and others' bits follow the mask), so the notification is written into it.
+    void madeFolderTakesTheFileUnderAnyMask_data() {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("0177") << 0177;
+        QTest::newRow("0277") << 0277;
+        QTest::newRow("0777") << 0777;
+        QTest::newRow("0022") << 0022;
+    }
+    void madeFolderTakesTheFileUnderAnyMask() {
+        QFETCH(int, mask);
+        const QString made = folder + QStringLiteral("/новая");
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            const testsupport::ScopedMask scoped(mask);
+            DataProcessor p;
+            p.Table = &t;
+            ExportOptions o = Options(0);
+            o.ExportFolder = made;
+            p.ExportToXml(o);
+            QCOMPARE(testsupport::Ui().shown.size(), 0);
+            QCOMPARE(p.ExportedFiles.size(), 1);
+            QCOMPARE(testsupport::FileBits(made), 0700 | (0077 & ~mask));
+            QVERIFY(testsupport::FileBits(p.ExportedFiles[0]) >= 0);
+        });
+        QVERIFY(passed);
     }
 
     // A suppressed run raises progress only; the next run of the same processor logs again.

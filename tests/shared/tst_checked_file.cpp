@@ -2,7 +2,9 @@
 // a failure names its cause in Russian and leaves no temporary file, leftovers of killed writers go.
 #include "faulty_device.h"
 #include "shared/checked_file.h"
+#include "as_ordinary_user.h"
 #include "held_lock.h"
+#include "refused_calls.h"
 #include "test_sandbox.h"
 #include "wait_for.h"
 
@@ -352,6 +354,37 @@ private slots:
         QCOMPARE(Entries(m_dir.path()), QStringList{"c.csv"});
     }
 
+    // A file is replaced only where a look said what stands there: a look the system refused (a
+    // failing disk, the target's own or a link's target's) refuses the write with its reason, and
+    // the file keeps its content and bits.
+    void refusedLookReplacesNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<int>("error");
+        QTest::newRow("the file's look") << "r.csv" << 0 << EIO;
+        QTest::newRow("the file's second look") << "r.csv" << 1 << EIO;
+        QTest::newRow("a link's target") << "link-r.csv" << 1 << EACCES;
+    }
+    void refusedLookReplacesNothing() {
+        QFETCH(QString, name);
+        QFETCH(int, skip);
+        QFETCH(int, error);
+        Plant(path("r.csv"), "old");
+        QVERIFY(::chmod(QFile::encodeName(path("r.csv")).constData(), 0604) == 0);
+        if (name != QLatin1String("r.csv")) QVERIFY(QFile::link(path("r.csv"), path(name)));
+        QString cause;
+        int refused = 0;
+        {
+            const testsupport::RefusedCalls disk(QLatin1Char('/') + name, testsupport::RefusedCalls::Look, skip, 1, error);
+            QVERIFY(!WriteFileChecked(path(name), "new", cause, &refused));
+            QCOMPARE(disk.refused(), 1);
+        }
+        QCOMPARE(refused, error);
+        QCOMPARE(cause, CheckedFileCause(error, m_dir.path()));
+        QCOMPARE(ReadAll(path("r.csv")), QByteArray("old"));
+        QCOMPARE(int(ModeOf(path("r.csv"))), 0604);
+    }
+
     // A link is followed: its file gets the new content, the link stays a link.
     void linkStaysALink() {
         Plant(path("real.csv"), "old");
@@ -383,6 +416,30 @@ private slots:
         QStringList expected{".other.csv.Ab12Cd", ".t.csv.backup", "t.csv"};
         if (held) expected.insert(1, ".t.csv.Zz99Zz");
         QCOMPARE(left, expected);
+    }
+
+    // A leftover its owner may not read (a save killed under a mask of 0777 leaves it 0000) goes too;
+    // one a writer holds stays, with its bits.
+    void unreadableLeftoversGoToo() {
+        Plant(path(".u.csv.Ab12Cd"), "killed writer's rows");
+        Plant(path(".u.csv.Zz99Zz"), "rows being written");
+        QProcess holder;
+        holder.start(QStringLiteral("flock"), {path(".u.csv.Zz99Zz"), QStringLiteral("sleep"), QStringLiteral("30")});
+        QVERIFY(holder.waitForStarted(3000));
+        QVERIFY2(testsupport::WaitFor([this] { return testsupport::LockHeldElsewhere(path(".u.csv.Zz99Zz")); }),
+                 "the holder never took the lock");
+        for (const char* name : {".u.csv.Ab12Cd", ".u.csv.Zz99Zz"})
+            QVERIFY(::chmod(QFile::encodeName(path(QString::fromLatin1(name))).constData(), 0) == 0);
+        const bool passed = testsupport::AsOrdinaryUser([this] {
+            QString error;
+            QVERIFY2(WriteFileChecked(path("u.csv"), "new", error), qPrintable(error));
+        });
+        const QStringList left = Entries(m_dir.path());
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY(passed);
+        QCOMPARE(left, (QStringList{".u.csv.Zz99Zz", "u.csv"}));
+        QCOMPARE(int(ModeOf(path(".u.csv.Zz99Zz"))), 0);
     }
 
     // Across file systems the move copies beside the target and renames only the complete copy.

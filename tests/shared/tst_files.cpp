@@ -1,5 +1,6 @@
 #include "shared/files.h"
 #include "shared/program_error.h"
+#include "as_ordinary_user.h"
 #include "file_bits.h"
 #include "test_sandbox.h"
 
@@ -120,6 +121,10 @@ private slots:
         QTest::newRow("private, mask takes the owner's writing") << 0277 << kPrivateFolderMode << 0700;
         QTest::newRow("documents, usual mask") << 022 << -1 << 0755;
         QTest::newRow("documents, group mask") << 027 << -1 << 0750;
+        // A folder made for the user is one the user may enter and write, whatever the mask.
+        QTest::newRow("documents, mask takes the owner's entering") << 0177 << -1 << 0700;
+        QTest::newRow("documents, mask takes the owner's writing") << 0277 << -1 << 0700;
+        QTest::newRow("documents, mask takes everything") << 0777 << -1 << 0700;
     }
     void madeFoldersBits() {
         QFETCH(int, mask);
@@ -192,6 +197,26 @@ private slots:
         QVERIFY(ui.shown[2].text.startsWith(QStringLiteral("Не удалось создать папку \"") + at("plainfile/sub") +
                                             QStringLiteral("\".\r\nВозможно, имя папки содержит некорректные символы; "
                                                            "либо указанный диск")));
+    }
+
+    // A folder the system will not say anything of is neither offered for creating nor taken: the
+    // refusal is told with its reason and the folder that refused.
+    void checkAndCreateFolderTellsARefusedLook() {
+        const QString closed = at(QStringLiteral("closed"));
+        QVERIFY(QDir().mkpath(closed + QStringLiteral("/books")));
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner));
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            QVERIFY(!CheckAndCreateFolder(closed + QStringLiteral("/books"), kPrivateFolderMode));
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Ошибка"));
+            QCOMPARE(testsupport::Ui().shown[0].text,
+                     QStringLiteral("Не удалось узнать, есть ли папка \"%1/books\".\r\nПричина: %2.\r\nПапка: \"%1\"\r\n"
+                                    "Разрешите доступ к папкам на этом пути (или попросите об этом администратора) "
+                                    "либо укажите другую папку.")
+                         .arg(closed, mApiErrors::SystemErrorText(EACCES)));
+        });
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(passed);
     }
 
     void collectFileNames() {

@@ -181,13 +181,15 @@ void WorkingDataBase::Initialize() {
         // A temporary folder on a full, read-only or failing disk is no fault of the program, nor is
         // a file standing where the private folder goes, nor a path too long: the user can mend each.
         const mxRunFolder::Refusal refusal = mxRunFolder::WhyNotMade();
-        if (refusal.others != mxRunFolder::Refusal::Others::None) {
-            // Another user's entry is neither a missing right nor a file this user could remove.
+        if (refusal.others != mxRunFolder::Refusal::Others::None || refusal.ownLink) {
+            // Another user's entry is neither a missing right nor a file this user could remove; a
+            // link is not followed. No system call refused either.
             ProgramError e(76, QString(), text);
             e.setShortage(ProgramError::Shortage::Failure, refusal.path, mErrorHandling::CurrentOperation());
-            e.setCause(refusal.others == mxRunFolder::Refusal::Others::Folder ? ProgramError::kOthersFolder
-                       : refusal.others == mxRunFolder::Refusal::Others::Link ? ProgramError::kOthersLink
-                                                                              : ProgramError::kOthersFile);
+            e.setCause(refusal.ownLink                                            ? ProgramError::kOwnLink
+                       : refusal.others == mxRunFolder::Refusal::Others::Folder ? ProgramError::kOthersFolder
+                       : refusal.others == mxRunFolder::Refusal::Others::Link   ? ProgramError::kOthersLink
+                                                                                : ProgramError::kOthersFile);
             throw e;
         }
         const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);

@@ -4,6 +4,7 @@
 #include "data/files/excel_xlsx_close_progress.h"
 #include "data/files/excel_xlsx_verify.h"
 #include "shared/checked_file.h"
+#include "shared/file_look.h"
 #include "shared/grapheme_clusters.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
@@ -133,12 +134,15 @@ XlsxFileWriter::~XlsxFileWriter() { Discard(); }
 bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage,
                           int aNewFileMode) {
     Discard();
-    QFileInfo target(aFileName);
-    if (target.isSymLink()) target = QFileInfo(target.symLinkTarget());  // replace the file, keep the link
-    const QString cannotReplace =
-        QStringLiteral("Файл %1 уже существует, и его невозможно очистить для повторной записи.").arg(aFileName);
-    if (target.exists() && (target.isDir() || !target.isWritable())) {
-        rErrorMessage = cannotReplace;
+    // A link is kept: the file it leads to is replaced. A look the system refused is told by the probe below.
+    const fileLook::Look look = fileLook::At(aFileName);
+    const QFileInfo target(look.IsLink() ? QFileInfo(aFileName).symLinkTarget() : aFileName);
+    const fileLook::Kind kind = look.IsLink() ? look.target : look.kind;
+    if (kind == fileLook::Kind::Folder ||
+        (kind == fileLook::Kind::File && ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0 &&
+         (errno == EACCES || errno == EPERM || errno == EROFS))) {
+        rErrorMessage =
+            QStringLiteral("Файл %1 уже существует, и его невозможно очистить для повторной записи.").arg(aFileName);
         return false;
     }
     const QString folder = target.absolutePath();

@@ -86,10 +86,8 @@ void TableEditorFrm::DoOpenExportFolder() {
     if (folder.isEmpty())
         mZvCommonCalc::ShowWarning(QStringLiteral("Папка не указана, файлы XML ещё не формировались данной программой"),
                                    mxGlobals::kProgramName);
-    else if (mZvFilesOld::IsFolderExists(folder))
-        mZvShellAndWeb::OpenFolderWindow(folder);
     else
-        mZvCommonCalc::ShowWarning(QStringLiteral("Папка ") + folder + QStringLiteral(" не найдена."), mxGlobals::kProgramName);
+        mZvShellAndWeb::OpenFolderWindowOrTell(folder, mxGlobals::kProgramName);
     VM_PROC_REPORT(kTableEditorFrmExportCmdsModule, QStringLiteral("DoOpenExportFolder"))
 }
 

@@ -12,6 +12,7 @@
 #include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/registry_params.h"
+#include "as_ordinary_user.h"
 #include "faulty_device.h"
 #include "temp_folder_disk.h"
 #include "test_sandbox.h"
@@ -152,6 +153,42 @@ private slots:
                                                    "просмотра папок.").arg(dir)
                                   : QStringLiteral("Не удалось открыть файл \"%1\": не найдена программа, "
                                                    "которая его открывает.").arg(file));
+    }
+
+    // An export folder the system will not let be looked at (behind a folder the user may not enter)
+    // is not said to be missing: both ways to it tell the refusal with its reason and the folder.
+    void refusedFolderIsNotMissing_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("menu") << "openexportfolder" << "Корван-2: ВЕнДР";
+        QTest::newRow("log page: folder button") << "folder button" << "Ошибка";
+    }
+    void refusedFolderIsNotMissing() {
+        QFETCH(QString, way);
+        QFETCH(QString, title);
+        const QString closed = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("закрытая"));
+        const QString dir = closed + QStringLiteral("/Выгрузка");
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner));
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            if (way == QLatin1String("openexportfolder")) {
+                mZvRegistryParams::SetDialogValueSetting_String(QStringLiteral("Velmora"), QStringLiteral("OutFolder"), dir);
+                w->HandleActionCommand(way);
+            } else {
+                w->theErrors->SetExportFolder(dir);
+                w->theErrors->theOpenExportFolder->click();
+            }
+            QVERIFY(opener.opened.isEmpty());
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            QCOMPARE(testsupport::Ui().shown[0].title, title);
+            QCOMPARE(testsupport::Ui().shown[0].text,
+                     QStringLiteral("Не удалось открыть папку %1: система не дала к ней доступа.\r\nПричина: %2.\r\n"
+                                    "Папка: \"%3\"\r\nРазрешите доступ к этой папке (или попросите об этом "
+                                    "администратора) и повторите действие.")
+                         .arg(dir, mApiErrors::SystemErrorText(EACCES), closed));
+        });
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(passed);
     }
 
     // The check of a chosen file asks with its own title and filter, empties the log first, shows its

@@ -150,6 +150,16 @@ private slots:
             << shut << shut + own + QStringLiteral("/run-<pid>") << QStringLiteral("Файл") << int(ENOTDIR)
             << QStringLiteral("на месте папки рабочих данных программы стоит файл.")
             << QStringLiteral("Удалите или переименуйте этот файл и повторите действие.") << true;
+        // The user's own link at the private folder's name is not followed, and no call refused anything.
+        const QString ownLink = sandbox + QStringLiteral("/own-link");
+        QDir().mkpath(ownLink);
+        QDir().mkpath(ownLink + QStringLiteral("-target"));
+        QFile::link(ownLink + QStringLiteral("-target"), ownLink + own);
+        QTest::newRow("the user's own link at the private folder's name")
+            << ownLink << ownLink + own << QStringLiteral("Ссылка") << 0
+            << QStringLiteral("на месте папки рабочих данных программы стоит символическая ссылка; по ссылке "
+                              "программа свою папку не открывает.")
+            << QStringLiteral("Удалите эту ссылку и повторите действие.") << false;
         // Another user made the private folder's name first: a folder everyone may write, or a link
         // to a folder of theirs. Neither is used, and no system call refused anything.
         if (::geteuid() != 0) return;  // only root can give a folder to another user

@@ -395,9 +395,7 @@ void ErrorsList::theOpenExportedFile_Click() {
 
 void ErrorsList::theOpenExportFolder_Click() {
     if (fExportFolder.isEmpty()) return;
-    if (mZvFilesOld::IsFolderExists(fExportFolder)) mZvShellAndWeb::OpenFolderWindow(fExportFolder);
-    else mZvCommonCalc::ShowWarning(QStringLiteral("Папка ") + fExportFolder + QStringLiteral(" не найдена."),
-                                    QStringLiteral("Ошибка"));
+    mZvShellAndWeb::OpenFolderWindowOrTell(fExportFolder, QStringLiteral("Ошибка"));
 }
 
 void ErrorsList::theErrorsToExcel_Click() {

@@ -291,6 +291,14 @@ private slots:
         QTest::newRow("markup") << 17 << "<a href=\"x\">&amp;</a>;\"";
         QTest::newRow("letters") << 18 << "ООО «Ромашка» ёЁ 漢字 😀";
         QTest::newRow("noncharacters") << 19 << QStringLiteral("a\uFFFFb\uFFFEc");
+        // "_x" and four hex digits before a character the sheet holds as an escape: its underscore
+        // would open one.
+        QTest::newRow("look-alike before a control character") << 16 << QStringLiteral("_x0041\u0001b");
+        QTest::newRow("look-alike before CR LF") << 16 << QStringLiteral("_x00A0\r\nline2");
+        QTest::newRow("look-alike before NUL") << 16 << QStringLiteral("_x0041") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("look-alike before U+FFFE") << 16 << QStringLiteral("_x0041\uFFFEb");
+        QTest::newRow("look-alike before U+FFFF") << 16 << QStringLiteral("_x00ff\uFFFF");
+        QTest::newRow("look-alikes in a row") << 16 << QStringLiteral("_x0041_x0001\u0002");
     }
     void roundTripKeepsEveryText() {
         QFETCH(int, column);

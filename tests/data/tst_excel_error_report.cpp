@@ -105,6 +105,20 @@ private slots:
         QVERIFY(WorkbookPart(reportPath()).contains("<sheet name=\"Ошибки\""));
     }
 
+    // An error without words, and one whose words look like the sheet's escapes, are listed as
+    // they are.
+    void unusualErrorTextsAreListed() {
+        const QString escapeLike = QStringLiteral("_x0041\u0001b");
+        m_store->AddRowError(7, QString());
+        m_store->AddCellError(5, 3, escapeLike);
+        errstorage::ExportToExcel(*m_store, m_rowNumberOf);
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
+        const QList<QStringList> rows = ReadAll(reportPath());
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1], (QStringList{"1", "2", "3", mxBigData::GetInputColumnName(3), escapeLike}));
+        QCOMPARE(rows[2], (QStringList{"2", "1", "", "", ""}));
+    }
+
     // The document's own rows: a row moved up by a deletion shows its new number.
     void rowNumbersFollowTheDocument() {
         RawTable table;

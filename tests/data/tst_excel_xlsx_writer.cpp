@@ -1,6 +1,7 @@
 // The .xlsx writer builds its workbook in this run's own folder: a save that stops by an error or is
 // killed leaves nothing beside the target, and what killed saves of earlier versions left there
 // goes with the next save into that folder.
+#include "data/files/excel_sheet_reader.h"
 #include "data/files/excel_xlsx_writer.h"
 #include "faulty_device.h"
 #include "shared/checked_file.h"
@@ -152,6 +153,32 @@ private slots:
             if (rate > 0.05 && rate < 0.85 && !inside.contains(rate)) inside << rate;
         QVERIFY2(inside.size() >= 3, qPrintable(QStringLiteral("%1 reports").arg(rates.size())));
         QFile::remove(m_dir.filePath(QStringLiteral("large.xlsx")));
+    }
+
+    // An empty text is a cell the sheet does not hold (a blank one when it has a format): the save
+    // succeeds and reads back as written.
+    void emptyTextsSave() {
+        const QString target = m_dir.filePath(QStringLiteral("empty-cells.xlsx"));
+        XlsxFileWriter book;
+        QString message;
+        QVERIFY2(book.Open(target, QStringLiteral("Лист1"), message), qPrintable(message));
+        lxw_format* text = book.NumberFormat(QStringLiteral("@"));
+        book.WriteText(0, 0, QString(), nullptr);
+        book.WriteText(0, 1, QString(), text);
+        book.WriteTextUtf8(0, 2, std::string_view(), nullptr);
+        book.WriteTextUtf8(0, 3, std::string_view(), text);
+        book.WriteText(0, 4, QStringLiteral("ИНН"), nullptr);
+        book.WriteTextUtf8(1, 0, std::string_view(), nullptr);
+        QVERIFY2(book.Commit(message), qPrintable(message));
+        const auto reader = excel::OpenSheetReader(target, 5);
+        int row = 0;
+        std::vector<Value> cells;
+        QVERIFY(reader->NextRow(row, cells));
+        QCOMPARE(row, 1);
+        QCOMPARE(cells.size(), size_t(5));
+        for (int c = 0; c < 4; ++c) QVERIFY(cells[size_t(c)].isEmpty());
+        QCOMPARE(cells[4].text(), QStringLiteral("ИНН"));
+        QVERIFY(!reader->NextRow(row, cells));
     }
 
     // A save killed half-way leaves nothing beside the target; hidden workbooks that killed saves

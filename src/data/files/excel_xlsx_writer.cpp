@@ -33,14 +33,19 @@ namespace {
 
 constexpr int kMaxCellChars = 32767;  // what a spreadsheet cell holds, and libxlsxwriter takes
 
-// Whether "_xHHHH_" starts at aAt: a reader takes it for an escape.
+// Whether the sheet holds unit u as an escape "_xHHHH_": U+0000 (it would end libxlsxwriter's C
+// string), U+FFFE and U+FFFF (XML cannot carry them) escaped here, the other control characters but
+// TAB and LF (CR included) escaped by libxlsxwriter itself.
+bool EscapedHere(char16_t u) { return u == 0 || u == 0xFFFE || u == 0xFFFF; }
+bool WrittenAsEscape(char16_t u) { return EscapedHere(u) || (u < 0x20 && u != u'\t' && u != u'\n'); }
+
+// Whether the underscore at aAt reads as the start of an escape in the sheet: "_x", four hex
+// digits, then an underscore of the text or of any escape written for the unit that follows.
 bool OpensEscape(QStringView s, qsizetype aAt) {
-    if (aAt + 6 >= s.size() || s[aAt] != QLatin1Char('_') || s[aAt + 1] != QLatin1Char('x') ||
-        s[aAt + 6] != QLatin1Char('_'))
-        return false;
+    if (aAt + 6 >= s.size() || s[aAt] != QLatin1Char('_') || s[aAt + 1] != QLatin1Char('x')) return false;
     for (qsizetype i = aAt + 2; i < aAt + 6; ++i)
         if (s[i].unicode() >= 0x80 || !std::isxdigit(s[i].unicode())) return false;
-    return true;
+    return s[aAt + 6] == QLatin1Char('_') || WrittenAsEscape(s[aAt + 6].unicode());
 }
 
 void AppendEscape(char16_t aUnit, QString& rOut) {
@@ -48,16 +53,16 @@ void AppendEscape(char16_t aUnit, QString& rOut) {
             QLatin1Char('_');
 }
 
-// The text as the sheet is to hold it, so that a reader gives every character back: libxlsxwriter
-// escapes the control characters (a NUL would end its C string, so that one is escaped here), but
-// not an underscore that opens what reads as an escape, nor U+FFFE and U+FFFF, which XML cannot
-// carry. Half a surrogate pair is U+FFFD, as everywhere the program writes text.
+// The text as the sheet is to hold it, so that a reader, which takes every "_xHHHH_" of the sheet
+// for an escape, gives every character back. What opens an escape is decided on the text as the
+// sheet holds it, with libxlsxwriter's escapes: an underscore that would open one is escaped
+// itself. Half a surrogate pair is U+FFFD, as everywhere the program writes text.
 QString SheetEscaped(QStringView aText) {
     QString out;
     out.reserve(aText.size());
     for (qsizetype i = 0; i < aText.size(); ++i) {
         const char16_t u = aText[i].unicode();
-        if (u == 0 || u == 0xFFFE || u == 0xFFFF || (u == u'_' && OpensEscape(aText, i))) {
+        if (EscapedHere(u) || (u == u'_' && OpensEscape(aText, i))) {
             AppendEscape(u, out);
         } else if (QChar::isHighSurrogate(u) && i + 1 < aText.size() && aText[i + 1].isLowSurrogate()) {
             out += aText[i];
@@ -224,9 +229,8 @@ void XlsxFileWriter::WriteText(int row, int col, const QString& text, lxw_format
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     bool whole = true;
     const QByteArray cell = CellText(text, whole);
-    Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), cell.constData(), format));
+    PutString(row, col, cell.constData(), format);
     if (!whole) m_cellsCut.push_back({row, col});
-    ++m_cellsWritten;
 }
 
 void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format) {
@@ -237,8 +241,14 @@ void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_
         return WriteText(row, col, utf8::ToQString(text), format);
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     m_text.assign(text);
-    Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), m_text.c_str(), format));
-    ++m_cellsWritten;
+    PutString(row, col, m_text.c_str(), format);
+}
+
+void XlsxFileWriter::PutString(int row, int col, const char* utf8, lxw_format* format) {
+    Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8, format));
+    // libxlsxwriter writes no cell for an empty text without a format (a blank one with it): the
+    // package's check counts the cells the sheet holds.
+    if (*utf8 != '\0' || format) ++m_cellsWritten;
 }
 
 void XlsxFileWriter::WriteNumber(int row, int col, double number, lxw_format* format) {

@@ -42,7 +42,9 @@ public:
     void FreezeHeader(int lastRow, int lastCol);
 
     // Rows and columns 0-based, rows in ascending order. Failures raise the program error. A text
-    // longer than a cell holds is cut between whole characters and its cell noted (CellsCut).
+    // longer than a cell holds is cut between whole characters and its cell noted (CellsCut). An
+    // empty text writes no cell (a blank one with a format). A reader gives back the text written
+    // (half a surrogate pair as U+FFFD).
     void WriteText(int row, int col, const QString& text, lxw_format* format);
     // The same for UTF-8; texts that need no escape and no cut go as they are.
     void WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format);
@@ -75,6 +77,8 @@ private:
     // shows one (the workbook is dropped first); returns otherwise.
     void RaiseShortageOfBuildFolder(int aErrno, const QString& aFolder, const QString& aMessage);
     void Check(int lxwError);
+    // One text cell as libxlsxwriter takes it (UTF-8 ended by a zero byte), counted when it writes one.
+    void PutString(int row, int col, const char* utf8, lxw_format* format);
 
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;

@@ -6,6 +6,7 @@
 #include "shared/cp1251.h"
 #include "shared/utf8_text.h"
 #include "shared/xml_chars.h"
+#include "shared/xml_encoding.h"
 
 #include <cerrno>
 
@@ -184,7 +185,8 @@ bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperIte
     // No network, no entity substitution, no DTD loading; a file with a document type declaration
     // is refused before anything of it is used.
     DocPtr doc(xmlReadMemory(aContent.constData(), int(aContent.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                 xmlencoding::ByteOrderMarkOptions(aContent.constData(), size_t(aContent.size()))));
     if (!doc || doc->intSubset || doc->extSubset) return false;
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root || !IsElementNamed(root, kRoot)) return false;

@@ -3,7 +3,8 @@
 //   <?xml version="1.0" encoding="windows-1251"?>CR LF
 //   <VelmoraSR><Conds><Cond Column=".." Condition=".." StrValue=".."/>...</Conds>
 //   <Opers><Oper Column=".." StrValue=".."/>...</Opers></VelmoraSR>CR LF
-// with the body on one line. Files are outside input: read without network, entities or DTD.
+// with the body on one line. Files are outside input: read without network, entities or DTD; one
+// that begins with a byte-order mark is read in the encoding the mark names (shared/xml_encoding.h).
 #include "processing/col_oper_item.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 // Rules files of the column fill: the bytes written, the round trip, and the files that load nothing.
 #include "processing/group_sr_rules_file.h"
 #include "shared/cp1251.h"
+#include "saved_by_editor.h"
 #include "test_sandbox.h"
 
 #include <QFile>
@@ -139,6 +140,23 @@ private slots:
         QVERIFY(!LoadRulesFile(path, conds, opers));
         QCOMPARE(Describe(conds), Describe(before));
         QCOMPARE(Describe(opers), Describe(before));
+    }
+
+    // A file saved again by an editor reads in the encoding its byte-order mark names, whatever its
+    // declaration says; one whose text is not in that encoding loads nothing.
+    void savedAgainByAnEditor_data() { testsupport::AddSavedAsRows(); }
+    void savedAgainByAnEditor() {
+        QFETCH(testsupport::SavedAs, saved);
+        QFETCH(bool, readable);
+        const TColOperItems conds{Item(37, 2, QStringLiteral("Ёлка")), Item(58, 0, QStringLiteral("Юг «Ромашка»"))};
+        const TColOperItems opers{Item(12, 0, QStringLiteral("Щит"))};
+        const QString path = dir.filePath(QStringLiteral("edited.vlmp"));
+        WriteAll(path, testsupport::SavedBytes(cp1251::Decode(RulesToXml(conds, opers)), saved));
+        const TColOperItems before{Item(1, 0, QStringLiteral("было"))};
+        TColOperItems readConds = before, readOpers = before;
+        QCOMPARE(LoadRulesFile(path, readConds, readOpers), readable);
+        QCOMPARE(Describe(readConds), Describe(readable ? conds : before));
+        QCOMPARE(Describe(readOpers), Describe(readable ? opers : before));
     }
 
     void missingFileLoadsNothing() {

@@ -6,6 +6,7 @@
 #include "shared/cp1251.h"
 #include "shared/utf8_text.h"
 #include "shared/xml_chars.h"
+#include "shared/xml_encoding.h"
 
 #include <cerrno>
 
@@ -31,8 +32,10 @@ const char kStrValue[] = "StrValue";
 
 // A rules file is a few hundred bytes; anything far larger is no rules file.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
-// A list holds at most one row per column; more items could never pass its check.
-constexpr int kMaxItems = RawRow::kColsCount;
+// A list of more rows than the table has columns repeats a column and cannot pass the check, but it
+// is the user's: it is saved and loaded back as it stands. The bound only keeps a file from making the
+// form build a row of controls for each of hundreds of thousands of items; the save keeps to it too.
+constexpr int kMaxItems = 1000;
 
 // An attribute value that reads back as it was written: markup characters and line breaks as
 // references, characters XML cannot carry at all as a blank, half a surrogate pair as U+FFFD.
@@ -176,6 +179,14 @@ QByteArray RulesToXml(const TColOperItems& aConds, const TColOperItems& aOpers) 
 
 bool SaveRulesFile(const QString& aPath, const TColOperItems& aConds, const TColOperItems& aOpers,
                    QString& rError) {
+    // Told before anything is written: a file the load would refuse is no save.
+    if (aConds.size() > kMaxItems || aOpers.size() > kMaxItems) {
+        rError = (aConds.size() > kMaxItems ? QStringLiteral("в списке условий") : QStringLiteral("в списке заполняемых колонок")) +
+                 QStringLiteral(" больше %1 строк, а в файле правил их может быть не больше. "
+                                "Удалите повторяющиеся строки и сохраните правила снова.")
+                     .arg(kMaxItems);
+        return false;
+    }
     return WriteFileChecked(aPath, RulesToXml(aConds, aOpers), rError);
 }
 
@@ -184,7 +195,8 @@ bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperIte
     // No network, no entity substitution, no DTD loading; a file with a document type declaration
     // is refused before anything of it is used.
     DocPtr doc(xmlReadMemory(aContent.constData(), int(aContent.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                 xmlencoding::ByteOrderMarkOptions(aContent.constData(), size_t(aContent.size()))));
     if (!doc || doc->intSubset || doc->extSubset) return false;
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root || !IsElementNamed(root, kRoot)) return false;

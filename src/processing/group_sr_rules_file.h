@@ -3,7 +3,8 @@
 //   <?xml version="1.0" encoding="windows-1251"?>CR LF
 //   <VelmoraSR><Conds><Cond Column=".." Condition=".." StrValue=".."/>...</Conds>
 //   <Opers><Oper Column=".." StrValue=".."/>...</Opers></VelmoraSR>CR LF
-// with the body on one line. Files are outside input: read without network, entities or DTD.
+// with the body on one line. Files are outside input: read without network, entities or DTD; one
+// that begins with a byte-order mark is read in the encoding the mark names (shared/xml_encoding.h).
 #include "processing/col_oper_item.h"
 
 #include <QByteArray>
@@ -15,14 +16,15 @@ namespace groupsr {
 QByteArray RulesToXml(const TColOperItems& aConds, const TColOperItems& aOpers);
 
 // Writes the file through the checked writer: the old file stays whole unless the new one is
-// complete. False with the reason in rError.
+// complete. False with the reason in rError, also before writing for a list longer than a file
+// holds (1000 items: what the load takes).
 bool SaveRulesFile(const QString& aPath, const TColOperItems& aConds, const TColOperItems& aOpers,
                    QString& rError);
 
 // Reads a whole rules file: true with both lists, or false with both left alone when the file
 // cannot be read (*rUnread: the system's error number of the refused call; 0 when the file was read
 // and is no rules file), is no well-formed XML, has a DTD, a root other than VelmoraSR, lacks Conds or
-// Opers or has one without elements (or with more than a list can hold), or has a Column or
+// Opers or has one without elements (or with more than 1000), or has a Column or
 // Condition that is not a whole number. Elements of other names than Cond and Oper, and items whose
 // Column names no table column (1..96), give items without a column.
 bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers, int* rUnread = nullptr);

@@ -3,6 +3,7 @@
 #include "tst_notification_xml_reader_support.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "saved_by_editor.h"
 
 #include <iconv.h>
 
@@ -81,6 +82,28 @@ private slots:
             QCOMPARE(u.rows[i].Cell(37), expected);
         }
         QCOMPARE(r.title.OrgName, expected);
+    }
+
+    // A file saved again by an editor reads in the encoding its byte-order mark names, whatever its
+    // declaration says; one whose text is not in that encoding is refused with its name.
+    void savedAgainByAnEditor_data() { testsupport::AddSavedAsRows(); }
+    void savedAgainByAnEditor() {
+        QFETCH(testsupport::SavedAs, saved);
+        QFETCH(bool, readable);
+        const QString value = QStringLiteral("Ёлка «Юг»");
+        const QString text = cp1251::Decode(Notification(kDeclaration, cp1251::Encode(value)));
+        const QString path = WriteSandboxFile(QStringLiteral("edited.xml"), testsupport::SavedBytes(text, saved));
+        const ReadResult r = ReadNotification(path);
+        QCOMPARE(r.ok, readable);
+        if (!readable) {
+            QVERIFY2(r.message.startsWith(QStringLiteral("Файл \"%1\" не является правильным XML-файлом: ").arg(path)),
+                     qPrintable(r.message));
+            QCOMPARE(int(r.rows.size()), 0);
+            return;
+        }
+        QCOMPARE(int(r.rows.size()), 3);
+        for (const RawRow& row : r.rows) QCOMPARE(row.Cell(37), value);
+        QCOMPARE(r.title.OrgName, value);
     }
 
     void byteWithoutCharacterFailsTheRead_data() {

@@ -2,6 +2,7 @@
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "refused_reads.h"
+#include "saved_by_editor.h"
 #include "test_sandbox.h"
 #include "tst_org_data_sample.h"
 
@@ -225,6 +226,30 @@ private slots:
             QCOMPARE(r, sentinelRecord());
         };
         QVERIFY(testsupport::WhileUnreadable(m_file, rights, body));
+    }
+
+    // A file saved again by an editor reads in the encoding its byte-order mark names, whatever its
+    // declaration says; one whose text is not in that encoding is told, never passed over.
+    void savedAgainByAnEditor_data() { testsupport::AddSavedAsRows(); }
+    void savedAgainByAnEditor() {
+        QFETCH(testsupport::SavedAs, saved);
+        QFETCH(bool, readable);
+        writeFile(m_file, testsupport::SavedBytes(cp1251::Decode(SampleOrgData().DOMXMLGenerate()), saved));
+        OrgData r = sentinelRecord();
+        QString failure;
+        QCOMPARE(r.ReadFromXML(m_dir.path(), failure), readable);
+        if (readable) {
+            QCOMPARE(failure, QString());
+            OrgData expected = SampleOrgData();
+            expected.OptSummByDeal = 2;
+            expected.ChkSummByDeal = 2;
+            QCOMPARE(r, expected);
+        } else {
+            QCOMPARE(failure, QStringLiteral("Сведения о налогоплательщике не взяты из файла \"%1\": файл начинается с "
+                                             "метки кодировки UTF-8, но в этой кодировке не читается как XML.")
+                                  .arg(m_file));
+            QCOMPARE(r, sentinelRecord());
+        }
     }
 
     void firstElementWithId1IsRead() {

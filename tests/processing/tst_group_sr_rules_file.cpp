@@ -1,6 +1,7 @@
 // Rules files of the column fill: the bytes written, the round trip, and the files that load nothing.
 #include "processing/group_sr_rules_file.h"
 #include "shared/cp1251.h"
+#include "saved_by_editor.h"
 #include "test_sandbox.h"
 
 #include <QFile>
@@ -127,8 +128,8 @@ private slots:
         QTest::newRow("undeclared entity")
             << kDecl + "<VelmoraSR><Conds><Cond Column=\"&x;\"/></Conds>" + opers + "</VelmoraSR>";
         QByteArray many = kDecl + "<VelmoraSR>" + conds + "<Opers>";
-        for (int i = 0; i < 97; ++i) many += "<Oper Column=\"1\"/>";
-        QTest::newRow("more rows than columns") << many + "</Opers></VelmoraSR>";
+        for (int i = 0; i < 1001; ++i) many += "<Oper Column=\"1\"/>";
+        QTest::newRow("more rows than a file holds") << many + "</Opers></VelmoraSR>";
     }
     void refusedFiles() {
         QFETCH(QByteArray, content);
@@ -139,6 +140,58 @@ private slots:
         QVERIFY(!LoadRulesFile(path, conds, opers));
         QCOMPARE(Describe(conds), Describe(before));
         QCOMPARE(Describe(opers), Describe(before));
+    }
+
+    // A file saved again by an editor reads in the encoding its byte-order mark names, whatever its
+    // declaration says; one whose text is not in that encoding loads nothing.
+    void savedAgainByAnEditor_data() { testsupport::AddSavedAsRows(); }
+    void savedAgainByAnEditor() {
+        QFETCH(testsupport::SavedAs, saved);
+        QFETCH(bool, readable);
+        const TColOperItems conds{Item(37, 2, QStringLiteral("Ёлка")), Item(58, 0, QStringLiteral("Юг «Ромашка»"))};
+        const TColOperItems opers{Item(12, 0, QStringLiteral("Щит"))};
+        const QString path = dir.filePath(QStringLiteral("edited.vlmp"));
+        WriteAll(path, testsupport::SavedBytes(cp1251::Decode(RulesToXml(conds, opers)), saved));
+        const TColOperItems before{Item(1, 0, QStringLiteral("было"))};
+        TColOperItems readConds = before, readOpers = before;
+        QCOMPARE(LoadRulesFile(path, readConds, readOpers), readable);
+        QCOMPARE(Describe(readConds), Describe(readable ? conds : before));
+        QCOMPARE(Describe(readOpers), Describe(readable ? opers : before));
+    }
+
+    // A list of more rows than the table has columns repeats a column and cannot pass the check, but
+    // the save keeps it and the load gives it back; a list longer than a file holds is not written.
+    void longListsSaveAndLoadAlike_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("one row per column") << 96 << true;
+        QTest::newRow("a column twice") << 97 << true;
+        QTest::newRow("as many as a file holds") << 1000 << true;
+        QTest::newRow("more than a file holds") << 1001 << false;
+    }
+    void longListsSaveAndLoadAlike() {
+        QFETCH(int, rows);
+        QFETCH(bool, saved);
+        TColOperItems many;
+        for (int i = 0; i < rows; ++i) many.append(Item(i % 96 + 1, 0, QStringLiteral("строка %1").arg(i)));
+        const TColOperItems one{Item(12, 0, QStringLiteral("1"))};
+        const QString path = dir.filePath(QStringLiteral("long.vlmp"));
+        WriteAll(path, "старое");
+        for (const bool inConds : {true, false}) {
+            QString error;
+            QCOMPARE(SaveRulesFile(path, inConds ? many : one, inConds ? one : many, error), saved);
+            if (!saved) {
+                QCOMPARE(error, (inConds ? QStringLiteral("в списке условий") : QStringLiteral("в списке заполняемых колонок")) +
+                                    QStringLiteral(" больше 1000 строк, а в файле правил их может быть не больше. "
+                                                   "Удалите повторяющиеся строки и сохраните правила снова."));
+                QCOMPARE(ReadAll(path), QByteArray("старое"));
+                continue;
+            }
+            TColOperItems conds, opers;
+            QVERIFY(LoadRulesFile(path, conds, opers));
+            QCOMPARE(Describe(inConds ? conds : opers), Describe(many));
+            QCOMPARE(Describe(inConds ? opers : conds), Describe(one));
+        }
     }
 
     void missingFileLoadsNothing() {

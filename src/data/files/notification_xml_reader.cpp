@@ -7,6 +7,7 @@
 #include "shared/file_refusal.h"
 #include "shared/program_error.h"
 #include "shared/utf8_text.h"
+#include "shared/xml_encoding.h"
 
 #include <QFile>
 
@@ -461,7 +462,6 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
         std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
             xmlCreatePushParserCtxt(&sax, &s, nullptr, 0, QFile::encodeName(fileName).constData()));
         if (!ctxt) mErrorHandling::Raise(7, QString(), QStringLiteral("Out of memory"));
-        xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
         s.ctxt = ctxt.get();
         xmlResetLastError();
 
@@ -485,6 +485,10 @@ bool SAXContentHandler::RunParsing(const QString& fileName, QString& rErrorMessa
             qsizetype from = 0;
             if (first) {
                 first = false;
+                // A byte-order mark decides the encoding over the declaration; the options wait for the
+                // file's first bytes.
+                xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | xmlencoding::ByteOrderMarkOptions(
+                                                                    block.constData(), size_t(block.size())));
                 // The declaration alone first: for windows-1251 our table then decodes the rest.
                 from = qsizetype(DeclarationEnd(block.constData(), size_t(block.size())));
                 if (from > 0 && from < block.size()) {

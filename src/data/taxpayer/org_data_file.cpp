@@ -10,6 +10,7 @@
 #include "shared/program_error.h"
 #include "shared/utf8_text.h"
 #include "shared/xml_chars.h"
+#include "shared/xml_encoding.h"
 
 #include <QFile>
 
@@ -186,8 +187,15 @@ bool OrgData::ReadFromXML(const QString& folder, QString& rFailure) {
     };
     // No network, no entity substitution, no DTD loading; a document type declaration is not
     // part of this file at all, so a file with one is refused before any entity is looked at.
+    const char* const mark = xmlencoding::ByteOrderMark(content.constData(), size_t(content.size()));
     DocPtr doc(xmlReadMemory(content.constData(), int(content.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                 xmlencoding::ByteOrderMarkOptions(content.constData(), size_t(content.size()))));
+    // A file that is not well-formed is passed over, but one an editor marked with an encoding its
+    // text is not in is told: the user saved it so and would otherwise never learn why.
+    if (!doc && mark)
+        return fail(QStringLiteral("файл начинается с метки кодировки %1, но в этой кодировке не читается как XML")
+                        .arg(QLatin1String(mark)));
     if (!doc) return false;
     if (doc->intSubset || doc->extSubset)
         return fail(QStringLiteral("файл содержит объявление типа документа (DTD)"));

@@ -6,6 +6,7 @@
 #include "shared/checked_read.h"
 #include "shared/file_refusal.h"
 #include "shared/utf8_text.h"
+#include "shared/xml_encoding.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -261,10 +262,19 @@ bool Reader::Run(const QString& aFile, QString& rError, int& rUnread) {
         rError = mFileRefusal::Text(mFileRefusal::Access::Read, QStringLiteral("Файл не открыт: "), aFile, rUnread);
         return false;
     }
+    // A file an editor saved again with a byte-order mark is read in the encoding the mark names.
+    char head[3];
+    const qint64 headSize = input.file.Read(head, sizeof head);
+    if (headSize < 0 || !input.file.Seek(0)) {
+        rUnread = input.file.ErrorNumber();
+        rError = mFileRefusal::Text(mFileRefusal::Access::Read, QStringLiteral("Файл прочитан не до конца: "), aFile, rUnread);
+        return false;
+    }
     // No XML_PARSE_NOENT and no DTD loading: entities stay unresolved and nothing outside is read.
-    std::unique_ptr<xmlTextReader, ReaderFree> r(xmlReaderForIO(ReadPrintInput, ClosePrintInput, &input,
-                                                                QFile::encodeName(aFile).constData(), nullptr,
-                                                                XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
+    std::unique_ptr<xmlTextReader, ReaderFree> r(
+        xmlReaderForIO(ReadPrintInput, ClosePrintInput, &input, QFile::encodeName(aFile).constData(), nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR |
+                           xmlencoding::ByteOrderMarkOptions(head, size_t(headSize))));
     if (!r) {
         rError = QStringLiteral("Не удалось открыть файл \"%1\".").arg(aFile);
         return false;

@@ -3,6 +3,7 @@
 #include "tst_notification_xml_reader_support.h"
 #include "data/document/raw_table.h"
 #include "data/taxpayer/org_data.h"
+#include "printing/notification_print_reader.h"
 #include "saved_by_editor.h"
 
 #include <iconv.h>
@@ -99,11 +100,22 @@ private slots:
             QVERIFY2(r.message.startsWith(QStringLiteral("Файл \"%1\" не является правильным XML-файлом: ").arg(path)),
                      qPrintable(r.message));
             QCOMPARE(int(r.rows.size()), 0);
+            QString error;
+            QVERIFY(!mxNotificationPrint::ReadBlocks(path, QString(), [](const PrintBlock&) {}, error));
+            QVERIFY2(error.startsWith(QStringLiteral("Файл \"%1\" не является правильным XML-файлом: ").arg(path)),
+                     qPrintable(error));
             return;
         }
         QCOMPARE(int(r.rows.size()), 3);
         for (const RawRow& row : r.rows) QCOMPARE(row.Cell(37), value);
         QCOMPARE(r.title.OrgName, value);
+        // The print reads the same file by the same rule.
+        int shown = 0;
+        QString error;
+        QVERIFY2(mxNotificationPrint::ReadBlocks(path, QString(), [&](const PrintBlock& aBlock) {
+            for (const PrintField& field : aBlock.fields) shown += field.value == value ? 1 : 0;
+        }, error), qPrintable(error));
+        QCOMPARE(shown, 4);
     }
 
     void byteWithoutCharacterFailsTheRead_data() {

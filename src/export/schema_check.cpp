@@ -4,15 +4,14 @@
 
 #include "shared/checked_read.h"
 #include "shared/common_calc.h"
+#include "shared/file_look.h"
 #include "shared/file_refusal.h"
-#include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/registry_tools.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -118,13 +117,26 @@ QString RefusedReadLine(const QString& aHead, const QString& aPath, int aErrno) 
     return mFileRefusal::Text(mFileRefusal::Access::Read, aHead, aPath, aErrno) + kCrLf;
 }
 
+// A read of the schema the system refused.
+void LogRefusedSchema(const QString& path, int aErrno, SchemaCheckOutput& rOut) {
+    rOut.WriteExportLog(ExportLogKind::Severe,
+                        RefusedReadLine(QStringLiteral("Файл со схемой для проверки не загружен: "), path, aErrno) +
+                            QStringLiteral("Проверка по xsd-схеме не производилась.") + kCrLf);
+}
+
 // Reads and compiles the schema; logs why when it cannot.
 bool LoadXsdSchema(const QString& path, LoadedSchema& rLoaded, SchemaCheckOutput& rOut) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    // A schema that is there but may not be read is told as a refused read, not as missing.
-    if (!QFileInfo(path).isFile()) {
+    // Only what the system says is not there is missing: a look it refused is a refused read, and
+    // a folder, a pipe or a schema that may not be read are told as the read below tells them.
+    const fileLook::Look look = fileLook::Through(path);
+    if (look.IsAbsent()) {
         LogMissingSchema(path, rOut);
+        return false;
+    }
+    if (look.IsRefused()) {
+        LogRefusedSchema(path, look.error, rOut);
         return false;
     }
     VM_STEP(110);
@@ -133,9 +145,7 @@ bool LoadXsdSchema(const QString& path, LoadedSchema& rLoaded, SchemaCheckOutput
     QByteArray bytes;
     int unread = 0;
     if (!ReadFileChecked(path, bytes, unread)) {
-        rOut.WriteExportLog(ExportLogKind::Severe,
-                            RefusedReadLine(QStringLiteral("Файл со схемой для проверки не загружен: "), path, unread) +
-                                QStringLiteral("Проверка по xsd-схеме не производилась.") + kCrLf);
+        LogRefusedSchema(path, unread, rOut);
         return false;
     }
     const QByteArray url = QFile::encodeName(path);
@@ -339,6 +349,11 @@ int ParseAndValidate(CheckedReadFile& file, const xmlSchemaPtr schema, FileCheck
     return ret;
 }
 
+// A read of the checked file the system refused.
+QString UnfinishedCheckLine(const QString& path, int aErrno) {
+    return RefusedReadLine(QStringLiteral("Проверка по схеме не завершена: "), path, aErrno);
+}
+
 void ValidateFile(const QString& path, const xmlSchemaPtr schema, FileCheck& c) {
     LibxmlScope scope(OnParserError, nullptr);
     tCurrentFile = &c;
@@ -350,8 +365,7 @@ void ValidateFile(const QString& path, const xmlSchemaPtr schema, FileCheck& c) 
     if (c.unread != 0) {
         c.hasAnyError = true;
         c.firstKept = false;
-        c.out->WriteExportLog(ExportLogKind::Severe,
-                              RefusedReadLine(QStringLiteral("Проверка по схеме не завершена: "), path, c.unread));
+        c.out->WriteExportLog(ExportLogKind::Severe, UnfinishedCheckLine(path, c.unread));
         return;
     }
     // A file that could not be read to its end is never reported as clean.
@@ -382,22 +396,23 @@ void CheckOneFile(const QString& path, const xmlSchemaPtr schema, bool extended,
                         (extended ? QStringLiteral("Расширенная проверка по xsd-схеме файла ")
                                   : QStringLiteral("Проверка по xsd-схеме файла ")) +
                             path + QStringLiteral(":") + kCrLf);
-    // A file that is there but may not be read is told as a refused read, not as missing.
-    if (!QFileInfo(path).isFile()) {
+    // Only what the system says is not there is missing: a look it refused is a refused read, and a
+    // folder, a pipe or a file that may not be read are told as the check's read tells them.
+    const fileLook::Look look = fileLook::Through(path);
+    if (look.IsAbsent()) {
         rOut.WriteExportLog(ExportLogKind::Error, QStringLiteral("Сформированный файл ") + path +
                                                       QStringLiteral(" не найден. Проверка по схеме невозможна.") +
                                                       kCrLf);
         return;
     }
-    const Value size = mLongSizeFile::GetFileSizeDouble(path);
-    if (size.isText()) {
-        rOut.WriteExportLog(ExportLogKind::Text, size.text());
+    if (look.IsRefused()) {
+        rOut.WriteExportLog(ExportLogKind::Severe, UnfinishedCheckLine(path, look.error));
         return;
     }
-    if (size.number() > kMaxFileSize) {
+    if (look.size > kMaxFileSize) {
         if (extended) {
             rOut.WriteExportLog(ExportLogKind::Text, QStringLiteral("Размер выбранного файла равен ") +
-                                                         QString::number(size.number(), 'f', 0) +
+                                                         QString::number(look.size) +
                                                          QStringLiteral(" байт (это больше 256 Мбайт).") + kCrLf +
                                                          TesterAdvice());
         } else {

@@ -5,11 +5,12 @@
 #include "printing/print_module.h"
 #include "processing/data_processor.h"
 #include "shared/common_calc.h"
+#include "shared/file_look.h"
+#include "shared/file_refusal.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -43,6 +44,13 @@ private:
     const QStringList& m_files;
 };
 
+// A look at a file of the print the system refused (a folder the user may not enter, a failing disk):
+// raised as the module raises a refused read of it, for the command to tell.
+[[noreturn]] void RaiseRefusedPrintLook(const QString& aPath, int aErrno) {
+    mFileRefusal::Raise(mxPrintModule::kPrintModuleError, kPrintDocumentModule, kCaption, mFileRefusal::Access::Read,
+                        aPath, aErrno);
+}
+
 }  // namespace
 
 bool DataProcessor::CheckGnivzPrintModule() {
@@ -50,13 +58,16 @@ bool DataProcessor::CheckGnivzPrintModule() {
     VM_STEP(100);
     const QString templatePath =
         mZvCommonCalc::ConcatenatePaths(mxPrintModule::TemplatesFolder(), mxPrintModule::kTemplateFileName);
-    // A template that is there but may not be read is told by the module as a refused read.
-    if (!QFileInfo(templatePath).isFile()) {
+    // A template that is there but may not be read, a folder or a pipe at its name, is told by the
+    // module as a refused read.
+    const fileLook::Look look = fileLook::Through(templatePath);
+    if (look.IsAbsent()) {
         mZvCommonCalc::ShowWarning(
             QStringLiteral("Не найден файл шаблона ") + templatePath + QStringLiteral(", необходимый для печати."),
             kCaption);
         return false;
     }
+    if (look.IsRefused()) RaiseRefusedPrintLook(templatePath, look.error);
     VM_STEP(110);
     if (!mxPrintModule::Create()) {
         mxPrintModule::ShowMissing();
@@ -119,10 +130,13 @@ void DataProcessor::PrintPages(const QString& aPrinterName, const QString& aPage
 void DataProcessor::PrintDocumentFile(const QString& aFileName) {
     VM_PROC_BEGIN
     VM_STEP(100);
-    if (!QFileInfo(aFileName).isFile()) {
+    // A folder or a pipe picked is told by the module's reader.
+    const fileLook::Look look = fileLook::Through(aFileName);
+    if (look.IsAbsent()) {
         mZvCommonCalc::ShowWarning(QStringLiteral("Файл ") + aFileName + QStringLiteral(" не найден."), kCaption);
         return;
     }
+    if (look.IsRefused()) RaiseRefusedPrintLook(aFileName, look.error);
     VM_STEP(110);
     if (!CheckGnivzPrintModule()) return;
     VM_STEP(120);

@@ -1,12 +1,14 @@
 #include "data/files/csv_adapter.h"
 #include "data/document/raw_row.h"
 #include "shared/files.h"
+#include "refused_look.h"
 #include "refused_reads.h"
 #include "test_sandbox.h"
 #include "tst_raw_table_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -227,8 +229,13 @@ private slots:
         const QString missing = path("нет такого.csv");
         QVERIFY(!csv.OpenFileForReading(missing, 96));
         QCOMPARE(mxGlobals::LastAdapterError(), QStringLiteral("Файл \"%1\" не найден.").arg(missing));
+        // A folder is there: it is no missing file.
         QVERIFY(!csv.OpenFileForReading(m_dir.path(), 96));
-        QCOMPARE(mxGlobals::LastAdapterError(), QStringLiteral("Файл \"%1\" не найден.").arg(m_dir.path()));
+        QCOMPARE(mxGlobals::LastAdapterError(),
+                 QStringLiteral("Файл не открыт: \"%1\" - это папка, а не файл.\r\nПричина: %2.\r\nПапка: \"%3\"\r\n"
+                                "Укажите файл и повторите действие.")
+                     .arg(QFileInfo(m_dir.path()).fileName(), mApiErrors::SystemErrorText(EISDIR),
+                          QFileInfo(m_dir.path()).absolutePath()));
         QCOMPARE(csv.ReadRow(row), int(IFileAdapter::ReadFailed));
 
         const QString noFolder = path("нет папки/out.csv");
@@ -289,6 +296,27 @@ private slots:
         };
         QVERIFY(testsupport::WhileUnreadable(p, rights, body, given));
         QFile::remove(p);
+    }
+
+    // A look at the file the system refused (a failing disk, a folder the user may list but not
+    // enter) is no missing file: it is told as a refused read, with the system's reason and the folder.
+    void refusedLooksAreToldAsRefusedReads_data() {
+        QTest::addColumn<bool>("rights");
+        QTest::newRow("a failing disk") << false;
+        QTest::newRow("a folder not to be entered") << true;
+    }
+    void refusedLooksAreToldAsRefusedReads() {
+        QFETCH(bool, rights);
+        QVERIFY(QDir().mkpath(path("Закрытая")));
+        const QString p = path("Закрытая/c.csv");
+        WriteFile(p, "1;a\r\n");
+        QVERIFY(testsupport::WhileLookRefused(p, rights, [&] {
+            AdapterForCsv csv;
+            QVERIFY(!csv.OpenFileForReading(p, 96));
+            QCOMPARE(mxGlobals::LastAdapterError(),
+                     QStringLiteral("Файл не открыт: ") + testsupport::RefusedLookWords(p, rights));
+        }));
+        QVERIFY(QFile::remove(p));
     }
 
     void abandonedWriteKeepsTheOldFile() {

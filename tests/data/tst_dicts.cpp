@@ -2,6 +2,7 @@
 // makes from tests/data/data/dicts_fixture with the same tool as the program's own.
 #include "as_ordinary_user.h"
 #include "compare_text.h"
+#include "refused_look.h"
 #include "refused_writes.h"
 
 #include "data/dicts/dicts.h"
@@ -313,6 +314,35 @@ private slots:
             QCOMPARE(e.number(), 3051);
             QVERIFY(e.description().startsWith(QStringLiteral("[Velmora::mxDicts.ConnectToDictsDataBase (100)]")));
         }));
+    }
+
+    // A look at the classifier file the system refused is no missing file: it is told as the refused
+    // opening it is, with the system's reason and the folder, as the program starts.
+    void refusedLookTold_data() {
+        QTest::addColumn<bool>("rights");  // a folder on the way the user may not enter; else a failing disk
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("number");
+        QTest::newRow("a failing disk") << false << QStringLiteral("диск не смог прочитать ее файл.") << EIO << 3043;
+        QTest::newRow("a folder not to be entered")
+            << true << QStringLiteral("нет прав на чтение ее файла.") << EACCES << 3051;
+    }
+    void refusedLookTold() {
+        QFETCH(bool, rights);
+        QFETCH(QString, why);
+        QFETCH(int, error);
+        QFETCH(int, number);
+        const QString folder = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Закрытая"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/looked.mdb");
+        QVERIFY(QFile::copy(fixturePath(), path));
+        QVERIFY(testsupport::WhileLookRefused(path, rights, [&] {
+            const ProgramError e = errorOf([&] { mxDicts::ConnectToDictsDataBase(path); });
+            VM_COMPARE_TEXT(e.userText(), RefusalText(path, QStringLiteral("открыть"), why, error));
+            QCOMPARE(e.number(), number);
+        }));
+        QVERIFY(QFile::remove(path));
     }
 
     // A file that is no database, or whose pages are damaged, is told as damaged, with what to do.

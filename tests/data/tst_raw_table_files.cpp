@@ -7,6 +7,7 @@
 #include "shared/program_error.h"
 #include "faulty_device.h"
 #include "read_only_settings.h"
+#include "refused_look.h"
 #include "refused_reads.h"
 #include "refused_writes.h"
 #include "test_sandbox.h"
@@ -18,6 +19,8 @@
 
 #include <cerrno>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace rawtabletest;
 
@@ -142,6 +145,57 @@ private slots:
         QVERIFY(!t.LoadFromFile(path("нет.csv"), msg));
         QCOMPARE(msg, QStringLiteral("Файл \"%1\" не найден.").arg(path("нет.csv")));
         QVERIFY(log.events.isEmpty());
+    }
+
+    // Only what the system says is not there is "not found": a look it refused (a failing disk, a
+    // folder the user may list but not enter) is told as a refused read, with the system's reason and
+    // the folder, and a folder or a pipe at the table's name as what it is. Nothing is loaded.
+    void tableNotToBeLookedAt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a failing disk") << "disk";
+        QTest::newRow("a folder not to be entered") << "rights";
+        QTest::newRow("a folder at its name") << "folder";
+        QTest::newRow("a pipe at its name") << "pipe";
+    }
+    void tableNotToBeLookedAt() {
+        QFETCH(QString, how);
+        WriteFile(path("kept.csv"), "1;a\r\n");
+        QString msg;
+        QVERIFY(t.LoadFromFile(path("kept.csv"), msg));
+        const QString folder = path("Закрытая");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString table = folder + QStringLiteral("/c.csv");
+        const QString head = QStringLiteral("Файл не открыт: ");
+        QString expected;
+        if (how == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(table));
+            expected = head + QStringLiteral("\"c.csv\" - это папка, а не файл.\r\nПричина: %1.\r\nПапка: \"%2\"\r\n"
+                                             "Укажите файл и повторите действие.")
+                                  .arg(mApiErrors::SystemErrorText(EISDIR), folder);
+        } else if (how == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+            expected = head + QStringLiteral("\"c.csv\" - не файл.\r\nПапка: \"%1\"\r\nУкажите файл и повторите действие.")
+                                  .arg(folder);
+        } else {
+            WriteFile(table, "2;b\r\n");
+            expected = head + testsupport::RefusedLookWords(table, how == QLatin1String("rights"));
+        }
+        const auto body = [&] {
+            EventLog log(t);
+            QString said;
+            QVERIFY(!t.LoadFromFile(table, said));
+            QCOMPARE(said, expected);
+            QVERIFY(log.events.isEmpty());
+            QCOMPARE(RowText(t, 1, 2), QStringLiteral("1|a"));
+            QCOMPARE(t.RowsCount(), 1);
+            QCOMPARE(t.FileName, path("kept.csv"));
+        };
+        if (how == QLatin1String("disk") || how == QLatin1String("rights"))
+            QVERIFY(testsupport::WhileLookRefused(table, how == QLatin1String("rights"), body));
+        else
+            body();
+        QVERIFY(QDir(folder).removeRecursively());
     }
 
     void saveAndLoadAgainGiveTheSameFile() {

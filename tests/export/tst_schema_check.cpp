@@ -5,6 +5,7 @@
 #include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
+#include "refused_look.h"
 #include "refused_reads.h"
 #include "test_sandbox.h"
 
@@ -283,6 +284,44 @@ private slots:
         for (const Line& l : out.lines) said << QStringLiteral("%1: %2").arg(l.kind).arg(l.text);
         for (const Line& l : expected) wanted << QStringLiteral("%1: %2").arg(l.kind).arg(l.text);
         QCOMPARE(said, wanted);
+    }
+
+    // A look at the schema or at the checked file that the system refused (a failing disk, a folder
+    // the user may list but not enter) is no missing file: told as a refused read of it, with the
+    // system's reason and the folder.
+    void refusedLooksAreToldAsRefusedReads_data() {
+        QTest::addColumn<bool>("schema");  // the schema's look; else the checked file's
+        QTest::addColumn<bool>("rights");
+        QTest::newRow("the schema, a failing disk") << true << false;
+        QTest::newRow("the schema, a folder not to be entered") << true << true;
+        QTest::newRow("the file, a failing disk") << false << false;
+        QTest::newRow("the file, a folder not to be entered") << false << true;
+    }
+    void refusedLooksAreToldAsRefusedReads() {
+        QFETCH(bool, schema);
+        QFETCH(bool, rights);
+        const QString folder = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Закрытая"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString schemaPath = schema ? folder + QStringLiteral("/mini.xsd") : kSchema;
+        const QString file = schema ? kData + QStringLiteral("valid.xml") : folder + QStringLiteral("/valid.xml");
+        const QString looked = schema ? schemaPath : file;
+        QVERIFY(QFile::copy(schema ? kSchema : kData + QStringLiteral("valid.xml"), looked));
+        const QString words = testsupport::RefusedLookWords(looked, rights) + kCrLf;
+        const QStringList expected =
+            schema ? QStringList{QStringLiteral("%1: Файл со схемой для проверки не загружен: ").arg(ExportLogKind::Severe) +
+                                 words + QStringLiteral("Проверка по xsd-схеме не производилась.\r\n")}
+                   : QStringList{QStringLiteral("%1: ").arg(ExportLogKind::Heading) + Heading(true, file),
+                                 QStringLiteral("%1: Проверка по схеме не завершена: ").arg(ExportLogKind::Severe) + words,
+                                 QStringLiteral("%1: ").arg(ExportLogKind::Text) + kCrLf};
+        QVERIFY(testsupport::WhileLookRefused(looked, rights, [&] {
+            Recorder out;
+            mxSchemaCheck::DoXsdChecking({file}, mxSchemaCheck::kExtended, QString(), out, schemaPath);
+            QStringList said;
+            for (const Line& l : out.lines) said << QStringLiteral("%1: %2").arg(l.kind).arg(l.text);
+            QCOMPARE(said, expected);
+        }));
+        QVERIFY(QDir(folder).removeRecursively());
     }
 
     void brokenSchema() {

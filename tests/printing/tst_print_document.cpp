@@ -10,6 +10,7 @@
 #include "printing/recording_print_module.h"
 #include "as_ordinary_user.h"
 #include "file_bits.h"
+#include "refused_look.h"
 #include "sample_taxpayer.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -217,6 +220,51 @@ private slots:
         QCOMPARE(testsupport::Ui().shown.size(), 1);
         QCOMPARE(testsupport::Ui().shown[0].text, QStringLiteral("Файл /нет/такого.xml не найден."));
         QCOMPARE(log->created, 0);
+    }
+
+    // A look at the page template or at the file to print that the system refused (a failing disk, a
+    // folder the user may list but not enter) is no missing file: it is raised for the command to tell
+    // as the module's refused read, with the system's reason and the folder; nothing is exported or
+    // printed.
+    void refusedLooks_data() {
+        QTest::addColumn<bool>("templateFile");  // the template's look; else the printed file's
+        QTest::addColumn<bool>("rights");
+        QTest::newRow("the template, a failing disk") << true << false;
+        QTest::newRow("the template, a folder not to be entered") << true << true;
+        QTest::newRow("the printed file, a failing disk") << false << false;
+        QTest::newRow("the printed file, a folder not to be entered") << false << true;
+    }
+    void refusedLooks() {
+        QFETCH(bool, templateFile);
+        QFETCH(bool, rights);
+        const QString folder = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("Закрытая"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString looked =
+            folder + QLatin1Char('/') + (templateFile ? mxPrintModule::kTemplateFileName
+                                                      : QStringLiteral("печать.xml"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/tests/export/data/export_mode0.xml"), looked));
+        if (templateFile) mxPrintModule::SetTemplatesFolder(folder);
+        QVERIFY(testsupport::WhileLookRefused(looked, rights, [&] {
+            DataProcessor p;
+            p.Table = &t;
+            std::optional<ProgramError> told;
+            try {
+                if (templateFile) p.PrintDocument();
+                else p.PrintDocumentFile(looked);
+            } catch (const ProgramError& e) {
+                told = e;
+            }
+            QVERIFY(told);
+            QCOMPARE(told->userTitle(), QStringLiteral("Печать"));
+            QCOMPARE(told->userText(),
+                     QStringLiteral("Действие не выполнено: ") + testsupport::RefusedLookWords(looked, rights));
+            QCOMPARE(testsupport::Ui().shown.size(), 0);
+            QCOMPARE(log->created, 0);
+            QVERIFY(p.ExportedFiles.isEmpty());
+        }));
+        mxPrintModule::SetTemplatesFolder(templates);
+        QVERIFY(QDir(folder).removeRecursively());
     }
 
     // An export that fails on writing passes the failure up and leaves no notification behind.

@@ -6,6 +6,8 @@
 #include "shared/common_calc.h"
 #include "shared/mx_globals.h"
 #include "shared/conversions.h"
+#include "shared/file_look.h"
+#include "shared/files.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
 
@@ -186,12 +188,27 @@ QString textByCode(int kind, const QString& code, QString& rErrorText) {
     VM_PROC_END(kDictsModule, QString::fromLatin1(texts.lookup))
 }
 
+// A look at the classifier file the system refused (a folder on the way the user may not enter, a
+// failing disk): the disk's refusal of its opening, as SQLite's own refused open is marked.
+[[noreturn]] void raiseRefusedDictsLook(const QString& aFileName, int aErrno) {
+    const ProgramError::Shortage kind = mErrorHandling::ShortageOfErrno(aErrno);
+    ProgramError e(dbe::kErrDiskFailure, QString(), mApiErrors::SystemErrorText(aErrno));
+    e.setShortage(kind == ProgramError::Shortage::None ? ProgramError::Shortage::Failure : kind,
+                  QFileInfo(aFileName).absolutePath(), mErrorHandling::CurrentOperation());
+    e.setSystemError(aErrno);
+    throw e;
+}
+
 void openDatabase(const QString& fileName) {
     CloseDictsDataBase();
-    if (!QFileInfo(fileName).isFile())
+    // Only what the system says is not there is missing, and a pipe or a device, which SQLite's open
+    // would wait on for good; a folder is named by SQLite's refused open.
+    const fileLook::Look look = fileLook::Through(fileName);
+    if (look.IsAbsent() || look.kind == fileLook::Kind::Other)
         mErrorHandling::Raise(kErrFileNotFound, QString(),
                               QStringLiteral("Не найден файл '%1'.").arg(fileName));
     try {
+        if (look.IsRefused()) raiseRefusedDictsLook(fileName, look.error);
         // Read-only, and the shared lock the first read takes is kept until the database is closed, so
         // nobody rewrites the file under the program.
         state().db = dbe::Database::OpenDatabase(fileName, true, true);

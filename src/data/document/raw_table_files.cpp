@@ -8,6 +8,8 @@
 #include "data/files/file_adapter_factory.h"
 #include "data/taxpayer/org_data.h"
 #include "shared/checked_file.h"
+#include "shared/file_look.h"
+#include "shared/file_refusal.h"
 #include "shared/files.h"
 #include "shared/mx_utils.h"
 #include "shared/program_error.h"
@@ -44,9 +46,18 @@ QString RowsUnreadText(ProgramError aError, const QString& aUnsure,
 }  // namespace
 
 bool RawTable::BeginLoad(const QString& aFileName, QString& rErrorMessage) {
-    // A file that is there but may not be read is told by its reader as a refused read.
-    if (!QFileInfo(aFileName).isFile()) {
+    // Only what the system says is not there is "not found"; a look it refused (a folder the user may
+    // not enter, a failing disk), a folder or a pipe is told as the readers tell a refused read. A file
+    // that is there but may not be read is told by its reader.
+    const fileLook::Look look = fileLook::Through(aFileName);
+    if (look.IsAbsent()) {
         rErrorMessage = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
+        return false;
+    }
+    if (!look.IsFile()) {
+        const int refusal = look.IsRefused() ? look.error : look.IsFolder() ? EISDIR : EINVAL;
+        rErrorMessage = mFileRefusal::Text(mFileRefusal::Access::Read, QStringLiteral("Файл не открыт: "), aFileName,
+                                           refusal);
         return false;
     }
     emit OnProgressStart(QStringLiteral("Загрузка файла ..."));

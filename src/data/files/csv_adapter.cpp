@@ -6,11 +6,11 @@
 #include "shared/checked_read.h"
 #include "shared/conversions.h"
 #include "shared/cp1251.h"
+#include "shared/file_look.h"
 #include "shared/file_refusal.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -60,8 +60,11 @@ QString withFileError(const QString& head, const QString& fileName, const QStrin
 }
 
 // A read of the table file the system refused, in the words of every refused read.
+QString CsvReadRefusal(const QString& aHead, const QString& aPath, int aErrno) {
+    return mFileRefusal::Text(mFileRefusal::Access::Read, aHead, aPath, aErrno);
+}
 QString CsvReadRefusal(const QString& aHead, const CheckedReadFile& aFile) {
-    return mFileRefusal::Text(mFileRefusal::Access::Read, aHead, aFile.Path(), aFile.ErrorNumber());
+    return CsvReadRefusal(aHead, aFile.Path(), aFile.ErrorNumber());
 }
 
 }  // namespace
@@ -81,15 +84,22 @@ bool AdapterForCsv::OpenFileForReading(const QString& aFileName, int aColsCount)
     VM_PROC_BEGIN
     VM_STEP(100);
     CloseFile();
-    // A file that is there but may not be read is told as that below, not as missing.
-    if (!QFileInfo(aFileName).isFile()) {
+    // Only what the system says is not there is "not found": a look it refused is told as a refused
+    // read, and a folder, a pipe or a file that may not be read as the open below tells them.
+    const fileLook::Look look = fileLook::Through(aFileName);
+    if (look.IsAbsent()) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл \"") + aFileName + QStringLiteral("\" не найден.");
+        return false;
+    }
+    const QString notOpened = QStringLiteral("Файл не открыт: ");
+    if (look.IsRefused()) {
+        mxGlobals::LastAdapterError() = CsvReadRefusal(notOpened, aFileName, look.error);
         return false;
     }
     VM_STEP(110);
     auto in = std::make_unique<CheckedReadFile>(aFileName);
     if (!in->Open()) {
-        mxGlobals::LastAdapterError() = CsvReadRefusal(QStringLiteral("Файл не открыт: "), *in);
+        mxGlobals::LastAdapterError() = CsvReadRefusal(notOpened, *in);
         return false;
     }
     m_in = std::move(in);

@@ -2,15 +2,21 @@
 
 #include "mainwindow/table_save_filter.h"
 #include "shared/file_dialogs.h"
+#include "shared/file_look.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
 #include "shared/ui/screen_units.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+// The error number of a refused file access, as the program has always had it.
+constexpr int kOriginalLookError = 75;
+}  // namespace
 
 std::function<int()> CareOverwriteForm::TestButton;
 
@@ -75,7 +81,13 @@ QString CareOverwriteForm::Execute(const QString& aFileName, QWidget* aOwner) {
     VM_PROC_BEGIN
     VM_STEP(100);
     if (aFileName.isEmpty()) return AskSaveName(QString(), aOwner);
-    if (!QFileInfo(aFileName).isFile()) return aFileName;
+    // The warning stands before every replacement of the original: a look the system refused lets
+    // the save replace nothing unwarned; it is told, and nothing is saved.
+    const fileLook::Look original = fileLook::Through(aFileName);
+    if (original.IsRefused())
+        mFileRefusal::Raise(kOriginalLookError, QStringLiteral("CareOverwriteForm"), QStringLiteral("Сохранение файла"),
+                            mFileRefusal::Access::Read, aFileName, original.error);
+    if (!original.IsFile()) return aFileName;
     VM_STEP(110);
     CareOverwriteForm form(aOwner);
     form.fFileName = aFileName;

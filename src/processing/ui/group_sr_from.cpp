@@ -5,6 +5,7 @@
 #include "processing/ui/col_oper_list.h"
 #include "shared/common_calc.h"
 #include "shared/file_dialogs.h"
+#include "shared/file_look.h"
 #include "shared/file_refusal.h"
 #include "shared/forms/ui/form_position.h"
 #include "shared/program_error.h"
@@ -13,7 +14,6 @@
 #include "shared/ui/screen_area.h"
 #include "shared/ui/screen_units.h"
 
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPixmap>
@@ -247,7 +247,17 @@ void GroupSRFrom::theSaveAs_Click() {
         QStringLiteral("Правила заполнения колонок.vlmp"), quintptr(winId()), OFN_ENABLESIZING | OFN_LONGNAMES, QString());
     if (path.isEmpty()) return;
     VM_STEP(110);
-    if (QFileInfo::exists(path) &&
+    // Whatever stands there is replaced only when the user says so; what the system would not show
+    // is neither asked about nor replaced unasked.
+    const fileLook::Look target = fileLook::Through(path);
+    if (target.IsRefused()) {
+        mZvCommonCalc::ShowWarning(mFileRefusal::Text(mFileRefusal::Access::Read,
+                                                      QStringLiteral("Правила заполнения колонок не сохранены: "), path,
+                                                      target.error),
+                                   kSaveTitle);
+        return;
+    }
+    if (!target.IsAbsent() &&
         !mZvCommonCalc::AskYesNo(QStringLiteral("Файл \"") + path + QStringLiteral("\" уже существует.\r\nПерекрыть файл?"),
                                  kSaveTitle, mZvCommonCalc::kDefaultButton2))
         return;

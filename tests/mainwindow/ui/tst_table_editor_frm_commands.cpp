@@ -13,6 +13,7 @@
 #include "mainwindow/ui/clear_selected_lines_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "read_only_settings.h"
+#include "refused_look.h"
 #include "main_window_shown.h"
 #include "test_sandbox.h"
 
@@ -217,6 +218,41 @@ private slots:
         QString msg;
         QVERIFY(table().LoadFromFile(a, msg));
         QCOMPARE(table().GetCell(1, 3), QStringLiteral("again"));
+    }
+
+    // A file whose look the system refused (here a failing disk) is told once, in the command's own
+    // box, as a refused read with the system's reason and the folder: nothing is opened, added or
+    // imported, and the table's original file is not saved over without its warning.
+    void lookRefusedIsToldOnce_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("told");  // the box's title and the text's head
+        QTest::newRow("open") << "file_open" << "Открыть файл: Файл не открыт: ";
+        QTest::newRow("add rows from a file") << "append_lines_from_file" << "Открыть файл: Файл не открыт: ";
+        QTest::newRow("import") << "load_from_xml" << "Загрузка данных из XML-файла формата ФНС: Файл не открыт: ";
+        QTest::newRow("save over the original") << "file_save" << "Сохранить: Действие \"Сохранить\" не выполнено: ";
+    }
+    void lookRefusedIsToldOnce() {
+        QFETCH(QString, command);
+        QFETCH(QString, told);
+        const QString looked = dir.filePath("c.csv");
+        writeFile(looked, "c1\r\n");
+        const bool save = command == QLatin1String("file_save");
+        if (save) {
+            w->DoOpenFileEx(looked);
+            table().SetCell(1, 2, QStringLiteral("edit"));
+        }
+        QCOMPARE(shown(), QStringList());
+        CareOverwriteForm::TestButton = [] { return int(CareOverwriteForm::kOriginal); };
+        QVERIFY(testsupport::WhileLookRefused(looked, false, [&] {
+            if (!save) testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({looked}));
+            run(command.toLatin1().constData());
+        }));
+        QCOMPARE(shown(), QStringList{told + testsupport::RefusedLookWords(looked, false)});
+        QCOMPARE(firstCells(), save ? QStringLiteral("c1") : QString());
+        QCOMPARE(table().FileName, save ? looked : QString());
+        QFile original(looked);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), QByteArray("c1\r\n"));
     }
 
     // Save As and the overwrite guard's new name offer the document's own kind first, so the folder's

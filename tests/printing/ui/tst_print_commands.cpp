@@ -17,6 +17,7 @@
 #include "shared/settings_keys.h"
 #include "faulty_device.h"
 #include "pdf_text.h"
+#include "refused_look.h"
 #include "temp_folder_disk.h"
 #include "test_sandbox.h"
 #include "when_open.h"
@@ -237,6 +238,27 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("the earlier file"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("pages")), QStringList{"pages.pdf"});
+    }
+
+    // "print_xml" of a file whose look the system refused (here a failing disk): one plain warning
+    // under the command's name with the system's reason and the folder; no module is made.
+    void printedFileWhoseLookIsRefused() {
+        const auto log = std::make_shared<PrintCallLog>();
+        mxPrintModule::Register({RecordingPrintModule::FactoryFor(log), {}});
+        openWithDeals();
+        const QString file = exporttest::ExportRows({exporttest::Deal(QStringLiteral("1"), QStringLiteral("цена"))},
+                                                    SampleTaxpayer(2019), testsupport::SandboxDir());
+        QVERIFY(!file.isEmpty());
+        testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({file}));
+        QVERIFY(testsupport::WhileLookRefused(file, false, [&] { w->HandleActionCommand(QStringLiteral("print_xml")); }));
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QCOMPARE(testsupport::Ui().shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Печать ранее сформированного файла XML"));
+        QCOMPARE(testsupport::Ui().shown[0].text,
+                 QStringLiteral("Действие \"Печать ранее сформированного файла XML\" не выполнено: ") +
+                     testsupport::RefusedLookWords(file, false));
+        QCOMPARE(log->created, 0);
+        QFile::remove(file);
     }
 
     // "print_pages" through our module into a PDF file: the pages asked for, nothing left behind.

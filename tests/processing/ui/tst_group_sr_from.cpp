@@ -13,6 +13,7 @@
 #include "shared/files.h"
 #include "shared/settings_keys.h"
 #include "offscreen_screens.h"
+#include "refused_look.h"
 #include "refused_reads.h"
 #include "test_sandbox.h"
 #include "when_open.h"
@@ -258,6 +259,38 @@ private slots:
         testsupport::Ui().pushAnswer(MsgAnswer::Yes);
         f.theSaveAs_Click();
         QVERIFY(ReadAll(path).contains("<Cond Column=\"1\" Condition=\"0\" StrValue=\"\"/>"));
+    }
+
+    // A rules file the system would not show (a failing disk, a folder the user may list but not
+    // enter) is neither replaced unasked nor asked about: the refusal is told, with the system's reason
+    // and the folder, and the file stays as it was.
+    void saveOverALookRefused_data() {
+        QTest::addColumn<bool>("rights");
+        QTest::newRow("a failing disk") << false;
+        QTest::newRow("a folder not to be entered") << true;
+    }
+    void saveOverALookRefused() {
+        QFETCH(bool, rights);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Закрытая")));
+        const QString path = dir.filePath(QStringLiteral("Закрытая/old.vlmp"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("старые правила");
+        }
+        QVERIFY(testsupport::WhileLookRefused(path, rights, [&] {
+            GroupSRFrom f;
+            f.Prepare();
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({path}));
+            f.theSaveAs_Click();
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            QCOMPARE(testsupport::Ui().shown.first().title, QStringLiteral("Сохранение правила заполнения колонок в файл"));
+            QCOMPARE(testsupport::Ui().shown.first().text,
+                     QStringLiteral("Правила заполнения колонок не сохранены: ") +
+                         testsupport::RefusedLookWords(path, rights));
+        }));
+        QCOMPARE(ReadAll(path), QByteArray("старые правила"));
+        QVERIFY(QFile::remove(path));
     }
 
     void failedSaveIsToldAndRowsStay() {

@@ -9,6 +9,7 @@
 #include "shared/processes.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
+#include "shared/xml_encoding.h"
 #include "shared/registry_tools.h"
 
 #include <QFile>
@@ -151,7 +152,8 @@ bool LoadXsdSchema(const QString& path, LoadedSchema& rLoaded, SchemaCheckOutput
     const QByteArray url = QFile::encodeName(path);
     if (!bytes.isEmpty())
         rLoaded.doc.reset(xmlReadMemory(bytes.constData(), int(bytes.size()), url.constData(), nullptr,
-                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                            xmlencoding::ByteOrderMarkOptions(bytes.constData(), size_t(bytes.size()))));
     if (!rLoaded.doc) {
         if (!err.any) {
             if (const xmlError* last = xmlGetLastError()) OnSchemaLoadError(&err, const_cast<xmlError*>(last));
@@ -304,6 +306,13 @@ int CloseCheckedInput(void* aContext) {
 // Streams the open file through our parser into the validator; no tree is built, no DTD is read and
 // no entity expanded.
 int ParseAndValidate(CheckedReadFile& file, const xmlSchemaPtr schema, FileCheck& c) {
+    // A file an editor saved again with a byte-order mark is read in the encoding the mark names.
+    char head[3];
+    const qint64 headSize = file.Read(head, sizeof head);
+    if (headSize < 0 || !file.Seek(0)) {
+        c.unread = file.ErrorNumber();
+        return -1;
+    }
     // The input owns its context from here on.
     xmlParserInputBufferPtr input = xmlParserInputBufferCreateIO(ReadCheckedInput, CloseCheckedInput,
                                                                  new CheckedInput{file, c}, XML_CHAR_ENCODING_NONE);
@@ -317,7 +326,7 @@ int ParseAndValidate(CheckedReadFile& file, const xmlSchemaPtr schema, FileCheck
         if (parser) xmlFreeParserCtxt(parser);
         return -1;
     }
-    xmlCtxtUseOptions(parser, XML_PARSE_NONET);
+    xmlCtxtUseOptions(parser, XML_PARSE_NONET | xmlencoding::ByteOrderMarkOptions(head, size_t(headSize)));
     parser->linenumbers = 1;
     inputPush(parser, stream);
     // Element events go to the validator alone; ours are the DOCTYPE and the messages.

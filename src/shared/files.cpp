@@ -264,18 +264,3 @@ QString GetApiErrorMessage(int32_t code) {
 }
 
 }  // namespace mZvFilesOld
-
-namespace mLongSizeFile {
-
-Value GetFileSizeDouble(const QString& path) {
-    const fileLook::Look look = fileLook::Through(path);
-    if (look.IsFile()) return Value(double(look.size));
-    QString text = (look.IsRefused() ? QStringLiteral("Не удалось определить размер файла ")
-                                     : QStringLiteral("Не удалось открыть файл ")) +
-                   Quoted(path) + QLatin1Char('.');
-    if (const QString reason = mApiErrors::SystemErrorText(look.error); look.IsRefused() && !reason.isEmpty())
-        text += QStringLiteral(" Причина: ") + reason + QLatin1Char('.');
-    return Value(text);
-}
-
-}  // namespace mLongSizeFile

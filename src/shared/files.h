@@ -1,7 +1,6 @@
 #pragma once
 // Files and folders on the local file system ("/" paths), and the system's texts of error codes.
 // Expected failures come back as false or as an error text; unexpected ones pass up with the trace.
-#include "shared/value.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,11 +64,3 @@ QString SystemErrorText(int32_t code);
 QString CodeWithHex(int32_t code);
 
 }  // namespace mApiErrors
-
-namespace mLongSizeFile {
-
-// The size in bytes as a number, or the message text when no file is there or the system would not
-// say (with its reason).
-Value GetFileSizeDouble(const QString& path);
-
-}  // namespace mLongSizeFile

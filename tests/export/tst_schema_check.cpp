@@ -5,7 +5,10 @@
 #include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
+#include "shared/checked_file.h"
+#include "shared/cp1251.h"
 #include "refused_look.h"
+#include "saved_by_editor.h"
 #include "refused_reads.h"
 #include "test_sandbox.h"
 
@@ -93,6 +96,34 @@ private slots:
         QCOMPARE(out.lines[3].kind, ExportLogKind::Text);
         QCOMPARE(out.lines[3].text, kCrLf);
         QCOMPARE(out.rates, QList<double>{1.0});
+    }
+
+    // A file, or a schema, an editor saved again with a byte-order mark is read by the encoding the
+    // mark names: a clean file stays clean; text behind a mark that is not in its encoding is never.
+    void savedAgainByAnEditor_data() { testsupport::AddSavedAsRows(); }
+    void savedAgainByAnEditor() {
+        QFETCH(testsupport::SavedAs, saved);
+        QFETCH(bool, readable);
+        const auto fixture = [](const QString& aName) {
+            QFile f(kData + aName);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString valid = cp1251::Decode(fixture(QStringLiteral("valid.xml")));
+        const QString file = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("edited.xml"));
+        const QString schema = QDir(testsupport::SandboxDir()).filePath(QStringLiteral("edited.xsd"));
+        QString error;
+        QVERIFY(WriteFileChecked(file, testsupport::SavedBytes(valid, saved), error));
+        // The schema as an editor saves it: its own declaration says UTF-8.
+        const QString xsd = QString::fromUtf8(fixture(QStringLiteral("mini.xsd")));
+        QVERIFY(WriteFileChecked(schema, saved == testsupport::SavedAs::Cp1251 || saved == testsupport::SavedAs::MarkOverCp1251
+                                             ? xsd.toUtf8()
+                                             : testsupport::SavedBytes(xsd, saved),
+                                 error));
+        Recorder out;
+        mxSchemaCheck::DoXsdChecking({file}, mxSchemaCheck::kExtended, kCrLf, out, schema);
+        QStringList texts;
+        for (const auto& line : std::as_const(out.lines)) texts << line.text;
+        QCOMPARE(texts.contains(QStringLiteral("Ошибок не найдено.\r\n")), readable);
     }
 
     void oneErrorExtended() {

@@ -64,6 +64,17 @@ private slots:
         if (through == Kind::File) QCOMPARE(fileLook::Through(this->at(path)).size, qint64(5));
     }
 
+    // A file's size is what the system says, also past 4 GB.
+    void sizeOfALargeFile() {
+        QFile big(at(QStringLiteral("sparse.bin")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const qint64 size = (qint64(5) << 30) + 7;  // sparse
+        QVERIFY(big.resize(size));
+        big.close();
+        QCOMPARE(fileLook::Through(at(QStringLiteral("sparse.bin"))).size, size);
+        QVERIFY(QFile::remove(at(QStringLiteral("sparse.bin"))));
+    }
+
     // A look the system refused is told as refused with its reason, never as nothing there: on a
     // failing disk, and where a folder on the way may be listed but not entered.
     void refusedLookIsNoAbsence() {

@@ -294,19 +294,6 @@ private slots:
         QVERIFY(!IsFolderExists(QString()));
     }
 
-    void fileSize() {
-        QFile big(at("sparse.bin"));
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        const qint64 size = (qint64(5) << 30) + 7;  // beyond 4 GB, sparse
-        QVERIFY(big.resize(size));
-        big.close();
-        const Value v = mLongSizeFile::GetFileSizeDouble(at("sparse.bin"));
-        QCOMPARE(v.kind(), Value::Kind::Number);
-        QCOMPARE(v.number(), double(size));
-        const Value missing = mLongSizeFile::GetFileSizeDouble(at("absent.bin"));
-        QCOMPARE(missing.text(), QStringLiteral("Не удалось открыть файл \"") + at("absent.bin") + QStringLiteral("\"."));
-    }
-
     void tempPathIsPrivate() {
         const QString temp = GetTempPath();
         QVERIFY(temp.endsWith(QStringLiteral("/")));

@@ -402,7 +402,8 @@ private slots:
         QTest::addColumn<qint64>("given");     // after so many bytes
         QTest::addColumn<bool>("batch");
         QTest::addColumn<QString>("what");
-        const QString store = QStringLiteral("Не удалось прочитать файл настроек \"%1\".");
+        // The copy's name is the run's own: only the start of the text is known.
+        const QString store = QStringLiteral("Не удалось прочитать файл настроек \"%1\".").arg(QDir::toNativeSeparators(UserStorePath()));
         const QString copy = QStringLiteral("Не удалось прочитать копию файла настроек \"");
         QTest::newRow("the file, at its first byte") << "/registry.ini" << qint64(0) << false << store;
         QTest::newRow("the file, part-way") << "/registry.ini" << qint64(300) << false << store;
@@ -435,8 +436,7 @@ private slots:
         QVERIFY(!stored);
         const QString folder = QDir::toNativeSeparators(QFileInfo(UserStorePath()).absolutePath());
         const QString said = mSettingsFile::NotStoredMessage();
-        const QString expected = QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
-                                 what.arg(QDir::toNativeSeparators(UserStorePath()));
+        const QString expected = QStringLiteral("Не удалось сохранить настройки программы.\r\n") + what;
         QVERIFY2(said.startsWith(expected), qPrintable(said));
         const QString tail = QStringLiteral("\r\nПричина: %1.\r\nПапка настроек: \"%2\"\r\nНастройки остались прежними.\r\n"
                                             "Проверьте диск, на котором лежит эта папка, и повторите действие.")

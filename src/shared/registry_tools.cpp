@@ -1,12 +1,12 @@
 #include "shared/registry_tools.h"
 
 #include "shared/conversions.h"
+#include "shared/file_look.h"
 #include "shared/settings_file.h"
 #include "shared/utf8_text.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -100,7 +100,9 @@ QString MachineStorePath() {
         if (d == user) continue;
         const QString candidate = d + QLatin1Char('/') + kStoreFile;
         if (first.isEmpty()) first = candidate;
-        if (QFileInfo::exists(candidate)) return candidate;
+        // One the system will not say is there may be: it is the one read (its refused read gives
+        // the defaults), never passed over for one further down.
+        if (!fileLook::Through(candidate).IsAbsent()) return candidate;
     }
     return first.isEmpty() ? QStringLiteral("/etc/xdg/") + kStoreFile : first;
 }

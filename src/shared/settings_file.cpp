@@ -2,17 +2,21 @@
 
 #include "shared/checked_file.h"
 #include "shared/checked_read.h"
+#include "shared/file_look.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/registry_tools.h"
 #include "shared/run_folder.h"
-#include "shared/utf8_text.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
+#include <QRect>
 #include <QSettings>
+#include <QStringDecoder>
 
 #include <cctype>
 #include <cerrno>
@@ -27,97 +31,148 @@ namespace mSettingsFile {
 
 namespace {
 
-// A key or section name of the INI file: "%XX" is a byte, "%UXXXX" a UTF-16 unit.
-QString UnescapedIniKey(QStringView key) {
+// A key or section name of the INI file as the settings library reads it: "\\" parts names as "/"
+// does, "%XX" is a character of code XX, "%UXXXX" a UTF-16 unit; a "%" that starts neither stands
+// for itself.
+QString UnescapedIniKey(QByteArrayView aKey) {
+    const QString key = QString::fromUtf8(aKey);
     QString out;
-    for (qsizetype i = 0; i < key.size(); ++i) {
+    out.reserve(key.size());
+    for (qsizetype i = 0; i < key.size();) {
+        const QChar c = key[i];
+        if (c == QLatin1Char('\\')) {
+            out += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (c != QLatin1Char('%') || i + 1 == key.size()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const bool wide = key[i + 1] == QLatin1Char('U');
+        const qsizetype first = i + (wide ? 2 : 1), digits = wide ? 4 : 2;
         bool ok = false;
-        if (key[i] == QLatin1Char('%') && i + 5 < key.size() && key[i + 1] == QLatin1Char('U')) {
-            const uint u = key.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(char16_t(u));
-                i += 5;
-                continue;
-            }
+        const ushort unit = first + digits <= key.size() ? QStringView(key).sliced(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
         }
-        if (key[i] == QLatin1Char('%') && i + 2 < key.size()) {
-            const uint b = key.mid(i + 1, 2).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(char16_t(b));
-                i += 2;
-                continue;
-            }
-        }
-        out += key[i];
+        out += QChar(unit);
+        i = first + digits;
     }
     return out;
 }
 
-// A value of the INI file as one text: quotes group, backslash escapes as the settings library
-// writes them, and commas are plain characters.
-QString UnescapedIniText(QStringView raw) {
-    QString out;
+// The prefix a section line gives the keys after it: none for the general section ("General" in
+// any case), "General/" for "%General", the unescaped name and "/" otherwise.
+QString IniSection(QByteArrayView aName) {
+    if (aName.compare("general", Qt::CaseInsensitive) == 0) return QString();
+    if (aName.compare("%general", Qt::CaseInsensitive) == 0) return QString::fromLatin1(aName.sliced(1)) + QLatin1Char('/');
+    return UnescapedIniKey(aName) + QLatin1Char('/');
+}
+
+int HexDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// A value of the INI file: its text, and whether the settings library reads it as a list (a comma
+// outside quotes).
+struct IniText {
+    QString text;
+    bool list = false;
+};
+
+// A value as the settings library reads it (blanks at its ends, quotes, escapes, its UTF-8 decoded
+// in one go, so that a byte order mark goes only where the library drops one), with commas taken as
+// plain characters: the text a list typed by hand means. aRaw: from after the "=" to the line's
+// end or its comment.
+IniText UnescapedIniText(QByteArrayView aRaw) {
+    IniText value;
+    QString& out = value.text;
+    QStringDecoder decode(QStringDecoder::Utf8);
     bool quoted = false;
-    qsizetype keep = 0; // length that trailing blanks may not be cut below
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            keep = out.size();
-        } else if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-            const QChar e = raw[++i];
-            switch (e.unicode()) {
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'a':
-                out += QLatin1Char('\a');
-                break;
-            case 'b':
-                out += QLatin1Char('\b');
-                break;
-            case 'f':
-                out += QLatin1Char('\f');
-                break;
-            case 'v':
-                out += QLatin1Char('\v');
-                break;
-            case '0':
-                out += QChar(0);
-                break;
-            case 'x': {
-                // As the library reads it: every hex digit that follows, the unit of their value.
-                const auto digit = [](char16_t u) {
-                    return u >= u'0' && u <= u'9' ? int(u - u'0')
-                           : u >= u'a' && u <= u'f' ? int(u - u'a' + 10)
-                           : u >= u'A' && u <= u'F' ? int(u - u'A' + 10)
-                                                    : -1;
-                };
-                uint unit = 0;
-                for (; i + 1 < raw.size() && digit(raw[i + 1].unicode()) >= 0; ++i)
-                    unit = (unit << 4) | uint(digit(raw[i + 1].unicode()));
-                out += QChar(char16_t(unit));
+    bool itemQuoted = false;  // the list's current item (or the text) holds a quote: its end blanks stay
+    qsizetype keep = 0;       // trailing blanks are not cut below this length
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < aRaw.size() && (aRaw[i] == ' ' || aRaw[i] == '\t'))
+            ++i;
+        keep = out.size();
+    };
+    skipBlanks();
+    while (i < aRaw.size()) {
+        const char c = aRaw[i++];
+        if (c == '\\') {
+            if (i == aRaw.size()) {
+                keep = out.size();
                 break;
             }
+            const char e = aRaw[i++];
+            switch (e) {
+            case 'a': out += QLatin1Char('\a'); break;
+            case 'b': out += QLatin1Char('\b'); break;
+            case 'f': out += QLatin1Char('\f'); break;
+            case 'n': out += QLatin1Char('\n'); break;
+            case 'r': out += QLatin1Char('\r'); break;
+            case 't': out += QLatin1Char('\t'); break;
+            case 'v': out += QLatin1Char('\v'); break;
+            case '"':
+            case '?':
+            case '\'':
+            case '\\': out += QLatin1Char(e); break;
+            case 'x':
+                // Every hex digit that follows, as one UTF-16 unit; none: nothing.
+                if (i < aRaw.size() && HexDigit(aRaw[i]) >= 0) {
+                    char16_t unit = 0;
+                    for (; i < aRaw.size() && HexDigit(aRaw[i]) >= 0; ++i)
+                        unit = char16_t((unit << 4) + HexDigit(aRaw[i]));
+                    out += QChar(unit);
+                }
+                break;
             default:
-                out += e;
-                break;
+                // Octal digits as one unit; any other escaped character is dropped, as the library drops it.
+                if (e >= '0' && e <= '7') {
+                    char16_t unit = char16_t(e - '0');
+                    for (; i < aRaw.size() && aRaw[i] >= '0' && aRaw[i] <= '7'; ++i)
+                        unit = char16_t((unit << 3) + (aRaw[i] - '0'));
+                    out += QChar(unit);
+                }
             }
+            keep = out.size();
+        } else if (c == '"') {
+            quoted = !quoted;
+            itemQuoted = true;
+            if (!quoted) skipBlanks();
+        } else if (c == ',' && !quoted) {
+            value.list = true;
+            itemQuoted = false;
+            out += QLatin1Char(',');
             keep = out.size();
         } else {
-            out += c;
-            if (quoted) keep = out.size();
+            qsizetype j = i;
+            while (j < aRaw.size() && aRaw[j] != '\\' && aRaw[j] != '"' && aRaw[j] != ',')
+                ++j;
+            out += decode(aRaw.sliced(i - 1, j - i + 1));
+            i = j;
         }
     }
-    while (out.size() > keep && (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\t'))))
-        out.chop(1);
-    return out;
+    if (!itemQuoted)
+        while (out.size() > keep && (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\t'))))
+            out.chop(1);
+    return value;
+}
+
+// What a value means, as one text: a list as it was typed; a single text with the settings
+// library's own forms undone ("@@" before a text that starts with "@", "@String(...)" around one
+// holding U+0000). Values of other kinds ("@ByteArray(...)", "@Variant(...)") stay in their form.
+QString IniMeaning(const IniText& aValue) {
+    const QString& t = aValue.text;
+    if (aValue.list || !t.startsWith(QLatin1Char('@'))) return t;
+    if (t.startsWith(QLatin1String("@String(")) && t.endsWith(QLatin1Char(')'))) return t.sliced(8).chopped(1);
+    if (t.startsWith(QLatin1String("@@"))) return t.sliced(1);
+    return t;
 }
 
 // One line of an INI file as the settings library reads it when the line stands alone: a ";"
@@ -216,6 +271,26 @@ QByteArray ReadableIni(const QByteArray& aBytes) {
     return out;
 }
 
+// Every key of an INI file and its value, as the settings library reads the file made readable
+// (ReadableIni): the sections in the order of their names, the keys of each in the order they
+// stand, a later value of a key in place of an earlier one.
+QMap<QString, IniText> ReadIniValues(const QByteArray& aBytes) {
+    QMap<QString, QList<IniLine>> sections;
+    QString section;
+    ForEachIniLine(aBytes, [&](const IniLine& line, QByteArrayView) {
+        if (line.kind == IniLine::Section)
+            section = line.name.isEmpty() ? QString() : IniSection(line.name);
+        else if (line.kind == IniLine::Key)
+            sections[section].append(line);
+    });
+    QMap<QString, IniText> values;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+        for (const IniLine& line : *it)
+            values.insert(it.key() + UnescapedIniKey(line.text.first(line.equals).trimmed()),
+                          UnescapedIniText(line.text.sliced(line.equals + 1)));
+    return values;
+}
+
 } // namespace
 
 // The text of a value as it stands in the INI file. The settings library reads a value with an
@@ -230,49 +305,107 @@ bool RawIniText(const QString& path, const QString& fullKey, QString& rText, int
         return false;
     }
     // The general section's keys come as "/Name".
-    const QString wanted = fullKey.startsWith(QLatin1Char('/')) ? fullKey.mid(1) : fullKey;
-    QString section;
-    bool found = false;
-    // Read as the library reads it: of two lines of one key the later one holds.
-    ForEachIniLine(bytes, [&](const IniLine& line, QByteArrayView) {
-        if (line.kind == IniLine::Section) {
-            section = UnescapedIniKey(QString::fromUtf8(line.name));
-            return;
-        }
-        if (line.kind != IniLine::Key) return;
-        QString key = UnescapedIniKey(QString::fromUtf8(line.text.first(line.equals)).trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!section.isEmpty() && section.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
-            key = section + QLatin1Char('/') + key;
-        if (key != wanted) return;
-        const QByteArrayView value = line.text.sliced(line.equals + 1);
-        rText = UnescapedIniText(utf8::ToQString(value.data(), value.size()).trimmed());
-        found = true;
-    });
-    return found;
+    const QMap<QString, IniText> values = ReadIniValues(bytes);
+    const auto it = values.constFind(fullKey.startsWith(QLatin1Char('/')) ? fullKey.mid(1) : fullKey);
+    if (it == values.cend()) return false;
+    rText = it->text;
+    return true;
 }
 
 namespace {
 
-// Writing rewrites the whole file, and would write a text typed by hand with a comma back as a list:
-// such values are first put back as the texts they are. The system's error number when the file
-// could not be read for it (the values would then be written back changed), else 0.
-int KeepTypedTexts(QSettings& s) {
-    for (const QString& key : s.allKeys()) {
-        if (s.value(key).typeId() != QMetaType::QStringList) continue;
-        QString text;
-        int error = 0;
-        if (RawIniText(s.fileName(), key, text, &error))
-            s.setValue(key, text);
-        else if (error != 0)
-            return error;
-    }
-    return 0;
+// A key the settings library lists that its value() can also reach: value() drops a leading, a
+// trailing and a doubled "/", which a key typed by hand may hold.
+bool ReachableKey(const QString& aKey) {
+    return !aKey.isEmpty() && !aKey.startsWith(QLatin1Char('/')) && !aKey.endsWith(QLatin1Char('/')) &&
+           !aKey.contains(QLatin1String("//"));
 }
 
-// The copy of the user's file that the settings library edits.
+// The library's value of a key it lists; none for one its value() cannot reach.
+QVariant HeldValue(QSettings& s, const QString& aKey) {
+    return ReachableKey(aKey) ? s.value(aKey) : QVariant();
+}
+
+// Writing rewrites the whole file, and would write a text typed by hand with a comma back as a list:
+// such values are first put back as the texts they are, as the program read them.
+void KeepTypedTexts(QSettings& s, const QMap<QString, IniText>& aRead) {
+    for (const QString& key : s.allKeys()) {
+        const int type = HeldValue(s, key).typeId();
+        const auto read = aRead.constFind(key);
+        if ((type == QMetaType::QStringList || type == QMetaType::QVariantList) && read != aRead.cend())
+            s.setValue(key, IniMeaning(*read));
+    }
+}
+
+// The text the settings library writes for a value (a list's items apart), as it writes it.
+QString WrittenText(const QVariant& aValue) {
+    switch (aValue.typeId()) {
+    case QMetaType::UnknownType: return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: return QStringLiteral("@ByteArray(") + QLatin1String(aValue.toByteArray()) + QLatin1Char(')');
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const QString text = aValue.toString();
+        if (text.contains(QChar::Null)) return QStringLiteral("@String(") + text + QLatin1Char(')');
+        return text.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + text : text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = aValue.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: return QString::asprintf("@Size(%d %d)", aValue.toSize().width(), aValue.toSize().height());
+    case QMetaType::QPoint: return QString::asprintf("@Point(%d %d)", aValue.toPoint().x(), aValue.toPoint().y());
+    default: {
+        const bool time = aValue.typeId() == QMetaType::QDateTime;
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(time ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+        stream << aValue;
+        return QLatin1String(time ? "@DateTime(" : "@Variant(") + QLatin1String(bytes) + QLatin1Char(')');
+    }
+    }
+}
+
+// What a value the settings library holds means once it has written it: the text the program reads
+// back from the file (IniMeaning).
+QString HeldMeaning(const QVariant& aValue) {
+    const int type = aValue.typeId();
+    if (type != QMetaType::QStringList && (type != QMetaType::QVariantList || aValue.toList().size() == 1))
+        return IniMeaning({WrittenText(aValue), false});
+    QStringList items;
+    for (const QVariant& item : aValue.toList())
+        items << WrittenText(item);
+    return items.isEmpty() ? QStringLiteral("@Invalid()") : IniMeaning({items.join(QStringLiteral(", ")), items.size() > 1});
+}
+
+// The settings library's object over a copy: it writes the copy only when the program syncs it,
+// never on its own from the event loop (a write of the library may read the copy again, unchecked,
+// and keep what that read gave in place of what it held).
+class CopySettings : public QSettings {
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent* aEvent) override {
+        return aEvent->type() == QEvent::UpdateRequest || QSettings::event(aEvent);
+    }
+};
+
+// The copy of the user's file that the settings library edits, and what the file held: the values
+// the program read from it itself (checked), and what the library holds for each once it was found
+// to hold exactly those (a change is a value the library holds otherwise since).
 struct Copy {
     QString path;
     std::unique_ptr<QSettings> settings;
+    fileLook::Look store;             // the settings file the copy was made from
+    qint64 storeTime = 0;             // its time, when it was a file
+    QMap<QString, IniText> read;      // its values as the program read them
+    QHash<QString, QVariant> held;    // the library's values of them
 };
 
 struct State {
@@ -343,6 +476,14 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QStri
            aOutcome + QStringLiteral("\r\n") + (aRemedy.isEmpty() ? remedy : aRemedy);
 }
 
+// A file at aPath that its bits keep from the user (aMode: R_OK or W_OK): the file itself is then
+// the place to open up. A look the system refused says no such thing.
+bool ForbidsItsUser(const QString& aPath, int aMode) {
+    if (!fileLook::Through(aPath).IsFile()) return false;
+    if (::access(QFile::encodeName(aPath).constData(), aMode) == 0) return false;
+    return mErrorHandling::ShortageOfErrno(errno) == ProgramError::Shortage::Rights;
+}
+
 // A read of the settings file (or of its copy) at aPath that the system refused: nothing is
 // written, so no stored value is lost to a file read short. aWhat: what could not be read.
 QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat,
@@ -352,12 +493,16 @@ QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWh
     if (mErrorHandling::ShortageOfErrno(aErrno) != ProgramError::Shortage::Rights)
         return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what, QStringLiteral("Папка настроек"), QString(),
                        aOutcome, aAgain);
-    const QByteArray native = QFile::encodeName(aPath);
-    if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), R_OK) != 0)
+    if (ForbidsItsUser(aPath, R_OK))
         return Refusal(aErrno, aPath, what, QStringLiteral("Файл настроек"),
                        QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и ") + aAgain,
                        aOutcome, aAgain);
-    return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what, QStringLiteral("Папка настроек"),
+    // The folder the system would not let the user into: the settings' own, or one above it (its
+    // nearest one the system shows).
+    const QString own = QDir::cleanPath(QFileInfo(aPath).absolutePath());
+    const QString closed = fileLook::NearestFolder(aPath);
+    return Refusal(aErrno, closed.isEmpty() ? own : closed, what,
+                   closed.isEmpty() || closed == own ? QStringLiteral("Папка настроек") : QStringLiteral("Папка"),
                    QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и ") + aAgain,
                    aOutcome, aAgain);
 }
@@ -384,8 +529,7 @@ QString FolderNotMade(int aErrno, const QString& aNotMade) {
 // the place to open up; else the words of the system's error.
 QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrno) {
     const bool refusedRight = aErrno == EACCES || aErrno == EPERM;
-    const QByteArray native = QFile::encodeName(aPath);
-    if (refusedRight && ::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0)
+    if (refusedRight && ForbidsItsUser(aPath, W_OK))
         return Refusal(aErrno, aPath, aWriterText, QStringLiteral("Файл настроек"),
                        QStringLiteral("Разрешите запись в этот файл (или попросите об этом администратора) и "
                                       "повторите действие."));
@@ -396,84 +540,123 @@ QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrn
 // the bits its user gave it.
 constexpr int kNewSettingsMode = 0600;
 
-// The copies hold every setting: no more readable than the settings file, and by the user alone while
-// there is none. The library must write them, so they are the user's to read and write whatever the
-// settings file's bits: a settings file the user may not write is told when the file is written,
-// not as a copy that cannot be. The settings library's own temporary file of a copy takes the copy's
-// bits.
-int CopyMode() {
-    struct stat st {};
-    return ::stat(QFile::encodeName(mRegistryTools::UserStorePath()).constData(), &st) == 0
-               ? int(st.st_mode & 0777) | S_IRUSR | S_IWUSR
-               : kNewSettingsMode;
+qint64 Nanos(const timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The copies hold every setting: no more readable than the settings file (aStore), and by the user
+// alone while there is none. The library must write them, so they are the user's to read and write
+// whatever the settings file's bits: a settings file the user may not write is told when the file is
+// written, not as a copy that cannot be. The settings library's own temporary file of a copy takes
+// the copy's bits.
+int CopyMode(const fileLook::Look& aStore) {
+    return aStore.IsFile() ? int(aStore.mode & 0777) | S_IRUSR | S_IWUSR : kNewSettingsMode;
 }
 
 // A copy of its own holding these bytes, opened by the settings library.
-std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, QString& rError) {
+std::unique_ptr<Copy> NewCopy(const QString& folder, const QByteArray& bytes, int aMode, QString& rError) {
     auto copy = std::make_unique<Copy>();
     // A name of its own each time: the settings library keeps what it read of a file by its name.
     copy->path = folder + QLatin1Char('/') + CopyPrefix() + QStringLiteral("%1-%2").arg(::getpid()).arg(++g.copies);
     QString cause;
     int error = 0;
-    if (!WriteFileChecked(copy->path, bytes, cause, &error, CopyMode())) {
+    if (!WriteFileChecked(copy->path, bytes, cause, &error, aMode)) {
         rError = WriteRefusal(copy->path, cause, error);
         return nullptr;
     }
-    copy->settings = std::make_unique<QSettings>(copy->path, QSettings::IniFormat);
+    copy->settings = std::make_unique<CopySettings>(copy->path, QSettings::IniFormat);
     return copy;
+}
+
+QHash<QString, QVariant> HeldValues(QSettings& s) {
+    QHash<QString, QVariant> held;
+    for (const QString& key : s.allKeys())
+        held.insert(key, HeldValue(s, key));
+    return held;
+}
+
+// Whether the settings library read the copy as the program wrote it: exactly the keys the program
+// read, and each text of the same meaning. A read of the library that the system refused or cut
+// short leaves keys out or a text cut, and its write would drop what it missed.
+bool HoldsWhatWasRead(const QHash<QString, QVariant>& aHeld, const QMap<QString, IniText>& aRead) {
+    if (aHeld.size() != aRead.size()) return false;
+    for (auto it = aRead.cbegin(); it != aRead.cend(); ++it) {
+        const auto held = aHeld.constFind(it.key());
+        if (held == aHeld.cend()) return false;
+        if (held->typeId() == QMetaType::QString && ReachableKey(it.key()) && held->toString() != IniMeaning(*it))
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Copy> MakeCopy(QString& rError) {
     // Beside the settings file: storing them needs room on its disk, not on another. A folder made
-    // for them is the user's alone.
+    // for them is the user's alone; one the system will not let the user look into is the refused
+    // read of the file in it, not a folder to make.
     const QString folder = SettingsFolder();
-    QString notMade;
-    if (const int error = mZvFilesOld::MakeFolders(folder, notMade, mZvFilesOld::kPrivateFolderMode); error != 0) {
-        // A file where a folder goes is told as such (ENOTDIR), as for the working data's folder.
-        rError = FolderNotMade(error, notMade);
-        return nullptr;
-    }
-    // Every value not written now comes from the file as it was read: one the system would not read
-    // whole refuses the write.
-    QByteArray bytes;
     const QString store = mRegistryTools::UserStorePath();
-    if (QFile::exists(store)) {
-        int error = 0;
-        if (!ReadFileChecked(store, bytes, error)) {
-            rError = SettingsReadRefusal(store, error, kStoreUnread);
+    if (const fileLook::Look place = fileLook::Through(folder); place.IsRefused()) {
+        rError = SettingsReadRefusal(store, place.error, kStoreUnread);
+        return nullptr;
+    } else if (!place.IsFolder()) {
+        QString notMade;
+        if (const int error = mZvFilesOld::MakeFolders(folder, notMade, mZvFilesOld::kPrivateFolderMode); error != 0) {
+            // A file where a folder goes is told as such (ENOTDIR), as for the working data's folder.
+            rError = FolderNotMade(error, notMade);
             return nullptr;
         }
     }
-    std::unique_ptr<Copy> copy = NewCopy(folder, ReadableIni(bytes), rError);
+    // Every value not written now comes from the file as the program read it: one the system would
+    // not read whole, or would not say is there, refuses the write.
+    // Its time too, to know it is still the same file when the copy replaces it.
+    const fileLook::Look look = fileLook::Through(store);
+    struct stat time {};
+    int error = look.IsRefused() ? look.error : 0;
+    if (error == 0 && look.IsFile() && ::stat(QFile::encodeName(store).constData(), &time) != 0) error = errno;
+    QByteArray bytes;
+    if (error != 0 || (!look.IsAbsent() && !ReadFileChecked(store, bytes, error))) {
+        rError = SettingsReadRefusal(store, error, kStoreUnread);
+        return nullptr;
+    }
+    const QByteArray readable = ReadableIni(bytes);
+    std::unique_ptr<Copy> copy = NewCopy(folder, readable, CopyMode(look), rError);
     if (!copy) return nullptr;
-    if (const int error = KeepTypedTexts(*copy->settings); error != 0) {
-        rError = SettingsReadRefusal(copy->path, error, kCopyUnread);
+    copy->store = look;
+    copy->storeTime = Nanos(time.st_mtim);
+    copy->read = ReadIniValues(readable);
+    if (!HoldsWhatWasRead(HeldValues(*copy->settings), copy->read)) {
+        // The library's own read of the copy is not checked: no system reason is known.
+        rError = SettingsReadRefusal(copy->path, 0, kCopyUnread);
         Discard(copy);
         return nullptr;
     }
+    KeepTypedTexts(*copy->settings, copy->read);
+    copy->held = HeldValues(*copy->settings);
     if (copy->settings->status() != QSettings::FormatError) return copy;
     // A line the library still could not read would stay a format error of the copy for good, which
     // would hide the outcome of every write: the copy starts again from what the library did read.
-    std::unique_ptr<Copy> clean = NewCopy(folder, QByteArray(), rError);
+    std::unique_ptr<Copy> clean = NewCopy(folder, QByteArray(), CopyMode(look), rError);
     if (clean) {
-        for (const QString& key : copy->settings->allKeys())
-            clean->settings->setValue(key, copy->settings->value(key));
+        for (auto it = copy->held.cbegin(); it != copy->held.cend(); ++it)
+            clean->settings->setValue(it.key(), it.value());
+        clean->store = look;
+        clean->storeTime = copy->storeTime;
+        clean->read = copy->read;
+        clean->held = HeldValues(*clean->settings);
     }
     Discard(copy);
     return clean;
 }
 
-// The library writes one line per key, sections apart, and the last line of a file with keys is a
-// key's: a copy cut short lacks a key line or the end of its last line.
-bool HoldsEveryKey(const QByteArray& bytes, qsizetype keys) {
-    if (bytes.isEmpty()) return keys == 0;
-    if (!bytes.endsWith('\n')) return false;
-    qsizetype lines = 0;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith('[')) ++lines;
+// Whether the INI text holds exactly these keys, each value of this meaning.
+bool HoldsExactly(const QByteArray& aBytes, const QMap<QString, QString>& aMeant) {
+    const QMap<QString, IniText> values = ReadIniValues(aBytes);
+    if (values.size() != aMeant.size()) return false;
+    for (auto it = aMeant.cbegin(); it != aMeant.cend(); ++it) {
+        const auto value = values.constFind(it.key());
+        if (value == values.cend() || IniMeaning(*value) != *it) return false;
     }
-    return lines == keys;
+    return true;
 }
 
 qint64 Millis(const timespec& t) {
@@ -519,17 +702,27 @@ QByteArray WithMarksEscaped(const QByteArray& aBytes) {
 bool Publish(Copy& copy, QString& rError) {
     QSettings& s = *copy.settings;
     TopLevel(s);
+    // What the file is to hold: every value as the program read it from the file, but those the
+    // changes set or removed (the library's values other than it held once the copy was checked).
+    // Taken before the library writes: its write may read the copy again, unchecked.
+    QMap<QString, QString> meant;
+    for (const QString& key : s.allKeys()) {
+        const QVariant now = HeldValue(s, key);
+        const auto held = copy.held.constFind(key);
+        const bool kept = held != copy.held.cend() && held->typeId() == now.typeId() && *held == now;
+        meant.insert(key, kept ? IniMeaning(copy.read.value(key)) : HeldMeaning(now));
+    }
     s.sync();
-    const qsizetype keys = s.allKeys().size();
     QByteArray bytes;
     int unread = 0;
     if (s.status() == QSettings::NoError && !ReadFileChecked(copy.path, bytes, unread)) {
         rError = SettingsReadRefusal(copy.path, unread, kCopyUnread);
         return false;
     }
-    if (s.status() != QSettings::NoError || !HoldsEveryKey(bytes, keys)) {
+    bytes = WithMarksEscaped(bytes);
+    const QString folder = QFileInfo(copy.path).absolutePath();
+    if (s.status() != QSettings::NoError || !HoldsExactly(bytes, meant)) {
         // The settings library does not say why its write fell short; the disk may show it.
-        const QString folder = QFileInfo(copy.path).absolutePath();
         switch (FolderShortage(folder)) {
         case ProgramError::Shortage::Room: rError = Refusal(ENOSPC, folder); break;
         case ProgramError::Shortage::Rights: rError = Refusal(EACCES, folder); break;
@@ -537,17 +730,28 @@ bool Publish(Copy& copy, QString& rError) {
         }
         return false;
     }
-    bytes = WithMarksEscaped(bytes);
+    // Replaced only as the copy was made of it: a file the system will not look at now, or one that
+    // came, went or changed since, is not the one whose values the copy holds.
     const QString target = mRegistryTools::UserStorePath();
+    const fileLook::Look look = fileLook::Through(target);
     struct stat before {};
-    const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;
+    if (look.IsRefused() || (look.IsFile() && ::stat(QFile::encodeName(target).constData(), &before) != 0)) {
+        rError = SettingsReadRefusal(target, look.IsRefused() ? look.error : errno, kStoreUnread);
+        return false;
+    }
+    if (look.kind != copy.store.kind || look.size != copy.store.size || Nanos(before.st_mtim) != copy.storeTime) {
+        rError = Refusal(0, folder, QStringLiteral("Файл настроек изменился, пока записывались настройки."),
+                         QStringLiteral("Папка настроек"), QStringLiteral("Повторите действие."));
+        return false;
+    }
     QString cause;
     int error = 0;
     if (!WriteFileChecked(target, bytes, cause, &error, kNewSettingsMode)) {
         rError = WriteRefusal(target, cause, error);
         return false;
     }
-    if (existed) KeepTimesIncreasing(target, before);
+    // The readers of the library compare its time.
+    if (look.IsFile()) KeepTimesIncreasing(target, before);
     return true;
 }
 
@@ -589,14 +793,10 @@ struct ReadCopy {
 };
 QHash<QString, ReadCopy> gReadCopies;
 
-qint64 Nanos(const timespec& t) {
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 // The copy for the file as it now stands: made again only when the file changed.
 const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
     ReadCopy& r = gReadCopies[aPath];
-    if (r.size == qint64(aNow.st_size) && r.time == Nanos(aNow.st_mtim) && (r.path.isEmpty() || QFile::exists(r.path)))
+    if (r.size == qint64(aNow.st_size) && r.time == Nanos(aNow.st_mtim) && (r.path.isEmpty() || fileLook::Through(r.path).IsFile()))
         return r;
     if (!r.path.isEmpty()) QFile::remove(r.path);
     r = {qint64(aNow.st_size), Nanos(aNow.st_mtim), QString()};
@@ -622,9 +822,13 @@ const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
 
 std::unique_ptr<QSettings> OpenForReading(const QString& aPath) {
     // The settings library tells of a line it cannot read only when it parses the file, and it
-    // parses a file once until the file changes: the file is looked at here by its own time.
+    // parses a file once until the file changes: the file is looked at here by its own time. Where
+    // the system will not say what stands there, the library reads the path itself: the reader gets
+    // what that read gives (the defaults when it is refused too), as no file was taken for none; the
+    // start tells the refusal, and every write is refused while it lasts.
     struct stat now {};
-    const QString copy = ::stat(QFile::encodeName(aPath).constData(), &now) == 0 ? CopyForReading(aPath, now).path : QString();
+    const bool file = ::stat(QFile::encodeName(aPath).constData(), &now) == 0 && S_ISREG(now.st_mode);
+    const QString copy = file ? CopyForReading(aPath, now).path : QString();
     return std::make_unique<QSettings>(copy.isEmpty() ? aPath : copy, QSettings::IniFormat);
 }
 
@@ -708,8 +912,8 @@ void RemoveLeftoverCopies() {
     for (const QString& name : dir.entryList({CopyPrefix() + QLatin1Char('*')}, filters)) {
         QStringView tail;
         const qint64 pid = RunOfCopy(name, tail);
-        if (pid > 0 && IsFileOfCopy(tail) && QFileInfo(dir.filePath(name)).ownerId() == ::geteuid() &&
-            RunHasEnded(pid))
+        const fileLook::Look look = fileLook::At(dir.filePath(name));
+        if (pid > 0 && IsFileOfCopy(tail) && look.IsFile() && look.owner == ::geteuid() && RunHasEnded(pid))
             QFile::remove(dir.filePath(name));
     }
     // The checked writer's temporaries of a copy: ".<copy>.XXXXXX".
@@ -721,11 +925,13 @@ void RemoveLeftoverCopies() {
 }
 
 QString StartReadRefusal() {
+    // No file: no settings yet. One the system will not say is there is told as its refused read.
     const QString store = mRegistryTools::UserStorePath();
-    if (!QFile::exists(store)) return QString();
+    const fileLook::Look look = fileLook::Through(store);
+    if (look.IsAbsent()) return QString();
     QByteArray bytes;
-    int error = 0;
-    if (ReadFileChecked(store, bytes, error)) return QString();
+    int error = look.error;
+    if (!look.IsRefused() && ReadFileChecked(store, bytes, error)) return QString();
     return SettingsReadRefusal(store, error, kStoreUnread,
                                QStringLiteral("Программа работает с настройками по умолчанию (сведения о "
                                               "налогоплательщике, папка справочников, последние файлы). Файл настроек "
@@ -735,6 +941,9 @@ QString StartReadRefusal() {
 }
 
 void PrepareFolder() {
+    // Made only where nothing is there: a folder the system will not let the user look into is told
+    // at the start and by every write, as it is, not made anew.
+    if (!fileLook::Through(SettingsFolder()).IsAbsent()) return;
     QString notMade;
     (void)mZvFilesOld::MakeFolders(SettingsFolder(), notMade, mZvFilesOld::kPrivateFolderMode);
 }

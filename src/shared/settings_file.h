@@ -2,10 +2,14 @@
 // Writing the current user's settings file (mRegistryTools::UserStorePath()).
 //
 // The settings library rewrites its INI file in place of the old one and does not notice a short
-// final write, so it never edits that file itself: it edits a copy beside the file (on the disk the
-// file needs room on), the copy is checked to hold every key, and only then the checked writer puts
-// the copy's bytes in place of the file. A failure leaves the file byte for byte as it was, and is
-// told as every refusal of the disk is: what was not done, the system's reason, the folder.
+// final write, nor a read of its own that the system refused or cut short, so it never edits that
+// file itself: it edits a copy beside the file (on the disk the file needs room on), made of the file
+// as the program read it (checked). The library must read the copy as exactly the values the program
+// read, and the copy, read back through the checked reader, must hold every one of them but those
+// the change set or removed, as the change made them; only then the checked writer puts the copy's
+// bytes in place of the file. A failure leaves the file byte for byte as it was, and is told as every
+// refusal of the disk is: what was not done, the system's reason (where a checked call learnt one),
+// the folder.
 //
 // Writes made while a batch is open go to one copy and reach the file together when the outermost
 // batch commits: a dialog storing many values writes the file once.
@@ -20,7 +24,8 @@ namespace mSettingsFile {
 
 // Applies aChange (which may enter groups; they are left again) to the store. Inside a batch the
 // change waits for the batch; otherwise it is written at once. False when the change could not be
-// stored, with the cause in LastWriteError().
+// stored, with the cause in LastWriteError(). aChange sets and removes values; it does not sync (a
+// write of the library may read the copy again, unchecked).
 bool Edit(const std::function<bool(QSettings&)>& aChange);
 
 // The settings library reading the INI file at aPath as the program reads it: line by line. A
@@ -52,8 +57,9 @@ void RemoveLeftoverCopies();
 // 0177) is a folder its owner can no longer write or enter. A failure is told by the first write.
 void PrepareFolder();
 
-// What the start tells when the settings file is there but the system would not read it whole: the
-// program then runs on the defaults and stores nothing. Empty when it reads, or is not there.
+// What the start tells when the settings file is there but the system would not read it whole, or
+// would not say whether it is there (a folder on the way the user may not enter): the program then
+// runs on the defaults and stores nothing. Empty when it reads, or is not there.
 QString StartReadRefusal();
 
 // Refuses a write of the store that cannot be made as asked: false, with aWhy in LastWriteError()

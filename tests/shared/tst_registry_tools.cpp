@@ -1,9 +1,11 @@
 #include "shared/registry_tools.h"
 #include "shared/files.h"
 #include "shared/settings_file.h"
+#include "as_ordinary_user.h"
 #include "refused_reads.h"
 #include "test_sandbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -362,6 +364,7 @@ private slots:
                                                        << QList<QByteArray>{"Quorixa\\Velmora\\Folder=C:\\QX\\"};
         QTest::newRow("quoted value with its own comment") << in("Quorixa\\Velmora\\Note=\"a;b\" ; \"note")
                                                            << QList<QByteArray>{};
+        QTest::newRow("key with a doubled separator") << in("Quorixa\\Velmora\\\\Odd=1") << QList<QByteArray>{};
     }
     void badLinesLoseNoKey() {
         QFETCH(QByteArray, content);
@@ -394,6 +397,45 @@ private slots:
         testsupport::ClearUserSettings();
     }
 
+    // A value typed by hand is read as the settings library reads it (its escapes, quotes and blanks),
+    // a list as the text it was typed, and a write keeps it so: the write's check of its copy takes
+    // no value the library only writes back in its own way for a loss.
+    void handTypedValuesKeepTheirText_data() {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ownSection");  // in a section of its own key, "[Software\\Quorixa\\Velmora]"
+        QTest::newRow("list, an unknown escape") << QByteArray("sed\\q -n, x") << "sed -n, x" << false;
+        QTest::newRow("list, an octal escape") << QByteArray("\\101BC, x") << "ABC, x" << false;
+        QTest::newRow("list, \\x without digits") << QByteArray("a\\xg, b") << "ag, b" << false;
+        QTest::newRow("list, blanks after a closing quote") << QByteArray("\"--title\"  Notes, x") << "--titleNotes, x" << false;
+        QTest::newRow("list, a no-break space first") << QByteArray("\xC2\xA0" "a, b") << QStringLiteral("\u00A0a, b") << false;
+        QTest::newRow("list, a vertical tab first") << QByteArray("\x0B" "a, b") << "\va, b" << false;
+        QTest::newRow("list, a byte order mark after an escape") << QByteArray("\\t\xEF\xBB\xBF" "a, b") << "\ta, b" << false;
+        QTest::newRow("list, in its key's own section") << QByteArray("a, b") << "a, b" << true;
+        QTest::newRow("text after \"@@\"") << QByteArray("@@mail") << "@mail" << false;
+        QTest::newRow("text in @String()") << QByteArray("@String(x)") << "x" << false;
+        QTest::newRow("quoted text, a comment after it") << QByteArray("\"a ; b\" ; note") << "a ; b" << false;
+        QTest::newRow("an escape, a byte order mark after it") << QByteArray("\\x41\xEF\xBB\xBF") << "A" << false;
+        QTest::newRow("an escaped tab and a blank after a quote") << QByteArray("\"a\" \\t ") << "a\t " << false;
+        QTest::newRow("a no-break space first") << QByteArray("\xC2\xA0" "x") << QStringLiteral("\u00A0x") << false;
+    }
+    void handTypedValuesKeepTheirText() {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, text);
+        QFETCH(bool, ownSection);
+        const QByteArray content = fixture("settings-kept.ini") +
+                                   (ownSection ? "[Software\\Quorixa\\Velmora]\nTyped=" : "Quorixa\\Velmora\\Typed=") + raw + '\n';
+        QVERIFY(putUserStore(content));
+        const QString velmora = QStringLiteral("Software\\Quorixa\\Velmora");
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("Typed"), QStringLiteral("?")), text);
+        QVERIFY2(SetRegistryValue_Long(HKEY_CURRENT_USER, velmora, QStringLiteral("Top"), 120),
+                 qPrintable(mSettingsFile::LastWriteError()));
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("Typed"), QStringLiteral("?")), text);
+        QSettings written(UserStorePath(), QSettings::IniFormat);
+        QCOMPARE(written.allKeys().size(), keysAsKept(content).size() + 1);
+        testsupport::ClearUserSettings();
+    }
+
     // A write whose read of the settings file, or of the copy it edits, the disk refuses (a failing
     // disk, a network home that stops answering) writes nothing: the file keeps every setting, no copy
     // stays beside it, and the write is refused with the system's reason and the folder.
@@ -402,7 +444,8 @@ private slots:
         QTest::addColumn<qint64>("given");     // after so many bytes
         QTest::addColumn<bool>("batch");
         QTest::addColumn<QString>("what");
-        const QString store = QStringLiteral("Не удалось прочитать файл настроек \"%1\".");
+        // The copy's name is the run's own: only the start of the text is known.
+        const QString store = QStringLiteral("Не удалось прочитать файл настроек \"%1\".").arg(QDir::toNativeSeparators(UserStorePath()));
         const QString copy = QStringLiteral("Не удалось прочитать копию файла настроек \"");
         QTest::newRow("the file, at its first byte") << "/registry.ini" << qint64(0) << false << store;
         QTest::newRow("the file, part-way") << "/registry.ini" << qint64(300) << false << store;
@@ -435,8 +478,7 @@ private slots:
         QVERIFY(!stored);
         const QString folder = QDir::toNativeSeparators(QFileInfo(UserStorePath()).absolutePath());
         const QString said = mSettingsFile::NotStoredMessage();
-        const QString expected = QStringLiteral("Не удалось сохранить настройки программы.\r\n") +
-                                 what.arg(QDir::toNativeSeparators(UserStorePath()));
+        const QString expected = QStringLiteral("Не удалось сохранить настройки программы.\r\n") + what;
         QVERIFY2(said.startsWith(expected), qPrintable(said));
         const QString tail = QStringLiteral("\r\nПричина: %1.\r\nПапка настроек: \"%2\"\r\nНастройки остались прежними.\r\n"
                                             "Проверьте диск, на котором лежит эта папка, и повторите действие.")
@@ -450,6 +492,40 @@ private slots:
                  qPrintable(mSettingsFile::LastWriteError()));
         QSettings written(UserStorePath(), QSettings::IniFormat);
         QCOMPARE(written.allKeys().size(), keysAsKept(before).size() + 1);
+        testsupport::ClearUserSettings();
+    }
+
+    // A settings file another program changed while a dialog's values waited in their copy is not
+    // replaced by that copy: the write is refused, and the other program's change stays.
+    void fileChangedMeanwhileIsNotReplaced_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("a value of another length") << QByteArray("Left=0") << QByteArray("Left=15");
+        QTest::newRow("a value of the same length") << QByteArray("Left=0") << QByteArray("Left=7");
+    }
+    void fileChangedMeanwhileIsNotReplaced() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QVERIFY(putUserStore(fixture("settings-kept.ini")));
+        const QByteArray changed = userStore().replace(from, to);
+        QVERIFY(changed != userStore());
+        bool stored = true;
+        {
+            mSettingsFile::Batch values;
+            QVERIFY(SetRegistryValue_Long(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("Top"), 120));
+            QVERIFY(putUserStore(changed));
+            // Written later than the copy was made, though it may be within the clock's same tick.
+            QFile store(UserStorePath());
+            QVERIFY(store.open(QIODevice::ReadWrite));
+            QVERIFY(store.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+            store.close();
+            stored = values.Commit();
+        }
+        QVERIFY(!stored);
+        const QString said = mSettingsFile::LastWriteError();
+        QVERIFY2(said.startsWith(QStringLiteral("Файл настроек изменился, пока записывались настройки.\r\nПапка настроек: \"")),
+                 qPrintable(said));
+        QCOMPARE(userStore(), changed);
         testsupport::ClearUserSettings();
     }
 
@@ -499,6 +575,28 @@ private slots:
         }
         QCOMPARE(userStore(), before);
         testsupport::ClearUserSettings();
+    }
+
+    // Of the machine-wide settings files, one behind a folder the system will not let the user look
+    // into is the one read, never passed over for one further down the configuration folders.
+    void machineStoreBehindAClosedFolderIsNotPassedOver() {
+        QTemporaryDir dirs;
+        const QString first = dirs.filePath(QStringLiteral("first")), second = dirs.filePath(QStringLiteral("second"));
+        for (const QString& folder : {first, second}) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/Quorixa")));
+            QFile store(folder + QStringLiteral("/Quorixa/registry.ini"));
+            QVERIFY(store.open(QIODevice::WriteOnly));
+            QVERIFY(store.write("[Software]\nQuorixa\\Velmora\\Kept=1\n") > 0);
+        }
+        QVERIFY(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
+        const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            qputenv("XDG_CONFIG_DIRS", QFile::encodeName(first + QLatin1Char(':') + second));
+            QCOMPARE(MachineStorePath(), first + QStringLiteral("/Quorixa/registry.ini"));
+        });
+        qputenv("XDG_CONFIG_DIRS", saved);
+        QVERIFY(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(passed);
     }
 
     void storeSurvivesAnotherProcessReading() {

@@ -1,0 +1,227 @@
+// A store of the settings refused part-way by the system, one call at a time: whatever open, look,
+// read or write of the settings' files the system refuses, the write is either done whole (every
+// earlier value kept beside the new ones) or refused with its cause and the file left byte for byte.
+#include "shared/checked_file.h"
+#include "shared/registry_tools.h"
+#include "shared/settings_file.h"
+#include "refused_calls.h"
+#include "test_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+using mRegistryTools::UserStorePath;
+
+namespace {
+
+const QString kVelmora = QStringLiteral("Software\\Quorixa\\Velmora");
+
+QByteArray Fixture(const char* aName) {
+    QFile file(QStringLiteral(VELMORA_TEST_DATA "/") + QLatin1String(aName));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray StoreBytes() {
+    QFile store(UserStorePath());
+    return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
+}
+
+bool PutStore(const QByteArray& aBytes) {
+    QFile store(UserStorePath());
+    return store.open(QIODevice::WriteOnly | QIODevice::Truncate) && store.write(aBytes) == aBytes.size() &&
+           store.flush();
+}
+
+// Every key of the INI text and its value, as the settings library reads the text under a name it
+// has never read (it keeps what it read of a file by its name).
+QVariantMap ValuesOf(const QByteArray& aBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("read.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size()) return {};
+    file.close();
+    QSettings s(path, QSettings::IniFormat);
+    QVariantMap values;
+    for (const QString& key : s.allKeys()) values.insert(key, s.value(key));
+    return values;
+}
+
+// The checked writer's calls, the chosen one refused (each counted from 0; -1: none).
+class RefusedWriterCalls : public CheckedFileDevice {
+public:
+    RefusedWriterCalls(int aRefused, int aErrno) : m_refused(aRefused), m_errno(aErrno) { SetCheckedFileDevice(this); }
+    ~RefusedWriterCalls() override { SetCheckedFileDevice(nullptr); }
+    RefusedWriterCalls(const RefusedWriterCalls&) = delete;
+    RefusedWriterCalls& operator=(const RefusedWriterCalls&) = delete;
+
+    int seen = 0;
+
+    int Create(QByteArray& rTemplate, int aMode) override {
+        return Refused() ? -1 : CheckedFileDevice::Create(rTemplate, aMode);
+    }
+    qint64 Write(int aFd, const char* aData, qint64 aSize, bool aFinal) override {
+        return Refused() ? -1 : CheckedFileDevice::Write(aFd, aData, aSize, aFinal);
+    }
+    int Sync(int aFd) override { return Refused() ? -1 : CheckedFileDevice::Sync(aFd); }
+    int Close(int aFd) override {
+        // The descriptor goes either way, as the system's close leaves none behind.
+        const bool refused = Refused();
+        const int rc = CheckedFileDevice::Close(aFd);
+        if (refused) errno = m_errno;
+        return refused ? -1 : rc;
+    }
+    int Rename(const char* aFrom, const char* aTo) override {
+        return Refused() ? -1 : CheckedFileDevice::Rename(aFrom, aTo);
+    }
+
+private:
+    bool Refused() {
+        if (seen++ != m_refused) return false;
+        errno = m_errno;
+        return true;
+    }
+    int m_refused;
+    int m_errno;
+};
+
+}  // namespace
+
+class TestSettingsRefusedCalls : public QObject {
+    Q_OBJECT
+
+    // The step under test: a window's place written alone, or a dialog's values in one batch (a
+    // value changed, one added).
+    static bool Store(bool aBatch) {
+        if (!aBatch) return mRegistryTools::SetRegistryValue_Long(HKEY_CURRENT_USER, kVelmora, QStringLiteral("Left"), 120);
+        mSettingsFile::Batch values;
+        mRegistryTools::SetRegistryValue_Long(HKEY_CURRENT_USER, kVelmora, QStringLiteral("Left"), 40);
+        mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Tessaly\\OrgData"),
+                                                QStringLiteral("Phone"), QStringLiteral("+7 495 123-45-67"));
+        mRegistryTools::SetRegistryValue_Long(HKEY_CURRENT_USER, kVelmora, QStringLiteral("Top"), 80);
+        return values.Commit();
+    }
+    static QVariantMap Stored(bool aBatch, QVariantMap aValues) {
+        aValues.insert(QStringLiteral("Software/Quorixa/Velmora/Left"), aBatch ? QStringLiteral("40") : QStringLiteral("120"));
+        if (aBatch) {
+            aValues.insert(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Phone"), QStringLiteral("+7 495 123-45-67"));
+            aValues.insert(QStringLiteral("Software/Quorixa/Velmora/Top"), QStringLiteral("80"));
+        }
+        // The text typed by hand with a comma, which the library reads as a list, is kept as the text it is.
+        aValues.insert(QStringLiteral("Software/Quorixa/Velmora/XmlEditor"), QStringLiteral("mousepad --geometry=80,40 %f"));
+        return aValues;
+    }
+
+    // What one refused call left: the write done whole, or refused with its cause and nothing changed.
+    static QString Outcome(bool aStored, const QByteArray& aBefore, const QVariantMap& aDone) {
+        const QByteArray after = StoreBytes();
+        const QStringList left = QDir(QFileInfo(UserStorePath()).path()).entryList(QDir::Files | QDir::Hidden);
+        if (left != QStringList{QStringLiteral("registry.ini")}) return QStringLiteral("left beside it: ") + left.join(u' ');
+        if (aStored) {
+            if (ValuesOf(after) != aDone) return QStringLiteral("told done, the file holds:\n") + QString::fromUtf8(after);
+            return QString();
+        }
+        if (mSettingsFile::LastWriteError().isEmpty()) return QStringLiteral("refused without a word");
+        if (after != aBefore) return QStringLiteral("refused, the file changed:\n") + QString::fromUtf8(after);
+        return QString();
+    }
+
+private slots:
+    void init() {
+        QDir(QFileInfo(UserStorePath()).path()).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(UserStorePath()).path()));
+    }
+
+    // Each open, look and read of the settings' files (the file, the copy the write edits, the
+    // settings library's lock and temporary files of it) refused in turn, as a failing disk and as
+    // a refused right refuse it; and two in a row, since the library's write looks at its file again
+    // and reads it anew when that look says it changed.
+    void everyRefusedCallKeepsEverySetting_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("inRow");
+        QTest::newRow("one value, failing disk") << false << EIO << 1;
+        QTest::newRow("one value, refused right") << false << EACCES << 1;
+        QTest::newRow("a dialog's values, failing disk") << true << EIO << 1;
+        QTest::newRow("a dialog's values, refused right") << true << EACCES << 1;
+        QTest::newRow("one value, two calls in a row") << false << EIO << 2;
+        QTest::newRow("a dialog's values, two calls in a row") << true << EACCES << 2;
+    }
+    void everyRefusedCallKeepsEverySetting() {
+        QFETCH(bool, batch);
+        QFETCH(int, error);
+        QFETCH(int, inRow);
+        const QByteArray before = Fixture("settings-kept.ini");
+        const QVariantMap earlier = ValuesOf(before);
+        QVERIFY(earlier.size() >= 25);
+        QVERIFY(earlier.contains(QStringLiteral("Software/Quorixa/Velmora/XmlEditor")));
+        const QVariantMap done = Stored(batch, earlier);
+        QVERIFY(PutStore(before));
+        int calls = 0;
+        {
+            const testsupport::RefusedCalls count(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, 0, 0);
+            QVERIFY2(Store(batch), qPrintable(mSettingsFile::LastWriteError()));
+            calls = count.seen();
+        }
+        QCOMPARE(ValuesOf(StoreBytes()), done);
+        QVERIFY(calls > 10);
+        QStringList failures;
+        for (int i = 0; i < calls; ++i) {
+            QVERIFY(PutStore(before));
+            bool stored = false;
+            QStringList log;
+            {
+                const testsupport::RefusedCalls one(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, i, inRow, error);
+                stored = Store(batch);
+                log = one.log();
+            }
+            if (const QString wrong = Outcome(stored, before, done); !wrong.isEmpty())
+                failures << QStringLiteral("call %1, %2: %3").arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), wrong);
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // Each call of the checked writer (the copy's creation, the file's temporary, their writes,
+    // syncs, closes and renames) refused in turn.
+    void everyRefusedWriteKeepsEverySetting_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("error");
+        QTest::newRow("one value, failing disk") << false << EIO;
+        QTest::newRow("one value, refused right") << false << EACCES;
+        QTest::newRow("a dialog's values, failing disk") << true << EIO;
+        QTest::newRow("a dialog's values, refused right") << true << EACCES;
+    }
+    void everyRefusedWriteKeepsEverySetting() {
+        QFETCH(bool, batch);
+        QFETCH(int, error);
+        const QByteArray before = Fixture("settings-kept.ini");
+        const QVariantMap done = Stored(batch, ValuesOf(before));
+        QVERIFY(PutStore(before));
+        int calls = 0;
+        {
+            RefusedWriterCalls count(-1, error);
+            QVERIFY2(Store(batch), qPrintable(mSettingsFile::LastWriteError()));
+            calls = count.seen;
+        }
+        QVERIFY(calls >= 8);
+        QStringList failures;
+        for (int i = 0; i < calls; ++i) {
+            QVERIFY(PutStore(before));
+            bool stored = false;
+            {
+                RefusedWriterCalls one(i, error);
+                stored = Store(batch);
+            }
+            if (const QString wrong = Outcome(stored, before, done); !wrong.isEmpty())
+                failures << QStringLiteral("call %1: %2").arg(QString::number(i), wrong);
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+};
+
+VELMORA_TEST_MAIN(TestSettingsRefusedCalls)
+#include "tst_settings_refused_calls.moc"

@@ -24,6 +24,7 @@
 #include <limits>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -408,12 +409,23 @@ struct Copy {
     QHash<QString, QVariant> held;    // the library's values of them
 };
 
+// A read of the user's file that gave its reader no value the program could vouch for (the system
+// refused it, or the library read other values than the file holds): the file, and the system's
+// error number (0 when none is known).
+struct UnreadStore {
+    QString path;
+    int error = 0;
+};
+
 struct State {
     int depth = 0;              // open batches
     std::unique_ptr<Copy> copy; // the open batch's copy
     bool failed = false;        // a write of the open batch failed
     QString error;
     quint64 copies = 0;
+    // Since the last write: a reader that may have got the defaults for values the file holds would
+    // write them back as its change.
+    std::optional<UnreadStore> unread;
 };
 State g;
 
@@ -757,6 +769,19 @@ bool Publish(Copy& copy, QString& rError) {
 
 } // namespace
 
+namespace {
+
+// A write after a read that gave the defaults for values the file holds is refused once, told as the
+// refused read: its reader may mean to store what it was given (a list with one entry added).
+bool RefusedAfterUnreadStore(QString& rError) {
+    if (!g.unread) return false;
+    rError = SettingsReadRefusal(g.unread->path, g.unread->error, kStoreUnread);
+    g.unread.reset();
+    return true;
+}
+
+}  // namespace
+
 bool Edit(const std::function<bool(QSettings&)>& aChange) {
     if (g.depth > 0) {
         if (!g.copy) return false;
@@ -770,7 +795,7 @@ bool Edit(const std::function<bool(QSettings&)>& aChange) {
         return ok;
     }
     QString error;
-    std::unique_ptr<Copy> copy = MakeCopy(error);
+    std::unique_ptr<Copy> copy = RefusedAfterUnreadStore(error) ? nullptr : MakeCopy(error);
     bool ok = false;
     if (copy) {
         ok = aChange(*copy->settings);
@@ -784,37 +809,47 @@ bool Edit(const std::function<bool(QSettings&)>& aChange) {
 
 namespace {
 
-// A file that the settings library would misread, as it is read: the file's size and time when
-// its copy was made, and the copy (empty text: the file is read as it stands).
+// The user's file as the program read it, for the settings library to read the same: the file's
+// size and time when it was read, what it holds, and the copy the library reads in its place (empty
+// text: the file as it stands; a copy leaves out the lines the library would misread).
 struct ReadCopy {
     qint64 size = -1;
     qint64 time = 0;
     QString path;
+    QMap<QString, IniText> values;
+    bool known = false;  // values are what the library is to read
+    int error = 0;       // why the file could not be read
 };
 QHash<QString, ReadCopy> gReadCopies;
 
 // The copy for the file as it now stands: made again only when the file changed.
 const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
     ReadCopy& r = gReadCopies[aPath];
-    if (r.size == qint64(aNow.st_size) && r.time == Nanos(aNow.st_mtim) && (r.path.isEmpty() || fileLook::Through(r.path).IsFile()))
+    if (r.known && r.size == qint64(aNow.st_size) && r.time == Nanos(aNow.st_mtim) &&
+        (r.path.isEmpty() || fileLook::Through(r.path).IsFile()))
         return r;
     if (!r.path.isEmpty()) QFile::remove(r.path);
-    r = {qint64(aNow.st_size), Nanos(aNow.st_mtim), QString()};
-    const QString folder = mxRunFolder::Path();
+    r = ReadCopy();
+    r.size = qint64(aNow.st_size);
+    r.time = Nanos(aNow.st_mtim);
     QByteArray bytes;
-    int error = 0;
-    if (folder.isEmpty()) return r;
-    if (!ReadFileChecked(aPath, bytes, error)) {
-        // Not kept for the file as it stands: a file read short is no copy of it, and the next read tries again.
-        r.size = -1;
+    if (!ReadFileChecked(aPath, bytes, r.error)) return r;
+    const QByteArray readable = ReadableIni(bytes);
+    r.values = ReadIniValues(readable);
+    if (readable == bytes) {
+        r.known = true;
         return r;
     }
-    const QByteArray readable = ReadableIni(bytes);
-    if (readable == bytes) return r;
     // A name of its own each time: the settings library keeps what it read of a file by its name.
+    // Without one the library reads the file itself, lines it misreads and all: not what the program
+    // read, so not checked against it.
+    const QString folder = mxRunFolder::Path();
     const QString path = folder + QStringLiteral("settings-read-%1.ini").arg(++g.copies);
     QString cause;
-    if (WriteFileChecked(path, readable, cause, nullptr, kNewSettingsMode)) r.path = path;
+    if (!folder.isEmpty() && WriteFileChecked(path, readable, cause, nullptr, kNewSettingsMode)) {
+        r.path = path;
+        r.known = true;
+    }
     return r;
 }
 
@@ -822,14 +857,21 @@ const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
 
 std::unique_ptr<QSettings> OpenForReading(const QString& aPath) {
     // The settings library tells of a line it cannot read only when it parses the file, and it
-    // parses a file once until the file changes: the file is looked at here by its own time. Where
-    // the system will not say what stands there, the library reads the path itself: the reader gets
-    // what that read gives (the defaults when it is refused too), as no file was taken for none; the
-    // start tells the refusal, and every write is refused while it lasts.
+    // parses a file once until the file changes: the file is looked at here by its own time. The
+    // library's own read is not checked: what it gives is held against what the program read. Where
+    // the system will not let the file be read, or the library read other values, the reader gets
+    // what the library gave (the defaults, maybe), and the next write of the user's file is refused
+    // as that read, lest the reader store what it was given over what the file holds.
+    const fileLook::Look look = fileLook::Through(aPath);
     struct stat now {};
-    const bool file = ::stat(QFile::encodeName(aPath).constData(), &now) == 0 && S_ISREG(now.st_mode);
-    const QString copy = file ? CopyForReading(aPath, now).path : QString();
-    return std::make_unique<QSettings>(copy.isEmpty() ? aPath : copy, QSettings::IniFormat);
+    int error = look.IsRefused() ? look.error : 0;
+    if (look.IsFile() && ::stat(QFile::encodeName(aPath).constData(), &now) != 0) error = errno;
+    const ReadCopy* copy = look.IsFile() && error == 0 ? &CopyForReading(aPath, now) : nullptr;
+    if (copy && copy->error != 0) error = copy->error;
+    auto settings = std::make_unique<QSettings>(copy && !copy->path.isEmpty() ? copy->path : aPath, QSettings::IniFormat);
+    const bool unread = error != 0 || (copy && copy->known && !HoldsWhatWasRead(HeldValues(*settings), copy->values));
+    if (unread && aPath == mRegistryTools::UserStorePath()) g.unread = UnreadStore{aPath, error};
+    return settings;
 }
 
 QSettings* PendingCopy() {
@@ -952,7 +994,7 @@ Batch::Batch() {
     if (g.depth++ > 0) return;
     g.failed = false;
     g.error.clear();
-    g.copy = MakeCopy(g.error);
+    g.copy = RefusedAfterUnreadStore(g.error) ? nullptr : MakeCopy(g.error);
     g.failed = !g.copy;
 }
 

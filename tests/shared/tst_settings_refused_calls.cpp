@@ -1,6 +1,7 @@
 // A store of the settings refused part-way by the system, one call at a time: whatever open, look,
 // read or write of the settings' files the system refuses, the write is either done whole (every
 // earlier value kept beside the new ones) or refused with its cause and the file left byte for byte.
+#include "mainwindow/recent_files.h"
 #include "shared/checked_file.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
@@ -181,6 +182,44 @@ private slots:
             }
             if (const QString wrong = Outcome(stored, before, done); !wrong.isEmpty())
                 failures << QStringLiteral("call %1, %2: %3").arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), wrong);
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // A reader that got the defaults because the system refused its read (or the library's) never
+    // stores them over what the file holds: the recent files' list, read and written back with one
+    // more entry, is written whole or not at all, whichever call of the step the system refuses.
+    void refusedReadIsNeverWrittenBack_data() {
+        QTest::addColumn<int>("error");
+        QTest::newRow("failing disk") << EIO;
+        QTest::newRow("refused right") << EACCES;
+    }
+    void refusedReadIsNeverWrittenBack() {
+        QFETCH(int, error);
+        QVERIFY(PutStore(Fixture("settings-kept.ini")));
+        for (const char* path : {"/a.csv", "/b.csv", "/c.csv"}) RecentFiles::Add(QString::fromLatin1(path));
+        const QByteArray before = StoreBytes();
+        int calls = 0;
+        {
+            const testsupport::RefusedCalls count(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, 0, 0);
+            RecentFiles::Add(QStringLiteral("/d.csv"));
+            calls = count.seen();
+        }
+        const QVariantMap done = ValuesOf(StoreBytes());
+        QCOMPARE(RecentFiles::Read().mid(0, 4), (QStringList{"/d.csv", "/c.csv", "/b.csv", "/a.csv"}));
+        QStringList failures;
+        for (int i = 0; i < calls; ++i) {
+            QVERIFY(PutStore(before));
+            QStringList log;
+            {
+                const testsupport::RefusedCalls one(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, i, 1, error);
+                RecentFiles::Add(QStringLiteral("/d.csv"));
+                log = one.log();
+            }
+            const QByteArray after = StoreBytes();
+            if (after != before && ValuesOf(after) != done)
+                failures << QStringLiteral("call %1, %2: the file holds\n%3")
+                                .arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), QString::fromUtf8(after));
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }

@@ -91,9 +91,10 @@ class TestHeapRefusedCalls : public QObject {
     QTemporaryDir dir;
 
     // After a run with calls refused: the three earlier persons are there, and the new one is there
-    // unless a box told that it was not stored; a refusal is told as the disk's, never as a fault of
-    // the program; the question of the folder counts as told. Whether the new one is there.
-    bool CheckNothingLostNorToldDone(const QString& aFolder, const QString& aRun) {
+    // unless a box told that it was not stored; a refusal of the disk (aDisks) is told as the disk's,
+    // never as a fault of the program; the question of the folder counts as told. Whether the new
+    // one is there.
+    bool CheckNothingLostNorToldDone(const QString& aFolder, const QString& aRun, bool aDisks = true) {
         const QString boxes = ShownBoxes();
         const bool told = !boxes.isEmpty() || Script().asked > 0;
         mxDictsHeap::Release();
@@ -104,32 +105,50 @@ class TestHeapRefusedCalls : public QObject {
                      qPrintable(persons.join(QLatin1Char(',')) + QLatin1Char('\n') + boxes + QLatin1Char('\n') + aRun));
         };
         check();
-        [&] { QVERIFY2(!boxes.contains(QStringLiteral("Сбой программы")), qPrintable(aRun + QLatin1Char('\n') + boxes)); }();
+        if (aDisks)
+            [&] { QVERIFY2(!boxes.contains(QStringLiteral("Сбой программы")), qPrintable(aRun + QLatin1Char('\n') + boxes)); }();
         return persons.size() > kThree.size();
     }
 
 private slots:
     void cleanupTestCase() { mxDictsHeap::Release(); }
 
-    // Every look at the database's files refused: the database is opened, never taken for missing and
-    // made anew over the persons it holds; the refusal is told.
-    void looksRefusedNeverReplaceTheDatabase_data() {
+    // One open or look of the database file itself refused (a failing disk, no descriptor left, which
+    // is no refusal of the disk), in turn each that the first use of a run makes: the file is never
+    // taken for missing or empty and made anew over the persons it holds.
+    void databaseRefusedOnceNeverReplaced_data() {
         QTest::addColumn<int>("error");
         QTest::newRow("failing disk") << EIO;
-        QTest::newRow("no right") << EACCES;
+        QTest::newRow("no descriptor left") << EMFILE;
     }
-    void looksRefusedNeverReplaceTheDatabase() {
+    void databaseRefusedOnceNeverReplaced() {
         QFETCH(int, error);
-        const QString f = dir.filePath(QStringLiteral("looks-%1").arg(error));
+        const QString f = dir.filePath(QStringLiteral("once-%1").arg(error));
+        const testsupport::TempFolderDisk memory(f);
         QVERIFY(ThreePersonsIn(f));
-        NewRun(f);
+        const QString file = f + kHeapFiles;
+        QStringList calls;
         {
-            const RefusedCalls refused(kHeapFiles, RefusedCalls::Look, 0, 1 << 20, error);
+            NewRun(f);
+            const RefusedCalls count(kHeapFiles, RefusedCalls::Open | RefusedCalls::Look, 0, 0);
             OpenAndAddAsTheUserDoes();
-            QVERIFY(refused.refused() > 0);
+            calls = count.log();
         }
-        QVERIFY(!ShownBoxes().isEmpty());
-        CheckNothingLostNorToldDone(f, QStringLiteral("every look refused"));
+        BackToThree(f);
+        int tried = 0;
+        for (int i = 0; i < calls.size(); ++i) {
+            if (!calls[i].endsWith(QLatin1Char(' ') + file)) continue;
+            ++tried;
+            NewRun(f);
+            {
+                const RefusedCalls one(kHeapFiles, RefusedCalls::Open | RefusedCalls::Look, i, 1, error);
+                OpenAndAddAsTheUserDoes();
+            }
+            const bool added = CheckNothingLostNorToldDone(f, calls[i] + QStringLiteral(" refused"), error != EMFILE);
+            if (QTest::currentTestFailed()) return;
+            if (added) BackToThree(f);
+        }
+        QVERIFY(tried > 3);
     }
 
     // Each open, look and read of the database's files refused in turn, as the first use of a run

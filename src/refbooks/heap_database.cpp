@@ -193,9 +193,7 @@ bool HeapDataBase::StoredFolderServes(const QString& aFolder) {
     try {
         const fileLook::Look folder = fileLook::Through(aFolder);
         if (folder.IsRefused()) heapfaults::RaiseLookRefused(path, QString(), folder.error);
-        heapfaults::CheckRights(path);
-        const fileLook::Look there = fileLook::At(path);
-        if (there.IsLink()) heapfaults::RaiseLinkAtName(path, heapfaults::Work::Open);
+        heapfaults::CheckPlace(path);
     } catch (const ProgramError& e) {
         if (e.userText().isEmpty()) throw;
         UiService::instance().messageBox(MsgIcon::Warning, e.userTitle(), e.userText(), MsgButtons::Ok);
@@ -237,7 +235,7 @@ bool HeapDataBase::CreateHeapDataBase() {
 void HeapDataBase::OpenOrCreate(const QString& aPath) {
     heapfaults::Work work = heapfaults::Work::Open;
     try {
-        heapfaults::CheckRights(aPath);
+        heapfaults::CheckPlace(aPath);
         // Looked for before SQLite makes its own log.
         const bool everyPage = TakeLock(aPath) || LogLeftBehind(aPath) || aPath == m_foundDamaged;
         // Under the lock, what stands at the name decides. A new database is made only where nothing

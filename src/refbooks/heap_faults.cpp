@@ -182,10 +182,11 @@ bool MayWrite(const QString& aPath) {
     return ::access(QFile::encodeName(aPath).constData(), R_OK | W_OK) == 0;
 }
 
-void CheckRights(const QString& aPath) {
+void CheckPlace(const QString& aPath) {
     RequireRights(aPath, Folder(aPath));
     const fileLook::Look look = fileLook::At(aPath);
     if (look.IsRefused()) RaiseLookRefused(aPath, aPath, look.error);
+    if (look.IsLink()) RaiseLinkAtName(aPath, look.target == fileLook::Kind::Absent ? Work::Create : Work::Open);
     if (look.IsFile()) RequireRights(aPath, aPath);
 }
 

@@ -3,7 +3,7 @@
 // can mend (mErrorHandling::RaiseForUser): it passes up to the command or button that started the
 // work, which shows it in a warning box, naming the file, its folder and what to do.
 //
-//   heapfaults::CheckRights(path);                  // before the file is opened or made
+//   heapfaults::CheckPlace(path);                   // before the file is opened or made
 //   try { db->Execute(...); } catch (...) { heapfaults::RethrowForUser(path, heapfaults::Work::Write); }
 #include "data/engine/engine_failures.h"
 #include "shared/mx_globals.h"
@@ -65,9 +65,10 @@ extern std::function<bool(const QString& aPath)> TestMayWrite;
 enum class Work { Open, Create, Read, Write };
 
 // Refuses the database at aPath when the user may not write its folder, or may not read and write
-// the file itself: the rights are missing, and where. A look or check the system refused for
-// another reason is told as its refusal (RaiseLookRefused).
-void CheckRights(const QString& aPath);
+// the file itself (the rights are missing, and where), or a link stands at its name (RaiseLinkAtName,
+// made where it leads were it followed, else opened). A look or check the system refused for another
+// reason than rights is told as its refusal (RaiseLookRefused).
+void CheckPlace(const QString& aPath);
 
 // A symbolic link stands at the name of the database at aPath: it is never followed to make or open
 // the database elsewhere; told with the link's name as what stands in the way, during aWork.

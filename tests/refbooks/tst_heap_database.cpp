@@ -1008,8 +1008,7 @@ private slots:
         const QString work = existing || linkTo == QLatin1String("database") ? QStringLiteral("открыть")
                                                                              : QStringLiteral("создать");
         const QString kind = (linkTo.isEmpty() ? QStringLiteral("folder ") : QStringLiteral("link ")) + name;
-        // Seen before the opening, a link is told as one of the opening.
-        VM_COMPARE_TEXT(told, RefusalText(seenBefore ? QStringLiteral("открыть") : work, kind, reason, f));
+        VM_COMPARE_TEXT(told, RefusalText(work, kind, reason, f));
         if (e) QCOMPARE(e->number(), RefusalNumber(QStringLiteral("disk")));
         QVERIFY(!mxDictsHeap::HDB().IsOpen());
         QVERIFY(linkTo.isEmpty() ? QFileInfo(path).isDir() : QFileInfo(path).isSymLink());

@@ -195,7 +195,7 @@ private slots:
         QTest::addColumn<QString>("launcher");
         QTest::addColumn<QString>("shown");  // the box's first words
         const QString rights = QStringLiteral("Нет прав на запись в папку"),
-                      link = QStringLiteral("Не удалось открыть базу данных справочников");
+                      link = QStringLiteral("Не удалось создать базу данных справочников");
         QTest::newRow("no right to write, list") << "rights" << "list" << rights;
         QTest::newRow("no right to write, deal entry") << "rights" << "deal entry" << rights;
         QTest::newRow("link at the name, list") << "link" << "list" << link;

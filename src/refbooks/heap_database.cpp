@@ -96,10 +96,6 @@ int PlaceNewFile(const QString& aTemporary, const QString& aPath, const fileLook
     const int synced = CurrentCheckedFileDevice().Sync(fd) == 0 ? 0 : errno;
     ::close(fd);
     if (synced != 0) return synced;
-    const auto nothingThere = [&aPath]() {
-        const fileLook::Look now = fileLook::At(aPath);
-        return now.IsAbsent() ? 0 : now.IsRefused() ? now.error : EEXIST;
-    };
     if (aThere.IsFile()) {
         // The empty file looked at, and nothing else: no copy of the program writes there under the lock.
         const fileLook::Look now = fileLook::At(aPath);
@@ -112,7 +108,8 @@ int PlaceNewFile(const QString& aTemporary, const QString& aPath, const fileLook
         placed = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
         if (placed == 0) (void)::unlink(from.constData());
         if (placed == EPERM || placed == ENOTSUP) {
-            placed = nothingThere();
+            const fileLook::Look now = fileLook::At(aPath);
+            placed = now.IsAbsent() ? 0 : now.IsRefused() ? now.error : EEXIST;
             if (placed == 0 && ::rename(from.constData(), to.constData()) != 0) placed = errno;
         }
     }
@@ -172,7 +169,7 @@ QString HeapDataBase::RequestPathFolderDataBase() {
     bool ask = m_askFolder || CommonHelper::IsBlank(folder) || !QDir::isAbsolutePath(folder);
     if (!ask) {
         const fileLook::Look look = fileLook::Through(folder);
-        ask = (!look.IsFolder() && !look.IsRefused()) || !StoredFolderServes(folder);
+        ask = (!look.IsFolder() && !look.IsRefused()) || !StoredFolderServes(folder, look);
     }
     if (ask) {
         VM_STEP(110);
@@ -184,15 +181,15 @@ QString HeapDataBase::RequestPathFolderDataBase() {
     return QString();
 }
 
-// Whether the stored aFolder can serve as it stands, before anything is opened there: the system
-// answers the looks at it and at the database's name, the user may write both, and no link stands at
-// the name. The run that found it could not may have ended since: otherwise the same refusal would
-// come at every use, and the folder question never. What stands in the way is shown first.
-bool HeapDataBase::StoredFolderServes(const QString& aFolder) {
+// Whether the stored aFolder (aLook: what the system said of it) can serve as it stands, before
+// anything is opened there: the system answers the looks at it and at the database's name, the user
+// may write both, and no link stands at the name. The run that found it could not may have ended
+// since: otherwise the same refusal would come at every use, and the folder question never. What
+// stands in the way is shown first.
+bool HeapDataBase::StoredFolderServes(const QString& aFolder, const fileLook::Look& aLook) {
     const QString path = mZvCommonCalc::ConcatenatePaths(aFolder, heapschema::kFileName);
     try {
-        const fileLook::Look folder = fileLook::Through(aFolder);
-        if (folder.IsRefused()) heapfaults::RaiseLookRefused(path, QString(), folder.error);
+        if (aLook.IsRefused()) heapfaults::RaiseLookRefused(path, QString(), aLook.error);
         heapfaults::CheckPlace(path);
     } catch (const ProgramError& e) {
         if (e.userText().isEmpty()) throw;

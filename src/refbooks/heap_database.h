@@ -80,7 +80,7 @@ public:
 
 private:
     QString RequestPathFolderDataBase();
-    bool StoredFolderServes(const QString& aFolder);
+    bool StoredFolderServes(const QString& aFolder, const fileLook::Look& aLook);
     bool CreateHeapDataBase();
     void OpenOrCreate(const QString& aPath);
     // True when a lock file was there before, left by a run that ended without letting it go.

@@ -6,7 +6,6 @@
 #include "shared/file_look.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>

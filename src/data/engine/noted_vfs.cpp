@@ -21,10 +21,10 @@ struct NotedFailure {
     int error = 0;
     int cause = 0;
 };
+thread_local NotedFailure t_noted;
 
 // SQLite's pager wants the journal's name, "<db>-journal", within the layer's path limit.
 constexpr int kPagerJournalSuffix = 8;
-thread_local NotedFailure t_noted;
 
 // The database file a file of SQLite's belongs to: "<db>-journal", "<db>-wal" and the super-journal
 // "<db>-mjXXXXXXXXX" to <db>, any other file to itself.

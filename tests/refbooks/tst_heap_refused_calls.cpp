@@ -113,82 +113,54 @@ class TestHeapRefusedCalls : public QObject {
 private slots:
     void cleanupTestCase() { mxDictsHeap::Release(); }
 
-    // One open or look of the database file itself refused (a failing disk, no descriptor left, which
-    // is no refusal of the disk), in turn each that the first use of a run makes: the file is never
-    // taken for missing or empty and made anew over the persons it holds.
-    void databaseRefusedOnceNeverReplaced_data() {
+    // Each open, look and read of the database's files refused in turn, as the first use of a run
+    // opens it and a person is added: no earlier person is lost (the file is never taken for missing
+    // or empty and made anew over them), and the new one is stored or told not to be. First the
+    // calls on the database file itself as the fault was met (a failing disk, no descriptor left,
+    // which is no refusal of the disk), then every call on any of its files.
+    void eachCallRefusedInTurn_data() {
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<bool>("fileItself");
         QTest::addColumn<int>("error");
-        QTest::newRow("failing disk") << EIO;
-        QTest::newRow("no descriptor left") << EMFILE;
+        const int opensAndLooks = RefusedCalls::Open | RefusedCalls::Look;
+        QTest::newRow("the file itself, failing disk") << opensAndLooks << true << EIO;
+        QTest::newRow("the file itself, no descriptor left") << opensAndLooks << true << EMFILE;
+        QTest::newRow("its files, failing disk") << int(RefusedCalls::Any) << false << EIO;
+        QTest::newRow("its files, no right") << int(RefusedCalls::Any) << false << EACCES;
     }
-    void databaseRefusedOnceNeverReplaced() {
+    void eachCallRefusedInTurn() {
+        QFETCH(int, kinds);
+        QFETCH(bool, fileItself);
         QFETCH(int, error);
-        const QString f = dir.filePath(QStringLiteral("once-%1").arg(error));
+        static int n = 0;
+        const QString f = dir.filePath(QStringLiteral("each-%1").arg(++n));
+        // On a disk in memory where one can be had: the runs wait for no disk.
         const testsupport::TempFolderDisk memory(f);
         QVERIFY(ThreePersonsIn(f));
-        const QString file = f + kHeapFiles;
         QStringList calls;
         {
             NewRun(f);
-            const RefusedCalls count(kHeapFiles, RefusedCalls::Open | RefusedCalls::Look, 0, 0);
+            const RefusedCalls count(kHeapFiles, kinds, 0, 0);
             OpenAndAddAsTheUserDoes();
             calls = count.log();
         }
+        QVERIFY(ShownBoxes().isEmpty());
+        QVERIFY(CheckNothingLostNorToldDone(f, QStringLiteral("nothing refused")));
         BackToThree(f);
         int tried = 0;
         for (int i = 0; i < calls.size(); ++i) {
-            if (!calls[i].endsWith(QLatin1Char(' ') + file)) continue;
+            if (fileItself && !calls[i].endsWith(QLatin1Char(' ') + f + kHeapFiles)) continue;
             ++tried;
             NewRun(f);
             {
-                const RefusedCalls one(kHeapFiles, RefusedCalls::Open | RefusedCalls::Look, i, 1, error);
+                const RefusedCalls one(kHeapFiles, kinds, i, 1, error);
                 OpenAndAddAsTheUserDoes();
             }
             const bool added = CheckNothingLostNorToldDone(f, calls[i] + QStringLiteral(" refused"), error != EMFILE);
             if (QTest::currentTestFailed()) return;
             if (added) BackToThree(f);
         }
-        QVERIFY(tried > 3);
-    }
-
-    // Each open, look and read of the database's files refused in turn, as the first use of a run
-    // opens it and a person is added: no earlier person is lost, and the new one is stored or told
-    // not to be.
-    void eachCallRefusedInTurn_data() {
-        QTest::addColumn<int>("error");
-        QTest::newRow("failing disk") << EIO;
-        QTest::newRow("no right") << EACCES;
-    }
-    void eachCallRefusedInTurn() {
-        QFETCH(int, error);
-        const QString f = dir.filePath(QStringLiteral("each-%1").arg(error));
-        // On a disk in memory where one can be had: the runs wait for no disk.
-        const testsupport::TempFolderDisk memory(f);
-        QVERIFY(ThreePersonsIn(f));
-        int calls = 0;
-        {
-            NewRun(f);
-            const RefusedCalls count(kHeapFiles, RefusedCalls::Any, 0, 0);
-            OpenAndAddAsTheUserDoes();
-            calls = count.seen();
-        }
-        QVERIFY(ShownBoxes().isEmpty());
-        QVERIFY(CheckNothingLostNorToldDone(f, QStringLiteral("nothing refused")));
-        QVERIFY(calls > 10);
-        BackToThree(f);
-        for (int i = 0; i < calls; ++i) {
-            NewRun(f);
-            QStringList log;
-            {
-                const RefusedCalls one(kHeapFiles, RefusedCalls::Any, i, 1, error);
-                OpenAndAddAsTheUserDoes();
-                log = one.log();
-            }
-            const bool added = CheckNothingLostNorToldDone(
-                f, QStringLiteral("call %1 of %2 refused: ").arg(i).arg(calls) + log.filter(QStringLiteral("REFUSED")).join(QLatin1Char('\n')));
-            if (QTest::currentTestFailed()) return;
-            if (added) BackToThree(f);
-        }
+        QVERIFY(tried > (fileItself ? 3 : 10));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "shared/checked_file.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
+#include "shared/file_look.h"
 #include "shared/files.h"
 #include "shared/forms/form_registry.h"
 #include "shared/program_error.h"
@@ -22,7 +23,9 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,16 +56,65 @@ void RemoveLeftOver(const QString& aPath, const QString& aFile) {
 // one's 0600): whoever may open the database may read who holds it. Qt makes it with the bits of
 // the process's mask; they are set as soon as it is taken.
 void KeepLockAsPrivateAsDatabase(const QString& aLock, const QString& aPath) {
-    struct stat database {};
-    const mode_t bits = ::stat(QFile::encodeName(aPath).constData(), &database) == 0
-                            ? (database.st_mode & 0666) | S_IRUSR | S_IWUSR
-                            : S_IRUSR | S_IWUSR;
+    const fileLook::Look database = fileLook::Through(aPath);
+    const mode_t bits = database.IsFile() ? (database.mode & 0666) | S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR;
     (void)::chmod(QFile::encodeName(aLock).constData(), bits);
 }
 
-// A log or journal beside the file: the last run ended before it folded its changes in.
+// A log or journal beside the file: the last run ended before it folded its changes in. A look the
+// system would not answer is told, never taken for none.
 bool LogLeftBehind(const QString& aPath) {
-    return QFileInfo::exists(aPath + QStringLiteral("-wal")) || QFileInfo::exists(aPath + QStringLiteral("-journal"));
+    bool left = false;
+    for (const QString& file : {aPath + QStringLiteral("-wal"), JournalOf(aPath)}) {
+        const fileLook::Look look = fileLook::At(file);
+        if (look.IsRefused()) heapfaults::RaiseLookRefused(aPath, file, look.error);
+        left = left || !look.IsAbsent();
+    }
+    return left;
+}
+
+void SyncFolderOf(const QString& aPath) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(aPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// Gives the complete temporary aTemporary the name aPath, where the look aThere was taken: where
+// nothing stood, or in place of the empty file it found. Whatever stands there now and was not
+// meant (a file, a link or a folder made since) is refused with EEXIST, never replaced: the name is
+// taken with RENAME_NOREPLACE, which the system checks and renames in one step; on a file system
+// that does not know it (some network ones) with a hard link, which never replaces either; on one
+// without hard links (FAT), after a look right before the rename. 0, or the system's errno.
+int PlaceNewFile(const QString& aTemporary, const QString& aPath, const fileLook::Look& aThere) {
+    const QByteArray from = QFile::encodeName(aTemporary), to = QFile::encodeName(aPath);
+    // Whole on the disk before it has the name; an empty file in its place keeps the bits its user
+    // gave it, otherwise the database's own.
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno;
+    (void)::fchmod(fd, aThere.IsFile() ? aThere.mode : mode_t(0600));
+    const int synced = CurrentCheckedFileDevice().Sync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (synced != 0) return synced;
+    if (aThere.IsFile()) {
+        // The empty file looked at, and nothing else: no copy of the program writes there under the lock.
+        const fileLook::Look now = fileLook::At(aPath);
+        if (now.IsRefused()) return now.error;
+        if (!now.IsFile() || now.size != 0) return EEXIST;
+        if (::unlink(to.constData()) != 0 && errno != ENOENT) return errno;
+    }
+    int placed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (placed == EINVAL || placed == ENOSYS || placed == ENOTSUP) {
+        placed = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
+        if (placed == 0) (void)::unlink(from.constData());
+        if (placed == EPERM || placed == ENOTSUP) {
+            const fileLook::Look now = fileLook::At(aPath);
+            placed = now.IsAbsent() ? 0 : now.IsRefused() ? now.error : EEXIST;
+            if (placed == 0 && ::rename(from.constData(), to.constData()) != 0) placed = errno;
+        }
+    }
+    if (placed == 0) SyncFolderOf(aPath);
+    return placed;
 }
 
 }  // namespace
@@ -107,13 +159,19 @@ void HeapDataBase::Close() {
 }
 
 // The stored folder, else the one the user gives; "" when the question was declined. A stored
-// folder that is not a full path counts as none; so does one whose file could not serve last time.
+// folder that is not a full path, or that the system says is no folder, counts as none. One whose
+// database could not serve last time in this run, or cannot serve as it stands (see
+// StoredFolderServes), is asked for again with the stored one offered.
 QString HeapDataBase::RequestPathFolderDataBase() {
     VM_PROC_BEGIN
     VM_STEP(100);
     QString folder = CommonHelper::instance().ReadSettingString(SettingsKeys::Product(), mxDictsHeap::kDataBasePathValue, QString());
-    if (m_askFolder || CommonHelper::IsBlank(folder) || !QDir::isAbsolutePath(folder) ||
-        !mZvFilesOld::IsFolderExists(folder)) {
+    bool ask = m_askFolder || CommonHelper::IsBlank(folder) || !QDir::isAbsolutePath(folder);
+    if (!ask) {
+        const fileLook::Look look = fileLook::Through(folder);
+        ask = (!look.IsFolder() && !look.IsRefused()) || !StoredFolderServes(folder, look);
+    }
+    if (ask) {
         VM_STEP(110);
         std::unique_ptr<IFolderForm> form = FormRegistry::Create(FormRegistry::Instance().databaseFolder);
         folder = form ? form->Execute() : QString();
@@ -123,20 +181,44 @@ QString HeapDataBase::RequestPathFolderDataBase() {
     return QString();
 }
 
+// Whether the stored aFolder (aLook: what the system said of it) can serve as it stands, before
+// anything is opened there: the system answers the looks at it and at the database's name, the user
+// may write both, and no link stands at the name. The run that found it could not may have ended
+// since: otherwise the same refusal would come at every use, and the folder question never. What
+// stands in the way is shown first.
+bool HeapDataBase::StoredFolderServes(const QString& aFolder, const fileLook::Look& aLook) {
+    const QString path = mZvCommonCalc::ConcatenatePaths(aFolder, heapschema::kFileName);
+    try {
+        if (aLook.IsRefused()) heapfaults::RaiseLookRefused(path, QString(), aLook.error);
+        heapfaults::CheckPlace(path);
+    } catch (const ProgramError& e) {
+        if (e.userText().isEmpty()) throw;
+        UiService::instance().messageBox(MsgIcon::Warning, e.userTitle(), e.userText(), MsgButtons::Ok);
+        // Shown once: a later try of this run asks at once, as after a failed opening.
+        m_askFolder = true;
+        return false;
+    }
+    return true;
+}
+
 bool HeapDataBase::CreateHeapDataBase() {
     VM_PROC_BEGIN
     VM_STEP(100);
     const QString folder = RequestPathFolderDataBase();
     if (CommonHelper::IsBlank(folder)) return false;
     VM_STEP(110);
-    if (!mZvFilesOld::CheckAndCreateFolder(folder, mZvFilesOld::kPrivateFolderMode)) {
-        UiService::instance().messageBox(MsgIcon::Critical, heapfaults::kTitle,
-                                         QStringLiteral("Работа программы без базы данных не возможна."), MsgButtons::Ok);
-        return false;
-    }
-    VM_STEP(120);
     const QString path = mZvCommonCalc::ConcatenatePaths(folder, heapschema::kFileName);
     try {
+        // A folder the system will not look at is its refusal, not a folder to be made.
+        const fileLook::Look look = fileLook::Through(folder);
+        if (look.IsRefused()) heapfaults::RaiseLookRefused(path, QString(), look.error);
+        if (!look.IsFolder() && !mZvFilesOld::CheckAndCreateFolder(folder, mZvFilesOld::kPrivateFolderMode)) {
+            UiService::instance().messageBox(MsgIcon::Critical, heapfaults::kTitle,
+                                             QStringLiteral("Работа программы без базы данных не возможна."),
+                                             MsgButtons::Ok);
+            return false;
+        }
+        VM_STEP(120);
         OpenOrCreate(path);
     } catch (...) {
         m_askFolder = heapfaults::CallsForAnotherFolder(mErrorHandling::CurrentError().number());
@@ -148,16 +230,25 @@ bool HeapDataBase::CreateHeapDataBase() {
 }
 
 void HeapDataBase::OpenOrCreate(const QString& aPath) {
-    heapfaults::CheckRights(aPath);
-    // Looked for before SQLite makes its own log.
-    const bool everyPage = TakeLock(aPath) || LogLeftBehind(aPath) || aPath == m_foundDamaged;
-    // An empty file holds no database (a creation cut short): a whole new one takes its place.
-    const bool holdsData = mZvFilesOld::IsFileExists(aPath) && QFileInfo(aPath).size() > 0;
+    heapfaults::Work work = heapfaults::Work::Open;
     try {
-        m_db = holdsData ? OpenExisting(aPath, everyPage) : CreateWhole(aPath);
+        heapfaults::CheckPlace(aPath);
+        // Looked for before SQLite makes its own log.
+        const bool everyPage = TakeLock(aPath) || LogLeftBehind(aPath) || aPath == m_foundDamaged;
+        // Under the lock, what stands at the name decides. A new database is made only where nothing
+        // is, or in place of an empty file (a creation cut short); a folder or a link there is refused
+        // (a link is never followed to make or open the database elsewhere); any other answer, a look
+        // the system refused among them, goes to SQLite's own opening, which tells what the system said.
+        const fileLook::Look there = fileLook::At(aPath);
+        const bool create = there.IsAbsent() || (there.IsFile() && there.size == 0);
+        if (create || there.IsFolder() || (there.IsLink() && there.target == fileLook::Kind::Absent))
+            work = heapfaults::Work::Create;
+        if (there.IsFolder()) heapfaults::RaiseFileRefused(aPath, aPath, EISDIR);
+        if (there.IsLink()) heapfaults::RaiseLinkAtName(aPath, work);
+        m_db = create ? CreateWhole(aPath, there) : OpenExisting(aPath, everyPage);
     } catch (...) {
         m_lock.reset();
-        heapfaults::RethrowForUser(aPath, holdsData ? heapfaults::Work::Open : heapfaults::Work::Create);
+        heapfaults::RethrowForUser(aPath, work);
     }
 }
 
@@ -165,7 +256,9 @@ void HeapDataBase::OpenOrCreate(const QString& aPath) {
 // Without it no other copy would learn who holds the file: the database is not opened then.
 bool HeapDataBase::TakeLock(const QString& aPath) {
     const QString name = aPath + QStringLiteral(".lock");
-    const bool wasThere = QFileInfo::exists(name);
+    const fileLook::Look before = fileLook::At(name);
+    if (before.IsRefused()) heapfaults::RaiseLookRefused(aPath, name, before.error);
+    const bool wasThere = !before.IsAbsent();
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -194,8 +287,10 @@ bool HeapDataBase::TakeLock(const QString& aPath) {
         }
         if (leftOver->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
         // A young one may belong to a copy starting this moment: its name is looked for a little.
-        const QFileInfo found(name);
-        const bool young = found.isFile() && qAbs(found.lastModified().msecsTo(QDateTime::currentDateTime())) <= kNoHolderStaleMs;
+        const fileLook::Look found = fileLook::At(name);
+        if (found.IsRefused()) heapfaults::RaiseLookRefused(aPath, name, found.error);
+        const bool young = found.IsFile() &&
+                           qAbs(QFileInfo(name).lastModified().msecsTo(QDateTime::currentDateTime())) <= kNoHolderStaleMs;
         if (!young || waited.elapsed() >= kNoHolderWaitMs) heapfaults::RaiseLockWithoutHolder(aPath);
         QThread::msleep(50);
     }
@@ -220,12 +315,10 @@ std::unique_ptr<dbe::Database> HeapDataBase::OpenExisting(const QString& aPath, 
     return db;
 }
 
-// A new database under a temporary name, all tables in one transaction, renamed into place
-// only when complete.
-std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
+// A new database under a temporary name, all tables in one transaction, given the database's name
+// only when complete, where aThere (the look at that name) found nothing or an empty file.
+std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath, const fileLook::Look& aThere) {
     const QString temporary = aPath + QStringLiteral(".new");
-    // A folder in the database's own place is told before anything is made.
-    if (QFileInfo(aPath).isDir()) heapfaults::RaiseFileRefused(aPath, aPath, EISDIR);
     RemoveLeftOver(aPath, temporary);
     RemoveLeftOver(aPath, JournalOf(temporary));
     try {
@@ -236,14 +329,9 @@ std::unique_ptr<dbe::Database> HeapDataBase::CreateWhole(const QString& aPath) {
             tx.Commit();
             db->Close();
         }
-        QString error;
-        int refused = 0;
-        // An empty file in its place keeps the bits its user gave it; otherwise the database's own.
-        if (!MoveFileChecked(temporary, aPath, error, 0600, &refused)) {
-            // A link in the database's place that leads nowhere is what stands in the way.
-            const bool link = QFileInfo(aPath).isSymLink();
-            heapfaults::RaiseFileRefused(aPath, link ? aPath : temporary, refused);
-        }
+        // What appeared at the name since the look stands in the way and is named.
+        const int refused = PlaceNewFile(temporary, aPath, aThere);
+        if (refused != 0) heapfaults::RaiseFileRefused(aPath, refused == EEXIST ? aPath : temporary, refused);
     } catch (...) {
         RemoveQuietly(temporary);
         throw;

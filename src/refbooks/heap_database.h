@@ -7,8 +7,11 @@
 // The file is held exclusively while it is open: a lock file beside it ("Velmora.heap.mdb.lock")
 // and SQLite's exclusive locking keep every other process out. A lock file that names no holder (a
 // run ended between making it and writing its name) is taken over once it is a few seconds old.
-// A new file (also in place of an empty one) is built under a temporary name with all its tables
-// in one transaction and renamed into place only when complete, so a failed creation leaves no file.
+// A new file is made only where a look said nothing stands at its name, or an empty file (a creation
+// cut short); a file the system would not look at is opened, never replaced. It is built under a
+// temporary name with all its tables in one transaction and given the name only when complete and
+// only if nothing appeared there meanwhile, so a failed creation leaves no file and replaces none. A
+// symbolic link at the name is never followed (the database would be made or read where it leads).
 // The file holds natural persons' identity documents: a new one, its temporary, journal and log are
 // the user's alone (0600) from their first byte whatever the process's mask, and so is a folder
 // made for it (0700); a file that exists keeps the bits its user gave it, and its log and lock file
@@ -23,7 +26,9 @@
 // is refused when SQLite meets it: from then on nothing is read from or written to the file, the
 // database counts as not open, and the next Initialize lets the file go (and reads it whole, should
 // it be chosen again). After a file or folder that could not serve (damaged, full, failing, without
-// rights, or blocked by a folder or a link) the next Initialize asks for the folder again.
+// rights, or blocked by a folder or a link) the next Initialize asks for the folder again; so does
+// the first one of a run whose stored folder cannot serve as it stands (no rights, a link at the
+// name, a look refused), after showing why. The question offers the stored folder.
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"
 #include "refbooks/heap_recordset.h"
@@ -35,6 +40,9 @@
 #include <memory>
 
 class QLockFile;
+namespace fileLook {
+struct Look;
+}
 namespace heapdetail {
 class HeapTable;
 struct HeapSync;
@@ -72,12 +80,13 @@ public:
 
 private:
     QString RequestPathFolderDataBase();
+    bool StoredFolderServes(const QString& aFolder, const fileLook::Look& aLook);
     bool CreateHeapDataBase();
     void OpenOrCreate(const QString& aPath);
     // True when a lock file was there before, left by a run that ended without letting it go.
     bool TakeLock(const QString& aPath);
     std::unique_ptr<dbe::Database> OpenExisting(const QString& aPath, bool aEveryPage);
-    std::unique_ptr<dbe::Database> CreateWhole(const QString& aPath);
+    std::unique_ptr<dbe::Database> CreateWhole(const QString& aPath, const fileLook::Look& aThere);
     void CreateTables(dbe::Database& aDb);
     std::shared_ptr<heapdetail::HeapTable> Table(const QString& aTable);
 

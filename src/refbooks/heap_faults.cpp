@@ -2,6 +2,7 @@
 
 #include "data/engine/db_engine.h"
 #include "refbooks/heap_schema.h"
+#include "shared/file_look.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 
@@ -50,6 +51,8 @@ QString FileAndFolder(const QString& aPath) {
     words.notDone = QStringLiteral("Не удалось %1 базу данных справочников %2").arg(what, Quoted(QFileInfo(aPath).fileName()));
     words.place = QStringLiteral("Папка базы данных справочников");
     words.retry = QStringLiteral("повторите действие");
+    words.shorterPath = QStringLiteral("Повторите действие и укажите в окне \"ВЕНДР. Где создать базу данных?\" папку "
+                                       "с более коротким путем.");
     Raise(dbe::RefusalNumber(e), dbe::RefusalText(e, words));
 }
 
@@ -87,6 +90,20 @@ bool OnReadOnlyDisk(const QString& aFolder) {
                             .arg(FileAndFolder(aPath)));
 }
 
+// Refuses the database at aPath when this user may not read and write aWhat (its folder or its
+// file); a check the system would not answer for another reason than rights is its refusal.
+void RequireRights(const QString& aPath, const QString& aWhat) {
+    if (TestMayWrite) {
+        if (!TestMayWrite(aWhat)) RaiseNoRights(aPath);
+        return;
+    }
+    if (::access(QFile::encodeName(aWhat).constData(), R_OK | W_OK) == 0) return;
+    const int error = errno;
+    if (mErrorHandling::ShortageOfErrno(error) == ProgramError::Shortage::Rights) RaiseNoRights(aPath);
+    // The folder is named as the place, never as a file of the database.
+    RaiseRefused(aPath, Work::Open, DiskRefusal(aPath, aWhat == aPath ? aPath : QString(), error));
+}
+
 }  // namespace
 
 void RaiseNoDatabase() {
@@ -112,7 +129,9 @@ void RaiseHeldElsewhere(const QString& aPath, const QString& aProgram, qint64 aP
 
 void RaiseLockWithoutHolder(const QString& aPath) {
     const QString lock = Quoted(QFileInfo(aPath).fileName() + QStringLiteral(".lock"));
-    const bool folder = QFileInfo(aPath + QStringLiteral(".lock")).isDir();
+    const fileLook::Look look = fileLook::At(aPath + QStringLiteral(".lock"));
+    if (look.IsRefused()) RaiseLookRefused(aPath, aPath + QStringLiteral(".lock"), look.error);
+    const bool folder = look.IsFolder();
     QString text = QStringLiteral("Базу данных справочников %1 не удалось открыть: ").arg(FileAndFolder(aPath));
     text += folder ? QStringLiteral("рядом с ней лежит папка %1, а на ее месте программа создает файл блокировки, по "
                                     "которому другие копии программы узнают, что база данных занята.")
@@ -163,8 +182,21 @@ bool MayWrite(const QString& aPath) {
     return ::access(QFile::encodeName(aPath).constData(), R_OK | W_OK) == 0;
 }
 
-void CheckRights(const QString& aPath) {
-    if (!MayWrite(Folder(aPath)) || (QFileInfo::exists(aPath) && !MayWrite(aPath))) RaiseNoRights(aPath);
+void CheckPlace(const QString& aPath) {
+    RequireRights(aPath, Folder(aPath));
+    const fileLook::Look look = fileLook::At(aPath);
+    if (look.IsRefused()) RaiseLookRefused(aPath, aPath, look.error);
+    if (look.IsLink()) RaiseLinkAtName(aPath, look.target == fileLook::Kind::Absent ? Work::Create : Work::Open);
+    if (look.IsFile()) RequireRights(aPath, aPath);
+}
+
+void RaiseLinkAtName(const QString& aPath, Work aWork) {
+    // No system call failed: the link is not followed, so there is no system's reason to tell.
+    RaiseRefused(aPath, aWork, DiskRefusal(aPath, aPath, 0));
+}
+
+void RaiseLookRefused(const QString& aPath, const QString& aLooked, int aErrno) {
+    RaiseRefused(aPath, Work::Open, DiskRefusal(aPath, aLooked, aErrno));
 }
 
 void RethrowForUser(const QString& aPath, Work aWork) {

@@ -3,7 +3,7 @@
 // can mend (mErrorHandling::RaiseForUser): it passes up to the command or button that started the
 // work, which shows it in a warning box, naming the file, its folder and what to do.
 //
-//   heapfaults::CheckRights(folder, path);          // before the file is opened or made
+//   heapfaults::CheckPlace(path);                   // before the file is opened or made
 //   try { db->Execute(...); } catch (...) { heapfaults::RethrowForUser(path, heapfaults::Work::Write); }
 #include "data/engine/engine_failures.h"
 #include "shared/mx_globals.h"
@@ -61,12 +61,22 @@ extern std::function<qint64(const QString& aFolder)> TestRoomOnDisk;
 bool MayWrite(const QString& aPath);
 extern std::function<bool(const QString& aPath)> TestMayWrite;
 
-// Refuses the database at aPath when the user may not write its folder, or may not read and write
-// the file itself: the rights are missing, and where.
-void CheckRights(const QString& aPath);
-
 // What the work that failed did with the database, as a refusal of the disk says it.
 enum class Work { Open, Create, Read, Write };
+
+// Refuses the database at aPath when the user may not write its folder, or may not read and write
+// the file itself (the rights are missing, and where), or a link stands at its name (RaiseLinkAtName,
+// made where it leads were it followed, else opened). A look or check the system refused for another
+// reason than rights is told as its refusal (RaiseLookRefused).
+void CheckPlace(const QString& aPath);
+
+// A symbolic link stands at the name of the database at aPath: it is never followed to make or open
+// the database elsewhere; told with the link's name as what stands in the way, during aWork.
+[[noreturn]] void RaiseLinkAtName(const QString& aPath, Work aWork);
+
+// The system would not say what stands at aLooked (the database at aPath, its folder or a file beside
+// it): its refusal aErrno, told as a refused opening of the database with the folder and the reason.
+[[noreturn]] void RaiseLookRefused(const QString& aPath, const QString& aLooked, int aErrno);
 
 // Only from inside a catch block: a failure of the database engine on the file at aPath (or on a file
 // made for it) during aWork, said in the user's words when the user can mend it (the disk refused it:

@@ -5,6 +5,7 @@
 #include "shared/program_error.h"
 #include "damaged_page.h"
 #include "deep_folder.h"
+#include "refused_calls.h"
 #include "refused_writes.h"
 #include "temp_folder_disk.h"
 #include "test_sandbox.h"
@@ -886,23 +887,81 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
-    // A working connection's failure that no call of the file layer caused carries no system error:
-    // SQLite's own word for it (sqlite3_system_errno) is whatever errno held when it asked, an earlier
-    // call's. Here SQLite itself cannot make the path whole (longer than its buffer), asked directly.
+    // A failure that no call of the file layer caused carries no system error: SQLite's own word for
+    // it (sqlite3_system_errno) is whatever errno held when it asked, an earlier call's. Here SQLite
+    // itself cannot make the path whole (longer than its buffer), or its journal's path would be too
+    // long for the pager, asked directly: the path too long is the cause, a refusal of the disk for
+    // the working files and the others alike, never the disk's failing or the program's fault.
+    void failureNoCallCausedHasNoSystemError_data() {
+        QTest::addColumn<bool>("working");
+        QTest::addColumn<int>("length");  // of the attached file's path; 0: past the working layer's buffer
+        QTest::newRow("working, past the buffer") << true << 0;
+        QTest::newRow("other, past the buffer") << false << 600;
+        QTest::newRow("other, journal past the buffer") << false << 510;
+    }
     void failureNoCallCausedHasNoSystemError() {
+        QFETCH(bool, working);
+        QFETCH(int, length);
         m_db.reset();
         RowsAndMarksFiles files(newPath(), 1, QString());
-        const QString far = m_dir.filePath(QStringLiteral("far/") + QString(4200, QLatin1Char('f')) +
-                                           QStringLiteral("/x.mdb"));
+        std::unique_ptr<Database> other;
+        if (!working) other = Database::CreateDatabase(newPath(), kLocaleRussian);
+        Database& host = working ? *files.host : *other;
+        const QString base = m_dir.filePath(QStringLiteral("far"));
+        const QString far = length == 0 ? base + QLatin1Char('/') + QString(4200, QLatin1Char('f')) + QStringLiteral("/x.mdb")
+                                        : base + QLatin1Char('/') + QString(length - int(base.size()) - 1, QLatin1Char('f'));
         try {
             errno = EIO;  // as an earlier call may leave it
-            files.host->Execute(QStringLiteral("ATTACH DATABASE ?1 AS far"), {far});
+            host.Execute(QStringLiteral("ATTACH DATABASE ?1 AS far"), {far});
             QFAIL("a path past SQLite's buffer was attached");
         } catch (const ProgramError& e) {
             QCOMPARE(e.systemError(), 0);
             QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Failure));
+            QCOMPARE(e.cause(), ENAMETOOLONG);
         }
         QCOMPARE(files.host->OpenSelect(QStringLiteral("select count(*) from Rows"))->GetValue(0).number(), 1.0);
+    }
+
+    // A journal a write left behind (a run that ended in the middle of it): a look at it that the
+    // system refuses is refused, never taken for no journal, which would read the file as the write
+    // left it; once the look is answered, the journal is played back and the file holds what it held.
+    void refusedLookAtAJournalLeftBehind_data() {
+        QTest::addColumn<bool>("working");
+        QTest::newRow("working file") << true;
+        QTest::newRow("other file") << false;
+    }
+    void refusedLookAtAJournalLeftBehind() {
+        QFETCH(bool, working);
+        m_db.reset();
+        const OpenMode mode = working ? OpenMode::Scratch : OpenMode::Normal;
+        const QString path = newPath(), left = newPath();
+        {
+            auto db = Database::CreateDatabase(path, kLocaleRussian, mode);
+            db->Execute(QStringLiteral("create table T (ID integer primary key, V text)"));
+            db->Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                                       "insert into T select i, 'before' || i from n"));
+            // A write larger than the cache: pages reach the file before the commit.
+            db->Execute(QStringLiteral("PRAGMA cache_size = 10"));
+            dbe::Transaction tx(*db);
+            db->Execute(QStringLiteral("update T set V = 'after' || ID || printf('%.200c', 'x')"));
+            QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+            // What the run that ended left: the file as the write left it, and its journal.
+            QVERIFY(QFile::copy(path, left) && QFile::copy(path + QStringLiteral("-journal"), left + QStringLiteral("-journal")));
+        }
+        const QString count = QStringLiteral("select count(*) from T where V = 'before' || ID");
+        try {
+            const testsupport::RefusedCalls refused(left + QStringLiteral("-journal"), testsupport::RefusedCalls::Look,
+                                                    0, 1 << 20, EIO);
+            auto db = Database::OpenDatabase(left, true, false, mode);
+            const double kept = db->OpenSelect(count)->GetValue(0).number();
+            QFAIL(qPrintable(QStringLiteral("read without its journal: %1 of 2000 records as they were").arg(kept)));
+        } catch (const ProgramError& e) {
+            QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Failure));
+            QCOMPARE(e.systemError(), EIO);
+            QCOMPARE(e.failedFile(), left + QStringLiteral("-journal"));
+        }
+        auto db = Database::OpenDatabase(left, true, false, mode);
+        QCOMPARE(db->OpenSelect(count)->GetValue(0).number(), 2000.0);
     }
 
     // Text comparison of the Russian locale: letter case does not count, Ё follows Е.

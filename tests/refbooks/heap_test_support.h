@@ -18,6 +18,7 @@ namespace heaptest {
 struct FolderScript {
     QStringList answers;  // "" declines
     int asked = 0;
+    QStringList offered;  // the folder the question offered each time (as the form fills its box)
 };
 
 inline FolderScript& Script() {
@@ -30,6 +31,7 @@ public:
     QString Execute() override {
         FolderScript& s = Script();
         ++s.asked;
+        s.offered << mxDictsHeap::Get_PathFolderDataBase();
         const QString folder = s.answers.isEmpty() ? QString() : s.answers.takeFirst();
         if (!folder.isEmpty()) mxDictsHeap::Set_PathFolderDataBase(folder);
         return folder;

@@ -194,8 +194,9 @@ void AddPerson() {
 
 // What the user is told when the disk refused the reference-book database of aFolder while the program
 // meant to aWork it ("создать", "открыть", "прочитать", "записать данные в"). aKind: "room", "rights",
-// "disk" (a failing disk), "folder <name>" or "link <name>" (a folder or a symbolic link where its file
-// <name> goes); aErrno: the system's reason (none for 0).
+// "disk" (a failing disk), "long" (a path too long), "folder <name>" or "link <name>" (a folder or a
+// symbolic link where its file <name> goes), "file <name>" (a file that appeared there); aErrno: the
+// system's reason (none for 0).
 QString RefusalText(const QString& aWork, const QString& aKind, int aErrno, const QString& aFolder) {
     QString why, remedy;
     if (aKind == QLatin1String("room")) {
@@ -208,6 +209,14 @@ QString RefusalText(const QString& aWork, const QString& aKind, int aErrno, cons
     } else if (aKind == QLatin1String("disk")) {
         why = QStringLiteral("диск не смог прочитать или записать ее файлы.");
         remedy = QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
+    } else if (aKind == QLatin1String("long")) {
+        why = QStringLiteral("путь к ее папке слишком длинный.");
+        remedy = QStringLiteral("Повторите действие и укажите в окне \"ВЕНДР. Где создать базу данных?\" папку с более "
+                                "коротким путем.");
+    } else if (aKind.startsWith(QLatin1String("file "))) {
+        const QString name = aKind.section(QLatin1Char(' '), 1);
+        why = QStringLiteral("на месте ее файла \"%1\" появился другой файл.").arg(name);
+        remedy = QStringLiteral("Перенесите или переименуйте файл \"%1\" и повторите действие.").arg(name);
     } else {
         const bool isFolder = aKind.startsWith(QLatin1String("folder "));
         const QString name = aKind.section(QLatin1Char(' '), 1);
@@ -718,8 +727,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(lock));
     }
 
-    // A folder or file without the user's rights is refused before anything is made or opened there.
-    // (Root ignores the file modes, so the system's answer is replaced.)
+    // A folder or file without the user's rights is refused before anything is made or opened there:
+    // a stored one is shown as such and the folder asked for again, the stored one offered; given
+    // again, it is refused with the same words. (Root ignores the file modes, so the system's answer
+    // is replaced.)
     void rightsMissing_data() {
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QString>("denied");  // "folder" or "file"
@@ -751,8 +762,11 @@ private slots:
         const QStringList files = FilesIn(f);
         const QString deniedPath = denied == QLatin1String("folder") ? f : f + QLatin1Char('/') + kFile;
         heapfaults::TestMayWrite = [deniedPath](const QString& path) { return path != deniedPath; };
+        Script().answers << f;
         const std::optional<ProgramError> e = FirstUseFails(f);
         heapfaults::TestMayWrite = nullptr;
+        QCOMPARE(Shown(), QStringList({heapfaults::kTitle + QStringLiteral(": ") + text.arg(f)}));
+        QCOMPARE(Script().offered, QStringList({f}));
         QVERIFY(e);
         QCOMPARE(e->number(), int(heapfaults::kErrNoRights));
         QCOMPARE(e->userText(), text.arg(f));
@@ -927,28 +941,33 @@ private slots:
         QCOMPARE(mxDictsHeap::DHPartsNpRS()->RecordCount(), 2);
     }
 
-    // A folder, or a symbolic link that leads nowhere, where a file of the database goes (the
-    // database itself, its temporary, the temporary's journal, the log): the user is told what stands
-    // where and to move it away, in the words of a refusal of the disk; a name the user never made
-    // is never said to exist already; nothing of the user's is removed, the next try asks for the
-    // folder, and once the way is clear the database opens.
+    // A folder, or a symbolic link, where a file of the database goes (the database itself, its
+    // temporary, the temporary's journal, the log): the user is told what stands where and to move it
+    // away, in the words of a refusal of the disk; a link is never followed, to make the database
+    // where it leads or to open one there; a name the user never made is never said to exist
+    // already; nothing of the user's is removed, the folder is asked for again (at once, the stored
+    // one offered, when a link at the database's name is seen before anything is opened), and once
+    // the way is clear the database opens.
     void somethingInTheWay_data() {
         QTest::addColumn<QString>("file");    // the suffix to "Velmora.heap.mdb" where it stands
-        QTest::addColumn<bool>("isFolder");   // else a link to "nowhere/<name>" beside it
+        QTest::addColumn<QString>("linkTo");  // "": a folder; else a link to "<linkTo>/<name>" beside it
         QTest::addColumn<bool>("existing");   // a database is there before
-        QTest::addColumn<int>("reason");      // what the system said; 0: nothing is in the way
-        QTest::newRow("folder at the database") << "" << true << false << EISDIR;
-        QTest::newRow("folder at the temporary") << ".new" << true << false << EISDIR;
-        QTest::newRow("folder at the temporary's journal") << ".new-journal" << true << false << EISDIR;
-        QTest::newRow("folder at the log") << "-wal" << true << true << EISDIR;
-        QTest::newRow("link at the log") << "-wal" << false << true << ELOOP;
-        QTest::newRow("link at the database") << "" << false << false << ENOENT;
+        QTest::addColumn<int>("reason");      // what the system said; -1: nothing is in the way
+        QTest::newRow("folder at the database") << "" << "" << false << EISDIR;
+        QTest::newRow("folder at the temporary") << ".new" << "" << false << EISDIR;
+        QTest::newRow("folder at the temporary's journal") << ".new-journal" << "" << false << EISDIR;
+        QTest::newRow("folder at the log") << "-wal" << "" << true << EISDIR;
+        QTest::newRow("link at the log") << "-wal" << "nowhere" << true << ELOOP;
+        // Not followed, so no system call is refused: no system's reason.
+        QTest::newRow("link at the database into no folder") << "" << "nowhere" << false << 0;
+        QTest::newRow("link at the database into a folder") << "" << "elsewhere" << false << 0;
+        QTest::newRow("link at the database to a database") << "" << "database" << false << 0;
         // A link of the temporary's name is the program's own: it goes.
-        QTest::newRow("link at the temporary") << ".new" << false << false << 0;
+        QTest::newRow("link at the temporary") << ".new" << "elsewhere" << false << -1;
     }
     void somethingInTheWay() {
         QFETCH(QString, file);
-        QFETCH(bool, isFolder);
+        QFETCH(QString, linkTo);
         QFETCH(bool, existing);
         QFETCH(int, reason);
         static int n = 0;
@@ -961,31 +980,108 @@ private slots:
             FreshStart();
         }
         const QString name = kFile + file, path = f + QLatin1Char('/') + name;
-        QVERIFY(isFolder ? QDir().mkdir(path) : QFile::link(f + QStringLiteral("/nowhere/") + name, path));
+        const QString target = f + QLatin1Char('/') + linkTo + QLatin1Char('/') + name;
+        if (linkTo == QLatin1String("database")) {
+            QVERIFY(OpenIn(QFileInfo(target).absolutePath()));
+            AddPerson();
+            mxDictsHeap::Release();
+            FreshStart();
+        } else if (linkTo == QLatin1String("elsewhere")) {
+            QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        }
+        const QByteArray targetBefore = Bytes(target);
+        QVERIFY(linkTo.isEmpty() ? QDir().mkdir(path) : QFile::link(target, path));
         const std::optional<ProgramError> e = FirstUseFails(f);
-        if (reason == 0) {
+        QCOMPARE(Bytes(target), targetBefore);
+        QCOMPARE(QFileInfo::exists(target + QStringLiteral("-wal")), false);
+        if (reason < 0) {
             QVERIFY2(!e, e ? qPrintable(e->userText()) : "");
             QVERIFY(!QFileInfo(path).isSymLink() && !QFileInfo::exists(path));
             return;
         }
-        QVERIFY(e);
-        const QString work = existing ? QStringLiteral("открыть") : QStringLiteral("создать");
-        VM_COMPARE_TEXT(e->userText(), RefusalText(work, (isFolder ? QStringLiteral("folder ") : QStringLiteral("link ")) + name,
-                                            reason, f));
-        QCOMPARE(e->number(), RefusalNumber(QStringLiteral("disk")));
+        // A stored folder with a link at the database's name: shown, and asked for at once.
+        const bool seenBefore = file.isEmpty() && !linkTo.isEmpty();
+        QCOMPARE(Script().asked, seenBefore ? 1 : 0);
+        QCOMPARE(testsupport::Ui().shown.size(), seenBefore ? 1 : 0);
+        QVERIFY(seenBefore ? !e : bool(e));
+        const QString told = seenBefore ? testsupport::Ui().shown.first().text : e->userText();
+        const QString work = existing || linkTo == QLatin1String("database") ? QStringLiteral("открыть")
+                                                                             : QStringLiteral("создать");
+        const QString kind = (linkTo.isEmpty() ? QStringLiteral("folder ") : QStringLiteral("link ")) + name;
+        VM_COMPARE_TEXT(told, RefusalText(work, kind, reason, f));
+        if (e) QCOMPARE(e->number(), RefusalNumber(QStringLiteral("disk")));
         QVERIFY(!mxDictsHeap::HDB().IsOpen());
-        QVERIFY(isFolder ? QFileInfo(path).isDir() : QFileInfo(path).isSymLink());
-        // Asked for the folder again; while the way is blocked, the same words.
+        QVERIFY(linkTo.isEmpty() ? QFileInfo(path).isDir() : QFileInfo(path).isSymLink());
+        // Asked for the folder again; given while the way is blocked, the same words.
         Script().answers << f;
         const std::optional<ProgramError> again = Fails([] { mxDictsHeap::HDB().Initialize(); });
-        QCOMPARE(Script().asked, 1);
+        QCOMPARE(Script().asked, seenBefore ? 2 : 1);
         QVERIFY(again);
-        VM_COMPARE_TEXT(again->userText(), e->userText());
-        QVERIFY(isFolder ? QDir().rmdir(path) : QFile::remove(path));
+        VM_COMPARE_TEXT(again->userText(), RefusalText(work, kind, reason, f));
+        QCOMPARE(Bytes(target), targetBefore);
+        QVERIFY(linkTo.isEmpty() ? QDir().rmdir(path) : QFile::remove(path));
         Script().answers << f;
         QVERIFY(mxDictsHeap::HDB().Initialize());
-        QCOMPARE(Script().asked, 2);
+        QCOMPARE(Script().asked, seenBefore ? 3 : 2);
         QCOMPARE(mxDictsHeap::DHPartsNpRS()->RecordCount(), existing ? 1 : 0);
+        QCOMPARE(mxDictsHeap::HDB().FileName(), f + QLatin1Char('/') + kFile);
+    }
+
+    // A file that appears at the database's name while a new database is built is the user's, not
+    // one the program meant to replace: the new one does not take its place, and the user is told.
+    void appearedSinceTheLookIsKept() {
+        const QString f = folder(QStringLiteral("appeared"));
+        QVERIFY(QDir().mkpath(f));
+        const QString path = f + QLatin1Char('/') + kFile;
+        const QByteArray theirs("записи, сделанные другой программой");
+        HeapDataBase::TestAfterTableCreated = [&](const QString& table) {
+            if (table != QLatin1String("DHObjs")) return;
+            QFile other(path);
+            if (other.open(QIODevice::NewOnly)) other.write(theirs);
+        };
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        HeapDataBase::TestAfterTableCreated = nullptr;
+        QVERIFY(e);
+        VM_COMPARE_TEXT(e->userText(), RefusalText(QStringLiteral("создать"), QStringLiteral("file ") + kFile, EEXIST, f));
+        QCOMPARE(Bytes(path), theirs);
+        QCOMPARE(FilesIn(f), QStringList({kFile}));
+    }
+
+    // A folder whose path is longer than SQLite takes: told as such, with the remedy, whether the
+    // database is to be made there or was moved there (it is left as it is); the next try asks for
+    // the folder, the long one offered.
+    void longFolderToldAsSuch_data() {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("new database") << false;
+        QTest::newRow("database moved there") << true;
+    }
+    void longFolderToldAsSuch() {
+        QFETCH(bool, moved);
+        static int n = 0;
+        const QString base = folder(QStringLiteral("long%1").arg(++n));
+        // 6 levels of 40 Cyrillic letters: about 500 bytes, more with the folder of the test.
+        QString f = base;
+        for (int level = 0; level < 6; ++level) f += QLatin1Char('/') + QString(40, QChar(u'ж'));
+        QVERIFY(QDir().mkpath(f));
+        const QString file = f + QLatin1Char('/') + kFile;
+        if (moved) {
+            QVERIFY(OpenIn(base));
+            AddPerson();
+            mxDictsHeap::Release();
+            FreshStart();
+            QVERIFY(QFile::rename(base + QLatin1Char('/') + kFile, file));
+        }
+        const QByteArray before = Bytes(file);
+        const std::optional<ProgramError> e = FirstUseFails(f);
+        QVERIFY(e);
+        VM_COMPARE_TEXT(e->userText(), RefusalText(moved ? QStringLiteral("открыть") : QStringLiteral("создать"),
+                                                   QStringLiteral("long"), 0, f));
+        QCOMPARE(e->number(), RefusalNumber(QStringLiteral("disk")));
+        QCOMPARE(Bytes(file), before);
+        QCOMPARE(FilesIn(f), moved ? QStringList({kFile}) : QStringList());
+        Script().answers << base;
+        QVERIFY(mxDictsHeap::HDB().Initialize());
+        QCOMPARE(Script().offered, QStringList({f}));
     }
 
     // The temporary's journal that the system would not remove as the creation ended (SQLite passes
@@ -1037,8 +1133,12 @@ private slots:
             mxDictsHeap::Release();
             FreshStart();
             disk.SetReadOnly(true);
+            Script().answers << f;
             e = FirstUseFails(f);
             QVERIFY(!mxDictsHeap::HDB().IsOpen());
+            QCOMPARE(Script().asked, 1);
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            QCOMPARE(testsupport::Ui().shown.first().text, e ? e->userText() : QString());
             disk.SetReadOnly(false);
             Script().answers << f;
             QVERIFY(mxDictsHeap::HDB().Initialize());

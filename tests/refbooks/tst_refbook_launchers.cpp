@@ -2,6 +2,8 @@
 // form registry.
 #include "heap_test_support.h"
 
+#include "as_ordinary_user.h"
+
 #include "refbooks/heap_faults.h"
 #include "refbooks/refbook_launchers.h"
 #include "shared/program_error.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace heaptest;
@@ -146,8 +149,11 @@ private slots:
         }
         if (fault == QLatin1String("held"))
             QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/heap-lock-other-computer.lock"), file + ".lock"));
-        if (fault == QLatin1String("rights")) heapfaults::TestMayWrite = [f](const QString& aPath) { return aPath != f; };
-        mxDictsHeap::Set_PathFolderDataBase(f);
+        // A folder without rights given in the question (a stored one is seen before it is opened).
+        const bool given = fault == QLatin1String("rights");
+        if (given) heapfaults::TestMayWrite = [f](const QString& aPath) { return aPath != f; };
+        if (given) Script().answers << f;
+        else mxDictsHeap::Set_PathFolderDataBase(f);
         FormRegistry::Instance().territorialList = [] { return std::make_unique<FakeList>(std::nullopt); };
         FormRegistry::Instance().dealEntry = [] { return std::make_unique<FakeDealEntry>(std::nullopt); };
         const auto launch = [&] {
@@ -161,14 +167,15 @@ private slots:
         };
         // The first try says what is wrong and shows nothing.
         QVERIFY(!launch().isEmpty());
-        QCOMPARE(Script().asked, 0);
+        QCOMPARE(Script().asked, given ? 1 : 0);
         QVERIFY(g_calls.isEmpty());
         heapfaults::TestMayWrite = nullptr;
         const QString other = dir.filePath(QStringLiteral("other%1").arg(n));
         QDir().mkpath(other);
         Script().answers << other;
         const QString second = launch();
-        QCOMPARE(Script().asked, asks ? 1 : 0);
+        QCOMPARE(Script().asked, (asks ? 1 : 0) + (given ? 1 : 0));
+        if (asks) QCOMPARE(Script().offered.last(), f);
         if (asks) {
             QCOMPARE(second, QString());
             QCOMPARE(mxDictsHeap::HDB().FileName(), other + QStringLiteral("/Velmora.heap.mdb"));
@@ -177,6 +184,54 @@ private slots:
             QVERIFY(second.contains(QStringLiteral("открыт другой программой")));
             QVERIFY(g_calls.isEmpty());
         }
+    }
+
+    // A stored folder that cannot serve as it stands (one the user may not write, a link at the
+    // database's name), met at the first use of a run (the run that found it may have ended): what
+    // stands in the way is shown, and the folder question asked with the stored one offered; a list
+    // and the deal entry alike reach it, and another folder answered opens.
+    void storedFolderThatCannotServeAskedAgain_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QString>("shown");  // the box's first words
+        const QString rights = QStringLiteral("Нет прав на запись в папку"),
+                      link = QStringLiteral("Не удалось создать базу данных справочников");
+        QTest::newRow("no right to write, list") << "rights" << "list" << rights;
+        QTest::newRow("no right to write, deal entry") << "rights" << "deal entry" << rights;
+        QTest::newRow("link at the name, list") << "link" << "list" << link;
+        QTest::newRow("link at the name, deal entry") << "link" << "deal entry" << link;
+    }
+    void storedFolderThatCannotServeAskedAgain() {
+        QFETCH(QString, fault);
+        QFETCH(QString, launcher);
+        QFETCH(QString, shown);
+        static int n = 0;
+        const QString f = dir.filePath(QStringLiteral("stored%1").arg(++n)), other = dir.filePath(QStringLiteral("else%1").arg(n));
+        QVERIFY(QDir().mkpath(f) && QDir().mkpath(other));
+        if (fault == QLatin1String("rights"))
+            QVERIFY(QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        else
+            QVERIFY(QFile::link(other + QStringLiteral("/Velmora.heap.mdb"), f + QStringLiteral("/Velmora.heap.mdb")));
+        QVERIFY(mxDictsHeap::Set_PathFolderDataBase(f));
+        FormRegistry::Instance().territorialList = [] { return std::make_unique<FakeList>(std::nullopt); };
+        FormRegistry::Instance().dealEntry = [] { return std::make_unique<FakeDealEntry>(std::nullopt); };
+        const QString answer = fault == QLatin1String("rights") ? other : dir.filePath(QStringLiteral("third%1").arg(n));
+        QVERIFY(QDir().mkpath(answer));
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            Script().answers << answer;
+            try {
+                if (launcher == QLatin1String("list")) mxDictsHeap::DoFormDH070100(false);
+                else QCOMPARE(mxDictsHeap::DoMaster0({}).outcome, mxDictsHeap::Master0Result::Outcome::Cancelled);
+            } catch (const ProgramError& e) {
+                QFAIL(qPrintable(e.userText() + e.description()));
+            }
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            QVERIFY2(testsupport::Ui().shown.first().text.startsWith(shown), qPrintable(testsupport::Ui().shown.first().text));
+            QCOMPARE(Script().offered, QStringList({f}));
+            QCOMPARE(mxDictsHeap::HDB().FileName(), answer + QStringLiteral("/Velmora.heap.mdb"));
+            QCOMPARE(g_calls.size(), launcher == QLatin1String("list") ? 2 : 1);
+        }));
+        QVERIFY(!QFileInfo::exists(other + QStringLiteral("/Velmora.heap.mdb")) || fault == QLatin1String("rights"));
     }
 
     // The deal entry as the first use in a run, the folder declined twice: no form.

@@ -3,9 +3,9 @@
 #include "data/engine/db_engine_connection.h"
 #include "data/engine/db_engine_cursor.h"
 #include "data/engine/working_vfs.h"
+#include "shared/file_look.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -102,6 +102,13 @@ void Validate(const TableDef& def) {
     if (primaries > 1) RaiseDefinition(QStringLiteral("У таблицы \"%1\" больше одного первичного индекса.").arg(def.Name()));
 }
 
+// Refuses, as a path too long, a database file at path that the connection's file layer does not
+// take (SQLite would refuse it with no call of the system failed).
+void RequireTakenPath(const QString& path, bool working) {
+    if (working ? detail::TakesDatabasePath(path) : detail::NotedTakesDatabasePath(path)) return;
+    detail::RaisePathTooLong(path, working ? detail::LongestDatabasePath() : detail::NotedLongestDatabasePath());
+}
+
 // aVfs: the file layer by name; by default the working data's own for working files, the noting
 // one over SQLite's default for the others (noted_vfs.h).
 std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, bool working, const char* aVfs = nullptr) {
@@ -109,7 +116,7 @@ std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, b
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
     const char* vfs = aVfs ? aVfs : working ? detail::WorkingVfs() : detail::NotedVfs();
-    if (working && !detail::TakesDatabasePath(path)) detail::RaisePathTooLong(path);
+    RequireTakenPath(path, working);
     // What another connection's calls left is not this opening's to tell.
     if (!working) detail::ForgetFileFailure();
     sqlite3* h = nullptr;
@@ -171,6 +178,14 @@ bool CreatePrivateFile(const QString& path) {
     return true;
 }
 
+// Whether nothing stands at path, for a new file to be made there; a look the system refused is its
+// refusal of the new file, never taken for nothing.
+bool NothingAt(const QString& path) {
+    const fileLook::Look look = fileLook::At(path);
+    if (look.IsRefused()) detail::RaiseNotCreated(path, look.error);
+    return look.IsAbsent();
+}
+
 }  // namespace
 
 FieldDef FieldDef::Number(const QString& name, FieldType type) {
@@ -214,7 +229,8 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::CreateDatabase(const QString& path, const QString& locale, OpenMode mode) {
-    if (mode == OpenMode::Scratch ? QFileInfo::exists(path) : !CreatePrivateFile(path))
+    RequireTakenPath(path, mode == OpenMode::Scratch);
+    if (mode == OpenMode::Scratch ? !NothingAt(path) : !CreatePrivateFile(path))
         RaiseEngine(kErrDatabaseExists, QStringLiteral("Database"),
                     QStringLiteral("База данных \"%1\" уже существует.").arg(path));
     auto conn = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, mode == OpenMode::Scratch);
@@ -239,11 +255,11 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString& path, bool exclu
 std::unique_ptr<Database> Database::AttachNewDatabase(const QString& path, const QString& aSchema,
                                                       const QString& locale, OpenMode mode) {
     m_conn->requireOpen();
-    if (QFileInfo::exists(path))
+    if (!NothingAt(path))
         RaiseEngine(kErrDatabaseExists, QStringLiteral("Database"),
                     QStringLiteral("База данных \"%1\" уже существует.").arg(path));
     // Attached files go through the connection's file layer.
-    if (m_conn->isWorking() && !detail::TakesDatabasePath(path)) detail::RaisePathTooLong(path);
+    RequireTakenPath(path, m_conn->isWorking());
     {
         detail::Stmt attach(m_conn, QStringLiteral("ATTACH DATABASE ?1 AS ") + Quote(aSchema));
         attach.bind(1, Value(path));

@@ -234,13 +234,15 @@ void Connection::raiseCode(int code, const QString& text, sqlite3_stmt* aStateme
     else if (byErrno == ProgramError::Shortage::Rights) code = SQLITE_PERM;
     ProgramError e(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
     // A call that the disk refused, whatever it said (an I/O error, a path too long, a file too
-    // large), is the disk's, not the program's, of whichever database.
-    const ProgramError::Shortage shortage = fileCall && (system == 0 || byErrno == ProgramError::Shortage::Failure)
-                                                ? ProgramError::Shortage::Failure
-                                                : ShortageOf(code);
+    // large), or a path the layer does not take, is the disk's, not the program's, of whichever
+    // database. SQLite's refusal to open a file when no call failed and no cause was noted is not.
+    const bool disks = system != 0 ? byErrno == ProgramError::Shortage::Failure
+                                   : failure.Cause != 0 || primary == SQLITE_IOERR;
+    const ProgramError::Shortage shortage = fileCall && disks ? ProgramError::Shortage::Failure : ShortageOf(code);
     if (shortage != ProgramError::Shortage::None) {
         e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
         e.setFailedFile(failure.File);
+        e.setCause(failure.Cause);
     }
     if (fileCall || primary == SQLITE_FULL) e.setSystemError(system);
     if (m_working && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) {
@@ -262,11 +264,10 @@ void Connection::raiseCode(int code, const QString& text, sqlite3_stmt* aStateme
     throw e;
 }
 
-void RaisePathTooLong(const QString& aPath) {
+void RaisePathTooLong(const QString& aPath, int aLongest) {
     const QFileInfo file(aPath);
     ProgramError e(ErrorNumberOf(SQLITE_CANTOPEN), kSource,
-                   DescriptionOf(SQLITE_CANTOPEN, file.fileName(),
-                                 QStringLiteral("путь длиннее %1 байт").arg(LongestDatabasePath())));
+                   DescriptionOf(SQLITE_CANTOPEN, file.fileName(), QStringLiteral("путь длиннее %1 байт").arg(aLongest)));
     // No system call failed: the layer does not take the path. Told as a path too long, without a
     // system's reason.
     e.setShortage(ProgramError::Shortage::Failure, file.absolutePath(), mErrorHandling::CurrentOperation());

@@ -19,9 +19,10 @@ namespace dbe::detail {
 
 [[noreturn]] void RaiseEngine(int number, const QString& source, const QString& description);
 QString Quote(const QString& identifier);
-// Raises the refusal of a working file whose path the working file layer does not take
-// (TakesDatabasePath): the disk's kind of failure, told as a path too long.
-[[noreturn]] void RaisePathTooLong(const QString& aPath);
+// Raises the refusal of a database file whose path its file layer does not take (TakesDatabasePath,
+// NotedTakesDatabasePath: longer than aLongest bytes): the disk's kind of failure, told as a path
+// too long.
+[[noreturn]] void RaisePathTooLong(const QString& aPath, int aLongest);
 // Raises the refusal of a database file the system would not make (aErrno), as a refused opening of
 // it is told: a full disk as SQLITE_FULL, a refused right as SQLITE_PERM, with the system's reason.
 [[noreturn]] void RaiseNotCreated(const QString& aPath, int aErrno);

@@ -1,12 +1,13 @@
 #include "data/engine/engine_failures.h"
 
 #include "data/engine/db_engine.h"
+#include "shared/file_look.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace dbe {
 
@@ -18,13 +19,14 @@ struct RefusalSentences {
     QString remedy;
 };
 
-// What stands where a file of the database goes, when it is no file.
-enum class Obstacle { None, Folder, Link };
-Obstacle InTheWay(const QString& aPath) {
-    struct stat st {};
-    if (aPath.isEmpty() || ::lstat(QFile::encodeName(aPath).constData(), &st) != 0) return Obstacle::None;
-    if (S_ISDIR(st.st_mode)) return Obstacle::Folder;
-    return S_ISLNK(st.st_mode) ? Obstacle::Link : Obstacle::None;
+// What stands where a file of the database goes, when it is no file; a file, too, when aFile was
+// refused because something appeared at its name (EEXIST).
+enum class Obstacle { None, File, Folder, Link };
+Obstacle InTheWay(const QString& aPath, int aCause) {
+    const fileLook::Look look = fileLook::At(aPath);
+    if (look.IsFolder()) return Obstacle::Folder;
+    if (look.IsLink()) return Obstacle::Link;
+    return look.IsFile() && aCause == EEXIST ? Obstacle::File : Obstacle::None;
 }
 
 RefusalSentences SentencesFor(const ProgramError& e, const RefusedDatabase& aDatabase) {
@@ -40,9 +42,16 @@ RefusalSentences SentencesFor(const ProgramError& e, const RefusedDatabase& aDat
                 QStringLiteral("Разрешите запись в эту папку и ее файлы (или попросите об этом администратора)") + retry};
     default: break;
     }
-    const Obstacle obstacle = InTheWay(e.failedFile());
+    if (e.cause() == ENAMETOOLONG)
+        return {QStringLiteral("путь к ее папке слишком длинный."),
+                aDatabase.shorterPath.isEmpty() ? QStringLiteral("Перенесите эту папку туда, где путь к ней короче,") + retry
+                                                : aDatabase.shorterPath};
+    const Obstacle obstacle = e.failedFile().isEmpty() ? Obstacle::None : InTheWay(e.failedFile(), e.cause());
     if (obstacle != Obstacle::None) {
         const QString name = QLatin1Char('"') + QFileInfo(e.failedFile()).fileName() + QLatin1Char('"');
+        if (obstacle == Obstacle::File)
+            return {QStringLiteral("на месте ее файла %1 появился другой файл.").arg(name),
+                    QStringLiteral("Перенесите или переименуйте файл %1").arg(name) + retry};
         const bool folder = obstacle == Obstacle::Folder;
         return {QStringLiteral("на месте ее файла %1 стоит %2.")
                     .arg(name, folder ? QStringLiteral("папка") : QStringLiteral("символическая ссылка")),

@@ -44,9 +44,14 @@ struct RefusedDatabase {
     QString retry;
     // Opened for reading alone: a refused right is one of reading its file.
     bool readOnly = false;
+    // What to do about a path longer than the file layer or the system takes, a whole sentence; empty:
+    // move the folder where its path is shorter.
+    QString shorterPath;
 };
 // The text for the refusal e of aDatabase. A folder or a symbolic link standing where a file of the
-// database goes (its journal, its log, a temporary) is named as such, with the file's name.
+// database goes (its journal, its log, a temporary) is named as such, with the file's name; so is a
+// file that appeared at a name the program was about to give a file (EEXIST). A path too long is
+// told as such, without a system's reason when no call failed.
 QString RefusalText(const ProgramError& e, const RefusedDatabase& aDatabase);
 
 }  // namespace dbe

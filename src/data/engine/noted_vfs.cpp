@@ -2,11 +2,13 @@
 
 #include "data/engine/memory_super_journals.h"
 #include "data/engine/vfs_shim.h"
+#include "shared/file_look.h"
 
 #include <QByteArray>
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace dbe::detail {
@@ -17,8 +19,12 @@ struct NotedFailure {
     QByteArray file;
     QByteArray database;
     int error = 0;
+    int cause = 0;
 };
 thread_local NotedFailure t_noted;
+
+// SQLite's pager wants the journal's name, "<db>-journal", within the layer's path limit.
+constexpr int kPagerJournalSuffix = 8;
 
 // The database file a file of SQLite's belongs to: "<db>-journal", "<db>-wal" and the super-journal
 // "<db>-mjXXXXXXXXX" to <db>, any other file to itself.
@@ -108,6 +114,13 @@ void Note(const char* aPath, int aRc) {
     t_noted.error = error;
 }
 
+void NoteCause(const char* aPath, int aCause) {
+    if (!aPath || !t_noted.file.isEmpty()) return;
+    t_noted.file = QByteArray(aPath);
+    t_noted.database = NotedDatabaseOf(aPath);
+    t_noted.cause = aCause;
+}
+
 sqlite3_io_methods Methods() {
     sqlite3_io_methods m = vfsshim::PassingMethods();
     m.xRead = NotedRead;
@@ -126,9 +139,19 @@ int OpenBeneath(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* f, int 
     WatchOpens();
     t_watchingOpens = true;
     t_refusedOpen = 0;
-    const int rc = vfsshim::OpenBeneath(aVfs, aName, f, aFlags, rOutFlags, aMethods);
+    int rc = vfsshim::OpenBeneath(aVfs, aName, f, aFlags, rOutFlags, aMethods);
     t_watchingOpens = false;
-    if (rc != SQLITE_OK && t_refusedOpen != 0) errno = t_refusedOpen;
+    // Refused for writing, SQLite's layer opens the file for reading alone. Every file the program
+    // opens for writing is to be written (and locked for it): the opening fails with what the system
+    // said, where the file would fail its first write or lock with a word of its own (EBADF).
+    const int refused = t_refusedOpen;
+    if (rc == SQLITE_OK && refused != 0 && (aFlags & SQLITE_OPEN_READWRITE) && rOutFlags &&
+        (*rOutFlags & SQLITE_OPEN_READONLY)) {
+        f->pMethods->xClose(f);
+        f->pMethods = nullptr;
+        rc = SQLITE_CANTOPEN;
+    }
+    if (rc != SQLITE_OK && refused != 0) errno = refused;
     Note(aName, rc);
     return rc;
 }
@@ -141,9 +164,23 @@ int Delete(sqlite3_vfs* aVfs, const char* aName, int aSync) {
 }
 
 int Access(sqlite3_vfs* aVfs, const char* aName, int aFlags, int* rOut) {
-    const int rc = vfsshim::Base(aVfs)->xAccess(vfsshim::Base(aVfs), aName, aFlags, rOut);
-    Note(aName, rc);
-    return rc;
+    if (aFlags != SQLITE_ACCESS_EXISTS) {
+        const int rc = vfsshim::Base(aVfs)->xAccess(vfsshim::Base(aVfs), aName, aFlags, rOut);
+        Note(aName, rc);
+        return rc;
+    }
+    // SQLite's own layer answers a look the system refused as "not there": a hot journal or a log
+    // not yet folded in would be passed over and the file read without them. Whether a file counts
+    // as there is SQLite's rule (anything but an empty regular file), links followed as it follows them.
+    const fileLook::Look look = fileLook::Through(QFile::decodeName(aName));
+    if (look.IsRefused()) {
+        *rOut = 0;
+        errno = look.error;
+        Note(aName, SQLITE_IOERR_ACCESS);
+        return SQLITE_IOERR_ACCESS;
+    }
+    *rOut = look.IsAbsent() || (look.IsFile() && look.size == 0) ? 0 : 1;
+    return SQLITE_OK;
 }
 
 bool FullPathRefusedBySystem() { return errno != 0 && errno != ENOENT; }
@@ -152,7 +189,27 @@ int FullPathname(sqlite3_vfs* aVfs, const char* aName, int aSize, char* rOut) {
     errno = 0;
     const int rc = vfsshim::Base(aVfs)->xFullPathname(vfsshim::Base(aVfs), aName, aSize, rOut);
     if (rc != SQLITE_OK && FullPathRefusedBySystem()) Note(aName, rc);
+    // No call failed, yet the layer does not take the name: the whole name did not fit, or the pager
+    // will refuse it, its journal's name being longer than the layer's limit.
+    else if (rc != SQLITE_OK || int(std::strlen(rOut)) + kPagerJournalSuffix > aVfs->mxPathname)
+        NoteCause(aName, ENAMETOOLONG);
     return rc;
+}
+
+bool TakesPath(sqlite3_vfs* aVfs, const QString& aPath, int aLongest) {
+    const QByteArray path = QFile::encodeName(aPath);
+    if (path.size() > aLongest) return false;
+    // As SQLite names the file: made absolute, its links followed.
+    QByteArray full(aVfs->mxPathname + 1, '\0');
+    const bool notedBefore = !t_noted.file.isEmpty();
+    errno = 0;
+    const int rc = aVfs->xFullPathname(aVfs, path.constData(), int(full.size()), full.data());
+    const bool refused = FullPathRefusedBySystem();
+    // What this look noted is the opening's to meet and tell, not a failure of anything before it.
+    if (!notedBefore) ForgetFileFailure();
+    // A call that failed is told by the opening; otherwise the whole name did not fit.
+    if (rc != SQLITE_OK) return refused;
+    return int(std::strlen(full.constData())) <= aLongest;
 }
 
 }  // namespace noted
@@ -169,8 +226,15 @@ const char* NotedReaderVfs() {
     return g_notedReaderVfs.zName;
 }
 
+int NotedLongestDatabasePath() { return sqlite3_vfs_find(NotedVfs())->mxPathname - kPagerJournalSuffix; }
+
+bool NotedTakesDatabasePath(const QString& aPath) {
+    return noted::TakesPath(sqlite3_vfs_find(NotedVfs()), aPath, NotedLongestDatabasePath());
+}
+
 FileFailure TakeFileFailure() {
-    FileFailure failure{QFile::decodeName(t_noted.database), QFile::decodeName(t_noted.file), t_noted.error};
+    FileFailure failure{QFile::decodeName(t_noted.database), QFile::decodeName(t_noted.file), t_noted.error,
+                        t_noted.cause};
     ForgetFileFailure();
     return failure;
 }
@@ -179,6 +243,7 @@ void ForgetFileFailure() {
     t_noted.file.clear();
     t_noted.database.clear();
     t_noted.error = 0;
+    t_noted.cause = 0;
 }
 
 }  // namespace dbe::detail

@@ -23,10 +23,17 @@ struct FileFailure {
     QString Database;     // the database file's path; empty when no call failed
     QString File;         // the file whose call failed (the database, a journal, a log, a temporary)
     int SystemError = 0;  // errno of the failed call
+    // No call failed, yet the layer would not take the file: ENAMETOOLONG, its path too long.
+    int Cause = 0;
 };
 // The first failure noted since the last Take or Forget (on this thread), and forgets it.
 FileFailure TakeFileFailure();
 void ForgetFileFailure();
+
+// Whether the layer takes a database file at aPath, and the longest such path in bytes: SQLite's
+// pager wants the name of its journal (8 bytes longer) within the layer's limit, 512 bytes.
+bool NotedTakesDatabasePath(const QString& aPath);
+int NotedLongestDatabasePath();
 
 // For a layer built on this one.
 namespace noted {
@@ -40,10 +47,19 @@ sqlite3_io_methods Methods();
 // not there) is not the refusal.
 int OpenBeneath(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* f, int aFlags, int* rOutFlags,
                 const sqlite3_io_methods* aMethods);
-// The layer beneath's deletion, check and full path, their failures noted; aSync as SQLite asks.
+// Notes that the layer does not take the file aPath, though no call failed (aCause: ENAMETOOLONG),
+// unless a failure is noted already.
+void NoteCause(const char* aPath, int aCause);
+// The layer beneath's deletion and full path, their failures noted (a name the layer will not take,
+// too long, as such); aSync as SQLite asks. Whether a file is there is answered by a look that can
+// tell a refusal: a refused one is a failed call (SQLITE_IOERR_ACCESS) with the system's errno.
 int Delete(sqlite3_vfs* aVfs, const char* aName, int aSync);
 int Access(sqlite3_vfs* aVfs, const char* aName, int aFlags, int* rOut);
 int FullPathname(sqlite3_vfs* aVfs, const char* aName, int aSize, char* rOut);
+// Whether the layer aVfs takes a database file at aPath no longer than aLongest bytes, as SQLite
+// names it (made absolute, links followed). A look refused on the way counts as taken: the opening
+// tells it.
+bool TakesPath(sqlite3_vfs* aVfs, const QString& aPath, int aLongest);
 // Whether the layer beneath failed to make a path whole because a system call failed (errno was
 // cleared before): a part of the path that is not there yet (the database file itself) leaves ENOENT
 // behind without failing, and a path longer than its buffer is no call's failure.

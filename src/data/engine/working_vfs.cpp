@@ -3,6 +3,7 @@
 #include "data/engine/memory_super_journals.h"
 #include "data/engine/noted_vfs.h"
 #include "data/engine/vfs_shim.h"
+#include "shared/file_look.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -71,19 +72,37 @@ QByteArray TemporaryFolder() {
 }
 
 // A new name for a temporary file, in memory SQLite frees (sqlite3_free) and ended by two zeros as
-// SQLite's own names are; nullptr when none can be had. The default layer would make it in a buffer
-// of its own path limit (512 bytes), too short for a long temporary folder.
-char* NewTemporaryName() {
+// SQLite's own names are; nullptr when none can be had, with what SQLite's layer would answer then
+// in rRc and the cause noted. The default layer would make it in a buffer of its own path limit
+// (512 bytes), too short for a long temporary folder.
+char* NewTemporaryName(int& rRc) {
+    rRc = SQLITE_CANTOPEN;
     const QByteArray folder = TemporaryFolder();
-    if (folder.isEmpty()) return nullptr;
+    if (folder.isEmpty()) {
+        // No folder to write in, as SQLite's own layer says it: no call of its failed.
+        rRc = SQLITE_IOERR_GETTEMPPATH;
+        return nullptr;
+    }
     for (int attempt = 0; attempt < 10; ++attempt) {
         sqlite3_uint64 random = 0;
         sqlite3_randomness(sizeof random, &random);
         const QByteArray path = folder + "/etilqs_" + QByteArray::number(quint64(random), 16);
-        if (path.size() > kLongestPath) return nullptr;
-        if (::access(path.constData(), F_OK) == 0) continue;
+        if (path.size() > kLongestPath) {
+            noted::NoteCause(path.constData(), ENAMETOOLONG);
+            return nullptr;
+        }
+        // A name taken, or one the system will not say is free, is not used.
+        const fileLook::Look look = fileLook::At(QFile::decodeName(path));
+        if (!look.IsAbsent()) {
+            errno = look.IsRefused() ? look.error : EEXIST;
+            if (attempt == 9) noted::Note(path.constData(), SQLITE_CANTOPEN);
+            continue;
+        }
         auto* name = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(path.size()) + 2));
-        if (!name) return nullptr;
+        if (!name) {
+            rRc = SQLITE_NOMEM;
+            return nullptr;
+        }
         std::memcpy(name, path.constData(), size_t(path.size()));
         name[path.size()] = name[path.size() + 1] = '\0';
         return name;
@@ -91,13 +110,12 @@ char* NewTemporaryName() {
     return nullptr;
 }
 
-// Whether opening aPath under aFlags makes the file: nothing is at its name yet. The look leaves
-// errno as it was, for a failure of the opening to be told by its own call.
+// Whether opening aPath under aFlags makes the file: the system says nothing is at its name yet. The
+// look leaves errno as it was, for a failure of the opening to be told by its own call.
 bool OpeningMakes(const char* aPath, int aFlags) {
     if (!(aFlags & SQLITE_OPEN_CREATE)) return false;
     const int error = errno;
-    struct stat st {};
-    const bool absent = ::lstat(aPath, &st) != 0;
+    const bool absent = fileLook::At(QFile::decodeName(aPath)).IsAbsent();
     errno = error;
     return absent;
 }
@@ -121,10 +139,11 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     if (!name) {
         // A temporary file: named here, the file removed at once by the layer beneath and its
         // name freed when the file closes.
-        char* made = NewTemporaryName();
+        int refused = SQLITE_OK;
+        char* made = NewTemporaryName(refused);
         if (!made) {
             vfsshim::Of(f)->base.pMethods = nullptr;
-            return SQLITE_CANTOPEN;
+            return refused;
         }
         const int rc = noted::OpenBeneath(vfs, made, f, flags | SQLITE_OPEN_DELETEONCLOSE, outFlags, &kMethods);
         if (rc == SQLITE_OK)
@@ -196,18 +215,7 @@ int LongestDatabasePath() {
 }
 
 bool TakesDatabasePath(const QString& aPath) {
-    const QByteArray path = QFile::encodeName(aPath);
-    if (path.size() > LongestDatabasePath()) return false;
-    // As SQLite names the file: made absolute, its links followed.
-    sqlite3_vfs* vfs = sqlite3_vfs_find(WorkingVfs());
-    QByteArray full(kLongestPath + 1, '\0');
-    errno = 0;
-    if (vfs->xFullPathname(vfs, path.constData(), int(full.size()), full.data()) != SQLITE_OK) {
-        ForgetFileFailure();
-        // No call failed: the whole name did not fit. A call that failed is told by the opening.
-        return noted::FullPathRefusedBySystem();
-    }
-    return int(std::strlen(full.constData())) <= LongestDatabasePath();
+    return noted::TakesPath(sqlite3_vfs_find(WorkingVfs()), aPath, LongestDatabasePath());
 }
 
 }  // namespace dbe::detail

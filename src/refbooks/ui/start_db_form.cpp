@@ -1,7 +1,10 @@
 #include "refbooks/ui/start_db_form.h"
 
 #include "refbooks/dicts_heap.h"
+#include "refbooks/heap_faults.h"
+#include "refbooks/heap_schema.h"
 #include "shared/common_calc.h"
+#include "shared/file_look.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/settings_file.h"
@@ -132,7 +135,11 @@ void StartDBForm::cmdOK_Click() {
         return;
     }
     VM_STEP(110);
-    if (!mZvFilesOld::CheckAndCreateFolder(folder, mZvFilesOld::kPrivateFolderMode)) return;
+    // A folder the system will not look at is its refusal, never one to be made.
+    const fileLook::Look look = fileLook::Through(folder);
+    if (look.IsRefused())
+        heapfaults::RaiseLookRefused(mZvCommonCalc::ConcatenatePaths(folder, heapschema::kFileName), QString(), look.error);
+    if (!look.IsFolder() && !mZvFilesOld::CheckAndCreateFolder(folder, mZvFilesOld::kPrivateFolderMode)) return;
     VM_STEP(120);
     if (!mxDictsHeap::Set_PathFolderDataBase(folder)) {
         mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), kStartDbCaption);

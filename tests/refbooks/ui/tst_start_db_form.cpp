@@ -3,7 +3,9 @@
 
 #include "faulty_device.h"
 #include "file_bits.h"
+#include "refused_calls.h"
 #include "refbooks/ui/start_db_form.h"
+#include "shared/files.h"
 #include "when_open.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace heaptest;
 
@@ -117,6 +121,11 @@ private slots:
         QTest::newRow("existing folder") << "@" << 0 << true << "";
         QTest::newRow("missing, made") << "@/new/deeper" << int(MsgAnswer::Yes) << true << "Вопрос";
         QTest::newRow("missing, declined") << "@/declined" << int(MsgAnswer::No) << false << "Вопрос";
+        // The system will not say what the folder is: its refusal, never a question to make it.
+        QTest::newRow("look refused") << "@/refused" << 0 << false
+                                      << "Не удалось открыть базу данных справочников \"Velmora.heap.mdb\": диск не смог "
+                                         "прочитать или записать ее файлы.\r\nПричина: "
+                                         + mApiErrors::SystemErrorText(EIO);
         QTest::newRow("relative") << "Velmora" << 0 << false << "Укажите полный путь к папке.";
         QTest::newRow("a Windows path") << "C:\\QX\\Velmora" << 0 << false << "Укажите полный путь к папке.";
         QTest::newRow("empty") << "" << 0 << false << "Укажите полный путь к папке.";
@@ -128,9 +137,13 @@ private slots:
         QFETCH(QString, message);
         const QString folder = QString(typed).replace(QLatin1Char('@'), dir.path());
         if (answer) testsupport::Ui().pushAnswer(MsgAnswer(answer));
+        const bool refused = folder.endsWith(QLatin1String("/refused"));
+        if (refused) QVERIFY(QDir().mkpath(folder));
         QString result;
         {
             const testsupport::ScopedMask mask;
+            std::optional<testsupport::RefusedCalls> looks;
+            if (refused) looks.emplace(folder, testsupport::RefusedCalls::Look, 0, 1 << 20);
             result = Execute([&](StartDBForm& f) {
                 f.thePathFolderDataBase->setText(folder);
                 f.cmdOK->click();
@@ -146,6 +159,7 @@ private slots:
             QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
         }
         if (accepted) QVERIFY(QFileInfo(folder).isDir());
+        if (refused) QVERIFY(shown[0].contains(QStringLiteral("Папка базы данных справочников: \"%1\"").arg(folder)));
         // The folders made for the database, which holds persons' identity documents, are the user's
         // alone whatever the mask.
         if (answer == int(MsgAnswer::Yes)) {

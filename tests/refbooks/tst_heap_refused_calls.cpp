@@ -1,0 +1,168 @@
+// The reference-book database when the system refuses a call on its files (an open, a look, a read):
+// the records it holds are never lost, and nothing is said to be done that was not.
+#include "heap_test_support.h"
+
+#include "refused_calls.h"
+#include "temp_folder_disk.h"
+
+#include "refbooks/heap_recordset.h"
+#include "shared/program_error.h"
+
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+using namespace heaptest;
+using testsupport::RefusedCalls;
+
+namespace {
+
+const QString kHeapFiles = QStringLiteral("/Velmora.heap.mdb");  // the database, its log, journal, lock, temporary
+
+void AddPersonNamed(const QString& aSurname) {
+    HeapRecordset* rs = mxDictsHeap::DHPartsNpRS();
+    if (!rs) return;  // no database: the folder question was declined
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("NpSurname"), aSurname);
+    rs->SetValue(QStringLiteral("NpInn"), QStringLiteral("500100732259"));
+    rs->SetValue(QStringLiteral("NpPassportNumber"), QStringLiteral("45 09 123456"));
+    rs->Update();
+}
+
+// The first use of a run opens the database of the stored folder and a person is added, as the
+// user's command does it: a failure is shown in a box, and the question of the folder is declined.
+void OpenAndAddAsTheUserDoes() {
+    VM_PROC_BEGIN
+    AddPersonNamed(QStringLiteral("Новиков"));
+    VM_PROC_REPORT(QStringLiteral("test"), QStringLiteral("OpenAndAddAsTheUserDoes"))
+}
+
+// A new run with the folder OpenIn stored, nothing shown or asked yet.
+void NewRun(const QString&) {
+    mxDictsHeap::Release();
+    Script() = FolderScript();
+    testsupport::Ui().shown.clear();
+}
+
+// The surnames of the persons the database of aFolder holds, read in a new run with nothing refused.
+QStringList PersonsIn(const QString& aFolder) {
+    NewRun(aFolder);
+    QStringList surnames;
+    try {
+        HeapRecordset* rs = mxDictsHeap::DHPartsNpRS();
+        if (!rs) return {QStringLiteral("no database")};
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) surnames << rs->GetText(QStringLiteral("NpSurname"));
+    } catch (const ProgramError& e) {
+        surnames << QStringLiteral("not read: ") + e.userText() + e.description();
+    }
+    mxDictsHeap::Release();
+    return surnames;
+}
+
+const QStringList kThree = {QStringLiteral("Иванов"), QStringLiteral("Петров"), QStringLiteral("Сидоров")};
+
+// A database in aFolder that holds three persons, left by an earlier run.
+bool ThreePersonsIn(const QString& aFolder) {
+    if (!OpenIn(aFolder)) return false;
+    for (const QString& surname : kThree) AddPersonNamed(surname);
+    mxDictsHeap::Release();
+    return PersonsIn(aFolder) == kThree;
+}
+
+// Back to the three persons of ThreePersonsIn, as the next run with a refused call starts from them.
+void BackToThree(const QString& aFolder) {
+    NewRun(aFolder);
+    HeapRecordset* rs = mxDictsHeap::DHPartsNpRS();
+    for (rs->MoveLast(); rs->RecordCount() > int(kThree.size()); rs->MoveLast()) rs->Delete();
+    mxDictsHeap::Release();
+}
+
+// What the user was shown, one line a box.
+QString ShownBoxes() {
+    QStringList boxes;
+    for (const auto& s : testsupport::Ui().shown) boxes << s.title + QStringLiteral(": ") + s.text;
+    return boxes.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class TestHeapRefusedCalls : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    // After a run with calls refused: the three earlier persons are there, and the new one is there
+    // unless a box told that it was not stored; a refusal of the disk (aDisks) is told as the disk's,
+    // never as a fault of the program; the question of the folder counts as told. Whether the new
+    // one is there.
+    bool CheckNothingLostNorToldDone(const QString& aFolder, const QString& aRun, bool aDisks = true) {
+        const QString boxes = ShownBoxes();
+        const bool told = !boxes.isEmpty() || Script().asked > 0;
+        mxDictsHeap::Release();
+        const QStringList persons = PersonsIn(aFolder);
+        const auto check = [&] {
+            QVERIFY2(persons.mid(0, 3) == kThree, qPrintable(aRun + QLatin1Char('\n') + persons.join(QLatin1Char(','))));
+            QVERIFY2(persons.size() == 4 || (told && persons.size() == 3),
+                     qPrintable(persons.join(QLatin1Char(',')) + QLatin1Char('\n') + boxes + QLatin1Char('\n') + aRun));
+        };
+        check();
+        if (aDisks)
+            [&] { QVERIFY2(!boxes.contains(QStringLiteral("Сбой программы")), qPrintable(aRun + QLatin1Char('\n') + boxes)); }();
+        return persons.size() > kThree.size();
+    }
+
+private slots:
+    void cleanupTestCase() { mxDictsHeap::Release(); }
+
+    // Each open, look and read of the database's files refused in turn, as the first use of a run
+    // opens it and a person is added: no earlier person is lost (the file is never taken for missing
+    // or empty and made anew over them), and the new one is stored or told not to be. First the
+    // calls on the database file itself as the fault was met (a failing disk, no descriptor left,
+    // which is no refusal of the disk), then every call on any of its files.
+    void eachCallRefusedInTurn_data() {
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<bool>("fileItself");
+        QTest::addColumn<int>("error");
+        const int opensAndLooks = RefusedCalls::Open | RefusedCalls::Look;
+        QTest::newRow("the file itself, failing disk") << opensAndLooks << true << EIO;
+        QTest::newRow("the file itself, no descriptor left") << opensAndLooks << true << EMFILE;
+        QTest::newRow("its files, failing disk") << int(RefusedCalls::Any) << false << EIO;
+        QTest::newRow("its files, no right") << int(RefusedCalls::Any) << false << EACCES;
+    }
+    void eachCallRefusedInTurn() {
+        QFETCH(int, kinds);
+        QFETCH(bool, fileItself);
+        QFETCH(int, error);
+        static int n = 0;
+        const QString f = dir.filePath(QStringLiteral("each-%1").arg(++n));
+        // On a disk in memory where one can be had: the runs wait for no disk.
+        const testsupport::TempFolderDisk memory(f);
+        QVERIFY(ThreePersonsIn(f));
+        QStringList calls;
+        {
+            NewRun(f);
+            const RefusedCalls count(kHeapFiles, kinds, 0, 0);
+            OpenAndAddAsTheUserDoes();
+            calls = count.log();
+        }
+        QVERIFY(ShownBoxes().isEmpty());
+        QVERIFY(CheckNothingLostNorToldDone(f, QStringLiteral("nothing refused")));
+        BackToThree(f);
+        int tried = 0;
+        for (int i = 0; i < calls.size(); ++i) {
+            if (fileItself && !calls[i].endsWith(QLatin1Char(' ') + f + kHeapFiles)) continue;
+            ++tried;
+            NewRun(f);
+            {
+                const RefusedCalls one(kHeapFiles, kinds, i, 1, error);
+                OpenAndAddAsTheUserDoes();
+            }
+            const bool added = CheckNothingLostNorToldDone(f, calls[i] + QStringLiteral(" refused"), error != EMFILE);
+            if (QTest::currentTestFailed()) return;
+            if (added) BackToThree(f);
+        }
+        QVERIFY(tried > (fileItself ? 3 : 10));
+    }
+};
+
+VELMORA_TEST_MAIN(TestHeapRefusedCalls)
+#include "tst_heap_refused_calls.moc"

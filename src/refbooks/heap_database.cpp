@@ -289,8 +289,8 @@ bool HeapDataBase::TakeLock(const QString& aPath) {
         // A young one may belong to a copy starting this moment: its name is looked for a little.
         const fileLook::Look found = fileLook::At(name);
         if (found.IsRefused()) heapfaults::RaiseLookRefused(aPath, name, found.error);
-        const bool young = found.IsFile() &&
-                           qAbs(QFileInfo(name).lastModified().msecsTo(QDateTime::currentDateTime())) <= kNoHolderStaleMs;
+        const bool young =
+            found.IsFile() && qAbs(QDateTime::currentMSecsSinceEpoch() - found.modified) <= kNoHolderStaleMs;
         if (!young || waited.elapsed() >= kNoHolderWaitMs) heapfaults::RaiseLockWithoutHolder(aPath);
         QThread::msleep(50);
     }

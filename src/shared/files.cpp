@@ -60,14 +60,6 @@ void KeepMadeFolderUsable(const QByteArray& aNative, int aMode) {
 
 }  // namespace
 
-bool IsFileExists(const QString& path) {
-    if (path.isEmpty()) return false;
-    // Regular files only: opening a pipe for reading would wait for a writer.
-    if (!QFileInfo(path).isFile()) return false;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly);
-}
-
 void SplitFileName(const QString& path, QString& rFolder, QString& rName, QString& rExtension,
                    QString& rNameWithExtension) {
     const qsizetype slash = path.lastIndexOf(kSlash);
@@ -105,8 +97,6 @@ QStringList CollectFileNamesInFolder(const QString& folder, const QString& mask,
     CollectInto(f, mask, recursive, fullPaths, QString(), names);
     return names;
 }
-
-bool IsFolderExists(const QString& path) { return fileLook::Through(path).IsFolder(); }
 
 bool SplitPathToRootFolderAndSubFolders(const QString& path, QString& rRoot, QString& rSubFolders) {
     const QString absolute = GetAbsoluteFileName(path);

@@ -8,8 +8,6 @@
 
 namespace mZvFilesOld {
 
-// The file is a regular file that can be opened for reading.
-bool IsFileExists(const QString& path);
 // Folder up to and including the last "/", the name without and with its extension. The
 // extension is looked for in the last part of the path only.
 void SplitFileName(const QString& path, QString& rFolder, QString& rName, QString& rExtension,
@@ -18,7 +16,6 @@ void SplitFileName(const QString& path, QString& rFolder, QString& rName, QStrin
 // recursive, those of the sub-folders after them, depth first; without full paths the names of
 // sub-folders' files start with "./sub/". A missing folder gives an empty list.
 QStringList CollectFileNamesInFolder(const QString& folder, const QString& mask, bool recursive, bool fullPaths);
-bool IsFolderExists(const QString& path);
 // The absolute form of the path split into its root ("/") and the rest.
 bool SplitPathToRootFolderAndSubFolders(const QString& path, QString& rRoot, QString& rSubFolders);
 // The bits of a folder the program makes for the data it keeps (the reference books, the settings):

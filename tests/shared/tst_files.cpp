@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -105,7 +106,7 @@ private slots:
         const QString deep = at("x/y/z/w");
         QVERIFY(CreateFolderWithAnyDeep(deep, error));
         QVERIFY(error.isEmpty());
-        QVERIFY(IsFolderExists(deep));
+        QVERIFY(QFileInfo(deep).isDir());
         QVERIFY(CreateFolderWithAnyDeep(deep + QStringLiteral("/"), error));  // exists already
     }
 
@@ -169,10 +170,10 @@ private slots:
         const QString target = at("asked/inner");
         ui.pushAnswer(MsgAnswer::No);
         QVERIFY(!CheckAndCreateFolder(target, kPrivateFolderMode));
-        QVERIFY(!IsFolderExists(target));
+        QVERIFY(!QFileInfo(target).isDir());
         ui.pushAnswer(MsgAnswer::Yes);
         QVERIFY(CheckAndCreateFolder(target, kPrivateFolderMode));
-        QVERIFY(IsFolderExists(target));
+        QVERIFY(QFileInfo(target).isDir());
         QVERIFY(CheckAndCreateFolder(target, kPrivateFolderMode));  // exists: nothing asked
         QCOMPARE(ui.shown.size(), 2);
         QCOMPARE(ui.shown[1].title, QStringLiteral("Вопрос"));
@@ -279,19 +280,6 @@ private slots:
             QCOMPARE(e.number(), 1001);
             QCOMPARE(e.description(), QStringLiteral("lead: Unknown API error."));
         }
-    }
-
-    void fileExistence() {
-        Touch(at("exists.txt"));
-        QVERIFY(IsFileExists(at("exists.txt")));
-        QVERIFY(!IsFileExists(m_dir.path()));  // a folder
-        QVERIFY(!IsFileExists(at("absent.txt")));
-        QVERIFY(!IsFileExists(QString()));
-        QVERIFY(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600) == 0);
-        QVERIFY(!IsFileExists(at("pipe")));  // answers at once instead of waiting for a writer
-        QVERIFY(IsFolderExists(m_dir.path()));
-        QVERIFY(!IsFolderExists(at("exists.txt")));
-        QVERIFY(!IsFolderExists(QString()));
     }
 
     void tempPathIsPrivate() {

@@ -1,13 +1,16 @@
 // The main window with the working data in its short-fields mode ("DataBaseUseMemoMode" = 2): the
 // column commands change nothing and say why in the option's words, and the grid's typing limit
-// never cuts a value the cell already holds.
+// never cuts a value the cell already holds; typing it refused whole is no edit.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/engine/working_database.h"
 #include "mainwindow/grid/grid_selection.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "processing/program_options.h"
+#include "shared/common_helper.h"
 #include "shared/registry_tools.h"
+#include "shared/settings_keys.h"
 #include "joining_typing.h"
 #include "main_window_shown.h"
 #include "test_sandbox.h"
@@ -43,6 +46,14 @@ class TestShortFieldsMode : public QObject {
             l << cells.join('|');
         }
         return l.join('\n');
+    }
+
+    // The errors of row aRow as the errors pane lists them.
+    QStringList rowErrors(int aRow) {
+        QStringList l;
+        for (const ErrItem& e : table().errStorage()->GetRowErrors(table().RowNumToRowID(aRow), true))
+            l << QStringLiteral("%1:%2:%3").arg(e.Source).arg(e.ColNum).arg(e.Text);
+        return l;
     }
 
     // Opens the editor of cell (aRow, aCol) with F2 and gives it; nullptr when none opened.
@@ -161,14 +172,20 @@ private slots:
     }
 
     // What is typed into a full cell (column 38 takes 10) goes, also where it joins the character
-    // before it: the cell keeps what it held.
+    // before it: the cell keeps what it held, and an edit that changed nothing is no edit: the table
+    // stays unchanged (no " *" in the title) and the row is not checked again.
     void joiningTypingKeepsTheCell_data() { testsupport::JoiningRows(10); }
     void joiningTypingKeepsTheCell() {
         QFETCH(QString, held);
         QFETCH(int, caret);
         QFETCH(QString, typed);
         QFETCH(int, way);
+        CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), programOptions::kAutoReCheckRow,
+                                                   Value(int32_t(1)));
         table().SetCell(1, 38, held);
+        // A mark no check makes: a re-check of the row would drop it.
+        table().errStorage()->AddCellError(table().RowNumToRowID(1), 38, QStringLiteral("e"));
+        const QStringList errors = rowErrors(1);
         table().SetModified(false);
         QLineEdit* editor = edit(1, 38);
         QVERIFY(editor);
@@ -176,7 +193,35 @@ private slots:
         testsupport::TypeInto(editor, typed, way);
         QCOMPARE(editor->text(), held);
         commit(editor);
+        QCoreApplication::processEvents();
         QCOMPARE(table().GetCell(1, 38), held);
+        QVERIFY(!table().Modified());
+        QVERIFY(!w->windowTitle().endsWith(QStringLiteral(" *")));
+        QCOMPARE(rowErrors(1), errors);
+    }
+
+    // Typing that came in is an edit, also when it ends on what the cell held and a refused key
+    // follows it: its follow-ups run.
+    void retypedCellIsAnEdit() {
+        CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(), programOptions::kAutoReCheckRow,
+                                                   Value(int32_t(1)));
+        table().SetCell(1, 38, QStringLiteral("1234567890"));
+        table().errStorage()->AddCellError(table().RowNumToRowID(1), 38, QStringLiteral("e"));
+        const QStringList errors = rowErrors(1);
+        table().SetModified(false);
+        QLineEdit* editor = edit(1, 38);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        typeKeys(editor, QStringLiteral("0"));
+        // Then a mark the full cell refuses.
+        testsupport::TypeInto(editor, QStringLiteral("\u0301"), testsupport::kByKey);
+        QCOMPARE(editor->text(), QStringLiteral("1234567890"));
+        commit(editor);
+        QCoreApplication::processEvents();
+        QVERIFY(table().Modified());
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral(" *")));
+        QVERIFY(rowErrors(1) != errors);
     }
 };
 

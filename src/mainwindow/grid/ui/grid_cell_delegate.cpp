@@ -13,6 +13,38 @@
 #include <QPainter>
 #include <QtDebug>
 
+#include <memory>
+
+namespace {
+
+// Set on a cell editor whose every edit the typing limit refused whole, by putting the text back as
+// it was (a mark after a full cell's last character): the editor says it was modified all the same.
+const char* const kCellTypingAllRefused = "velmoraCellTypingAllRefused";
+
+// aEditor with its typing limit, and the note of what the limit refused.
+void LimitCellTyping(QLineEdit& aEditor, int aLimit) {
+    struct Typing {
+        QString shown;   // the editor's text as last told
+        QString before;  // its text before the edit being told
+        bool cameIn = false;
+    };
+    QLineEdit* editor = &aEditor;
+    auto typing = std::make_shared<Typing>();
+    // Told after the edit (and when the limit puts a text in), read from the editor: the change a
+    // refused key tells of carries the refused text.
+    QObject::connect(editor, &QLineEdit::textChanged, editor, [editor, typing] { typing->shown = editor->text(); });
+    // Around the limit's own handler: the text before the edit, then what the limit left of it.
+    QObject::connect(editor, &QLineEdit::textEdited, editor, [typing] { typing->before = typing->shown; });
+    boxlimit::LimitTyping(aEditor, aLimit);
+    QObject::connect(editor, &QLineEdit::textEdited, editor, [editor, typing](const QString& aTyped) {
+        const bool refusedWhole = aTyped != typing->before && editor->text() == typing->before;
+        typing->cameIn = typing->cameIn || !refusedWhole;
+        editor->setProperty(kCellTypingAllRefused, !typing->cameIn);
+    });
+}
+
+}  // namespace
+
 GridCellDelegate::GridCellDelegate(TableGrid& aGrid) : QStyledItemDelegate(&aGrid), m_grid(aGrid) {}
 
 void GridCellDelegate::PaintRowNumber(QPainter& p, const QRect& r, int aRow) const {
@@ -67,7 +99,7 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     editor->setFrame(false);
     editor->setFont(mForDrawCells::GetCellsFont());
     const int limit = m_grid.Model()->Column(index.column()).maxLength;
-    if (limit > 0) boxlimit::LimitTyping(*editor, limit);
+    if (limit > 0) LimitCellTyping(*editor, limit);
     return editor;
 }
 
@@ -83,12 +115,13 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 }
 
 // Only what the user typed is an edit: an editor that Tab opened and a command or the next Tab closes
-// untouched writes nothing, so nothing follows it (a deal copy would spread the cell over its deal).
-// A write the document refuses (a full disk) is told once the editor has closed, and the editor comes
-// back with what was typed.
+// untouched writes nothing, so nothing follows it (a deal copy would spread the cell over its deal);
+// nor does one whose every key the typing limit refused. A write the document refuses (a full disk) is
+// told once the editor has closed, and the editor comes back with what was typed.
 void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
     const auto* line = static_cast<QLineEdit*>(editor);
-    if (!line->isModified() && line->text() == index.data(Qt::EditRole).toString()) return;
+    const bool typed = line->isModified() && !line->property(kCellTypingAllRefused).toBool();
+    if (!typed && line->text() == index.data(Qt::EditRole).toString()) return;
     std::exception_ptr refusal;
     if (!m_grid.Model()->WriteEdit(index, line->text(), refusal) && refusal)
         m_grid.EditRefused(index, line->text(), refusal);

@@ -27,7 +27,7 @@ struct FileDialogRequest {
     QString fileName;            // name shown at the start, bare or with its folder
     QString defaultSuffix;       // added to a typed name without extension, without the dot
     bool multiSelect = false;
-    bool fileMustExist = false;  // open: only existing files
+    bool fileMustExist = false;  // open: the caller reads an existing file (its reader tells one that is not)
     bool confirmOverwrite = false;
     bool resolveSymlinks = true;
     bool showHidden = false;

@@ -110,7 +110,10 @@ void QtUiService::setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& 
     else if (request.multiSelect)
         dialog.setFileMode(QFileDialog::ExistingFiles);
     else
-        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        // A typed name is handed on even where the dialog cannot see a file (a folder the user may
+        // list but not enter, a look the disk refused): the program's reader tells what the system
+        // says of it, where the dialog would say "not found" of a file that is there.
+        dialog.setFileMode(QFileDialog::AnyFile);
     // The callers' descriptions often name their patterns already; the list shows descriptions only.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);

@@ -1,6 +1,7 @@
 #include "shared/grapheme_clusters.h"
 #include "shared/ui/ask_xml_notepad_form.h"
 #include "shared/ui/qt_ui_service.h"
+#include "as_ordinary_user.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -119,7 +120,8 @@ private slots:
         QTest::addColumn<bool>("fileMustExist");
         QTest::addColumn<bool>("confirmOverwrite");
         QTest::addColumn<int>("fileMode");
-        QTest::newRow("open existing") << false << false << true << false << int(QFileDialog::ExistingFile);
+        // The caller's reader tells a name that is not there.
+        QTest::newRow("open existing") << false << false << true << false << int(QFileDialog::AnyFile);
         QTest::newRow("open any") << false << false << false << false << int(QFileDialog::AnyFile);
         QTest::newRow("open several") << false << true << true << false << int(QFileDialog::ExistingFiles);
         QTest::newRow("save asking") << true << false << false << true << int(QFileDialog::AnyFile);
@@ -154,6 +156,30 @@ private slots:
         QVERIFY(d.testOption(QFileDialog::HideNameFilterDetails));
         QCOMPARE(QDir(d.directory()).canonicalPath(), QDir(m_folder).canonicalPath());
         QCOMPARE(d.defaultSuffix(), QStringLiteral("csv"));
+    }
+
+    // A name typed for a file the dialog cannot see (in a folder the user may list but not enter) is
+    // handed on for the program's reader to tell what the system says, not refused as "not found".
+    void typedNameBehindAClosedFolderIsHandedOn() {
+        const QString closed = testsupport::SandboxDir() + QStringLiteral("/закрытая");
+        const QString file = MakeFile(closed, QStringLiteral("c.csv"));
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner));
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            FileDialogRequest r;
+            r.fileMustExist = true;
+            r.title = QStringLiteral("Укажите открываемый файл");
+            r.directory = testsupport::SandboxDir();
+            QFileDialog d;
+            QtUiService::setUpFileDialog(d, r);
+            d.selectFile(file);
+            const testsupport::ClosesWhenOpen<QMessageBox> warnings;
+            QMetaObject::invokeMethod(&d, "accept");
+            QCOMPARE(warnings.Closed(), 0);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(d.selectedFiles(), QStringList{file});
+        });
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(passed);
     }
 
     void fileDialogGivesChoiceAndFilter() {

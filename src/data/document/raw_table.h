@@ -158,6 +158,9 @@ public:
     // workbook's cell) and why the taxpayer file beside it could not be written (the table itself
     // was saved, and the table keeps its cells); empty when everything was written.
     const QString& SaveWarning() const { return m_saveWarning; }
+    // After a successful SaveToFile: whether the file holds every cell whole (a workbook cuts a
+    // longer cell); a table whose file lacks some of it still holds changes no file has.
+    bool SavedWhole() const { return m_savedWhole; }
 
     // The table file last loaded; the main window sets it after a successful save.
     QString FileName;
@@ -279,4 +282,5 @@ private:
     RowsState m_stepBefore;
     QString m_titlePageMessage;
     QString m_saveWarning;
+    bool m_savedWhole = true;
 };

@@ -198,6 +198,7 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     VM_PROC_BEGIN
     VM_STEP(100);
     m_saveWarning.clear();
+    m_savedWhole = true;
     QString folderMessage;
     if (!mxUtils::PrepareFolderForFileSaving(aFileName, folderMessage)) {
         rErrorMessage = folderMessage;
@@ -272,6 +273,7 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     // The table is saved: what the file could not take whole, and a taxpayer file that cannot be
     // written beside it, are told of, not a failure.
     m_saveWarning = writer->CommitWarning();
+    m_savedWhole = m_saveWarning.isEmpty();
     QString taxpayerError;
     if (!mxUtils::LoadOrgData().WriteToXML(QFileInfo(aFileName).absolutePath(), taxpayerError))
         m_saveWarning += (m_saveWarning.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +

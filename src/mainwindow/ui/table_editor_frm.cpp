@@ -335,7 +335,7 @@ void TableEditorFrm::closeEvent(QCloseEvent* event) {
 }
 
 // With unsaved changes: the close question. True when the caller may go on: the answer was No, or Yes
-// and the document was saved.
+// and the document was saved whole (a file that lacks some of it leaves the changes in the window).
 bool TableEditorFrm::AskToSaveChanges() {
     if (!fTable || !fTable->Modified()) return true;
     const int answer = mZvCommonCalc::AskYesNoCancel(QStringLiteral("Данные были изменены. Сохранить изменения в файл?"),
@@ -345,7 +345,7 @@ bool TableEditorFrm::AskToSaveChanges() {
     // The save the question asks for is the command's, and a failure of it is told under its name.
     const mErrorHandling::OperationScope operation(
         commandtable::OperationName(commandtable::Key(commandtable::Cmd::FileSave)));
-    return DoSaveFile();
+    return DoSaveFile() && !fTable->Modified();
 }
 
 // An edit the working data refused waits in its editor: true when the user lets it go.

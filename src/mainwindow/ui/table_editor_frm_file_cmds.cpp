@@ -166,12 +166,14 @@ bool TableEditorFrm::DoSaveFileAs() {
     VM_PROC_END(kTableEditorFrmFileCmdsModule, QStringLiteral("DoSaveFileAs"))
 }
 
-// Both saves: write, warn on failure, and on success the document is that file, unmodified.
+// Both saves: write, warn on failure, and on success the document is that file, unmodified unless
+// the file could not take every cell whole (told by the save's warning): what it lacks is still a
+// change that the close question must offer to keep.
 bool TableEditorFrm::WriteDocumentTo(const QString& target) {
     if (!WriteTableFile(target)) return false;
     fCareOverwrite = false;
     fTable->FileName = target;
-    fTable->SetModified(false);
+    fTable->SetModified(!fTable->SavedWhole());
     ModifyHistoryFiles(target);
     return true;
 }

@@ -3,6 +3,7 @@
 // 1-based row number. The visible order lives here as an array of row identifiers; the record of one
 // row at a time is cached, so the 96 cells of a row cost one read.
 #include "data/document/raw_row.h"
+#include "data/document/working_damage.h"
 #include "shared/program_error.h"
 
 #include <QByteArray>
@@ -133,7 +134,7 @@ public:
     // The table as the damaged working file aFile (a path) leaves it: whether that file holds the
     // rows (else the error marks alone), whether the rows are unread for a fault of the working data
     // or wait for the disk, whether the table has a file of its own and changes not saved.
-    mErrorHandling::DamagedTable DamagedBy(const QString& aFile) const;
+    mWorkingDamage::DamagedTable DamagedBy(const QString& aFile) const;
     // A command found the working file aFile damaged: when it holds the rows, they are read now
     // (their list), so that what the user is told of them is what the file gives; rows that do not
     // read are shown unread from now on.

@@ -2,6 +2,7 @@
 
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
+#include "data/document/working_damage.h"
 #include "mainwindow/clipboard_processor_text.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
@@ -486,5 +487,5 @@ void ClipboardProcessor::ClearSelectedCells(RawTable& aData, const TSelectionInf
         batch.Commit();
     }
     emit OnRefreshVisible();
-    VM_PROC_REPORT("ClipboardProcessor", "ClearSelectedCells")
+    VM_PROC_REPORT_TABLE(&aData, "ClipboardProcessor", "ClearSelectedCells")
 }

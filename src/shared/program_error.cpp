@@ -6,11 +6,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringList>
 
 #include <cerrno>
 #include <new>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,66 +68,9 @@ void NoteOutcome(const QString& aText) { t_notedOutcome = aText; }
 
 namespace {
 std::function<QString()> g_shownTableOutcome;
-std::function<DamagedTable(const QString&)> g_damagedTable;
 }  // namespace
 
 void SetShownTableOutcome(std::function<QString()> aOutcome) { g_shownTableOutcome = std::move(aOutcome); }
-
-void SetDamagedTable(std::function<DamagedTable(const QString&)> aTable) { g_damagedTable = std::move(aTable); }
-
-QString UntouchedSourceText() {
-    return QStringLiteral("Файл, из которого таблица открыта, не затронут: после перезапуска программы его можно "
-                          "открыть снова.");
-}
-
-namespace {
-
-// The damaged file holds the rows: what a save can still keep of them.
-QString RowsLeftText(const DamagedTable& t) {
-    if (t.hasFile && !t.modified) return QStringLiteral("Несохранённых изменений в таблице нет.");
-    // Rows shown grey are not saved until they read again; rows still read (from the connection's
-    // cache, or from pages that are whole) may be saved whole, and a save that meets the damage
-    // leaves its file as it was.
-    if (t.rowsUnread)
-        return t.hasFile ? QStringLiteral("Изменения таблицы после её последнего открытия или сохранения не "
-                                          "сохранятся: её файл хранит таблицу такой, какой она была до них.")
-                         : QStringLiteral("Своего файла, из которого таблицу можно открыть снова, у неё нет: после "
-                                          "перезапуска программы её придётся заполнить заново.");
-    return t.hasFile ? QStringLiteral("Изменения таблицы после её последнего открытия или сохранения хранятся только в "
-                                      "повреждённом файле рабочих данных программы. Сохраните таблицу сейчас: если её "
-                                      "строки не прочитаются, она не сохранится, и эти изменения будут потеряны.")
-                     : QStringLiteral("У таблицы нет своего файла, а её строки хранятся только в повреждённом файле "
-                                      "рабочих данных программы. Сохраните таблицу в файл сейчас: если её строки не "
-                                      "прочитаются, она не сохранится, и после перезапуска программы её придётся "
-                                      "заполнить заново.");
-}
-
-// The damaged file holds the error marks alone: the rows save, a check waits for a restart (the
-// working files are made afresh at the start).
-QString CheckAfterRestartText(const DamagedTable& t) {
-    const QString head = QStringLiteral("Проверить таблицу можно будет только после перезапуска программы");
-    if (!t.hasFile)
-        return head + QStringLiteral(": сохраните её в файл, перезапустите программу и откройте этот файл.");
-    if (t.modified)
-        return head + QStringLiteral(": сохраните её, перезапустите программу и откройте её файл снова.");
-    return head + QLatin1Char('.');
-}
-
-}  // namespace
-
-QString DamageLeftText(const DamagedTable& aTable) {
-    const bool rowsWhole = !aTable.rowsDamaged && !aTable.rowsUnread;
-    QStringList lines;
-    if (!rowsWhole)
-        lines << RowsLeftText(aTable);
-    else if (!aTable.rowsWaiting)
-        lines << QStringLiteral("Строки таблицы целы: таблицу можно сохранить.");
-    // Rows waiting for the disk: their own words say that nothing is lost and when they save again.
-    // No file of its own: there is none to name as untouched.
-    if (aTable.hasFile) lines << UntouchedSourceText();
-    if (rowsWhole) lines << CheckAfterRestartText(aTable);
-    return lines.join(QStringLiteral("\r\n"));
-}
 
 QString TakeNotedOutcome() { return std::exchange(t_notedOutcome, QString()); }
 
@@ -338,29 +279,9 @@ void ReRaiseWithTrace(const QString& module, const QString& procedure, int state
                      BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description()));
 }
 
-namespace {
-
-// A damaged working file after the trace: what was not done, what the table shows (when the failure
-// says it), and what the table in front of the user (aTable, when the window gave it) still allows
-// and what to do.
-QString DamageOutcome(const ProgramError& e, const std::optional<DamagedTable>& aTable) {
-    QString text = NotDoneHead(e.operation().isEmpty() ? CurrentOperation() : e.operation()) +
-                   QStringLiteral("файл рабочих данных программы повреждён.");
-    if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n") + e.outcome();
-    const QString left = aTable ? DamageLeftText(*aTable) : UntouchedSourceText();
-    // Rows that did not read have said it already, in the same words.
-    if (!e.outcome().contains(left)) text += QStringLiteral("\r\n") + left;
-    return text;
-}
-
-}  // namespace
-
 void ReportError(const QString& module, const QString& procedure, int statement, const QString& extra) {
     try {
         ProgramError e = CurrentError();
-        // A damaged file: the window looks at its table first (the rows may turn out unread).
-        std::optional<DamagedTable> damaged;
-        if (!e.damagedFile().isEmpty() && g_damagedTable) damaged = g_damagedTable(e.damagedFile());
         const QString noted = TakeNotedOutcome();
         if (e.outcome().isEmpty() && !noted.isEmpty()) e.setOutcome(noted);
         // What the window shows behind the box, when the failure did not say it already.
@@ -369,7 +290,9 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         if (!shown.isEmpty() && !e.outcome().contains(shown))
             e.setOutcome(e.outcome().isEmpty() ? shown : e.outcome() + QStringLiteral("\r\n") + shown);
         QString text = BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());
-        const QString outcome = e.damagedFile().isEmpty() ? e.outcome() : DamageOutcome(e, damaged);
+        // A damaged working file: in the words of whoever knows the table (mWorkingDamage).
+        const QString outcome =
+            e.damagedFile().isEmpty() || !e.damageTeller() ? e.outcome() : e.damageTeller()(e);
         if (!outcome.isEmpty()) text += QStringLiteral("\r\n\r\n") + outcome;
         UiService& ui = UiService::instance();
         ui.restoreDefaultCursor();

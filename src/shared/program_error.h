@@ -72,6 +72,12 @@ public:
     // What the failed operation left of the table when that is more than "nothing changed".
     const QString& outcome() const { return m_outcome; }
     void setOutcome(const QString& text) { m_outcome = text; }
+    // How the layer that holds the table tells a damaged working file (damagedFile()) after the
+    // trace, given the failure as reported (its outcome complete): what was not done, what the table
+    // still allows and what to do. None: the failure is told by its trace and outcome alone.
+    using DamageTeller = std::function<QString(const ProgramError&)>;
+    const DamageTeller& damageTeller() const { return m_damageTeller; }
+    void setDamageTeller(DamageTeller aTeller) { m_damageTeller = std::move(aTeller); }
 
     // The same error with another source and description (a frame line more).
     ProgramError retraced(const QString& source, const QString& description) const;
@@ -89,6 +95,7 @@ private:
     QString m_outcome;
     QString m_damagedFile;
     QString m_failedFile;
+    DamageTeller m_damageTeller;
     int m_systemError = 0;
     int m_cause = 0;
 };
@@ -123,26 +130,6 @@ QString TakeNotedOutcome();
 // What the table the user sees is now, when that is more than "nothing changed" (its rows cannot be
 // read): the window names it, and a refusal of the disk that says nothing of its own is told with it.
 void SetShownTableOutcome(std::function<QString()> aOutcome);
-// What a damaged working file leaves the user of a table with a file of its own: the file the table
-// was opened from is untouched and opens again after a restart.
-QString UntouchedSourceText();
-// The table in front of the user when a working file is found damaged.
-struct DamagedTable {
-    bool rowsDamaged = true;   // the damaged file holds the rows (else the error marks alone)
-    bool rowsUnread = false;   // its rows could not be read back from a damaged rows' file: shown grey,
-                               // not saved until they read
-    bool rowsWaiting = false;  // its rows wait for the disk to give them back: shown grey, nothing lost
-    bool hasFile = true;       // it has a file of its own (it was opened from it or saved to it)
-    bool modified = false;     // it holds changes not saved since
-};
-// What such a table still allows (a save, or none; a check only after a restart) and what to do, by
-// which file is damaged and whether the table has a file and changes not saved. A command that
-// meets the damage is told as the program's fault, with what it did not do and these words after
-// its trace; the grid's words for rows it cannot read end with them.
-QString DamageLeftText(const DamagedTable& aTable);
-// The table the window shows, as a damaged file aDamagedFile (a path) leaves it: the reporter tells
-// each damage with it. Without it a damage is told with UntouchedSourceText alone.
-void SetDamagedTable(std::function<DamagedTable(const QString& aDamagedFile)> aTable);
 // The warning that tells a refusal of the working data: aOperation's name (or none), what was not
 // done and why (the system's own words), the folder, what became of the table, what to do. Every
 // command's refusal is told through it.

@@ -3,6 +3,7 @@
 // 1-based row number. The visible order lives here as an array of row identifiers; the record of one
 // row at a time is cached, so the 96 cells of a row cost one read.
 #include "data/document/raw_row.h"
+#include "data/document/working_damage.h"
 #include "shared/program_error.h"
 
 #include <QByteArray>
@@ -133,7 +134,7 @@ public:
     // The table as the damaged working file aFile (a path) leaves it: whether that file holds the
     // rows (else the error marks alone), whether the rows are unread for a fault of the working data
     // or wait for the disk, whether the table has a file of its own and changes not saved.
-    mErrorHandling::DamagedTable DamagedBy(const QString& aFile) const;
+    mWorkingDamage::DamagedTable DamagedBy(const QString& aFile) const;
     // A command found the working file aFile damaged: when it holds the rows, they are read now
     // (their list), so that what the user is told of them is what the file gives; rows that do not
     // read are shown unread from now on.
@@ -158,6 +159,9 @@ public:
     // workbook's cell) and why the taxpayer file beside it could not be written (the table itself
     // was saved, and the table keeps its cells); empty when everything was written.
     const QString& SaveWarning() const { return m_saveWarning; }
+    // After a successful SaveToFile: whether the file holds every cell whole (a workbook cuts a
+    // longer cell); a table whose file lacks some of it still holds changes no file has.
+    bool SavedWhole() const { return m_savedWhole; }
 
     // The table file last loaded; the main window sets it after a successful save.
     QString FileName;
@@ -279,4 +283,5 @@ private:
     RowsState m_stepBefore;
     QString m_titlePageMessage;
     QString m_saveWarning;
+    bool m_savedWhole = true;
 };

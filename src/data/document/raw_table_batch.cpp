@@ -129,12 +129,12 @@ void RawTable::RaiseStepLost() {
 // refused the last one.
 QString RawTable::RowsUnsureText() const {
     if (m_unreadCause == ProgramError::Shortage::None) {
-        mErrorHandling::DamagedTable table = DamagedBy(QString());
+        mWorkingDamage::DamagedTable table = DamagedBy(QString());
         table.rowsUnread = true;
         return QStringLiteral("Строки таблицы не удаётся прочитать из рабочих данных программы: их ячейки показаны "
                               "серыми, без значений, и таблицу нельзя сохранить, выгрузить, напечатать или "
                               "скопировать.\r\n") +
-               mErrorHandling::DamageLeftText(table);
+               mWorkingDamage::DamageLeftText(table);
     }
     return QStringLiteral("Строки таблицы после сбоя не удаётся прочитать из рабочих данных программы: их ячейки "
                           "показаны серыми, без значений. Значения не потеряны: таблица будет прочитана снова, как "
@@ -143,8 +143,8 @@ QString RawTable::RowsUnsureText() const {
            QStringLiteral(", а до тех пор её нельзя сохранить, выгрузить, напечатать или скопировать.");
 }
 
-mErrorHandling::DamagedTable RawTable::DamagedBy(const QString& aFile) const {
-    mErrorHandling::DamagedTable table;
+mWorkingDamage::DamagedTable RawTable::DamagedBy(const QString& aFile) const {
+    mWorkingDamage::DamagedTable table;
     // The marks' file (beside them the export's working tables) holds none of the rows.
     table.rowsDamaged = QFileInfo(aFile).fileName() != WorkingDataBase::kSecondFileName;
     // Rows the disk refused are not lost: they read again when it answers.

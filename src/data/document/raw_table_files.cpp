@@ -4,6 +4,7 @@
 #include "data/document/raw_table_store.h"
 #include "data/document/table_batch.h"
 #include "data/document/utf8_row.h"
+#include "data/engine/engine_failures.h"
 #include "data/engine/working_database.h"
 #include "data/files/file_adapter_factory.h"
 #include "data/taxpayer/org_data.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <sqlite3.h>
 
 namespace {
 constexpr int kProgressEvery = 64;
@@ -32,13 +32,13 @@ QString NotSavedMessage(const QString& aFileName, const QString& aCause) {
 // system's reason, the folder, what the table shows, what to do), else the program's fault; a
 // damaged file with what the table still allows and what to do (aDamaged).
 QString RowsUnreadText(ProgramError aError, const QString& aUnsure,
-                       const mErrorHandling::DamagedTable& aDamaged) {
+                       const mWorkingDamage::DamagedTable& aDamaged) {
     const QString head = QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы");
     if (aError.shortage() == ProgramError::Shortage::None && aError.damagedFile().isEmpty())
         return head + QStringLiteral(".\r\n") + aError.description();
     if (aError.shortage() == ProgramError::Shortage::None)
         return head + QStringLiteral(": файл рабочих данных программы повреждён.\r\n") + aError.description() +
-               QStringLiteral("\r\n\r\n") + mErrorHandling::DamageLeftText(aDamaged);
+               QStringLiteral("\r\n\r\n") + mWorkingDamage::DamageLeftText(aDamaged);
     aError.setOutcome(aUnsure);
     return mErrorHandling::ShortageText(aError, aError.operation().isEmpty() ? mErrorHandling::CurrentOperation()
                                                                               : aError.operation());
@@ -198,6 +198,7 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     VM_PROC_BEGIN
     VM_STEP(100);
     m_saveWarning.clear();
+    m_savedWhole = true;
     QString folderMessage;
     if (!mxUtils::PrepareFolderForFileSaving(aFileName, folderMessage)) {
         rErrorMessage = folderMessage;
@@ -272,6 +273,7 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
     // The table is saved: what the file could not take whole, and a taxpayer file that cannot be
     // written beside it, are told of, not a failure.
     m_saveWarning = writer->CommitWarning();
+    m_savedWhole = m_saveWarning.isEmpty();
     QString taxpayerError;
     if (!mxUtils::LoadOrgData().WriteToXML(QFileInfo(aFileName).absolutePath(), taxpayerError))
         m_saveWarning += (m_saveWarning.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
@@ -297,9 +299,8 @@ QString RawTable::StoreFailureMessage(int32_t aRowId, const ProgramError* aRefus
                                   "Желательно (необходимо) завершить работу с программой.");
     VM_STEP(110);
     if (!aRefusal) aRefusal = Store().LastInsertError();
-    const int error = aRefusal ? aRefusal->number() - dbe::kErrSqliteBase : 0;
     // A damaged working file is said as such: shorter fields would not help.
-    if (error == SQLITE_CORRUPT || error == SQLITE_NOTADB) {
+    if (aRefusal && dbe::IsDamage(*aRefusal)) {
         const QString folder = QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath();
         return text + QStringLiteral("\r\n\r\nПричина: ") + aRefusal->description() +
                QStringLiteral("\r\nПапка рабочих данных: \"") + QDir::toNativeSeparators(folder) + QLatin1Char('"');

@@ -1,6 +1,7 @@
 #include "explorer/ui/explorer_form.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "explorer/caption_cells.h"
 #include "explorer/node_rows_model.h"
 #include "explorer/section_tree.h"
@@ -153,7 +154,7 @@ void ExplorerForm::BuildControls() {
     connect(theGoToGlobalTableHeader, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
         if (CardShown()) GoToGlobalTable();
-        VM_PROC_REPORT(kExplorerFormModule, QStringLiteral("theGoToGlobalTableHeader_Click"))
+        VM_PROC_REPORT_TABLE(fTable, kExplorerFormModule, QStringLiteral("theGoToGlobalTableHeader_Click"))
     });
     connect(cardHeader, &QHeaderView::sectionResized, this,
             [this](int aCol, int, int aNewWidth) { theTable3_ColResize(aCol, aNewWidth); });
@@ -232,7 +233,7 @@ void ExplorerForm::theTimer_Timer() {
     SetCurrentNode(first);
     VM_STEP(160);
     if (m_fitTree) FitTreeToContent();
-    VM_PROC_REPORT(kExplorerFormModule, QStringLiteral("theTimer_Timer"))
+    VM_PROC_REPORT_TABLE(fTable, kExplorerFormModule, QStringLiteral("theTimer_Timer"))
     m_settingCurrent = false;
 }
 
@@ -252,7 +253,7 @@ void ExplorerForm::done(int r) {
     try {
         if (isVisible()) StorePersistent();
     } catch (...) {
-        mErrorHandling::ReportError(kExplorerFormModule, QStringLiteral("Form_Unload"), 0);
+        mWorkingDamage::Report(fTable, kExplorerFormModule, QStringLiteral("Form_Unload"), 0);
     }
     QDialog::done(r);
 }
@@ -293,7 +294,7 @@ void ExplorerForm::theTable3_ColResize(int aCol, int aNewWidth) {
         if (aNewWidth < least) theTable3->setColumnWidth(0, least);
     }
     theGoToGlobalTableMove();
-    VM_PROC_REPORT(kExplorerFormModule, QStringLiteral("theTable3_ColResize"))
+    VM_PROC_REPORT_TABLE(fTable, kExplorerFormModule, QStringLiteral("theTable3_ColResize"))
 }
 
 bool ExplorerForm::OnGoToKey(QObject* watched, QKeyEvent* event) {
@@ -303,7 +304,8 @@ bool ExplorerForm::OnGoToKey(QObject* watched, QKeyEvent* event) {
     if (!exactlyOne) return false;
     VM_PROC_BEGIN
     if (CardShown()) GoToGlobalTable();
-    VM_PROC_REPORT(kExplorerFormModule, watched == theTable3 ? QStringLiteral("theTable3_KeyUp") : QStringLiteral("theTable_KeyUp"))
+    VM_PROC_REPORT_TABLE(fTable, kExplorerFormModule,
+                         watched == theTable3 ? QStringLiteral("theTable3_KeyUp") : QStringLiteral("theTable_KeyUp"))
     return true;
 }
 

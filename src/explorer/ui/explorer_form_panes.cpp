@@ -3,6 +3,7 @@
 #include "explorer/ui/explorer_form.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "data/engine/working_database.h"
 #include "explorer/node_rows.h"
 #include "explorer/node_rows_model.h"
@@ -29,7 +30,7 @@ const QString kExplorerFormPanesModule = QStringLiteral("ExplorerForm");
 void ExplorerForm::theTree_NodeClick(const QModelIndex& aIndex) {
     VM_PROC_BEGIN
     SetCurrentNode(aIndex);
-    VM_PROC_REPORT(kExplorerFormPanesModule, QStringLiteral("theTree_NodeClick"))
+    VM_PROC_REPORT_TABLE(fTable, kExplorerFormPanesModule, QStringLiteral("theTree_NodeClick"))
 }
 
 void ExplorerForm::SetCurrentNode(const QModelIndex& aIndex) {
@@ -119,7 +120,7 @@ void ExplorerForm::InitTable3(int32_t aBookmark) {
         [this](int32_t aRow, int32_t aCol) { return fTable ? fTable->GetCell(aRow, aCol) : QString(); });
     VM_STEP(120);
     CardFilled();
-    VM_PROC_REPORT(kExplorerFormPanesModule, QStringLiteral("InitTable3"))
+    VM_PROC_REPORT_TABLE(fTable, kExplorerFormPanesModule, QStringLiteral("InitTable3"))
 }
 
 void ExplorerForm::InitTable3_Node(const SectionNode& aNode) {
@@ -137,13 +138,13 @@ void ExplorerForm::InitTable3_Node(const SectionNode& aNode) {
         [this](int32_t aRow, int32_t aCol) { return fTable ? fTable->GetCell(aRow, aCol) : QString(); });
     VM_STEP(110);
     CardFilled();
-    VM_PROC_REPORT(kExplorerFormPanesModule, procedure)
+    VM_PROC_REPORT_TABLE(fTable, kExplorerFormPanesModule, procedure)
 }
 
 void ExplorerForm::theTable_RowColChange(int32_t aPrevious, int32_t aCurrent) {
     VM_PROC_BEGIN
     if (aPrevious > 0 && aCurrent > 0 && aPrevious != aCurrent) InitTable3(aCurrent);
-    VM_PROC_REPORT(kExplorerFormPanesModule, QStringLiteral("theTable_RowColChange"))
+    VM_PROC_REPORT_TABLE(fTable, kExplorerFormPanesModule, QStringLiteral("theTable_RowColChange"))
 }
 
 void ExplorerForm::RememberListHeight() {

@@ -1,6 +1,7 @@
 #include "mainwindow/grid/grid_model.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "shared/common_calc.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
@@ -130,7 +131,8 @@ void GridModel::ReportRefusal(const std::exception_ptr& aRefusal) {
     try {
         std::rethrow_exception(aRefusal);
     } catch (...) {
-        mErrorHandling::ReportError(QStringLiteral("TableEditorFrm"), QStringLiteral("theTable_ClassicWrite"), 100);
+        mWorkingDamage::Report(m_table.data(), QStringLiteral("TableEditorFrm"), QStringLiteral("theTable_ClassicWrite"),
+                               100);
     }
 }
 

@@ -57,8 +57,9 @@ public:
     bool WriteEdit(const QModelIndex& index, const QString& aText, std::exception_ptr& rRefusal);
     // The same, a refused write told at once.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // Tells a refused write in the user's words (a full disk) or as a program fault.
-    static void ReportRefusal(const std::exception_ptr& aRefusal);
+    // Tells a refused write in the user's words (a full disk) or as a program fault, a damaged
+    // working file with what it left of the document.
+    void ReportRefusal(const std::exception_ptr& aRefusal);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -3,6 +3,7 @@
 
 #include "data/dicts/dicts.h"
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "mainwindow/command_table.h"
@@ -55,17 +56,10 @@ TableEditorFrm::TableEditorFrm(QWidget* parent) : QMainWindow(parent) {
         if (fTable->RowsFault()) fRowsFaultTold = true;
         return fTable->RowsUnsureText();
     });
-    // A damaged working file is told with what it leaves of the table shown.
-    mErrorHandling::SetDamagedTable([this](const QString& aFile) {
-        if (!fTable) return mErrorHandling::DamagedTable();
-        fTable->ReadRowsAfterDamage(aFile);
-        return fTable->DamagedBy(aFile);
-    });
 }
 
 TableEditorFrm::~TableEditorFrm() {
     mErrorHandling::SetShownTableOutcome(nullptr);
-    mErrorHandling::SetDamagedTable(nullptr);
     qApp->removeEventFilter(this);
     Form_Unload();
 }
@@ -101,7 +95,8 @@ void TableEditorFrm::CreateControls() {
         theStartingActionsTimer->stop();
         VM_PROC_BEGIN
         CheckForOrgPropsToBeFilled();
-        VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("theStartingActionsTimer_Timer"))
+        VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmModule,
+                             QStringLiteral("theStartingActionsTimer_Timer"))
     });
 
     theUnreadDataTimer = new QTimer(this);
@@ -184,7 +179,7 @@ bool TableEditorFrm::Form_Load() {
     VM_STEP(170);
     theStartingActionsTimer->start();
     fLoaded = true;
-    VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("Form_Load"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmModule, QStringLiteral("Form_Load"))
     if (!fLoaded) return false;
     ApplyPlacement();
     return true;
@@ -251,7 +246,7 @@ void TableEditorFrm::PrepareWorkingData() {
     // The working data does not depend on the mask; what the user saves does.
     if (const QString warning = mxDocumentMask::Warning(mxRunFolder::Path()); !warning.isEmpty())
         UiService::instance().messageBox(MsgIcon::Warning, mxDocumentMask::WarningTitle(), warning, MsgButtons::Ok);
-    VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("PrepareWorkingData"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmModule, QStringLiteral("PrepareWorkingData"))
 }
 
 int TableEditorFrm::DataRowsCount() const { return fTable ? fTable->RowsCount() : 0; }
@@ -335,7 +330,7 @@ void TableEditorFrm::closeEvent(QCloseEvent* event) {
 }
 
 // With unsaved changes: the close question. True when the caller may go on: the answer was No, or Yes
-// and the document was saved.
+// and the document was saved whole (a file that lacks some of it leaves the changes in the window).
 bool TableEditorFrm::AskToSaveChanges() {
     if (!fTable || !fTable->Modified()) return true;
     const int answer = mZvCommonCalc::AskYesNoCancel(QStringLiteral("Данные были изменены. Сохранить изменения в файл?"),
@@ -345,7 +340,7 @@ bool TableEditorFrm::AskToSaveChanges() {
     // The save the question asks for is the command's, and a failure of it is told under its name.
     const mErrorHandling::OperationScope operation(
         commandtable::OperationName(commandtable::Key(commandtable::Cmd::FileSave)));
-    return DoSaveFile();
+    return DoSaveFile() && !fTable->Modified();
 }
 
 // An edit the working data refused waits in its editor: true when the user lets it go.
@@ -369,7 +364,7 @@ bool TableEditorFrm::Form_QueryUnload() {
         throw;
     }
     fBusy = wasBusy;
-    VM_PROC_REPORT(kTableEditorFrmModule, QStringLiteral("Form_QueryUnload"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmModule, QStringLiteral("Form_QueryUnload"))
     return mayClose && !fBusy;
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/ui/command_processor.h"
 #include "processing/okpd2_truncation.h"
@@ -63,7 +64,8 @@ void TableEditorFrm::DoCheckData() {
         fReCheckPendingRowID = 0;
         AnnounceErrorsCount(*this);
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmCheckCmdsModule, QStringLiteral("DoCheckData"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmCheckCmdsModule, QStringLiteral("DoCheckData"),
+                               vmStatement_);
         OnProgressStop();
     }
 }
@@ -129,7 +131,8 @@ void TableEditorFrm::DoTruncateOKPD2() {
         OnProgressStop();
         RepaintTable();
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmCheckCmdsModule, QStringLiteral("DoTruncateOKPD2"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmCheckCmdsModule,
+                               QStringLiteral("DoTruncateOKPD2"), vmStatement_);
         OnProgressStop();
     }
 }

@@ -1,5 +1,6 @@
 // Copy, paste and clear commands over the clipboard, and the selection descriptor of the grid.
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "mainwindow/clipboard_processor.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/selection_info_grid.h"
@@ -177,23 +178,27 @@ void TableEditorFrm::RestoreSelection() {
 void TableEditorFrm::fClipboard_OnStoreSelection() {
     VM_PROC_BEGIN
     StoreSelection();
-    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnStoreSelection"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmClipboardCmdsModule,
+                         QStringLiteral("fClipboard_OnStoreSelection"))
 }
 
 void TableEditorFrm::fClipboard_OnRestoreSelection() {
     VM_PROC_BEGIN
     RestoreSelection();
-    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnRestoreSelection"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmClipboardCmdsModule,
+                         QStringLiteral("fClipboard_OnRestoreSelection"))
 }
 
 void TableEditorFrm::fClipboard_OnSetSelection(const TSelectionInfo& aSel) {
     VM_PROC_BEGIN
     SetSelectionFromSelectionInfo(aSel, true);
-    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnSetSelection"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmClipboardCmdsModule,
+                         QStringLiteral("fClipboard_OnSetSelection"))
 }
 
 void TableEditorFrm::fClipboard_OnRefreshVisible() {
     VM_PROC_BEGIN
     RefreshVisibleCells();
-    VM_PROC_REPORT(kTableEditorFrmClipboardCmdsModule, QStringLiteral("fClipboard_OnRefreshVisible"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmClipboardCmdsModule,
+                         QStringLiteral("fClipboard_OnRefreshVisible"))
 }

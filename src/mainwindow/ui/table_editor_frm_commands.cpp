@@ -1,5 +1,6 @@
 // The main window's tools (menus, toolbar, cell popup), the command dispatcher, the enabling of
 // the tools and the keys the window handles before its controls.
+#include "data/document/working_damage.h"
 #include "mainwindow/clipboard_processor.h"
 #include "mainwindow/command_enabling.h"
 #include "mainwindow/command_table.h"
@@ -134,7 +135,8 @@ void TableEditorFrm::CreateTools() {
             connect(action, &QAction::triggered, this, [this, key] {
                 VM_PROC_BEGIN
                 HandleActionCommand(key);
-                VM_PROC_REPORT(kTableEditorFrmCommandsModule, QStringLiteral("theToolBars_ToolClick"))
+                VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmCommandsModule,
+                                     QStringLiteral("theToolBars_ToolClick"))
             });
             addAction(action);  // shortcuts work wherever the action shows
             fTools.insert(key, action);
@@ -252,7 +254,8 @@ void TableEditorFrm::Dispatch(const QString& aKey, bool aFocusGrid) {
         if (run) RunCommand(aKey);
     } catch (...) {
         fBusy = false;
-        mErrorHandling::ReportError(kTableEditorFrmCommandsModule, QStringLiteral("HandleActionCommand"), 0);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmCommandsModule,
+                               QStringLiteral("HandleActionCommand"), 0);
         ReadUnreadData();
         return;
     }
@@ -348,7 +351,8 @@ bool TableEditorFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == fFindBox || (fFindBox && watched == fFindBox->lineEdit()))) {
         VM_PROC_BEGIN
         OnFindBoxFocus();
-        VM_PROC_REPORT(kTableEditorFrmCommandsModule, QStringLiteral("theToolBars_ToolGotFocus"))
+        VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmCommandsModule,
+                             QStringLiteral("theToolBars_ToolGotFocus"))
         return false;
     }
     // F3 in the find box searches from the box and leaves the focus there.
@@ -374,7 +378,7 @@ bool TableEditorFrm::eventFilter(QObject* watched, QEvent* event) {
     } else {
         consumed = Form_KeyDown(key);
     }
-    VM_PROC_REPORT(kTableEditorFrmCommandsModule, QStringLiteral("Form_KeyDown"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmCommandsModule, QStringLiteral("Form_KeyDown"))
     return consumed;
 }
 

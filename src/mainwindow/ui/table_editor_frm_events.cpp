@@ -2,6 +2,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/grid_view_plan.h"
 #include "mainwindow/grid/ui/table_grid.h"
@@ -18,7 +19,8 @@ const QString kTableEditorFrmEventsModule = QStringLiteral("TableEditorFrm");
 void TableEditorFrm::fTable_OnModifiedChanged() {
     VM_PROC_BEGIN
     RefreshFormCaption();
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fTable_OnModifiedChanged"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("fTable_OnModifiedChanged"))
 }
 
 // The rows were replaced: the grid starts afresh at row 1, without a selection.
@@ -36,7 +38,7 @@ void TableEditorFrm::fTable_OnRebind() {
     RefreshErrorsText(true);
     RefreshStatusBarStats();
     RecalcMenus();
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fTable_OnRebind"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule, QStringLiteral("fTable_OnRebind"))
 }
 
 namespace {
@@ -84,7 +86,8 @@ void TableEditorFrm::fTable_OnRowsCountChanged() {
     VM_STEP(140);
     RefreshStatusBarStats();
     RecalcMenus();
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fTable_OnRowsCountChanged"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("fTable_OnRowsCountChanged"))
 }
 
 void TableEditorFrm::fTable_OnRowsContentChanged() {
@@ -93,20 +96,22 @@ void TableEditorFrm::fTable_OnRowsContentChanged() {
     // A failed step puts back what its files hold: the status bar may have been told of the rows as
     // the step had them half-way.
     RefreshStatusBarStats();
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fTable_OnRowsContentChanged"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("fTable_OnRowsContentChanged"))
 }
 
 void TableEditorFrm::fTable_OnClearErrors() {
     VM_PROC_BEGIN
     RefreshStatusBarStats();
     RefreshErrorsText(true);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fTable_OnClearErrors"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule, QStringLiteral("fTable_OnClearErrors"))
 }
 
 void TableEditorFrm::fTable_OnErrorsCountChanged() {
     VM_PROC_BEGIN
     RefreshStatusBarStats();
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fTable_OnErrorsCountChanged"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("fTable_OnErrorsCountChanged"))
 }
 
 // An export-log line: shown on the log page of the bottom pane, which opens for it.
@@ -115,19 +120,21 @@ void TableEditorFrm::fProcessor_OnExportLog(int aType, const QString& aMessage) 
     theErrors->LogExport(aType, aMessage);
     theErrors->SetCurrPage(2);
     SetSplitting(1);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fProcessor_OnExportLog"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule, QStringLiteral("fProcessor_OnExportLog"))
 }
 
 void TableEditorFrm::fProcessor_OnSetExportFolder(const QString& aFolder) {
     VM_PROC_BEGIN
     theErrors->SetExportFolder(aFolder);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fProcessor_OnSetExportFolder"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("fProcessor_OnSetExportFolder"))
 }
 
 void TableEditorFrm::fProcessor_OnAddExportedFile(const QString& aFileName) {
     VM_PROC_BEGIN
     theErrors->AddExportedFile(aFileName);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fProcessor_OnAddExportedFile"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("fProcessor_OnAddExportedFile"))
 }
 
 void TableEditorFrm::fProcessor_OnRefresh() {
@@ -135,7 +142,7 @@ void TableEditorFrm::fProcessor_OnRefresh() {
     RefreshVisibleCells();
     RefreshStatusBarStats();
     RefreshErrorsText(true);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fProcessor_OnRefresh"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule, QStringLiteral("fProcessor_OnRefresh"))
 }
 
 void TableEditorFrm::fProcessor_OnErrorsChanged() {
@@ -143,19 +150,22 @@ void TableEditorFrm::fProcessor_OnErrorsChanged() {
     RefreshVisibleCells();
     RefreshStatusBarStats();
     RefreshErrorsText(true);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("fProcessor_OnErrorsChanged"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("fProcessor_OnErrorsChanged"))
 }
 
 void TableEditorFrm::theErrors_OnJumpToErrorneousColumn(int aColNum) {
     VM_PROC_BEGIN
     SetCurrentCol(aColNum);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("theErrors_OnJumpToErrorneousColumn"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("theErrors_OnJumpToErrorneousColumn"))
 }
 
 void TableEditorFrm::theErrors_OnCloseSplitting() {
     VM_PROC_BEGIN
     SetSplitting(0);
-    VM_PROC_REPORT(kTableEditorFrmEventsModule, QStringLiteral("theErrors_OnCloseSplitting"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule,
+                         QStringLiteral("theErrors_OnCloseSplitting"))
 }
 
 // Command "debug_testimpulse": the rebind handler, as the event would run it.
@@ -169,7 +179,7 @@ void TableEditorFrm::AttachProcessor(DataProcessor* aProcessor) {
         return [this, aName, aCall](auto... args) {
             VM_PROC_BEGIN
             aCall(args...);
-            VM_PROC_REPORT(kTableEditorFrmEventsModule, QString::fromLatin1(aName))
+            VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmEventsModule, QString::fromLatin1(aName))
         };
     };
     connect(aProcessor, &DataProcessor::OnProgressStart, this,

@@ -3,6 +3,7 @@
 
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "data/taxpayer/org_data.h"
 #include "data/taxpayer/org_data_check.h"
 #include "export/export_options.h"
@@ -72,7 +73,8 @@ void TableEditorFrm::DoExportToXml() {
     ShowExportLogPage(*this, fTable->errStorage()->ErrorsCount());
     }
     catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmExportCmdsModule, QStringLiteral("DoExportToXml"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmExportCmdsModule,
+                               QStringLiteral("DoExportToXml"), vmStatement_);
         OnProgressStop();
     }
 }
@@ -88,7 +90,7 @@ void TableEditorFrm::DoOpenExportFolder() {
                                    mxGlobals::kProgramName);
     else
         mZvShellAndWeb::OpenFolderWindowOrTell(folder, mxGlobals::kProgramName);
-    VM_PROC_REPORT(kTableEditorFrmExportCmdsModule, QStringLiteral("DoOpenExportFolder"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmExportCmdsModule, QStringLiteral("DoOpenExportFolder"))
 }
 
 // Command "check_xml_file": the schema check of a file the user picks.
@@ -106,7 +108,8 @@ void TableEditorFrm::DoCheckXmlFile() {
     processor->CheckFileBySchema(file);
     }
     catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmExportCmdsModule, QStringLiteral("DoCheckXmlFile"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmExportCmdsModule,
+                               QStringLiteral("DoCheckXmlFile"), vmStatement_);
         OnProgressStop();
     }
 }

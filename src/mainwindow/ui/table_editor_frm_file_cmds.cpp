@@ -1,6 +1,7 @@
 // File commands: open, import, save, save as, exit, and the recent-files list.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/recent_files.h"
@@ -128,7 +129,8 @@ void TableEditorFrm::DoLoadFromXML(const QString& aPath) {
                                    kXmlCaption);
     } catch (...) {
         // The import may have started the progress display.
-        mErrorHandling::ReportError(kTableEditorFrmFileCmdsModule, QStringLiteral("DoLoadFromXML"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmFileCmdsModule, QStringLiteral("DoLoadFromXML"),
+                               vmStatement_);
         OnProgressStop();
     }
 }
@@ -166,12 +168,14 @@ bool TableEditorFrm::DoSaveFileAs() {
     VM_PROC_END(kTableEditorFrmFileCmdsModule, QStringLiteral("DoSaveFileAs"))
 }
 
-// Both saves: write, warn on failure, and on success the document is that file, unmodified.
+// Both saves: write, warn on failure, and on success the document is that file, unmodified unless
+// the file could not take every cell whole (told by the save's warning): what it lacks is still a
+// change that the close question must offer to keep.
 bool TableEditorFrm::WriteDocumentTo(const QString& target) {
     if (!WriteTableFile(target)) return false;
     fCareOverwrite = false;
     fTable->FileName = target;
-    fTable->SetModified(false);
+    fTable->SetModified(!fTable->SavedWhole());
     ModifyHistoryFiles(target);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "mainwindow/ui/command_processor.h"
 #include "processing/ui/group_sr_from.h"
 #include "shared/program_error.h"
@@ -38,7 +39,8 @@ void TableEditorFrm::DoGroupSR() {
         RefreshStatusBarStats();
         RefreshErrorsText(true);
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmFillCmdsModule, QStringLiteral("DoGroupSR"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmFillCmdsModule, QStringLiteral("DoGroupSR"),
+                               vmStatement_);
         OnProgressStop();
     }
 }

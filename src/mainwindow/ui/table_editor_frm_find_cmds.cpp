@@ -1,6 +1,7 @@
 // Finding text and moving between rows with errors.
 #include "data/document/raw_table.h"
 #include "mainwindow/ui/table_editor_frm.h"
+#include "data/document/working_damage.h"
 #include "shared/common_calc.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
@@ -67,7 +68,8 @@ void TableEditorFrm::DoFind(int aDirection) {
                                        QStringLiteral("Поиск"));
         FocusGrid();
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmFindCmdsModule, QStringLiteral("DoFind"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmFindCmdsModule, QStringLiteral("DoFind"),
+                               vmStatement_);
         OnProgressStop();
         ui.setBusyCursor(wasBusy);
     }

@@ -5,6 +5,7 @@
 
 #include "data/document/raw_row.h"
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/hand_off_rows.h"
 #include "mainwindow/ui/command_processor.h"
@@ -37,8 +38,14 @@ void TableEditorFrm::DoEditLine() {
     VM_STEP(110);
     std::unique_ptr<IRowEditorForm> editor = FormRegistry::Create(FormRegistry::Instance().rowEditor);
     if (!editor) return;
+    // The editor tells a refused write itself, a damage with what it left of the table.
     const auto store = [this, row, &before](const RawRow& aEdited) {
-        handoffrows::WriteChangedCells(*fTable, row, before, aEdited);
+        try {
+            handoffrows::WriteChangedCells(*fTable, row, before, aEdited);
+        } catch (...) {
+            mWorkingDamage::KnowTable(fTable.get());
+            throw;
+        }
         return true;
     };
     RawRow edited = before;
@@ -56,9 +63,15 @@ void TableEditorFrm::DoMasterInputData() {
     VM_PROC_BEGIN
     VM_STEP(100);
     int added = 0;
+    // The form tells a refused write itself, a damage with what it left of the table.
     const auto store = [this, &added](const DealEntry& aDeal) {
-        DataStorageNeed();
-        added = handoffrows::AppendDeal(*fTable, aDeal);
+        try {
+            DataStorageNeed();
+            added = handoffrows::AppendDeal(*fTable, aDeal);
+        } catch (...) {
+            mWorkingDamage::KnowTable(fTable.get());
+            throw;
+        }
         return true;
     };
     const mxDictsHeap::Master0Result entered = mxDictsHeap::DoMaster0(store);
@@ -107,7 +120,8 @@ void TableEditorFrm::DoViewExplorer() {
         if (chosen && *chosen >= 1 && *chosen <= DataRowsCount()) CentrumEnsureVisible(*chosen);
         LetPendingMessagesRun();
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmFormsCmdsModule, QStringLiteral("DoViewExplorer"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmFormsCmdsModule,
+                               QStringLiteral("DoViewExplorer"), vmStatement_);
         try {
             OnProgressStop();
         } catch (...) {

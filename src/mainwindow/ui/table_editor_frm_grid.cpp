@@ -6,6 +6,7 @@
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "data/engine/working_database.h"
 #include "data/taxpayer/org_data.h"
 #include "grid/ui/for_draw_cells.h"
@@ -51,7 +52,7 @@ QWidget* TableEditorFrm::CreateTablePane() {
     connect(fGrid, &TableGrid::SelectionChangedSignal, this, [this] {
         VM_PROC_BEGIN
         OnSelectionChanged();
-        VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("OnSelectionChanged"))
+        VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmGridModule, QStringLiteral("OnSelectionChanged"))
     });
     connect(fGrid, &TableGrid::CellEdited, this, &TableEditorFrm::theTable_AfterColUpdate);
     connect(fGrid, &TableGrid::ButtonClicked, this, &TableEditorFrm::theTable_ButtonClick);
@@ -59,12 +60,12 @@ QWidget* TableEditorFrm::CreateTablePane() {
     connect(fGrid, &TableGrid::ErrorsPageRequested, this, [this] {
         VM_PROC_BEGIN
         if (theErrors) theErrors->SetCurrPage(1);
-        VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_MouseUp"))
+        VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmGridModule, QStringLiteral("theTable_MouseUp"))
     });
     connect(fGrid, &TableGrid::PopupRequested, this, [this] {
         VM_PROC_BEGIN
         RunPopupMenuOnCell();
-        VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_MouseDown"))
+        VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmGridModule, QStringLiteral("theTable_MouseDown"))
     });
     return fGrid;
 }
@@ -113,7 +114,7 @@ void TableEditorFrm::theTable_AfterColUpdate(int aRow, int aCol) {
     if (!fTable || aRow < 1 || aRow > DataRowsCount()) return;
     WindowFollowUps followUps(*this);
     gridfollow::RunAfterColUpdate(aCol, aRow, followUps);
-    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_AfterColUpdate"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmGridModule, QStringLiteral("theTable_AfterColUpdate"))
     // A follow-up the disk refused may have left rows or marks unread, as a command may; a re-check
     // it left undone is tried again by the timer, not at once.
     ReadUnreadData(false);
@@ -132,19 +133,19 @@ void TableEditorFrm::theTable_ButtonClick(int aCol) {
     // The code alone replaces the cell; no follow-ups run for a pick.
     if (!code.isEmpty() && fTable) fTable->SetCell(CurrentRow(), gridcols::GridColToDataCol(aCol), code);
     fGrid->RepaintRow(CurrentRow());
-    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_ButtonClick"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmGridModule, QStringLiteral("theTable_ButtonClick"))
 }
 
 void TableEditorFrm::theTable_DblClick() {
     VM_PROC_BEGIN
     HandleActionCommand(commandtable::Key(commandtable::Cmd::EditLine));
-    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_DblClick"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmGridModule, QStringLiteral("theTable_DblClick"))
 }
 
 void TableEditorFrm::theTable_RowColChange() {
     VM_PROC_BEGIN
     OnCurrentCellChanged();
-    VM_PROC_REPORT(kTableEditorFrmGridModule, QStringLiteral("theTable_RowColChange"))
+    VM_PROC_REPORT_TABLE(fTable.get(), kTableEditorFrmGridModule, QStringLiteral("theTable_RowColChange"))
 }
 
 // Refresh procedures -----------------------------------------------------------------------------

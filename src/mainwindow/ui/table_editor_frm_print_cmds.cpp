@@ -1,6 +1,7 @@
 // Printing the notification.
 #include "mainwindow/ui/table_editor_frm.h"
 
+#include "data/document/working_damage.h"
 #include "mainwindow/ui/command_processor.h"
 #include "printing/ui/print_pages_form.h"
 #include "shared/file_dialogs.h"
@@ -23,7 +24,8 @@ void TableEditorFrm::DoPrintDoc() {
     processor->PrintDocument();
     }
     catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintDoc"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintDoc"),
+                               vmStatement_);
         OnProgressStop();
     }
 }
@@ -42,7 +44,8 @@ void TableEditorFrm::DoPrintPages() {
     processor->PrintPages(printer, pages);
     }
     catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintPages"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintPages"),
+                               vmStatement_);
         OnProgressStop();
     }
 }
@@ -61,7 +64,8 @@ void TableEditorFrm::DoPrintXml() {
     processor->PrintDocumentFile(file);
     }
     catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintXml"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmPrintCmdsModule, QStringLiteral("DoPrintXml"),
+                               vmStatement_);
         OnProgressStop();
     }
 }

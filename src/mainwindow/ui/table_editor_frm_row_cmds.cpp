@@ -1,6 +1,7 @@
 // Row and column commands.
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
+#include "data/document/working_damage.h"
 #include "data/engine/working_database.h"
 #include "mainwindow/column_command_refusal.h"
 #include "mainwindow/column_error_marks.h"
@@ -222,8 +223,9 @@ void ShiftColumn(TableEditorFrm& w, bool aInsert) {
         w.RefreshVisibleCells();
         w.RefreshErrorsText(true);
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmRowCmdsModule, aInsert ? QStringLiteral("DoInsertColumn") : QStringLiteral("DoDeleteColumn"),
-                                    vmStatement_);
+        mWorkingDamage::Report(w.Table(), kTableEditorFrmRowCmdsModule,
+                               aInsert ? QStringLiteral("DoInsertColumn") : QStringLiteral("DoDeleteColumn"),
+                               vmStatement_);
         w.OnProgressStop();
     }
 }

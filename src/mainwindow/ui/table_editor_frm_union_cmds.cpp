@@ -2,6 +2,7 @@
 #include "mainwindow/ui/table_editor_frm.h"
 
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "data/taxpayer/org_data.h"
 #include "mainwindow/backup_copy.h"
 #include "mainwindow/ui/care_overwrite_form.h"
@@ -50,7 +51,8 @@ void TableEditorFrm::DoUnionDeals() {
         vmStatement_ = 140;
         RefreshAfterBulkEdit();
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmUnionCmdsModule, QStringLiteral("DoUnionDeals"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmUnionCmdsModule, QStringLiteral("DoUnionDeals"),
+                               vmStatement_);
         OnProgressStop();
         if (fTable) RefreshAfterBulkEdit();
     }
@@ -81,7 +83,8 @@ void TableEditorFrm::DoSummByDeal() {
         vmStatement_ = 140;
         RefreshAfterBulkEdit();
     } catch (...) {
-        mErrorHandling::ReportError(kTableEditorFrmUnionCmdsModule, QStringLiteral("DoSummByDeal"), vmStatement_);
+        mWorkingDamage::Report(fTable.get(), kTableEditorFrmUnionCmdsModule, QStringLiteral("DoSummByDeal"),
+                               vmStatement_);
         OnProgressStop();
         if (fTable) RefreshAfterBulkEdit();
     }

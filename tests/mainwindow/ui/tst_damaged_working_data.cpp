@@ -7,6 +7,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
+#include "data/document/working_damage.h"
 #include "data/engine/working_database.h"
 #include "mainwindow/grid/grid_model.h"
 #include "mainwindow/errors/ui/errors_list.h"
@@ -160,7 +161,7 @@ private slots:
                      !shown.front().text.contains(Quoted(whole)),
                  qPrintable(shown.front().text));
         QVERIFY2(shown.front().text.contains(QStringLiteral("\" не выполнено: файл рабочих данных программы повреждён.")) &&
-                     shown.front().text.count(mErrorHandling::UntouchedSourceText()) == 1,
+                     shown.front().text.count(mWorkingDamage::UntouchedSourceText()) == 1,
                  qPrintable(shown.front().text));
         // What the window shows after the box is what the table holds.
         QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
@@ -492,7 +493,7 @@ private slots:
         QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) &&
                      shown.front().text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
                      shown.front().text.contains(QStringLiteral("их ячейки показаны серыми")) &&
-                     shown.front().text.count(mErrorHandling::UntouchedSourceText()) == 1 &&
+                     shown.front().text.count(mWorkingDamage::UntouchedSourceText()) == 1 &&
                      !shown.front().text.contains(QStringLiteral("диск")),
                  qPrintable(shown.front().text));
         QCOMPARE(table().RowsCount(), rows);

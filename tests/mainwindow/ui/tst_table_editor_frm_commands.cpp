@@ -303,6 +303,55 @@ private slots:
         QCOMPARE(RecentFiles::Read().first(), target);
     }
 
+    // A workbook cell takes 32 767 characters: a save that cut a longer one (told by its warning)
+    // leaves the table changed, its title marked, and the close question asked, so the text the file
+    // lacks is not lost by closing; the close question's own save keeps the window open.
+    void cutCellLeavesTheTableChanged_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("modifiedBefore");
+        QTest::newRow("save as") << "file_save_as" << true;
+        QTest::newRow("save over its workbook, unchanged before") << "file_save" << false;
+        QTest::newRow("the close question's save") << "close" << true;
+    }
+    void cutCellLeavesTheTableChanged() {
+        QFETCH(QString, how);
+        QFETCH(bool, modifiedBefore);
+        const QString question = QStringLiteral("Данные не сохранены: Данные были изменены. Сохранить изменения в файл?");
+        const QString target = dir.filePath(QStringLiteral("long-%1.xlsx").arg(QTest::currentDataTag()).replace(' ', '_'));
+        rows(2);
+        const QString longText = QStringLiteral("д").repeated(40000);
+        table().SetCell(2, 37, longText);
+        if (how == QLatin1String("file_save_as")) {
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({target}));
+        } else {
+            table().FileName = target;
+            table().SetModified(modifiedBefore);
+        }
+        QCOMPARE(w->windowTitle().endsWith(QStringLiteral(" *")), modifiedBefore);
+        if (how == QLatin1String("close")) {
+            testsupport::Ui().pushAnswer(MsgAnswer::Yes);
+            QVERIFY(!w->close());
+            QVERIFY(w->isVisible());
+        } else {
+            run(qPrintable(how));
+        }
+        QStringList told = shown();
+        if (how == QLatin1String("close")) QCOMPARE(told.takeFirst(), question);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("Сохранить файл: Таблица сохранена, но не все ячейки записаны в файл \"") +
+                                    target + QLatin1Char('"')),
+                 qPrintable(told[0]));
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(table().FileName, target);
+        QCOMPARE(table().GetCell(2, 37), longText);
+        QVERIFY(table().Modified());
+        QVERIFY2(w->windowTitle().endsWith(QStringLiteral(" *")), qPrintable(w->windowTitle()));
+        // Closing asks before the text goes.
+        testsupport::Ui().pushAnswer(MsgAnswer::Cancel);
+        QVERIFY(!w->close());
+        QCOMPARE(shown(), QStringList{question});
+    }
+
     // A table saved beside a taxpayer file that cannot be replaced is a saved document; the warning
     // names that file and the cause.
     void saveBesideReadOnlyTaxpayerFile() {

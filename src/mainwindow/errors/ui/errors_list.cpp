@@ -3,6 +3,7 @@
 #include "data/document/column_catalog.h"
 #include "data/document/err_storage_excel.h"
 #include "data/document/raw_table.h"
+#include "data/document/working_damage.h"
 #include "shared/common_calc.h"
 #include "shared/files.h"
 #include "shared/mx_utils.h"
@@ -206,7 +207,7 @@ ErrorsList::ErrorsList(QWidget* parent) : QWidget(parent) {
     connect(theTable, &QTableView::doubleClicked, this, [this] {
         VM_PROC_BEGIN
         theTable_DblClick();
-        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theTable_DblClick"))
+        VM_PROC_REPORT_TABLE(fStorage.data(), kErrorsListModule, QStringLiteral("theTable_DblClick"))
     });
     connect(theOpenExportedFile, &QPushButton::clicked, this, [this] {
         VM_PROC_BEGIN
@@ -222,7 +223,7 @@ ErrorsList::ErrorsList(QWidget* parent) : QWidget(parent) {
         const mErrorHandling::OperationScope operation(QStringLiteral("Выгрузить список ошибок"));
         VM_PROC_BEGIN
         theErrorsToExcel_Click();
-        VM_PROC_REPORT(kErrorsListModule, QStringLiteral("theErrorsToExcel_Click"))
+        VM_PROC_REPORT_TABLE(fStorage.data(), kErrorsListModule, QStringLiteral("theErrorsToExcel_Click"))
     });
     connect(theClose, &QToolButton::clicked, this, [this] {
         VM_PROC_BEGIN

@@ -214,7 +214,7 @@ bool TableGrid::EditorClosed() {
     // A key or a click may close the editor twice (the focus leaving it, then the current cell
     // moving) before the event loop goes round: one attempt, one warning.
     if (!m_refusalTold) {
-        GridModel::ReportRefusal(refused.refusal);
+        m_model->ReportRefusal(refused.refusal);
         m_refusalTold = true;
     }
     const QModelIndex cell = refused.index;

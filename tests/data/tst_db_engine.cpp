@@ -848,6 +848,40 @@ private slots:
         QCOMPARE(host->OpenSelect(QStringLiteral("select count(*) from Rows"))->GetValue(0).number(), double(rows));
     }
 
+    // A reader without locks beside a database in write-ahead log mode (as the reference books run it,
+    // held exclusively, or shared through its memory file): the layer beneath the reader has no shared
+    // memory to read the log through, so the reader is refused as SQLite refuses such a file, with no
+    // system reason and no damage told, and the connection reads and writes on.
+    void unlockedReaderOfALoggedDatabase_data() {
+        QTest::addColumn<bool>("exclusive");
+        QTest::newRow("held exclusively") << true;
+        QTest::newRow("shared") << false;
+    }
+    void unlockedReaderOfALoggedDatabase() {
+        QFETCH(bool, exclusive);
+        m_db.reset();
+        const QString path = newPath();
+        MakeFixture(path).reset();
+        auto db = Database::OpenDatabase(path, exclusive, false);
+        db->Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        db->Execute(QStringLiteral("insert into Items (ID, Grp, Name) values (7, 3, 'd')"));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+        try {
+            const std::unique_ptr<Database> reader = db->OpenUnlockedReader();
+            QVERIFY(reader);
+            QFAIL("a reader without shared memory read the logged file");
+        } catch (const ProgramError& e) {
+            QCOMPARE(e.number(), kErrSqliteBase + SQLITE_CANTOPEN);
+            QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::None));
+            QCOMPARE(e.systemError(), 0);
+            QVERIFY2(e.description().contains(QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"')),
+                     qPrintable(e.description()));
+        }
+        QVERIFY(!db->DamageReported());
+        db->Execute(QStringLiteral("insert into Items (ID, Grp, Name) values (8, 3, 'e')"));
+        QCOMPARE(db->OpenTable(QStringLiteral("Items"), QStringLiteral("ID"))->RecordCount(), 8);
+    }
+
     // A temporary file SQLite asks of either face of the layer (a sort or a temporary table that
     // spills to the disk) is opened in its temporary folder, whatever the folder's length: the default
     // layer names it in a buffer of its own limit (512 bytes). It leaves no file behind.

@@ -139,9 +139,9 @@ public:
     // (their list), so that what the user is told of them is what the file gives; rows that do not
     // read are shown unread from now on.
     void ReadRowsAfterDamage(const QString& aFile) noexcept;
-    // The rows' list read through the connection from what it holds of the file (a pass that read
-    // the rows from its cache lets the cache go first): raises, the rows shown unread from then on,
-    // when the file no longer gives them.
+    // The rows' list read from the file, where no page the connection keeps cached answers (a pass
+    // that read the rows from the cache, a paint's read still using its pages): raises, the rows
+    // shown unread from then on, when the file no longer gives them.
     void RequireRowsListRead();
     // The fault (no refusal of the disk: a damaged rows' file) that left the rows unread, while they
     // are; null otherwise.

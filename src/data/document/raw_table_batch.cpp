@@ -159,15 +159,17 @@ mWorkingDamage::DamagedTable RawTable::DamagedBy(const QString& aFile) const {
 void RawTable::ReadRowsAfterDamage(const QString& aFile) noexcept {
     if (m_rowsUnsure || !DamagedBy(aFile).rowsDamaged) return;
     try {
-        RequireRowsListRead();
+        // Through the connection: rows its cache still holds read on, and a save writes them.
+        (void)Store().StoredIds();
     } catch (...) {
         // Shown unread now; a view that cannot follow reads the table again at its next paint.
+        NoteReadFailed(0);
     }
 }
 
 void RawTable::RequireRowsListRead() {
     try {
-        (void)Store().StoredIds();
+        (void)Store().StoredIdsInFile();
     } catch (...) {
         NoteReadFailed(0);
         throw;

@@ -2,6 +2,7 @@
 
 #include "data/document/utf8_row.h"
 #include "data/engine/db_engine_cursor.h"
+#include "data/engine/engine_failures.h"
 #include "data/engine/working_database.h"
 #include "shared/program_error.h"
 #include "shared/utf8_text.h"
@@ -433,12 +434,32 @@ void RawRowsStore::DeleteRowsBelow(int32_t aId) {
 
 int RawRowsStore::RecordCount() { return d->cursor->RecordCount(); }
 
-std::vector<int32_t> RawRowsStore::StoredIds() {
+namespace {
+std::vector<int32_t> StoredRowIdsThrough(dbe::Database& aDb) {
     std::vector<int32_t> ids;
-    const std::unique_ptr<dbe::HeldStatement> st = d->db.Prepare(QStringLiteral("SELECT rowid FROM RawRows ORDER BY rowid"));
+    const std::unique_ptr<dbe::HeldStatement> st = aDb.Prepare(QStringLiteral("SELECT rowid FROM RawRows ORDER BY rowid"));
     while (st->Step()) ids.push_back(int32_t(st->ColumnInt(0)));
     st->Reset();
     return ids;
+}
+}  // namespace
+
+std::vector<int32_t> RawRowsStore::StoredIds() { return StoredRowIdsThrough(d->db); }
+
+std::vector<int32_t> RawRowsStore::StoredIdsInFile() {
+    try {
+        if (const std::unique_ptr<dbe::Database> reader = d->db.OpenUnlockedReader()) {
+            // One pass over the leaves: a few pages of cache, no memory to fill.
+            reader->Execute(QStringLiteral("PRAGMA cache_size = 16"));
+            return StoredRowIdsThrough(*reader);
+        }
+    } catch (const ProgramError& e) {
+        if (dbe::IsDamage(e)) throw;
+        // A refusal met by the reader alone is not the read's: the connection tells its own.
+    }
+    // Pages the connection's reads still use stay cached: the file answers for the others.
+    d->db.ReleaseMemory();
+    return StoredIds();
 }
 
 int RawRowsStore::Begin() {

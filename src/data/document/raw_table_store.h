@@ -94,8 +94,14 @@ public:
     // value whole; one statement, no record passes through the program.
     void ShiftFields(int aCol, bool aInsert, int32_t aFromId, int32_t aToId);
     int RecordCount();
-    // The identifiers of every stored record, ascending, as the file holds them now.
+    // The identifiers of every stored record, ascending, as this connection reads them (pages it
+    // keeps cached answer for the file).
     std::vector<int32_t> StoredIds();
+    // The same read from the file through a connection of its own, which no page this connection
+    // keeps cached answers for (a page damaged on the disk since it was read: raises as a damage).
+    // Through this connection, its unused pages let go, where no such reader can be had (its
+    // transaction has written to the file) or the reader met anything but the file's damage.
+    std::vector<int32_t> StoredIdsInFile();
     static QString TableName() { return QStringLiteral("RawRows"); }
 
     // Bulk work: one transaction (a savepoint inside an outer one). Begin gives its level.

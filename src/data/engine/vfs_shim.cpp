@@ -85,6 +85,21 @@ void Make(sqlite3_vfs& rVfs, sqlite3_vfs* aBase, const char* aName, decltype(sql
     rVfs.xCurrentTimeInt64 = CurrentTimeInt64;
 }
 
+namespace {
+
+const sqlite3_io_methods* MethodsOver(File& rFile, const sqlite3_io_methods* aMethods) {
+    const sqlite3_io_methods* beneath = rFile.real->pMethods;
+    if (!beneath || (beneath->iVersion >= 2 && beneath->xShmMap)) return aMethods;
+    rFile.unshared = *aMethods;
+    rFile.unshared.xShmMap = nullptr;
+    rFile.unshared.xShmLock = nullptr;
+    rFile.unshared.xShmBarrier = nullptr;
+    rFile.unshared.xShmUnmap = nullptr;
+    return &rFile.unshared;
+}
+
+}  // namespace
+
 int OpenBeneath(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* f, int aFlags, int* rOutFlags,
                 const sqlite3_io_methods* aMethods) {
     File* p = Of(f);
@@ -93,7 +108,7 @@ int OpenBeneath(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* f, int 
     p->ownedName = nullptr;
     p->base.pMethods = nullptr;
     const int rc = Base(aVfs)->xOpen(Base(aVfs), aName, p->real, aFlags, rOutFlags);
-    if (rc == SQLITE_OK) p->base.pMethods = aMethods;
+    if (rc == SQLITE_OK) p->base.pMethods = MethodsOver(*p, aMethods);
     return rc;
 }
 

@@ -12,6 +12,7 @@ struct File {
     sqlite3_file* real;
     const char* path;  // the name SQLite opened it under (kept by SQLite until the file closes); may be null
     char* ownedName;   // a name the layer made for it (sqlite3_malloc), freed when it closes; may be null
+    sqlite3_io_methods unshared;  // the layer's methods without shared memory, for a file beneath that has none
 };
 inline File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 inline sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real; }
@@ -25,7 +26,9 @@ void Make(sqlite3_vfs& rVfs, sqlite3_vfs* aBase, const char* aName, decltype(sql
           decltype(sqlite3_vfs::xDelete) aDelete);
 inline sqlite3_vfs* Base(sqlite3_vfs* aVfs) { return static_cast<sqlite3_vfs*>(aVfs->pAppData); }
 
-// For aOpen: opens the file beneath inside f and, when that succeeds, gives f aMethods.
+// For aOpen: opens the file beneath inside f and, when that succeeds, gives f aMethods; without their
+// shared-memory methods where the file beneath has none (SQLite's "unix-none"): SQLite then refuses
+// a write-ahead log it cannot share instead of calling what is not there.
 int OpenBeneath(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* f, int aFlags, int* rOutFlags,
                 const sqlite3_io_methods* aMethods);
 

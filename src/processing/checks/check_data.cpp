@@ -82,12 +82,11 @@ void DataProcessor::CheckData() {
         CheckLinks();
         VM_STEP(155);
         // Rows read from the connection's cache may be gone from the file (a damaged page): findings
-        // over rows that no longer read are not kept, and the check tells the damage instead. The
-        // readers aside read every row from the file through connections of their own.
-        if (!readFromFile) {
-            mxUtils::WDB().ReleaseCachedPages();
-            Table->RequireRowsListRead();
-        }
+        // over rows that no longer read are not kept, and the check tells the damage instead. Their
+        // list is read where the cache cannot answer, since the window's reads (a paint the progress
+        // let run) keep the pages they use cached. The readers aside read every row from the file
+        // through connections of their own.
+        if (!readFromFile) Table->RequireRowsListRead();
         VM_STEP(160);
         transaction.Commit();
         marksStep.Done();

@@ -14,6 +14,7 @@
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
 #include "damaged_page.h"
+#include "progress_pumping.h"
 #include "refused_writes.h"
 #include "window_on_refused_writes.h"
 
@@ -120,6 +121,9 @@ private slots:
     void initTestCase() {
         QVERIFY(m_fixture.Start());
         w = &m_fixture.Window();
+        // Commands meet the damage with the window's events run inside them, as a long command's
+        // progress runs them, not only where the machine's clock happens to let it.
+        testsupport::SetPumping(*w, testsupport::Pumping::AtEveryChange);
     }
     void cleanupTestCase() { m_fixture.Stop(); }
     void cleanup() {
@@ -131,6 +135,7 @@ private slots:
         QVERIFY(!table().RowsUnread());
         QVERIFY(!table().errStorage()->IsStale());
         testsupport::Ui().shown.clear();
+        testsupport::SetPumping(*w, testsupport::Pumping::AtEveryChange);
     }
 
     // The command's one box is the program's fault, and it names the file that is damaged, not the
@@ -301,22 +306,32 @@ private slots:
     // leaves it): the check reads every row from the cache, but the file no longer gives them. It
     // claims no result over rows that cannot be read: its one box tells the damage with the rows shown
     // unread and what the table still allows, its findings are not kept, and the window's own reading
-    // after it (a paint, the retry timer) tells nothing more.
+    // after it (a paint, the retry timer) tells nothing more. So also where the check's progress ran
+    // the window's events (paints, whose reads keep pages of the cache in use) on the way.
     void checkOverCachedPagesTellsTheDamage_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("lines");  // the box's last lines, in order
         QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pumping");
         using namespace said;
-        // Few rows are read through the connection; many by readers aside, from the file.
-        QTest::newRow("typed") << int(Typed) << QStringList{grey, typedLost} << 120;
-        QTest::newRow("opened") << int(Opened) << QStringList{grey, noChanges, untouched} << 120;
-        QTest::newRow("changed") << int(Changed) << QStringList{grey, changesLost, untouched} << 120;
-        QTest::newRow("changed, read aside") << int(Changed) << QStringList{grey, changesLost, untouched} << 2500;
+        for (const auto pumping : {testsupport::Pumping::Never, testsupport::Pumping::AtEveryChange}) {
+            const char* events = pumping == testsupport::Pumping::Never ? "no events run" : "events run";
+            // Few rows are read through the connection; many by readers aside, from the file.
+            QTest::addRow("typed, %s", events) << int(Typed) << QStringList{grey, typedLost} << 120 << int(pumping);
+            QTest::addRow("opened, %s", events)
+                << int(Opened) << QStringList{grey, noChanges, untouched} << 120 << int(pumping);
+            QTest::addRow("changed, %s", events)
+                << int(Changed) << QStringList{grey, changesLost, untouched} << 120 << int(pumping);
+            QTest::addRow("changed, read aside, %s", events)
+                << int(Changed) << QStringList{grey, changesLost, untouched} << 2500 << int(pumping);
+        }
     }
     void checkOverCachedPagesTellsTheDamage() {
         QFETCH(int, kind);
         QFETCH(QStringList, lines);
         QFETCH(int, rows);
+        QFETCH(int, pumping);
+        testsupport::SetPumping(*w, testsupport::Pumping(pumping));
         resetAs(TableKind(kind), rows, 60);
         rows = table().RowsCount();
         const int marks = table().errStorage()->ErrorsCount();

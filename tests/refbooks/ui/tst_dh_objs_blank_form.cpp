@@ -80,7 +80,10 @@ private slots:
     void look() {
         DHObjsBlankForm card;
         QCOMPARE(card.windowTitle(), QStringLiteral("Информация о предмете сделки"));
-        QVERIFY(card.width() >= 12930 / 15 && card.height() == 4215 / 15);
+        // As designed, but for the name box, as high as two lines of its font.
+        auto* name = qobject_cast<QxLabelBox*>(card.Control(0));
+        QCOMPARE(name->height(), name->HeightForLines(2));
+        QVERIFY(card.width() >= 12930 / 15 && card.height() == 4215 / 15 + name->height() - 495 / 15);
         QVERIFY(card.minimumSize() == card.maximumSize());
         for (QLabel* label : card.findChildren<QLabel*>()) {
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));

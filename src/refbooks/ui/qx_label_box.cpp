@@ -262,6 +262,8 @@ void QxLabelBox::TextBoxML_Change() {
         QTextCursor cursor = TextBoxML->textCursor();
         cursor.setPosition(edit.caret);
         TextBoxML->setTextCursor(cursor);
+        // What the limit refused whole is no edit: the value stays as it came, its line breaks too.
+        if (boxtext::WithCrLf(edit.text) == boxtext::WithCrLf(Label->text())) return;
     }
     SetCaption(boxtext::WithCrLf(edit.text));
     VM_PROC_REPORT(kQxLabelBoxModule, QStringLiteral("TextBoxML_Change"))

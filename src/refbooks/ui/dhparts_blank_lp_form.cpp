@@ -35,7 +35,7 @@ DHPartsBlankLpForm::DHPartsBlankLpForm(QWidget* aParent) : RefBookCard(kFormName
     // A registration number and a taxpayer code are one line each.
     AddTextBox(5, 50, "theText2_070");
     AddTextBox(6, 50, "theText2_080");
-    AddTextBoxML(7, 255, "theText2_090");
+    AddTextBoxML(7, 255, "theText2_090", 3);
     FinishControls();
     ArrangeControls();
     OnListLeft(m_resident, [this] { theComboBox2_020_LostFocus(); });
@@ -85,7 +85,7 @@ void DHPartsBlankLpForm::ArrangeControls() {
         int captionWidth;
         const char* code;
         int element;
-        int height;  // 0: the box stands beside its code label
+        int height;  // 0: the box stands beside its code label; a box of several lines is as high as its lines
         int width;
     };
     const Row rows[] = {
@@ -110,7 +110,8 @@ void DHPartsBlankLpForm::ArrangeControls() {
             y += box->height() + Py(120);
         } else {
             y += code->height() + Py(90);
-            box->setGeometry(x0 + Px(195), y, boxRight - (x0 + Px(195)), Py(r.height));
+            const int lines = LinesHeight(box);
+            box->setGeometry(x0 + Px(195), y, boxRight - (x0 + Px(195)), lines ? lines : Py(r.height));
             y += box->height() + Py(120);
         }
         last = box;

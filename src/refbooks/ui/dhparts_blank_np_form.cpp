@@ -14,7 +14,8 @@ namespace {
 
 const QString kDhpartsBlankNpCaption = QStringLiteral("Сведения о физическом лице");
 
-// The card's client area, in twips.
+// The card's client area, in twips. Its captions and short boxes have the room the common sans-serif faces
+// need, so that the card is no wider than a netbook's screen.
 constexpr int kDhpartsBlankNpClientWidth = 12330;
 constexpr int kDhpartsBlankNpClientHeight = 8520;
 constexpr int kDhpartsBlankNpLine = 315;
@@ -36,18 +37,18 @@ struct DhpartsBlankNpControlPlace {
 
 const DhpartsBlankNpControlPlace kDhpartsBlankNpControls[] = {
     {0, DhpartsBlankNpK::List, 1, 0, dealcodes::CodeList::Activity, "theComboBox3_020", 4230, 405, 3750},
-    {1, DhpartsBlankNpK::Text, 12, 0, dealcodes::CodeList::None, "theText3_030", 9165, 405, 1245},
+    {1, DhpartsBlankNpK::Text, 12, 0, dealcodes::CodeList::None, "theText3_030", 9165, 405, 1545},
     {2, DhpartsBlankNpK::Text, 60, 0, dealcodes::CodeList::None, "theText3_040", 1200, 810, 3000},
     {3, DhpartsBlankNpK::Text, 60, 0, dealcodes::CodeList::None, "theText3_050", 4980, 810, 3000},
     {4, DhpartsBlankNpK::Text, 60, 0, dealcodes::CodeList::None, "theText3_060", 9165, 810, 3000},
-    {5, DhpartsBlankNpK::Text, 10, 0, dealcodes::CodeList::None, "theText3_070", 2115, 1590, 975},
+    {5, DhpartsBlankNpK::Text, 10, 0, dealcodes::CodeList::None, "theText3_070", 2115, 1590, 1260},
     {6, DhpartsBlankNpK::Text, 255, 0, dealcodes::CodeList::None, "theText3_080", 5025, 1590, 7155},
-    {7, DhpartsBlankNpK::List, 1, 0, dealcodes::CodeList::Citizenship, "theComboBox3_090", 2115, 1995, 2145},
-    {8, DhpartsBlankNpK::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_100", 8745, 1995, 3435},
+    {7, DhpartsBlankNpK::List, 1, 0, dealcodes::CodeList::Citizenship, "theComboBox3_090", 2115, 1995, 2550},
+    {8, DhpartsBlankNpK::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_100", 9450, 1995, 2730},
     {9, DhpartsBlankNpK::List, 2, 0, dealcodes::CodeList::IdentityDocument, "theComboBox3_110", 2130, 2745, 6030},
     {10, DhpartsBlankNpK::Text, 25, 0, dealcodes::CodeList::None, "theText3_120", 9675, 2745, 2505},
     {11, DhpartsBlankNpK::TextML, 255, 0, dealcodes::CodeList::None, "theText3_130", 2115, 3120, 10065},
-    {12, DhpartsBlankNpK::Text, 10, 0, dealcodes::CodeList::None, "theText3_140", 2115, 3675, 975},
+    {12, DhpartsBlankNpK::Text, 10, 0, dealcodes::CodeList::None, "theText3_140", 2115, 3675, 1260},
     {13, DhpartsBlankNpK::List, 1, 0, dealcodes::CodeList::Residence, "theComboBox3_150", 2115, 4125, 10065},
     {14, DhpartsBlankNpK::Text, 6, 0, dealcodes::CodeList::None, "theText3_160", 2115, 4530, 765},
     {15, DhpartsBlankNpK::Code, 2, mxDicts::kRegion, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_170", 4320, 4530, 7860},
@@ -58,7 +59,7 @@ const DhpartsBlankNpControlPlace kDhpartsBlankNpControls[] = {
     {20, DhpartsBlankNpK::Text, 20, 0, dealcodes::CodeList::None, "theText3_220", 2220, 6375, 1965},
     {21, DhpartsBlankNpK::Text, 20, 0, dealcodes::CodeList::None, "theText3_230", 6615, 6375, 1965},
     {22, DhpartsBlankNpK::Text, 20, 0, dealcodes::CodeList::None, "theText3_240", 10215, 6375, 1965},
-    {23, DhpartsBlankNpK::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_250", 8745, 6795, 3435},
+    {23, DhpartsBlankNpK::Code, 3, mxDicts::kOksm, dealcodes::CodeList::None, "theQxLabelBoxAndButton3_250", 9450, 6795, 2730},
     {24, DhpartsBlankNpK::TextML, 255, 0, dealcodes::CodeList::None, "theText3_260", 285, 7200, 11895},
 };
 
@@ -85,7 +86,7 @@ const DhpartsBlankNpCaptionPlace kDhpartsBlankNpCaptions[] = {
     {"Дата рождения", 285, 1590, 2115, 5, false, 0},
     {"Место рождения", 3555, 1590, 5025, 6, false, 0},
     {"Наличие гражданства", 285, 1995, 2115, 7, false, 0},
-    {"Код страны по классификатору ОКСМ (цифровой)", 5715, 1995, 8745, 8, false, 0},
+    {"Код страны по классификатору ОКСМ (цифровой)", 5400, 1995, 9450, 8, false, 0},
     {"Сведения о документе, удостоверяющем личность:", 285, 2430, 12180, -1, true, 0},
     {"Код вида документа", 285, 2745, 2130, 9, false, 0},
     {"Серия и номер", 8445, 2745, 9675, 10, false, 0},
@@ -101,8 +102,8 @@ const DhpartsBlankNpCaptionPlace kDhpartsBlankNpCaptions[] = {
     {"Номер дома (владения)", 285, 6375, 2220, 20, false, 0},
     {"Номер корпуса (строения)", 4440, 6375, 6615, 21, false, 0},
     {"Номер квартиры", 8850, 6375, 10215, 22, false, 0},
-    {"Адрес места жительства за пределами Российской Федерации", 285, 6795, 5715, 23, false, 0},
-    {"Код страны по классификатору ОКСМ (цифровой)", 5715, 6795, 8745, 23, false, 0},
+    {"Адрес места жительства за пределами Российской Федерации", 285, 6795, 5400, 23, false, 0},
+    {"Код страны по классификатору ОКСМ (цифровой)", 5400, 6795, 9450, 23, false, 0},
 };
 
 }  // namespace

@@ -16,9 +16,12 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +48,39 @@ void PutInto(QPlainTextEdit* aBox, const QString& aValue) {
     aBox->setPlainText(aValue);
 }
 
+// The box of several lines keeps its padding outside its view: the document's own margin, which it
+// replaces, lies inside the view and would show the top of the line below the whole ones.
+class WholeLinesEdit : public QPlainTextEdit {
+public:
+    explicit WholeLinesEdit(QWidget* aParent) : QPlainTextEdit(aParent) {
+        const int pad = qRound(document()->documentMargin());
+        document()->setDocumentMargin(0);
+        // The room a line end's mark would take stands right of every line: the caret at the end of a
+        // full line stays in view, and the text never scrolls across.
+        QTextOption option = document()->defaultTextOption();
+        option.setFlags(option.flags() | QTextOption::AddSpaceForLineAndParagraphSeparators);
+        document()->setDefaultTextOption(option);
+        setViewportMargins(pad, pad, 0, pad);
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    int HeightForLines(int aLines) const {
+        // A line as the box lays it out: its leading included, a negative one taken off.
+        QTextLayout layout(QStringLiteral("X"), font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLeadingIncluded(true);
+        layout.endLayout();
+        const double height = line.height() + (line.leading() < 0 ? std::ceil(line.leading()) : 0.0);
+        // The box counts a line as in view only with a pixel of the view below it to spare: without that
+        // pixel lines that fit would still bring up its scroll bar.
+        const QMargins pad = viewportMargins();
+        return int(std::ceil(aLines * height)) + 1 + pad.top() + pad.bottom() + 2 * frameWidth();
+    }
+};
+
 void Show(QWidget* w, bool on) {
     w->setVisible(on);
     w->setEnabled(on);
@@ -69,7 +105,7 @@ QxLabelBox::QxLabelBox(QWidget* parent) : QWidget(parent) {
 
     TextBox = new QLineEdit(this);
     TextBox->setMaxLength(INT_MAX);
-    TextBoxML = new QPlainTextEdit(this);
+    TextBoxML = new WholeLinesEdit(this);
     TextBoxML->setTabChangesFocus(true);
     TextBoxML->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     for (QWidget* w : {static_cast<QWidget*>(TextBox), static_cast<QWidget*>(TextBoxML)}) {
@@ -139,6 +175,8 @@ void QxLabelBox::SetText(const QString& aValue) {
     DoLayout();
     VM_PROC_REPORT(kQxLabelBoxModule, QStringLiteral("Let Text"))
 }
+
+int QxLabelBox::HeightForLines(int aLines) const { return static_cast<const WholeLinesEdit*>(TextBoxML)->HeightForLines(aLines); }
 
 QFont QxLabelBox::Font() const { return TextBox->font(); }
 
@@ -224,6 +262,8 @@ void QxLabelBox::TextBoxML_Change() {
         QTextCursor cursor = TextBoxML->textCursor();
         cursor.setPosition(edit.caret);
         TextBoxML->setTextCursor(cursor);
+        // What the limit refused whole is no edit: the value stays as it came, its line breaks too.
+        if (boxtext::WithCrLf(edit.text) == boxtext::WithCrLf(Label->text())) return;
     }
     SetCaption(boxtext::WithCrLf(edit.text));
     VM_PROC_REPORT(kQxLabelBoxModule, QStringLiteral("TextBoxML_Change"))

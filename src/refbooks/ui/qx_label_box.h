@@ -12,7 +12,9 @@
 // - focusing a text box that holds text selects all of it; leaving removes the selection;
 // - LostFocus comes when the focus leaves the whole control;
 // - MaxLength (0: no limit) holds for what is typed or pasted into either text box; a longer value
-//   set by the program shows whole and may be shortened.
+//   set by the program shows whole and may be shortened;
+// - the box of several lines, scrolled by its lines as it is, shows none in part when the host gives it
+//   the height of HeightForLines.
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -43,6 +45,9 @@ public:
     void SetAutoSize(bool aValue);
     bool WordWrap() const;
     void SetWordWrap(bool aValue);
+    // The height at which the box of several lines shows aLines whole lines of its font and nothing of
+    // the next.
+    int HeightForLines(int aLines) const;
     // A text the host keeps on the control (the row editor's column, a card's array index).
     QString Tag() const { return m_tag; }
     void SetTag(const QString& aValue) { m_tag = aValue; }

@@ -62,13 +62,13 @@ QLineEdit* RefBookCard::AddTextBox(int aIndex, int aMaxLength, const char* aName
     return edit;
 }
 
-QxLabelBox* RefBookCard::AddTextBoxML(int aIndex, int aMaxLength, const char* aName) {
+QxLabelBox* RefBookCard::AddTextBoxML(int aIndex, int aMaxLength, const char* aName, int aLines) {
     auto* box = new QxLabelBox(Page());
     box->setObjectName(QString::fromLatin1(aName));
     box->SetEnabled(true);
     box->SetWordWrap(true);
     box->SetMaxLength(aMaxLength);
-    m_elements.append({aIndex, Kind::TextML, 0, 0, dealcodes::CodeList::None, box});
+    m_elements.append({aIndex, Kind::TextML, 0, 0, dealcodes::CodeList::None, box, false, 0, aLines});
     return box;
 }
 
@@ -136,6 +136,13 @@ int RefBookCard::LeastWidth(const QWidget* aControl) const {
     return 0;
 }
 
+int RefBookCard::LinesHeight(const QWidget* aControl) const {
+    for (const Element& e : m_elements)
+        if (e.control == aControl && e.kind == Kind::TextML)
+            return static_cast<const QxLabelBox*>(aControl)->HeightForLines(e.lines);
+    return 0;
+}
+
 void RefBookCard::PlaceByDesign(const QList<Place>& aControls, const QList<Caption>& aCaptions, int aClientWidth,
                                 int aClientHeight) {
     QList<QLabel*> labels;
@@ -151,22 +158,38 @@ void RefBookCard::PlaceByDesign(const QList<Place>& aControls, const QList<Capti
         if (const int least = LeastWidth(p.widget))
             scale = std::max(scale, double(screenunits::PixelsToTwipsX(least)) / std::max(1, p.width));
     const auto x = [scale](int twips) { return screenunits::TwipsToPixelsX(int(std::lround(twips * scale))); };
-    const auto y = [](int twips) { return screenunits::TwipsToPixelsY(twips); };
+    // The boxes of several lines: where each ends as designed (twips), and how much higher it is (pixels).
+    QList<QPair<int, int>> grown;
+    for (const Place& p : aControls)
+        if (const int lines = LinesHeight(p.widget)) grown.append({p.top + p.height, lines - screenunits::TwipsToPixelsY(p.height)});
+    const auto y = [&grown](int twips) {
+        int pixels = screenunits::TwipsToPixelsY(twips);
+        for (const auto& [bottom, by] : grown)
+            if (twips >= bottom) pixels += by;
+        return pixels;
+    };
 
-    for (const Place& p : aControls) p.widget->setGeometry(x(p.left), y(p.top), x(p.left + p.width) - x(p.left), y(p.height));
+    for (const Place& p : aControls) {
+        const int lines = LinesHeight(p.widget);
+        p.widget->setGeometry(x(p.left), y(p.top), x(p.left + p.width) - x(p.left),
+                              lines ? lines : screenunits::TwipsToPixelsY(p.height));
+    }
     for (int i = 0; i < labels.size(); ++i) {
         const Caption& c = aCaptions[i];
         QLabel* label = labels[i];
+        const int top = y(c.top);
+        const bool beside = c.beside && std::abs(c.beside->y() - top) < screenunits::TwipsToPixelsY(150);
         if (c.wrapHeight > 0) {
+            // Its lines on the middle of the control it names, however high either is.
             label->setWordWrap(true);
-            label->setGeometry(x(c.left), y(c.top), x(c.right) - x(c.left), y(c.wrapHeight));
+            const int width = x(c.right) - x(c.left);
+            const int height = std::max({screenunits::TwipsToPixelsY(c.wrapHeight), label->heightForWidth(width),
+                                         beside ? c.beside->height() : 0});
+            label->setGeometry(x(c.left), beside ? c.beside->y() + (c.beside->height() - height) / 2 : top, width, height);
             continue;
         }
         label->adjustSize();
-        int top = y(c.top);
-        if (c.beside && std::abs(c.beside->y() - top) < y(150))
-            top = c.beside->y() + (c.beside->height() - label->height()) / 2;
-        label->move(x(c.left), top);
+        label->move(x(c.left), beside ? c.beside->y() + (c.beside->height() - label->height()) / 2 : top);
     }
     SetDesignSize(QSize(x(aClientWidth), y(aClientHeight)));
 }

@@ -73,7 +73,8 @@ protected:
     // A code box whose codes are words of any length (aFirstWord: ОКВЭД2) gives back its first word.
     QxLabelBoxAndButton* AddCodeBox(int aIndex, int aKind, int aWidth, const char* aName, bool aFirstWord = false);
     QLineEdit* AddTextBox(int aIndex, int aMaxLength, const char* aName);
-    QxLabelBox* AddTextBoxML(int aIndex, int aMaxLength, const char* aName);
+    // A box of several lines shows aLines whole lines (its design's).
+    QxLabelBox* AddTextBoxML(int aIndex, int aMaxLength, const char* aName, int aLines = 2);
     CodeListBox* AddList(int aIndex, dealcodes::CodeList aList, const char* aName);
     // Last: OK and Отмена, the tab order (elements in order, OK, Отмена) and the key preview.
     void FinishControls();
@@ -83,7 +84,9 @@ protected:
 
     // The card's designed places in twips. Where the program's font makes a caption wider than the room
     // its design gives it (up to its right), or a short text box narrower than its value, every
-    // horizontal place grows by one factor, so all show whole and the design keeps its proportions. A caption beside a control sits on its middle.
+    // horizontal place grows by one factor, so all show whole and the design keeps its proportions. A
+    // caption beside a control sits on its middle. A box of several lines is as high as its lines in the
+    // program's font (LinesHeight), and what stands below it moves down by what it grew.
     struct Place {
         QWidget* widget;
         int left, top, width, height;
@@ -103,6 +106,8 @@ protected:
     // The least width in pixels at which a control shows its whole value: a short text box (a code, a
     // number, a date) as many digits as its limit takes; 0 for any other control.
     int LeastWidth(const QWidget* aControl) const;
+    // The height in pixels at which a box of several lines shows its lines whole; 0 for any other control.
+    int LinesHeight(const QWidget* aControl) const;
 
     // Execute's steps on this card; true after OK with rArray read back, else rArray unchanged.
     bool Run(QStringList& rArray, const QString& aTitle, const Store& aStore = Store());
@@ -121,6 +126,7 @@ private:
         QWidget* control;
         bool firstWord = false;  // code box: its first word is the code
         int limit = 0;           // text boxes: characters the user may type (0: no limit)
+        int lines = 0;           // a box of several lines: the lines it shows
     };
     // What a control showed when the card was filled, and whether the user chose in it since (a list
     // entry, a code from the picker), which touches it even when it shows the same again.

@@ -5,6 +5,7 @@
 // ОКЕИ 796.
 #include "../heap_test_support.h"
 #include "card_test_support.h"
+#include "joining_typing.h"
 #include "when_open.h"
 #include "type_text.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -80,7 +82,10 @@ private slots:
     void look() {
         DHObjsBlankForm card;
         QCOMPARE(card.windowTitle(), QStringLiteral("Информация о предмете сделки"));
-        QVERIFY(card.width() >= 12930 / 15 && card.height() == 4215 / 15);
+        // As designed, but for the name box, as high as two lines of its font.
+        auto* name = qobject_cast<QxLabelBox*>(card.Control(0));
+        QCOMPARE(name->height(), name->HeightForLines(2));
+        QVERIFY(card.width() >= 12930 / 15 && card.height() == 4215 / 15 + name->height() - 495 / 15);
         QVERIFY(card.minimumSize() == card.maximumSize());
         for (QLabel* label : card.findChildren<QLabel*>()) {
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
@@ -259,6 +264,31 @@ private slots:
         QVERIFY(DHObjsBlankForm::Execute(array));
         QVERIFY(stayedOpen);
         QCOMPARE(array.value(0), QStringLiteral("Шкаф"));
+    }
+
+    // What is typed into the full name box goes, also where it joins the character before it: the box is
+    // left untouched, so OK gives the name back exactly as it came, its bare line break kept (a name the
+    // user edits is given back with CR LF).
+    void joiningTypingLeavesTheName_data() { testsupport::JoiningRows(DHObjsBlankForm::kNameLength); }
+    void joiningTypingLeavesTheName() {
+        QFETCH(QString, held);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        const QString name = held.left(1) + QLatin1Char('\n') + held.mid(2);
+        QString shown;
+        QStringList array{name, "", "", "", "", ""};
+        QVERIFY(RunCard(array, [&](DHObjsBlankForm& card) {
+            auto* box = qobject_cast<QxLabelBox*>(card.Control(0));
+            box->TextBoxML->setFocus();
+            QTextCursor at = box->TextBoxML->textCursor();
+            at.setPosition(caret);
+            box->TextBoxML->setTextCursor(at);
+            testsupport::TypeInto(box->TextBoxML, typed, way);
+            shown = box->Text();
+        }));
+        QCOMPARE(shown, name);
+        QCOMPARE(array, QStringList({name, "", "", "", "", ""}));
     }
 
     // Отмена or the close box: false, the array untouched, the place stored all the same; a title given

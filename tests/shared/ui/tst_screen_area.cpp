@@ -2,7 +2,8 @@
 // screen they land on, frame included; a resizable form larger than that area opens smaller. The
 // forms larger than a small screen in the system's face (the cards, the deal entry) and the rules
 // dialog that grows while it shows keep their frames and buttons inside that area, their fields
-// scrolling.
+// scrolling; the person's, the organisation's and the subject's cards are no wider than a netbook's
+// screen. A card's boxes of several lines show whole lines.
 #include "data/dicts/dicts.h"
 #include "entry/deal_entry_settings.h"
 #include "entry/ui/master0_frm.h"
@@ -12,6 +13,7 @@
 #include "refbooks/ui/dh_objs_blank_form.h"
 #include "refbooks/ui/dhparts_blank_lp_form.h"
 #include "refbooks/ui/dhparts_blank_np_form.h"
+#include "refbooks/ui/qx_label_box.h"
 #include "refbooks/ui/start_db_form.h"
 #include "shared/common_helper.h"
 #include "shared/forms/ui/form_position.h"
@@ -33,11 +35,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 namespace {
 
-// A laptop's screen, a netbook's beside it and a small tablet's beside that.
-const QList<QRect> kScreens = {QRect(0, 0, 1366, 768), QRect(1366, 0, 1024, 600), QRect(2390, 0, 800, 480)};
+// A laptop's screen, a netbook's beside it, a small tablet's beside that, and the area a netbook's desktop
+// leaves a window under its panel.
+const QList<QRect> kScreens = {QRect(0, 0, 1366, 768), QRect(1366, 0, 1024, 600), QRect(2390, 0, 800, 480),
+                               QRect(3190, 0, 1024, 560)};
 
 const QString& Key() {
     static const QString key = SettingsKeys::Sub(QStringLiteral("ScreenAreaTest"));
@@ -100,6 +107,48 @@ QStringList OutOfReach(QWidget& aForm, const QRect& aArea) {
             faults << control->objectName() + QLatin1Char(' ') + Describe(OnScreen(*control)) + QStringLiteral(" seen as ") + Describe(seen);
     }
     return faults;
+}
+
+// The scrolling parts of aForm whose fields do not show across without scrolling.
+QStringList ScrollAcross(const QWidget& aForm) {
+    QStringList faults;
+    for (const QScrollArea* scroll : aForm.findChildren<QScrollArea*>())
+        if (scroll->isVisible() && scroll->horizontalScrollBar()->maximum() > 0)
+            faults << scroll->objectName() + QStringLiteral(" scrolls across by %1").arg(scroll->horizontalScrollBar()->maximum());
+    return faults;
+}
+
+// What aBox shows of its lines, row by row of its view, scrolled to aTop (-1: where it stands): the lines
+// that show only in part, how many show whole and how many there are from its top line on.
+struct LinesSeen {
+    QStringList cut;
+    int whole = 0;
+    int left = 0;
+};
+LinesSeen SeenLines(QPlainTextEdit& aBox, int aTop = -1) {
+    if (aTop >= 0) aBox.verticalScrollBar()->setValue(aTop);
+    QCoreApplication::processEvents();
+    // Each line of the text by its first character's position, and its height.
+    QList<QPair<int, double>> lines;
+    for (QTextBlock block = aBox.document()->begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            lines.append({block.position() + block.layout()->lineAt(i).textStart(), block.layout()->lineAt(i).height()});
+    QList<int> rows(lines.size());
+    for (int y = 0; y < aBox.viewport()->height(); ++y) {
+        const int position = aBox.cursorForPosition(QPoint(0, y)).position();
+        int line = 0;
+        while (line + 1 < lines.size() && lines[line + 1].first <= position) ++line;
+        ++rows[line];
+    }
+    LinesSeen seen;
+    seen.left = int(lines.size()) - aBox.verticalScrollBar()->value();
+    for (int line = 0; line < lines.size(); ++line) {
+        // A pixel of a line's leading is no part of its letters.
+        if (rows[line] >= lines[line].second - 1) ++seen.whole;
+        else if (rows[line] > 1)
+            seen.cut << QStringLiteral("line %1 of %2 px shows %3 px").arg(line).arg(lines[line].second).arg(rows[line]);
+    }
+    return seen;
 }
 
 // Stores aFrame (pixels: the frame's top-left corner; a resizable form's client area too) as the
@@ -254,34 +303,94 @@ private slots:
 
     // A form larger than the screen it opens on, with a place stored on a larger one, lies inside the
     // available area with every button in view, and each of its scrolling parts brings its farthest
-    // field into view; the rules dialog so once rows were added to both its lists.
+    // field into view; the rules dialog so once rows were added to both its lists. On a netbook's screen
+    // a card so marked is no wider than the area: its fields scroll down, never across.
     void formsOnASmallScreen_data() {
         QTest::addColumn<Form>("form");
         QTest::addColumn<QRect>("stored");  // pixels: the frame's top-left corner, a resizable form's size
         QTest::addColumn<int>("screen");    // of kScreens
-        QTest::newRow("person card, 1024x600") << Form::PersonCard << QRect(1400, 20, 0, 0) << 1;
-        QTest::newRow("person card, 1024x600, stored at its bottom right") << Form::PersonCard << QRect(2000, 400, 0, 0) << 1;
-        QTest::newRow("person card, 800x480") << Form::PersonCard << QRect(2400, 100, 0, 0) << 2;
-        QTest::newRow("organisation card, 800x480") << Form::OrganisationCard << QRect(2400, 100, 0, 0) << 2;
-        QTest::newRow("subject card, 800x480") << Form::SubjectCard << QRect(2400, 300, 0, 0) << 2;
-        QTest::newRow("territorial parameters card, 800x480") << Form::PlaceCard << QRect(2400, 300, 0, 0) << 2;
-        QTest::newRow("deal entry, 1024x600") << Form::DealEntry << QRect(1400, 20, 1000, 700) << 1;
-        QTest::newRow("deal entry, 800x480") << Form::DealEntry << QRect(2400, 20, 1000, 700) << 2;
-        QTest::newRow("rules growing, 1024x600") << Form::Rules << QRect(1500, 300, 0, 0) << 1;
-        QTest::newRow("rules growing, 800x480") << Form::Rules << QRect(2395, 100, 0, 0) << 2;
+        QTest::addColumn<bool>("across");   // whether its fields may scroll across
+        QTest::newRow("person card, 1024x600") << Form::PersonCard << QRect(1400, 20, 0, 0) << 1 << false;
+        QTest::newRow("person card, 1024x600, stored at its bottom right") << Form::PersonCard << QRect(2000, 400, 0, 0) << 1 << false;
+        QTest::newRow("person card, 1024x560 under a panel") << Form::PersonCard << QRect(3200, 20, 0, 0) << 3 << false;
+        QTest::newRow("person card, 800x480") << Form::PersonCard << QRect(2400, 100, 0, 0) << 2 << true;
+        QTest::newRow("organisation card, 1024x560 under a panel") << Form::OrganisationCard << QRect(3200, 20, 0, 0) << 3 << false;
+        QTest::newRow("organisation card, 800x480") << Form::OrganisationCard << QRect(2400, 100, 0, 0) << 2 << true;
+        QTest::newRow("subject card, 1024x560 under a panel") << Form::SubjectCard << QRect(3200, 20, 0, 0) << 3 << false;
+        QTest::newRow("subject card, 800x480") << Form::SubjectCard << QRect(2400, 300, 0, 0) << 2 << true;
+        QTest::newRow("territorial parameters card, 800x480") << Form::PlaceCard << QRect(2400, 300, 0, 0) << 2 << true;
+        QTest::newRow("deal entry, 1024x600") << Form::DealEntry << QRect(1400, 20, 1000, 700) << 1 << true;
+        QTest::newRow("deal entry, 800x480") << Form::DealEntry << QRect(2400, 20, 1000, 700) << 2 << true;
+        QTest::newRow("rules growing, 1024x600") << Form::Rules << QRect(1500, 300, 0, 0) << 1 << true;
+        QTest::newRow("rules growing, 800x480") << Form::Rules << QRect(2395, 100, 0, 0) << 2 << true;
     }
     void formsOnASmallScreen() {
         QFETCH(Form, form);
         QFETCH(QRect, stored);
         QFETCH(int, screen);
+        QFETCH(bool, across);
         const QRect area = QGuiApplication::screens().at(screen)->availableGeometry();
         QStringList faults;
         bool looked = false;
         OpenAt(form, stored, [&](QWidget& f) {
             faults = OutOfReach(f, area);
+            if (!across) faults << ScrollAcross(f);
             looked = true;
         });
         QVERIFY(looked);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A box of several lines on a card is as high as whole lines of its font: a text of two lines shows
+    // both whole with no scroll bar; a long text shows its first lines whole, and no line shows in part
+    // at the top, scrolled down by its bar or followed by the caret down to its end.
+    void linesShowWhole_data() {
+        QTest::addColumn<Form>("form");
+        QTest::newRow("subject card") << Form::SubjectCard;
+        QTest::newRow("person card") << Form::PersonCard;
+        QTest::newRow("organisation card") << Form::OrganisationCard;
+    }
+    void linesShowWhole() {
+        QFETCH(Form, form);
+        QString text;
+        while (text.size() < 500) text += QStringLiteral("Болты стальные оцинкованные с шестигранной головкой, ГОСТ 7798-70; ");
+        QStringList faults;
+        int boxes = 0;
+        OpenAt(form, QRect(20, 20, 0, 0), [&](QWidget& f) {
+            for (QxLabelBox* box : f.findChildren<QxLabelBox*>()) {
+                if (!box->TextBoxML->isVisible()) continue;
+                ++boxes;
+                QPlainTextEdit& lines = *box->TextBoxML;
+                const auto look = [&](const LinesSeen& aSeen, const QString& aWhere) {
+                    const QString where = box->objectName() + QLatin1Char(' ') + aWhere + QStringLiteral(": ");
+                    if (aSeen.whole < std::min(2, aSeen.left)) faults << where + QStringLiteral("%1 lines whole").arg(aSeen.whole);
+                    for (const QString& cut : aSeen.cut) faults << where + cut;
+                };
+                box->SetText(QStringLiteral("Болты стальные\r\nоцинкованные"));
+                look(SeenLines(lines, 0), QStringLiteral("of two lines"));
+                if (lines.verticalScrollBar()->maximum() > 0) faults << box->objectName() + QStringLiteral(" of two lines scrolls");
+                box->SetText(text);
+                for (int top = 0; top <= lines.verticalScrollBar()->maximum(); ++top)
+                    look(SeenLines(lines, top), QStringLiteral("from line %1").arg(top));
+                lines.setFocus();
+                lines.moveCursor(QTextCursor::Start);
+                for (int key = 1, was = -1; lines.textCursor().position() != was; ++key) {
+                    was = lines.textCursor().position();
+                    QTest::keyClick(&lines, Qt::Key_Down);
+                    look(SeenLines(lines), QStringLiteral("after %1 lines down").arg(key));
+                }
+                // Typing at the end of a line that fills up keeps the text where it stands across.
+                box->SetText(QString());
+                for (int i = 0; i < 250; ++i) {
+                    QTest::sendKeyEvent(QTest::Click, &lines, Qt::Key_unknown, text.at(i), Qt::NoModifier);
+                    if (lines.horizontalScrollBar()->value() != 0) {
+                        faults << box->objectName() + QStringLiteral(" scrolls across typing the %1th character").arg(i + 1);
+                        break;
+                    }
+                }
+            }
+        });
+        QVERIFY(boxes > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 

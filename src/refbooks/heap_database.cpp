@@ -73,13 +73,6 @@ bool LogLeftBehind(const QString& aPath) {
     return left;
 }
 
-void SyncFolderOf(const QString& aPath) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(aPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
 // Gives the complete temporary aTemporary the name aPath, where the look aThere was taken: where
 // nothing stood, or in place of the empty file it found. Whatever stands there now and was not
 // meant (a file, a link or a folder made since) is refused with EEXIST, never replaced: the name is
@@ -113,7 +106,7 @@ int PlaceNewFile(const QString& aTemporary, const QString& aPath, const fileLook
             if (placed == 0 && ::rename(from.constData(), to.constData()) != 0) placed = errno;
         }
     }
-    if (placed == 0) SyncFolderOf(aPath);
+    if (placed == 0) SyncFolder(QFileInfo(aPath).absolutePath());
     return placed;
 }
 
@@ -290,7 +283,7 @@ bool HeapDataBase::TakeLock(const QString& aPath) {
         const fileLook::Look found = fileLook::At(name);
         if (found.IsRefused()) heapfaults::RaiseLookRefused(aPath, name, found.error);
         const bool young =
-            found.IsFile() && qAbs(QDateTime::currentMSecsSinceEpoch() - found.modified) <= kNoHolderStaleMs;
+            found.IsFile() && qAbs(QDateTime::currentMSecsSinceEpoch() - found.modifiedNs / 1000000) <= kNoHolderStaleMs;
         if (!young || waited.elapsed() >= kNoHolderWaitMs) heapfaults::RaiseLockWithoutHolder(aPath);
         QThread::msleep(50);
     }

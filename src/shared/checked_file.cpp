@@ -117,13 +117,6 @@ void TakeOldPermissions(int fd, const TargetState& state, int aNewFileMode) {
     (void)::fchmod(fd, state.old.st_mode & 07777);
 }
 
-void SyncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
 bool IsTemporaryOf(const QString& entry, QString& rName) {
     if (entry.size() < kSuffixLength + 3 || !entry.startsWith(QLatin1Char('.'))) return false;
     const qsizetype dot = entry.size() - kSuffixLength - 1;
@@ -433,6 +426,13 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
         return false;
     }
     return true;
+}
+
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
 }
 
 int NewDocumentBits(const QString& aFolder, const QString& aName) {

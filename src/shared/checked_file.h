@@ -73,6 +73,9 @@ bool CopyFileChecked(const QString& aSource, const QString& aTarget, QString& rE
 bool MoveFileChecked(const QString& aSource, const QString& aTarget, QString& rError, int aNewFileMode = -1,
                      int* rErrno = nullptr);
 
+// Makes the entries of aFolder durable (a file renamed or made there survives a crash); best effort.
+void SyncFolder(const QString& aFolder);
+
 // The bits the system gives a document made anew in aFolder (0666 less the process's mask, or as the
 // folder's default ACL has them), learnt from an empty file made there under the name of one of
 // aName's temporaries and removed at once, never by setting the mask; -1 with errno set when

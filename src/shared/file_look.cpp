@@ -29,7 +29,7 @@ Look LookAnswer(int aResult, const struct stat& aSt) {
     look.kind = LookKindOf(aSt.st_mode);
     look.mode = aSt.st_mode & 07777;
     look.owner = aSt.st_uid;
-    look.modified = qint64(aSt.st_mtim.tv_sec) * 1000 + aSt.st_mtim.tv_nsec / 1000000;
+    look.modifiedNs = qint64(aSt.st_mtim.tv_sec) * 1000000000 + aSt.st_mtim.tv_nsec;
     if (look.kind == Kind::File) look.size = qint64(aSt.st_size);
     return look;
 }

@@ -26,7 +26,7 @@ struct Look {
     qint64 size = 0;      // File: its size in bytes
     mode_t mode = 0;      // permission bits (07777) of what stands there
     uid_t owner = 0;
-    qint64 modified = 0;  // when its content last changed, in milliseconds since the epoch
+    qint64 modifiedNs = 0;  // when its content last changed, in nanoseconds since the epoch
     // Link: what the link leads to (never Link); Refused with targetError when that look was refused.
     Kind target = Kind::Absent;
     int targetError = 0;

@@ -293,10 +293,6 @@ QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrn
 // the bits its user gave it.
 constexpr int kNewSettingsMode = 0600;
 
-qint64 Nanos(const timespec& t) {
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 // The copies hold every setting: no more readable than the settings file (aStore), and by the user
 // alone while there is none. The library must write them, so they are the user's to read and write
 // whatever the settings file's bits: a settings file the user may not write is told when the file is
@@ -363,9 +359,7 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
     // not read whole, or would not say is there, refuses the write.
     // Its time too, to know it is still the same file when the copy replaces it.
     const fileLook::Look look = fileLook::Through(store);
-    struct stat time {};
     int error = look.IsRefused() ? look.error : 0;
-    if (error == 0 && look.IsFile() && ::stat(QFile::encodeName(store).constData(), &time) != 0) error = errno;
     QByteArray bytes;
     if (error != 0 || (!look.IsAbsent() && !ReadFileChecked(store, bytes, error))) {
         rError = SettingsReadRefusal(store, error, kStoreUnread);
@@ -375,7 +369,7 @@ std::unique_ptr<Copy> MakeCopy(QString& rError) {
     std::unique_ptr<Copy> copy = NewCopy(folder, readable, CopyMode(look), rError);
     if (!copy) return nullptr;
     copy->store = look;
-    copy->storeTime = Nanos(time.st_mtim);
+    copy->storeTime = look.modifiedNs;
     copy->read = ReadIniValues(readable);
     if (!HoldsWhatWasRead(HeldValues(*copy->settings), copy->read)) {
         // The library's own read of the copy is not checked: no system reason is known.
@@ -412,23 +406,20 @@ bool HoldsExactly(const QByteArray& aBytes, const QMap<QString, QString>& aMeant
     return true;
 }
 
-qint64 Millis(const timespec& t) {
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 // Readers of the settings library see a changed file by its size and time to the millisecond: a
-// file of the same size written within the same millisecond is given a later time.
-void KeepTimesIncreasing(const QString& path, const struct stat& before) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat now {};
-    if (::stat(native.constData(), &now) != 0 || Millis(now.st_mtim) > Millis(before.st_mtim)) return;
-    const qint64 next = Millis(before.st_mtim) + 1;
+// file of the same size written within the same millisecond (aBeforeNs: the old file's time) is given
+// a later time.
+void KeepTimesIncreasing(const QString& path, qint64 aBeforeNs) {
+    const qint64 before = aBeforeNs / 1000000;
+    const fileLook::Look now = fileLook::Through(path);
+    if (!now.IsFile() || now.modifiedNs / 1000000 > before) return;
+    const qint64 next = before + 1;
     timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(next / 1000);
     times[1].tv_nsec = long(next % 1000) * 1000000;
-    (void)::utimensat(AT_FDCWD, native.constData(), times, 0);
+    (void)::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
 // The settings library writes U+FEFF as it is, but reading drops it where it starts a value or
@@ -487,12 +478,11 @@ bool Publish(Copy& copy, QString& rError) {
     // came, went or changed since, is not the one whose values the copy holds.
     const QString target = mRegistryTools::UserStorePath();
     const fileLook::Look look = fileLook::Through(target);
-    struct stat before {};
-    if (look.IsRefused() || (look.IsFile() && ::stat(QFile::encodeName(target).constData(), &before) != 0)) {
-        rError = SettingsReadRefusal(target, look.IsRefused() ? look.error : errno, kStoreUnread);
+    if (look.IsRefused()) {
+        rError = SettingsReadRefusal(target, look.error, kStoreUnread);
         return false;
     }
-    if (look.kind != copy.store.kind || look.size != copy.store.size || Nanos(before.st_mtim) != copy.storeTime) {
+    if (look.kind != copy.store.kind || look.size != copy.store.size || look.modifiedNs != copy.storeTime) {
         rError = Refusal(0, folder, QStringLiteral("Файл настроек изменился, пока записывались настройки."),
                          QStringLiteral("Папка настроек"), QStringLiteral("Повторите действие."));
         return false;
@@ -504,7 +494,7 @@ bool Publish(Copy& copy, QString& rError) {
         return false;
     }
     // The readers of the library compare its time.
-    if (look.IsFile()) KeepTimesIncreasing(target, before);
+    if (look.IsFile()) KeepTimesIncreasing(target, look.modifiedNs);
     return true;
 }
 
@@ -564,15 +554,15 @@ struct ReadCopy {
 QHash<QString, ReadCopy> gReadCopies;
 
 // The copy for the file as it now stands: made again only when the file changed.
-const ReadCopy& CopyForReading(const QString& aPath, const struct stat& aNow) {
+const ReadCopy& CopyForReading(const QString& aPath, const fileLook::Look& aNow) {
     ReadCopy& r = gReadCopies[aPath];
-    if (r.known && r.size == qint64(aNow.st_size) && r.time == Nanos(aNow.st_mtim) &&
+    if (r.known && r.size == aNow.size && r.time == aNow.modifiedNs &&
         (r.path.isEmpty() || fileLook::Through(r.path).IsFile()))
         return r;
     if (!r.path.isEmpty()) QFile::remove(r.path);
     r = ReadCopy();
-    r.size = qint64(aNow.st_size);
-    r.time = Nanos(aNow.st_mtim);
+    r.size = aNow.size;
+    r.time = aNow.modifiedNs;
     QByteArray bytes;
     if (!ReadFileChecked(aPath, bytes, r.error)) return r;
     const QByteArray readable = ReadableIni(bytes);
@@ -604,10 +594,8 @@ std::unique_ptr<QSettings> OpenForReading(const QString& aPath) {
     // what the library gave (the defaults, maybe), and the next write of the user's file is refused
     // as that read, lest the reader store what it was given over what the file holds.
     const fileLook::Look look = fileLook::Through(aPath);
-    struct stat now {};
     int error = look.IsRefused() ? look.error : 0;
-    if (look.IsFile() && ::stat(QFile::encodeName(aPath).constData(), &now) != 0) error = errno;
-    const ReadCopy* copy = look.IsFile() && error == 0 ? &CopyForReading(aPath, now) : nullptr;
+    const ReadCopy* copy = look.IsFile() ? &CopyForReading(aPath, look) : nullptr;
     if (copy && copy->error != 0) error = copy->error;
     auto settings = std::make_unique<QSettings>(copy && !copy->path.isEmpty() ? copy->path : aPath, QSettings::IniFormat);
     const bool unread = error != 0 || (copy && copy->known && !HoldsWhatWasRead(HeldValues(*settings), copy->values));

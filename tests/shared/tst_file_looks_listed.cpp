@@ -33,9 +33,6 @@ const Allowed kAllowed[] = {
     {"shared/run_folder.cpp", "system look without errno", 2,
      "names the file on the way for a refusal already had; a run's folder is removed only where a look says it "
      "is the user's own"},
-    {"shared/settings_file.cpp", "system look without errno", 1,
-     "a later time given to a settings file just written, for the library's readers to notice the change sooner; "
-     "without a look nothing is set"},
     {"refbooks/heap_faults.cpp", "system look without errno", 1,
      "picks the words (the folder's or the file's rights) of a refusal of rights already had"},
     {"data/engine/working_vfs.cpp", "system look without errno", 1,

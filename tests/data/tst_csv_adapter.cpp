@@ -1,6 +1,8 @@
 #include "data/files/csv_adapter.h"
 #include "data/document/raw_row.h"
+#include "data/document/utf8_row.h"
 #include "shared/files.h"
+#include "refused_calls.h"
 #include "refused_look.h"
 #include "refused_reads.h"
 #include "test_sandbox.h"
@@ -295,6 +297,59 @@ private slots:
             QCOMPARE(mxGlobals::LastAdapterError(), expected);
         };
         QVERIFY(testsupport::WhileUnreadable(p, rights, body, given));
+        QFile::remove(p);
+    }
+
+    // Wherever the disk refuses a read (the one that meets the end after a line end included), the
+    // rows before it come whole and every read after it, of either kind, tells the refused read, also
+    // where the disk would answer the next one.
+    void aReadRefusedAnywhereIsToldByEveryReadAfterIt_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ending in CR LF") << QByteArray("1;a\r\n2;\"b\r\nc\"\r\n3\r\n");
+        QTest::newRow("ending in a cell") << QByteArray("1;a\r\n\r\n2");
+        QTest::newRow("a quote left open") << QByteArray("1;\"a\r\n2;b\r\n");
+    }
+    void aReadRefusedAnywhereIsToldByEveryReadAfterIt() {
+        QFETCH(QByteArray, bytes);
+        const QString p = path("refused.csv");
+        WriteFile(p, bytes);
+        const QString refused =
+            QStringLiteral("Файл прочитан не до конца: диск не смог прочитать файл \"refused.csv\".\r\nПричина: %1.\r\n"
+                           "Папка: \"%2\"\r\nПроверьте диск, на котором лежит эта папка, и повторите действие.")
+                .arg(mApiErrors::SystemErrorText(EIO), QDir::toNativeSeparators(m_dir.path()));
+        int reads = 0;
+        Rows whole;
+        {
+            const testsupport::RefusedCalls count(QStringLiteral("/refused.csv"), testsupport::RefusedCalls::Read, 0, 0);
+            whole = readRows(p);
+            reads = count.seen();
+        }
+        QVERIFY(reads > 0);
+        for (int refusedRead = 0; refusedRead < reads; ++refusedRead) {
+            const testsupport::RefusedCalls disk(QStringLiteral("/refused.csv"), testsupport::RefusedCalls::Read,
+                                                 refusedRead, 1, EIO);
+            AdapterForCsv csv;
+            QVERIFY(csv.OpenFileForReading(p, 96));
+            RawRow row;
+            Rows rows;
+            int result = IFileAdapter::RowRead;
+            while ((result = csv.ReadRow(row)) == IFileAdapter::RowRead) {
+                QStringList cells;
+                for (int c = 1; c < row.CurrColNum && c <= RawRow::kColsCount; ++c) cells << row.Cell(c);
+                rows << cells;
+            }
+            const QString at = QStringLiteral("read %1 refused").arg(refusedRead + 1);
+            QVERIFY2(result == IFileAdapter::ReadFailed && disk.refused() == 1, qPrintable(at));
+            QVERIFY2(rows == whole.mid(0, rows.size()), qPrintable(at));
+            QCOMPARE(mxGlobals::LastAdapterError(), refused);
+            mxGlobals::LastAdapterError().clear();
+            QCOMPARE(csv.ReadRow(row), int(IFileAdapter::ReadFailed));
+            QCOMPARE(mxGlobals::LastAdapterError(), refused);
+            mxGlobals::LastAdapterError().clear();
+            Utf8Row utf8;
+            QCOMPARE(csv.ReadRowUtf8(utf8), int(IFileAdapter::ReadFailed));
+            QCOMPARE(mxGlobals::LastAdapterError(), refused);
+        }
         QFile::remove(p);
     }
 

@@ -4,6 +4,8 @@
 #include "data/files/excel_xls_cells.h"
 #include "data/document/raw_row.h"
 #include "shared/program_error.h"
+#include "shared/files.h"
+#include "refused_calls.h"
 #include "test_sandbox.h"
 #include "tst_excel_support.h"
 
@@ -536,6 +538,52 @@ private slots:
         } catch (const ProgramError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("AdapterForExcel.OpenFileForReading")), qPrintable(e.description()));
             QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
+        }
+    }
+
+    // Wherever the disk refuses a read of the workbook, the rows before it come and the refused read
+    // is told, by the opening or by the read that met it, and again by every read after it.
+    void aReadRefusedAnywhereIsToldByEveryReadAfterIt() {
+        const QString file = Path(QStringLiteral("refused.xlsx"));
+        Rows written;
+        for (int r = 1; r <= 300; ++r) written << QStringList{QStringLiteral("строка %1").arg(r), QString::number(r)};
+        WriteAll(file, written);
+        int reads = 0;
+        {
+            const testsupport::RefusedCalls count(QStringLiteral("/refused.xlsx"), testsupport::RefusedCalls::Read, 0, 0);
+            QCOMPARE(ReadAll(file).size(), written.size());
+            reads = count.seen();
+        }
+        QVERIFY(reads > 0);
+        const QString reason = QStringLiteral("Причина: %1.").arg(mApiErrors::SystemErrorText(EIO));
+        for (int refused = 0; refused < reads; ++refused) {
+            const QString at = QStringLiteral("read %1 of %2 refused").arg(refused + 1).arg(reads);
+            const testsupport::RefusedCalls disk(QStringLiteral("/refused.xlsx"), testsupport::RefusedCalls::Read, refused, 1);
+            AdapterForExcel adapter;
+            QStringList told;
+            int rows = 0;
+            try {
+                adapter.OpenFileForReading(file, 2);
+                RawRow row;
+                while (adapter.ReadRow(row) == IFileAdapter::RowRead) ++rows;
+                told << QStringLiteral("the rows ended after %1").arg(rows);
+            } catch (const ProgramError& e) {
+                told << e.description();
+            }
+            for (int again = 0; again < 2; ++again) {
+                try {
+                    RawRow row;
+                    const int result = adapter.ReadRow(row);
+                    told << QStringLiteral("read again: %1, %2").arg(result).arg(mxGlobals::LastAdapterError());
+                } catch (const ProgramError& e) {
+                    told << e.description();
+                }
+            }
+            QVERIFY2(disk.refused() == 1, qPrintable(at));
+            QVERIFY2(rows < written.size(), qPrintable(at));
+            for (const QString& text : told)
+                QVERIFY2(text.contains(reason) && text.contains(QStringLiteral("refused.xlsx")),
+                         qPrintable(at + QStringLiteral(": ") + text));
         }
     }
 

@@ -109,6 +109,7 @@ bool AdapterForCsv::OpenFileForReading(const QString& aFileName, int aColsCount)
     m_bytesBefore = 0;
     m_eof = false;
     m_lineBounded = false;
+    m_readRefusal.clear();
     m_cell.clear();
     m_fileName = aFileName;
     m_fileSize = m_in->Size();
@@ -155,6 +156,7 @@ void AdapterForCsv::CloseFile() {
     m_fill = m_pos = 0;
     m_fileSize = 0;
     m_fileName.clear();
+    m_readRefusal.clear();
     m_buffer = QByteArray();
     m_cell = QByteArray();
     m_mode = Closed;
@@ -197,16 +199,20 @@ bool AdapterForCsv::FillBuffer() {
     m_bytesBefore += m_fill;
     m_pos = m_fill = 0;
     const qint64 got = m_in->Read(m_buffer.data(), kBlockSize);
-    if (got < 0) {
-        mxGlobals::LastAdapterError() = CsvReadRefusal(QStringLiteral("Файл прочитан не до конца: "), *m_in);
-        return false;
-    }
+    if (got < 0) return ReadRefused();
     m_fill = got;
     if (got == 0) m_eof = true;
     return true;
     VM_PROC_END("AdapterForCsv", "ReadChar")
 }
 
+bool AdapterForCsv::ReadRefused() {
+    m_readRefusal = CsvReadRefusal(QStringLiteral("Файл прочитан не до конца: "), *m_in);
+    mxGlobals::LastAdapterError() = m_readRefusal;
+    return false;
+}
+
+// A refused read here ends no row: the row read is whole, and the next read tells the refusal.
 void AdapterForCsv::SkipLineEnds() {
     for (;;) {
         if (m_pos == m_fill && (!FillBuffer() || m_eof)) return;
@@ -271,6 +277,11 @@ template <class Cells>
 int AdapterForCsv::ReadRowInto(Cells& aCells) {
     VM_PROC_BEGIN
     VM_STEP(100);
+    // The file stays open to no read after a refused one, which is what every later read tells.
+    if (!m_readRefusal.isEmpty()) {
+        mxGlobals::LastAdapterError() = m_readRefusal;
+        return ReadFailed;
+    }
     if (m_mode != Reading || !m_in || !m_in->IsOpen()) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл не был открыт для чтения.");
         return ReadFailed;
@@ -291,7 +302,7 @@ int AdapterForCsv::ReadRowInto(Cells& aCells) {
                     m_lineBounded = true;
                     aCells.Truncate(cellAtQuote);
                     if (!m_in->Seek(quoteEnd)) {
-                        mxGlobals::LastAdapterError() = CsvReadRefusal(QStringLiteral("Файл прочитан не до конца: "), *m_in);
+                        ReadRefused();
                         return ReadFailed;
                     }
                     m_bytesBefore = quoteEnd;

@@ -39,7 +39,10 @@ public:
 private:
     enum Mode { Closed = 0, Reading = 1, Writing = 2 };
 
+    // False when the system refused the read (ReadRefused).
     bool FillBuffer();
+    // Keeps the refusal of the last read, told by every read after it; false.
+    bool ReadRefused();
     void SkipLineEnds();
     class QStringCells;
     class Utf8Cells;
@@ -66,6 +69,7 @@ private:
     qint64 m_bytesBefore = 0;
     bool m_eof = true;
     bool m_lineBounded = false; // an unclosed quote was found: line ends close quoted sections
+    QString m_readRefusal;      // a read the system refused, in the user's words; empty while none was
     QByteArray m_cell;
 
     // Writing.

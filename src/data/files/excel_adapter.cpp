@@ -34,7 +34,12 @@ bool AdapterForExcel::OpenFileForReading(const QString& aFileName, int aColsCoun
     CloseFile();
     VM_STEP(110);
     m_colsCount = std::max(aColsCount, 0);
-    m_reader = excel::OpenSheetReader(aFileName, m_colsCount);
+    try {
+        m_reader = excel::OpenSheetReader(aFileName, m_colsCount);
+    } catch (const ProgramError& e) {
+        m_readFailure = e;
+        throw;
+    }
     VM_STEP(120);
     // CloseFile left every counter at its closed state; reading starts at sheet row 1.
     m_fileName = aFileName;
@@ -124,6 +129,7 @@ QString AdapterForExcel::CommitWarning() const {
 void AdapterForExcel::ResetState() {
     m_mode = Closed;
     m_reader.reset();
+    m_readFailure.reset();
     m_writer.Discard();
     m_colsCount = 0;
     m_blockFirstRow = 0;
@@ -186,14 +192,25 @@ bool AdapterForExcel::NeedNextRowForReading() {
     VM_PROC_END(kExcelAdapterModule, QStringLiteral("NeedNextRowForReading"))
 }
 
+bool AdapterForExcel::NextRowKeepingFailure() {
+    if (m_readFailure) throw *m_readFailure;
+    try {
+        return NeedNextRowForReading();
+    } catch (const ProgramError& e) {
+        m_readFailure = e;
+        throw;
+    }
+}
+
 int AdapterForExcel::AdvanceReading(int& rStatement) {
+    if (m_readFailure) throw *m_readFailure;
     if (m_mode != Reading || !m_reader) {
         mxGlobals::LastAdapterError() = QStringLiteral("Файл не был открыт для чтения.");
         return ReadFailed;
     }
     if (m_lastRow > 0 && m_blockFirstRow + m_rowIndex - 1 >= m_lastRow) return NoMoreRows;
     rStatement = 110;
-    if (!NeedNextRowForReading()) return NoMoreRows;
+    if (!NextRowKeepingFailure()) return NoMoreRows;
     rStatement = 120;
     const int current = m_blockFirstRow + m_rowIndex - 1;
     if (m_lastRow > 0) {
@@ -238,7 +255,7 @@ void AdapterForExcel::SkipRows(int aCount) {
     VM_PROC_BEGIN
     for (int i = 0; i < aCount && m_mode == Reading; ++i) {
         if (m_lastRow > 0 && m_blockFirstRow + m_rowIndex - 1 >= m_lastRow) break;
-        if (!NeedNextRowForReading()) break;
+        if (!NextRowKeepingFailure()) break;
     }
     VM_PROC_END(kExcelAdapterModule, QStringLiteral("SkipRows"))
 }

@@ -5,10 +5,12 @@
 #include "data/files/excel_cell_kinds.h"
 #include "data/files/file_adapter.h"
 #include "data/files/excel_xlsx_writer.h"
+#include "shared/program_error.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ExcelSheetReader;
@@ -21,7 +23,8 @@ public:
     // Without CloseFile a workbook being written is dropped and its target stays as it was.
     ~AdapterForExcel() override;
 
-    // Any of .xlsx, .xlsm, .xls, told by content. Failures to read the workbook raise.
+    // Any of .xlsx, .xlsm, .xls, told by content. Failures to read the workbook raise, at the opening or
+    // at the read that meets them, and again at every read after it.
     bool OpenFileForReading(const QString& aFileName, int aColsCount);
     // Always writes .xlsx content, whatever the extension. False (with LastAdapterError) when the
     // target cannot be replaced.
@@ -60,6 +63,8 @@ private:
     bool FinishFile(QString& rMessage);
     void ResetState();
     bool NeedNextRowForReading();
+    // The same; a failure is kept and raised again by every read after it.
+    bool NextRowKeepingFailure();
     // Moves reading to the next row of the block (m_rowIndex); RowRead, NoMoreRows or ReadFailed.
     // rStatement follows the steps for the error's frame of the caller.
     int AdvanceReading(int& rStatement);
@@ -85,6 +90,7 @@ private:
     std::vector<Utf8Row> m_readBlock;  // reading: rows 1..128 as their cells show
 
     std::unique_ptr<ExcelSheetReader> m_reader;
+    std::optional<ProgramError> m_readFailure;  // what stopped the reading (a refused read, a broken sheet)
     int m_pendingRow = 0;  // a row already read from the sheet that belongs to a later block
     Utf8Row m_pendingCells;
     bool m_sheetEnded = false;

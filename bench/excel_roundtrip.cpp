@@ -1,7 +1,7 @@
 // The document's .xlsx save and load against outside tools, in paired runs (reference and ours in
 // turn), on a generated table of the shared generator:
 //     bench_excel_roundtrip [ROWS=100000] [--pairs N=5] [--keep FOLDER] [--ours-only]
-// (--ours-only: our save and load alone, N times each, for a profiler)
+// (--ours-only: our save and load alone, N times each, for a profiler; the save's processor time beside it)
 // save: RawTable::SaveToFile to .xlsx against Debian's python3-xlsxwriter (/usr/bin/python3) writing
 //       the same cells in constant-memory mode from the table's UTF-8 CSV (a script in the work folder);
 // load: RawTable::LoadFromFile of that workbook (rows stored in the document) against xlsx2csv
@@ -151,11 +151,13 @@ int main(int argc, char* argv[]) {
     if (QCoreApplication::arguments().contains(QStringLiteral("--ours-only"))) {
         loadCsv();
         for (int i = 0; i < pairs; ++i) {
+            const double saveCpuBefore = ProcessorMs();
             const double saveMs = timed([&] { return table.SaveToFile(ours, msg); });
+            const double saveCpuMs = ProcessorMs() - saveCpuBefore;
             const qint64 savePeak = PeakMemoryKiB();
             const double loadMs = timed([&] { return table.LoadFromFile(ours, msg); });
-            Say(QStringLiteral("save %1, load %2, peak memory %3 / %4 MiB")
-                    .arg(Ms(saveMs), Ms(loadMs))
+            Say(QStringLiteral("save %1 (processor %2), load %3, peak memory %4 / %5 MiB")
+                    .arg(Ms(saveMs), Ms(saveCpuMs), Ms(loadMs))
                     .arg(savePeak / 1024.0, 0, 'f', 1)
                     .arg(PeakMemoryKiB() / 1024.0, 0, 'f', 1));
         }

@@ -95,7 +95,7 @@ private slots:
         const QString atTheLimit(32767, QChar(u'y'));
         const QString forty(40000, QChar(u'я'));
         const QString flagAtTheLimit = QString(32765, QChar(u'x')) + QStringLiteral("🇷🇺");
-        // Of a cell's size, but the escape its underscore needs takes it beyond what libxlsxwriter takes.
+        // Of a cell's size as read back, though the escape its underscore needs makes it longer in the sheet.
         const QString escapedBeyond = QStringLiteral("_x0041_") + QString(32760, QChar(u'z'));
         const QList<std::tuple<int, int, QString>> cells{
             {1, 1, nul},    {1, 2, escapes}, {1, 3, atTheLimit}, {2, 5, forty}, {3, 1, flagAtTheLimit},
@@ -106,8 +106,7 @@ private slots:
         QVERIFY2(t.SaveToFile(path("unusual.xlsx"), msg), qPrintable(msg));
         const QString warning = t.SaveWarning();
         QVERIFY2(warning.contains(QStringLiteral("32 767")), qPrintable(warning));
-        QVERIFY2(warning.contains(QStringLiteral("строка 2, кол. 5; строка 3, кол. 1; строка 3, кол. 96.")),
-                 qPrintable(warning));
+        QVERIFY2(warning.contains(QStringLiteral("строка 2, кол. 5; строка 3, кол. 1.")), qPrintable(warning));
         QVERIFY2(!warning.contains(QStringLiteral("строка 1,")), qPrintable(warning));
         for (const auto& [row, col, text] : cells) QVERIFY(t.GetCell(row, col) == text);
 
@@ -118,8 +117,7 @@ private slots:
         QVERIFY(t.GetCell(1, 3) == atTheLimit);
         QVERIFY(t.GetCell(2, 5) == forty.left(32767));
         QVERIFY(t.GetCell(3, 1) == flagAtTheLimit.left(32765));  // the flag goes whole
-        const QString cut = t.GetCell(3, 96);
-        QVERIFY(escapedBeyond.startsWith(cut) && cut.size() >= 32767 - 6);
+        QVERIFY(t.GetCell(3, 96) == escapedBeyond);
     }
 
     // A workbook made by a spreadsheet program loads like any table file; its empty rows are skipped.
@@ -234,7 +232,9 @@ private slots:
         QCOMPARE(ReadFile(folder + "/t.xlsx"), old);
     }
 
-    // A disk that fills up while the workbook is completed: the save fails, the old file stays whole.
+    // A disk that refuses a file that large while the workbook is built: the save fails at the first
+    // refused write of the sheet's rows, told as this run's folder's refusal with the system's reason,
+    // and the old file stays whole.
     void fullDiskKeepsTheOldFile() {
         t.AddNewLines(1);
         t.SetCell(1, 1, "old");
@@ -246,15 +246,22 @@ private slots:
         t.AddNewLines(3000);
         for (int r = 1; r <= t.RowsCount(); ++r)
             t.SetCell(r, 2, QStringLiteral("строка %1 с длинным текстом для объёма").arg(r * 7919));
+        std::optional<ProgramError> refusal;
         {
             FileSizeLimit limit(old.size() + 4096);
             QVERIFY(limit.isSet());
-            QVERIFY(!t.SaveToFile(file, msg));
+            try {
+                t.SaveToFile(file, msg);
+            } catch (const ProgramError& e) {
+                refusal = e;
+            }
         }
-        QVERIFY2(msg.startsWith(QStringLiteral("Не удалось записать файл \"%1\"").arg(file)),
-                 qPrintable(msg));
+        QVERIFY(refusal);
+        QVERIFY2(refusal->description().contains(QStringLiteral("Не удалось записать файл \"%1\"").arg(file)) &&
+                     refusal->description().contains(mApiErrors::GetApiErrorText(EFBIG)),
+                 qPrintable(refusal->description()));
+        QCOMPARE(refusal->shortage(), ProgramError::Shortage::Failure);
         QCOMPARE(ReadFile(file), old);
-        QVERIFY(msg.contains(QStringLiteral("нет места")));
         QVERIFY(QDir(path("full")).entryList(QStringList{".*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 };

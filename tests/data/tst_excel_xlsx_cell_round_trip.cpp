@@ -74,6 +74,58 @@ class TestExcelXlsxCellRoundTrip : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
+    // A cell holds 32 767 units of the text a reader gives back, however long the escapes the sheet
+    // holds it with: the program's own (an underscore that would open one, U+0000, U+FFFE) and
+    // libxlsxwriter's (control characters). A text one unit longer is cut between whole characters.
+    void cellHoldsTheTextItGivesBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("kept");
+        const QString look(QStringLiteral("_x0041_"));
+        const QString emoji(QStringLiteral("\U0001F600"));
+        QTest::newRow("escape look-alikes, 28 000") << look.repeated(4000) << qsizetype(28000);
+        QTest::newRow("ending in a look-alike at the limit") << QString(kCellHolds - 7, u'a') + look << kCellHolds;
+        QTest::newRow("ending in a look-alike past the limit")
+            << QString(kCellHolds - 6, u'a') + look << kCellHolds;
+        QTest::newRow("NUL at the limit") << QString(kCellHolds, QChar(0)) << kCellHolds;
+        QTest::newRow("NUL past the limit") << QString(kCellHolds + 1, QChar(0)) << kCellHolds;
+        QTest::newRow("U+FFFE at the limit") << QString(kCellHolds, QChar(0xFFFE)) << kCellHolds;
+        QTest::newRow("controls at the limit") << QString(kCellHolds, QChar(1)) << kCellHolds;
+        QTest::newRow("controls past the limit") << QString(kCellHolds + 1, QChar(0x1F)) << kCellHolds;
+        QTest::newRow("beyond the BMP at the limit") << QStringLiteral("a") + emoji.repeated(kCellHolds / 2) << kCellHolds;
+        QTest::newRow("beyond the BMP past the limit") << emoji.repeated(kCellHolds / 2 + 1) << kCellHolds - 1;
+        QTest::newRow("all kinds, one under the limit")
+            << (QStringLiteral("\u0001_x0041_") + QChar(0) + emoji).repeated((kCellHolds - 1) / 11) + QString((kCellHolds - 1) % 11, u'b')
+            << kCellHolds - 1;
+        QTest::newRow("all kinds, past the limit")
+            << (QStringLiteral("\u0001_x0041_") + QChar(0) + emoji).repeated(kCellHolds / 11 + 1) << kCellHolds;
+    }
+    void cellHoldsTheTextItGivesBack() {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, kept);
+        const QString file = m_dir.filePath(QStringLiteral("limit.xlsx"));
+        std::set<std::pair<int, int>> named;
+        {
+            XlsxFileWriter book;
+            QString message;
+            QVERIFY2(book.Open(file, QStringLiteral("Лист1"), message), qPrintable(message));
+            // Both write paths: the error list's QString, the table's UTF-8.
+            book.WriteText(0, 0, text, nullptr);
+            book.WriteTextUtf8(1, 0, utf8::FromQString(text).toStdString(), book.NumberFormat(QStringLiteral("@")));
+            QVERIFY2(book.Commit(message), qPrintable(message));
+            for (const XlsxFileWriter::CellPlace& place : book.CellsCut()) named.insert({place.row, place.col});
+        }
+        const auto sheet = excel::OpenSheetReader(file, 1);
+        int rowNum = 0;
+        std::vector<Value> cells;
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(sheet->NextRow(rowNum, cells));
+            QCOMPARE(rowNum, row + 1);
+            const QString back = cells[0].text();
+            QVERIFY2(back == text.left(kept), qPrintable(QStringLiteral("%1 of %2 units came back").arg(back.size()).arg(kept)));
+            QCOMPARE(named.count({row, 0}) != 0, kept < text.size());
+        }
+    }
+
     void everyCellComesBackAsWritten_data() {
         QTest::addColumn<quint32>("seed");
         QTest::newRow("seed 1") << 1u;

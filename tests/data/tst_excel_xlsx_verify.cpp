@@ -75,6 +75,9 @@ private slots:
         QTest::newRow("sheet cut in half") << "half" << cut;
         QTest::newRow("sheet without its end") << "end" << cut;
         QTest::newRow("no sheet") << "nosheet" << damaged;
+        // What a part packed from a temporary that lost a write holds: its CRC is sound.
+        QTest::newRow("another part emptied") << "emptypart" << damaged;
+        QTest::newRow("another part cut") << "cutpart" << damaged;
         QTest::newRow("a byte of the sheet changed") << "byte" << damaged;
         QTest::newRow("file cut short") << "short" << damaged;
         QTest::newRow("not a zip") << "garbage" << damaged;
@@ -99,6 +102,12 @@ private slots:
             int error = 0;
             zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &error);
             QVERIFY(z && zip_delete(z, zip_uint64_t(zip_name_locate(z, kSheet, 0))) == 0 && zip_close(z) == 0);
+        } else if (damage == QLatin1String("emptypart")) {
+            QVERIFY(excelsupport::PutPart(file, "[Content_Types].xml", QByteArray()));
+        } else if (damage == QLatin1String("cutpart")) {
+            const QByteArray styles = PartOf(m_whole, "xl/styles.xml");
+            QVERIFY(styles.size() > 100);
+            QVERIFY(excelsupport::PutPart(file, "xl/styles.xml", styles.left(styles.size() - 40)));
         } else if (damage == QLatin1String("byte")) {
             // A byte in the middle of the file lies in the sheet's compressed data.
             QByteArray bytes = ReadFile(file);

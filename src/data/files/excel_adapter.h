@@ -38,8 +38,8 @@ public:
     void CloseFile() override;
     // The same, but a workbook that cannot be completed gives false with LastAdapterError.
     bool CommitFile() override;
-    // Packing the workbook takes most of a save.
-    double CommitShare() const override { return 0.6; }
+    // Packing the workbook and reading it back take most of a save.
+    double CommitShare() const override { return 0.65; }
     void SetCommitProgress(std::function<void(double)> aProgress) override {
         m_commitProgress = std::move(aProgress);
     }

@@ -44,15 +44,29 @@ private:
     std::string m_tail;
 };
 
+bool IsXmlPart(const QString& aName) {
+    return aName.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
+           aName.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint64 aCellsWritten, QString& rReason) {
     const QString damaged = QStringLiteral("записанная книга повреждена (возможно, на диске нет места). ");
     try {
         const ZipPackage package(aPath, true);
-        // Every part read to its end: libzip checks its size and CRC there.
-        for (const QString& name : package.PartNames())
-            if (name != aSheetPart) package.ReadPartBytes(name, [](const char*, int) {});
+        // Every part read to its end: libzip checks its size and CRC there. A part libxlsxwriter
+        // packed from a temporary that lost a write has a sound CRC: its XML is parsed through.
+        for (const QString& name : package.PartNames()) {
+            if (name == aSheetPart) continue;
+            if (!IsXmlPart(name)) {
+                package.ReadPartBytes(name, [](const char*, int) {});
+                continue;
+            }
+            const auto part = package.OpenPart(name);
+            if (!part) continue;
+            while (part->Next()) {}
+        }
         auto sheet = package.OpenBytes(aSheetPart);
         if (!sheet) {
             rReason = damaged + QStringLiteral("В ней нет листа.");

@@ -1,9 +1,10 @@
 #pragma once
 // The check a finished workbook passes before it replaces anything. libxlsxwriter does not notice
 // a failed write of its temporary files (a full disk) and would pack a cut sheet; a cut or damaged
-// package shows in its central directory, the sizes and CRCs of its parts, or in a sheet that does
-// not hold every cell written or does not end. Cheaper than parsing: every part is inflated once
-// (the sheet on a worker thread) and the sheet's cells are counted by their tags.
+// package shows in its central directory, the sizes and CRCs of its parts, in a part other than the
+// sheet whose XML does not parse, or in a sheet that does not hold every cell written or does not
+// end. The sheet is not parsed here: it is inflated once on a worker thread and its cells counted by
+// their tags; its cells are compared when it is read back (excel_xlsx_read_back.h).
 #include <QString>
 
 namespace excel {

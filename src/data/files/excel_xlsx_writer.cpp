@@ -5,6 +5,7 @@
 #include "data/files/excel_xlsx_verify.h"
 #include "shared/checked_file.h"
 #include "shared/file_look.h"
+#include "shared/file_refusal.h"
 #include "shared/grapheme_clusters.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
@@ -74,32 +75,37 @@ QString SheetEscaped(QStringView aText) {
     return out;
 }
 
-// libxlsxwriter counts a text's characters (code points) before its own escapes; a cell holds
-// kMaxCellChars units of the text it gives back.
-bool FitsACell(QStringView aText, QStringView aEscaped) {
-    if (aText.size() > kMaxCellChars) return false;
+// A cell holds kMaxCellChars units of the text a reader gives back, whatever the escapes the sheet
+// holds it with: the longest start of whole characters (as a reader sees them) that fits. rKept: the
+// units of aText kept.
+QString SheetText(const QString& aText, qsizetype& rKept) {
+    rKept = aText.size();
+    if (rKept > kMaxCellChars) {
+        const std::vector<qsizetype> bounds = GraphemeBoundaries(aText);
+        rKept = *std::prev(std::upper_bound(bounds.begin(), bounds.end(), qsizetype(kMaxCellChars)));
+    }
+    return SheetEscaped(QStringView(aText).first(rKept));
+}
+
+// libxlsxwriter refuses a text of more characters (code points) than a cell holds as it is given,
+// before its own escapes, so each escape written here counts seven.
+bool LibraryTakes(QStringView aSheetText) {
+    if (aSheetText.size() <= kMaxCellChars) return true;
     qsizetype points = 0;
-    for (qsizetype i = 0; i < aEscaped.size(); ++i)
-        if (!aEscaped[i].isLowSurrogate() || i == 0 || !aEscaped[i - 1].isHighSurrogate()) ++points;
+    for (qsizetype i = 0; i < aSheetText.size(); ++i)
+        if (!aSheetText[i].isLowSurrogate() || i == 0 || !aSheetText[i - 1].isHighSurrogate()) ++points;
     return points <= kMaxCellChars;
 }
 
-// A cell's text for libxlsxwriter: all of it, or the longest start of whole characters (as a reader
-// sees them) that a cell holds, with rWhole false.
-QByteArray CellText(const QString& aText, bool& rWhole) {
-    QString escaped = SheetEscaped(aText);
-    rWhole = FitsACell(aText, escaped);
-    if (rWhole) return utf8::FromQString(escaped);
-    // Escapes only grow with the text: the longest start that fits is found by halving.
-    const std::vector<qsizetype> bounds = GraphemeBoundaries(aText);
-    size_t low = 0, high = bounds.size() - 1;  // bounds[low] fits, bounds[high] does not
-    while (high - low > 1) {
-        const size_t mid = (low + high) / 2;
-        const QStringView start = QStringView(aText).first(bounds[mid]);
-        if (FitsACell(start, SheetEscaped(start))) low = mid;
-        else high = mid;
+// The control characters libxlsxwriter escapes as it takes a text, escaped here for a text it is not given.
+QString WithControlsEscaped(const QString& aSheetText) {
+    QString out;
+    out.reserve(aSheetText.size());
+    for (const QChar c : aSheetText) {
+        if (c.unicode() < 0x20 && WrittenAsEscape(c.unicode())) AppendEscape(c.unicode(), out);
+        else out += c;
     }
-    return utf8::FromQString(SheetEscaped(QStringView(aText).first(bounds[low])));
+    return out;
 }
 
 // Workbooks of every extension the table files save as.
@@ -203,6 +209,7 @@ lxw_format* XlsxFileWriter::NumberFormat(const QString& numFormat) {
     lxw_format* f = workbook_add_format(m_workbook);
     format_set_num_format(f, numFormat.toUtf8().constData());
     m_formats.insert(numFormat, f);
+    if (excel::IsDateFormatCode(numFormat)) m_dateFormats.push_back(f);
     return f;
 }
 
@@ -218,6 +225,8 @@ lxw_format* XlsxFileWriter::HeaderFormat() {
 
 void XlsxFileWriter::SetColumns(int firstCol, int lastCol, double width, lxw_format* format) {
     Check(worksheet_set_column(m_sheet, lxw_col_t(firstCol), lxw_col_t(lastCol), width, format));
+    if (m_columnFormats.size() <= size_t(lastCol)) m_columnFormats.resize(size_t(lastCol) + 1, nullptr);
+    std::fill(m_columnFormats.begin() + firstCol, m_columnFormats.begin() + lastCol + 1, format);
 }
 
 void XlsxFileWriter::FreezeHeader(int lastRow, int lastCol) {
@@ -227,40 +236,79 @@ void XlsxFileWriter::FreezeHeader(int lastRow, int lastCol) {
 
 void XlsxFileWriter::WriteText(int row, int col, const QString& text, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
-    bool whole = true;
-    const QByteArray cell = CellText(text, whole);
-    PutString(row, col, cell.constData(), format);
-    if (!whole) m_cellsCut.push_back({row, col});
+    qsizetype kept = 0;
+    const QString sheetText = SheetText(text, kept);
+    const QByteArray shownBytes = utf8::FromQString(QStringView(text).first(kept));
+    const std::string_view shown(shownBytes.constData(), size_t(shownBytes.size()));
+    if (LibraryTakes(sheetText)) {
+        PutString(row, col, utf8::FromQString(sheetText).constData(), shown, format);
+    } else {
+        // Escapes made it longer than libxlsxwriter takes a text: a stand-in cell gets the text.
+        PutString(row, col, "_", shown, format);
+        lxw_cell* cell = m_sheet->array ? m_sheet->array[col] : nullptr;
+        if (!cell || cell->type != INLINE_STRING_CELL || cell->row_num != lxw_row_t(row))
+            Fail(QStringLiteral("ячейка книги Excel не найдена для записи длинного текста."));
+        const QByteArray escaped = utf8::FromQString(WithControlsEscaped(sheetText));
+        char* copy = static_cast<char*>(std::malloc(size_t(escaped.size()) + 1));
+        if (!copy) Fail(QStringLiteral("недостаточно памяти."));
+        std::memcpy(copy, escaped.constData(), size_t(escaped.size()) + 1);
+        std::free(cell->u.string);  // the library frees the cell's text so
+        cell->u.string = copy;
+    }
+    if (kept < text.size()) m_cellsCut.push_back({row, col});
 }
 
 void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_format* format) {
-    // What CellText would change: a text longer than a cell holds, "_x", U+0000, U+FFFE, U+FFFF.
+    // What SheetText would change: a text longer than a cell holds, "_x", U+0000, U+FFFE, U+FFFF.
     if (text.size() > size_t(kMaxCellChars) || text.find("_x") != std::string_view::npos ||
         text.find('\0') != std::string_view::npos || text.find("\xEF\xBF\xBE") != std::string_view::npos ||
         text.find("\xEF\xBF\xBF") != std::string_view::npos)
         return WriteText(row, col, utf8::ToQString(text), format);
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     m_text.assign(text);
-    PutString(row, col, m_text.c_str(), format);
+    PutString(row, col, m_text.c_str(), text, format);
 }
 
-void XlsxFileWriter::PutString(int row, int col, const char* utf8, lxw_format* format) {
+void XlsxFileWriter::PutString(int row, int col, const char* utf8, std::string_view shown, lxw_format* format) {
     Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8, format));
     // libxlsxwriter writes no cell for an empty text without a format (a blank one with it): the
     // package's check counts the cells the sheet holds.
     if (*utf8 != '\0' || format) ++m_cellsWritten;
+    m_written.AddText(row + 1, col + 1, shown);
+    CheckRowsFile();
 }
 
 void XlsxFileWriter::WriteNumber(int row, int col, double number, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     Check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), number, format));
     ++m_cellsWritten;
+    // A cell without a format of its own takes its column's.
+    if (!format && size_t(col) < m_columnFormats.size()) format = m_columnFormats[size_t(col)];
+    m_written.AddNumber(row + 1, col + 1, number,
+                        std::find(m_dateFormats.begin(), m_dateFormats.end(), format) != m_dateFormats.end());
+    CheckRowsFile();
 }
 
 void XlsxFileWriter::WriteBoolean(int row, int col, bool flag, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
     Check(worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), flag ? 1 : 0, format));
     ++m_cellsWritten;
+    m_written.AddFlag(row + 1, col + 1, flag);
+    CheckRowsFile();
+}
+
+void XlsxFileWriter::CheckRowsFile() {
+    FILE* rows = m_sheet->optimize_tmpfile;
+    if (!rows || !ferror_unlocked(rows)) return;
+    // The write that failed has just been made: its errno is still there.
+    const int code = errno;
+    const QString folder = QFile::decodeName(m_tempDir);
+    const QString reason = code != 0 && code != EINTR
+                               ? CheckedFileCause(code, folder)
+                               : QStringLiteral("ошибка записи временного файла книги Excel в папке \"%1\".")
+                                     .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+    RaiseShortageOfBuildFolder(code, folder, FailureText(reason));
+    Fail(reason);
 }
 
 bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(double)>& aProgress) {
@@ -282,7 +330,10 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(dou
         watch.CloseEnded();
         return closed;
     });
-    constexpr double kPackShare = 0.85; // the rest is the check of the finished package
+    // The rest is the check of the finished package and the reading of it back, which takes about as
+    // long as the packing.
+    constexpr double kPackShare = 0.5;
+    constexpr double kCheckedShare = 0.56;
     while (closing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
         if (!aProgress) continue;
         try {
@@ -300,8 +351,7 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(dou
         const QString folder = QFile::decodeName(m_tempDir);
         reason = CloseFailureText(closed.rc, closed.systemError, folder);
         if (IsFileFailure(closed.rc)) RaiseShortageOfBuildFolder(closed.systemError, folder, FailureText(reason));
-    } else if (VerifyPackage(reason)) {
-        if (aProgress) aProgress(0.95);
+    } else if (VerifyPackage(reason) && ReadBack(reason, aProgress, kCheckedShare)) {
         if (MoveFileChecked(m_tempPath, m_target, reason, m_newFileMode)) {
             m_tempPath.clear();
             if (aProgress) aProgress(1.0);
@@ -317,6 +367,22 @@ bool XlsxFileWriter::VerifyPackage(QString& rReason) const {
     return excel::VerifyWrittenWorkbook(m_tempPath, QStringLiteral("xl/worksheets/sheet1.xml"), m_cellsWritten, rReason);
 }
 
+bool XlsxFileWriter::ReadBack(QString& rReason, const std::function<void(double)>& aProgress, double aFrom) {
+    if (aProgress) aProgress(aFrom);
+    std::function<void(double)> progress;
+    if (aProgress) progress = [&aProgress, aFrom](double aRate) { aProgress(aFrom + (0.98 - aFrom) * aRate); };
+    try {
+        if (!excel::ReadBackMatches(m_tempPath, QFile::decodeName(m_tempDir),
+                                    mFileRefusal::WrittenFileOutcome(m_target), m_written, rReason, progress))
+            return false;
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    if (aProgress) aProgress(0.98);
+    return true;
+}
+
 void XlsxFileWriter::Discard() {
     if (m_workbook) lxw_workbook_free(m_workbook);
     m_workbook = nullptr;
@@ -324,6 +390,9 @@ void XlsxFileWriter::Discard() {
     m_header = nullptr;
     m_formats.clear();
     m_cellsWritten = 0;
+    m_written = excel::SheetDigest();
+    m_columnFormats.clear();
+    m_dateFormats.clear();
     if (!m_tempPath.isEmpty()) QFile::remove(m_tempPath);
     m_tempPath.clear();
 }

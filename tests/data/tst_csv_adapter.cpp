@@ -158,6 +158,53 @@ private slots:
         QCOMPARE(writeRow(path("out.csv"), cells), line);
     }
 
+    // A cell holding a character windows-1251 lacks is written with "?" for it, and the save's warning
+    // names it by table row and column (the first ten, then how many more), through either way a
+    // cell is written; a "?" of the text itself, and what the code page holds, are no loss.
+    void charactersTheCodePageLacksAreTold_data() {
+        QTest::addColumn<QStringList>("cells");  // one row each, column 2
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("places");  // empty: no warning
+        QTest::newRow("held whole") << QStringList{QStringLiteral("Ёлка?"), QStringLiteral("№ «5» — € \u0098")}
+                                    << QByteArray(";\xA8\xEB\xEA\xE0?\r\n;\xB9 \xAB" "5\xBB \x97 \x88 \x98\r\n") << QString();
+        QTest::newRow("lacking")
+            << QStringList{QStringLiteral("ok"), QStringLiteral("Café?"), QStringLiteral("?;\U0001F600"), QStringLiteral("中")}
+            << QByteArray(";ok\r\n;Caf??\r\n;\"?;?\"\r\n;?\r\n")
+            << QStringLiteral("строка 2, кол. 2; строка 3, кол. 2; строка 4, кол. 2");
+        QStringList many;
+        for (int r = 0; r < 13; ++r) many << QStringLiteral("ü");
+        QStringList named;
+        for (int r = 1; r <= 10; ++r) named << QStringLiteral("строка %1, кол. 2").arg(r);
+        QTest::newRow("more than ten") << many << QByteArray(";?\r\n").repeated(13)
+                                       << named.join(QStringLiteral("; ")) + QStringLiteral(" и ещё 3 ячейки");
+    }
+    void charactersTheCodePageLacksAreTold() {
+        QFETCH(QStringList, cells);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, places);
+        const QString file = path("lacking.csv");
+        const QString warning =
+            places.isEmpty() ? QString()
+                             : QStringLiteral("Таблица сохранена, но не все ячейки записаны в файл \"%1\" как есть: в "
+                                              "кодировке windows-1251, в которой записывается файл CSV, нет некоторых их "
+                                              "знаков. В файле эти знаки заменены знаком \"?\" (в таблице ячейки "
+                                              "остались прежними): %2.")
+                                   .arg(file, places);
+        for (const bool utf8 : {false, true}) {
+            AdapterForCsv csv;
+            QVERIFY(csv.OpenFileForWriting(file, 2));
+            for (const QString& cell : cells) {
+                csv.StartNewRow();
+                csv.WriteCell(Value(QString()));
+                if (utf8) csv.WriteCellUtf8(cell.toUtf8().toStdString());
+                else csv.WriteCell(Value(cell));
+            }
+            QVERIFY(csv.CommitFile());
+            QCOMPARE(ReadFile(file), bytes);
+            QCOMPARE(csv.CommitWarning(), warning);
+        }
+    }
+
     void emptyRowWritesNothing() {
         AdapterForCsv csv;
         QVERIFY(csv.OpenFileForWriting(path("rows.csv"), 1));

@@ -138,6 +138,10 @@ bool AdapterForCsv::OpenFileForWriting(const QString& aFileName, int aColsCount)
     m_outRoom = m_outBuffer.size();
     m_outUsed = m_rowStart = 0;
     m_writeFailed = false;
+    m_rowsStarted = 0;
+    m_writtenName = aFileName;
+    m_replacedNamed.clear();
+    m_replacedCells = 0;
     m_mode = Writing;
     return true;
     VM_PROC_END("AdapterForCsv", "OpenFileForWriting")
@@ -378,7 +382,24 @@ double AdapterForCsv::ProgressRate() {
 }
 
 void AdapterForCsv::StartNewRowForWriting() {
-    if (m_mode == Writing) CloseRow();
+    if (m_mode != Writing) return;
+    CloseRow();
+    ++m_rowsStarted;
+}
+
+void AdapterForCsv::NoteReplaced(const char* aBytes, size_t aSize, size_t aQuestionMarks) {
+    if (size_t(std::count(aBytes, aBytes + aSize, '?')) == aQuestionMarks) return;
+    if (m_replacedNamed.size() < mxFileAdapters::kNamedCellPlaces) m_replacedNamed.push_back({m_rowsStarted, m_cellsInRow});
+    ++m_replacedCells;
+}
+
+QString AdapterForCsv::CommitWarning() const {
+    if (m_replacedCells == 0) return QString();
+    return QStringLiteral("Таблица сохранена, но не все ячейки записаны в файл \"%1\" как есть: в кодировке "
+                          "windows-1251, в которой записывается файл CSV, нет некоторых их знаков. В файле эти "
+                          "знаки заменены знаком \"?\" (в таблице ячейки остались прежними): ")
+               .arg(m_writtenName) +
+           mxFileAdapters::CellPlacesText(m_replacedNamed, m_replacedCells) + QLatin1Char('.');
 }
 
 char* AdapterForCsv::OutputRoom(qsizetype aBytes) {
@@ -419,6 +440,8 @@ void AdapterForCsv::WriteCell(const Value& aData) {
     VM_STEP(110);
     m_cellBytes.clear();
     cp1251::EncodeAppend(text, cp1251::Unmappable::QuestionMark, m_cellBytes);
+    if (m_cellBytes.contains('?'))
+        NoteReplaced(m_cellBytes.constData(), size_t(m_cellBytes.size()), size_t(text.count(QLatin1Char('?'))));
     if (needsQuotes(text)) {
         PutQuoted(m_cellBytes.constData(), size_t(m_cellBytes.size()));
     } else {
@@ -442,13 +465,20 @@ void AdapterForCsv::WriteCellUtf8(std::string_view aUtf8) {
             break;
         }
     // The code page never takes more bytes than UTF-8.
+    const auto noteReplaced = [&](const char* aBytes, size_t aSize) {
+        if (std::memchr(aBytes, '?', aSize))
+            NoteReplaced(aBytes, aSize, size_t(std::count(aUtf8.begin(), aUtf8.end(), '?')));
+    };
     if (!quote) {
         char* const d = OutputRoom(qsizetype(aUtf8.size()));
-        m_outUsed += cp1251::EncodeUtf8To(aUtf8, d) - d;
+        const char* const end = cp1251::EncodeUtf8To(aUtf8, d);
+        noteReplaced(d, size_t(end - d));
+        m_outUsed += end - d;
         return;
     }
     m_quotedCell.resize(aUtf8.size());
     const char* const end = cp1251::EncodeUtf8To(aUtf8, m_quotedCell.data());
+    noteReplaced(m_quotedCell.data(), size_t(end - m_quotedCell.data()));
     PutQuoted(m_quotedCell.data(), size_t(end - m_quotedCell.data()));
     VM_PROC_END("AdapterForCsv", "WriteCell")
 }

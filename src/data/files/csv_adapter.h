@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CheckedFile;
 class CheckedReadFile;
@@ -35,6 +36,8 @@ public:
     void WriteCell(const Value& aData) override;
     // UTF-8 encoded straight to windows-1251; the same bytes as WriteCell of that text.
     void WriteCellUtf8(std::string_view aUtf8) override;
+    // The cells, by table row and column, that hold characters windows-1251 lacks, written as "?".
+    QString CommitWarning() const override;
 
 private:
     enum Mode { Closed = 0, Reading = 1, Writing = 2 };
@@ -55,6 +58,9 @@ private:
     // The separator before every cell but the first of a row.
     void StartCell();
     void PutQuoted(const char* aData, size_t aSize);
+    // Notes the cell being written when its bytes hold more "?" than its text (aQuestionMarks): a
+    // character the code page lacks.
+    void NoteReplaced(const char* aBytes, size_t aSize, size_t aQuestionMarks);
     bool FinishWriting();
 
     Mode m_mode = Closed;
@@ -85,4 +91,8 @@ private:
     QByteArray m_cellBytes;
     std::string m_quotedCell;
     bool m_writeFailed = false;
+    int m_rowsStarted = 0;  // the table row being written
+    QString m_writtenName;  // kept for the warning after the file is closed
+    std::vector<mxFileAdapters::CellPlace> m_replacedNamed;
+    qint64 m_replacedCells = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "data/files/excel_sheet_reader.h"
 #include "data/document/raw_row.h"
-#include "shared/mx_utils.h"
 #include "shared/program_error.h"
 #include "shared/utf8_text.h"
 
@@ -110,20 +109,14 @@ bool AdapterForExcel::FinishFile(QString& rMessage) {
 QString AdapterForExcel::CommitWarning() const {
     const std::vector<XlsxFileWriter::CellPlace>& cut = m_writer.CellsCut();
     if (cut.empty()) return QString();
-    constexpr size_t kNamed = 10;
-    QStringList places;
-    for (size_t i = 0; i < cut.size() && i < kNamed; ++i)
-        places << QStringLiteral("строка %1, кол. %2").arg(cut[i].row + 1).arg(cut[i].col + 1);
-    QString text = QStringLiteral("Таблица сохранена, но не все ячейки записаны в файл \"%1\" целиком: ячейка книги "
-                                  "Excel вмещает не более 32 767 знаков. В файле обрезаны (в таблице они остались "
-                                  "целыми): ")
-                       .arg(m_fileName) +
-                   places.join(QStringLiteral("; "));
-    if (cut.size() > kNamed)
-        text += QStringLiteral(" и ещё ") +
-                mxUtils::DeclineNumber(int32_t(cut.size() - kNamed), QStringLiteral("ячейка"), QStringLiteral("ячейки"),
-                                       QStringLiteral("ячеек"));
-    return text + QLatin1Char('.');
+    std::vector<mxFileAdapters::CellPlace> named;
+    for (size_t i = 0; i < cut.size() && i < mxFileAdapters::kNamedCellPlaces; ++i)
+        named.push_back({cut[i].row + 1, cut[i].col + 1});
+    return QStringLiteral("Таблица сохранена, но не все ячейки записаны в файл \"%1\" целиком: ячейка книги "
+                          "Excel вмещает не более 32 767 знаков. В файле обрезаны (в таблице они остались "
+                          "целыми): ")
+               .arg(m_fileName) +
+           mxFileAdapters::CellPlacesText(named, qint64(cut.size())) + QLatin1Char('.');
 }
 
 void AdapterForExcel::ResetState() {

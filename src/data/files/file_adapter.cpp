@@ -2,7 +2,10 @@
 
 #include "data/document/raw_row.h"
 #include "data/document/utf8_row.h"
+#include "shared/mx_utils.h"
 #include "shared/utf8_text.h"
+
+#include <QStringList>
 
 namespace mxGlobals {
 QString& LastAdapterError() {
@@ -22,3 +25,18 @@ int IFileAdapter::ReadRowUtf8(Utf8Row& aRow) {
 void IFileAdapter::WriteCellUtf8(std::string_view aUtf8) {
     WriteCell(Value(utf8::ToQString(aUtf8)));
 }
+
+namespace mxFileAdapters {
+
+QString CellPlacesText(const std::vector<CellPlace>& aNamed, qint64 aCount) {
+    QStringList places;
+    for (size_t i = 0; i < aNamed.size() && i < kNamedCellPlaces; ++i)
+        places << QStringLiteral("строка %1, кол. %2").arg(aNamed[i].row).arg(aNamed[i].col);
+    QString text = places.join(QStringLiteral("; "));
+    if (aCount > qint64(places.size()))
+        text += QStringLiteral(" и ещё ") + mxUtils::DeclineNumber(int32_t(aCount - places.size()), QStringLiteral("ячейка"),
+                                                                 QStringLiteral("ячейки"), QStringLiteral("ячеек"));
+    return text;
+}
+
+}  // namespace mxFileAdapters

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 class RawRow;
 class Utf8Row;
@@ -46,3 +47,17 @@ namespace mxGlobals {
 // Message of the last failure an adapter reported through its result; nothing clears it.
 QString& LastAdapterError();
 }  // namespace mxGlobals
+
+namespace mxFileAdapters {
+
+// A cell a save could not write as the table holds it, by table row and column (1-based).
+struct CellPlace {
+    int row;
+    int col;
+};
+// How many cells a save's warning names; the rest are counted.
+constexpr size_t kNamedCellPlaces = 10;
+// "строка 2, кол. 5; строка 3, кол. 1 и ещё 3 ячейки": aCount cells, the first of them in aNamed.
+QString CellPlacesText(const std::vector<CellPlace>& aNamed, qint64 aCount);
+
+}  // namespace mxFileAdapters

@@ -303,23 +303,41 @@ private slots:
         QCOMPARE(RecentFiles::Read().first(), target);
     }
 
-    // A workbook cell takes 32 767 characters: a save that cut a longer one (told by its warning)
+    // A workbook cell takes 32 767 characters, a CSV file only what windows-1251 holds: a save that
+    // cut a longer cell, or wrote "?" for a character the code page lacks (told by its warning),
     // leaves the table changed, its title marked, and the close question asked, so the text the file
     // lacks is not lost by closing; the close question's own save keeps the window open.
     void cutCellLeavesTheTableChanged_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("modifiedBefore");
-        QTest::newRow("save as") << "file_save_as" << true;
-        QTest::newRow("save over its workbook, unchanged before") << "file_save" << false;
-        QTest::newRow("the close question's save") << "close" << true;
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        const QString longText = QStringLiteral("д").repeated(40000);
+        const QString lacking = QStringLiteral("Café Müller \U0001F600");
+        const QString cut = QStringLiteral("целиком: ячейка книги Excel вмещает не более 32 767 знаков. В файле обрезаны "
+                                           "(в таблице они остались целыми): строка 2, кол. 37.");
+        const QString replaced = QStringLiteral("как есть: в кодировке windows-1251, в которой записывается файл CSV, нет "
+                                                "некоторых их знаков. В файле эти знаки заменены знаком \"?\" (в таблице "
+                                                "ячейки остались прежними): строка 2, кол. 37.");
+        QTest::newRow("save as") << "file_save_as" << true << "xlsx" << longText << cut;
+        QTest::newRow("save over its workbook, unchanged before") << "file_save" << false << "xlsx" << longText << cut;
+        QTest::newRow("the close question's save") << "close" << true << "xlsx" << longText << cut;
+        QTest::newRow("save as CSV") << "file_save_as" << true << "csv" << lacking << replaced;
+        QTest::newRow("save over its CSV, unchanged before") << "file_save" << false << "csv" << lacking << replaced;
+        QTest::newRow("the close question's save into CSV") << "close" << true << "csv" << lacking << replaced;
     }
     void cutCellLeavesTheTableChanged() {
         QFETCH(QString, how);
         QFETCH(bool, modifiedBefore);
+        QFETCH(QString, suffix);
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
         const QString question = QStringLiteral("Данные не сохранены: Данные были изменены. Сохранить изменения в файл?");
-        const QString target = dir.filePath(QStringLiteral("long-%1.xlsx").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QString target =
+            dir.filePath(QStringLiteral("long-%1.%2").arg(QTest::currentDataTag(), suffix).replace(' ', '_'));
         rows(2);
-        const QString longText = QStringLiteral("д").repeated(40000);
+        const QString longText = text;
         table().SetCell(2, 37, longText);
         if (how == QLatin1String("file_save_as")) {
             testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({target}));
@@ -338,9 +356,8 @@ private slots:
         QStringList told = shown();
         if (how == QLatin1String("close")) QCOMPARE(told.takeFirst(), question);
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told[0].startsWith(QStringLiteral("Сохранить файл: Таблица сохранена, но не все ячейки записаны в файл \"") +
-                                    target + QLatin1Char('"')),
-                 qPrintable(told[0]));
+        QCOMPARE(told[0], QStringLiteral("Сохранить файл: Таблица сохранена, но не все ячейки записаны в файл \"") + target +
+                              QStringLiteral("\" ") + warning);
         QVERIFY(QFileInfo::exists(target));
         QCOMPARE(table().FileName, target);
         QCOMPARE(table().GetCell(2, 37), longText);

@@ -134,10 +134,12 @@ private slots:
                 FillErrors(aVersion);
                 return !errstorage::WriteErrorsWorkbook(*m_errors, [](int32_t aId) { return aId; }, rTold).isEmpty();
             } catch (const ProgramError& e) {
-                rTold = e.description();
+                // This run's folder's refusal: its folder goes with it to the warning.
+                rTold = e.description() + QStringLiteral("\r\n") + e.shortageFolder();
                 return false;
             }
         };
+        const QString buildFolder = QDir::toNativeSeparators(QDir::cleanPath(mxRunFolder::Path()));
         QString told;
         // What a save gives when nothing is refused, its texts as written.
         QVERIFY2(save(2, told), qPrintable(told));
@@ -174,7 +176,7 @@ private slots:
             } else {
                 ++refusedSaves;
                 QVERIFY2(rawtabletest::ReadFile(target) == earlier, qPrintable(where + QStringLiteral(": file changed")));
-                QVERIFY2(told.contains(target), qPrintable(where + QStringLiteral(": ") + told));
+                QVERIFY2(told.contains(target) && told.contains(buildFolder), qPrintable(where + QStringLiteral(": ") + told));
             }
             QVERIFY2(Entries(QFileInfo(target).absolutePath()) == around,
                      qPrintable(where + QStringLiteral(": left files")));

@@ -48,12 +48,14 @@ void SheetDigest::AddFlag(int aRow, int aCol, bool aFlag) {
     AddText(aRow, aCol, m_shown);
 }
 
+QString UnsoundBookText(const QString& aWhat, const QString& aFolder, const QString& aOutcome) {
+    return aWhat + QStringLiteral("\r\nПапка: \"%1\"\r\n%2\r\nПроверьте диск, на котором лежит эта папка, и повторите действие.")
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(aFolder)), aOutcome);
+}
+
 bool ReadBackMatches(const QString& aPath, const QString& aFolder, const QString& aOutcome,
                      const SheetDigest& aWritten, QString& rReason, const std::function<void(double)>& aProgress) {
-    const QString cause =
-        QStringLiteral(" Вероятно, диск отказал в записи временного файла или на нём не хватило места.\r\nПапка: \"%1\"\r\n%2\r\n"
-                       "Проверьте диск, на котором лежит эта папка, и повторите действие.")
-            .arg(QDir::toNativeSeparators(QDir::cleanPath(aFolder)), aOutcome);
+    const QString cause = QStringLiteral(" Вероятно, диск отказал в записи временного файла или на нём не хватило места.");
     SheetDigest read;
     std::unique_ptr<ExcelSheetReader> sheet;
     Utf8Row cells;
@@ -65,9 +67,11 @@ bool ReadBackMatches(const QString& aPath, const QString& aFolder, const QString
         } catch (const ProgramError& e) {
             // A read the system refused says so itself, with its folder and what to do.
             rReason = e.userText().isEmpty()
-                          ? QStringLiteral("книга Excel, собранная во временной папке, при проверке не читается (%1).")
-                                    .arg(e.description()) +
-                                cause
+                          ? UnsoundBookText(QStringLiteral("книга Excel, собранная во временной папке, при проверке не "
+                                                           "читается (%1).")
+                                                    .arg(e.description()) +
+                                                cause,
+                                            aFolder, aOutcome)
                           : e.userText() + QStringLiteral("\r\n") + aOutcome;
             return false;
         }
@@ -78,10 +82,11 @@ bool ReadBackMatches(const QString& aPath, const QString& aFolder, const QString
     const QString found = read.Cells() == aWritten.Cells()
                               ? QStringLiteral("ячейки прочитаны не с тем содержимым, что записывалось")
                               : QStringLiteral("прочитано ячеек: %1 из %2").arg(read.Cells()).arg(aWritten.Cells());
-    rReason = QStringLiteral("книга Excel, собранная во временной папке, при проверке прочитана не такой, какой "
-                             "записывалась (%1).")
-                  .arg(found) +
-              cause;
+    rReason = UnsoundBookText(QStringLiteral("книга Excel, собранная во временной папке, при проверке прочитана не такой, "
+                                             "какой записывалась (%1).")
+                                      .arg(found) +
+                                  cause,
+                              aFolder, aOutcome);
     return false;
 }
 

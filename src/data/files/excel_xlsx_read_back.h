@@ -34,6 +34,11 @@ private:
     std::string m_shown;
 };
 
+// The refusal of a workbook built in aFolder that is not as written: aWhat (a sentence: what was
+// found, and the likely cause), the folder, aOutcome (what became of the file it was to replace) and
+// what to do.
+QString UnsoundBookText(const QString& aWhat, const QString& aFolder, const QString& aOutcome);
+
 // Reads the first sheet of the workbook at aPath back; false with rReason when it does not read or
 // holds other cells than aWritten: what was found, aFolder (where the workbook was built), aOutcome
 // (what became of the file it was to replace) and what to do. aProgress, when given, gets the share

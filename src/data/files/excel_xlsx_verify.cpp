@@ -51,7 +51,9 @@ bool IsXmlPart(const QString& aName) {
 
 }  // namespace
 
-bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint64 aCellsWritten, QString& rReason) {
+bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint64 aCellsWritten, QString& rReason,
+                           bool* rRefused) {
+    if (rRefused) *rRefused = false;
     const QString damaged = QStringLiteral("записанная книга повреждена (возможно, на диске нет места). ");
     try {
         const ZipPackage package(aPath, true);
@@ -85,6 +87,7 @@ bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint
     } catch (const ProgramError& e) {
         // A read back the system refused says so; it tells nothing of the book's state.
         rReason = e.userText().isEmpty() ? damaged + e.description() : e.userText();
+        if (rRefused) *rRefused = !e.userText().isEmpty();
     }
     return false;
 }

@@ -9,7 +9,9 @@
 
 namespace excel {
 
-// False with rReason (a sentence for the user) when the workbook at aPath is not whole.
-bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint64 aCellsWritten, QString& rReason);
+// False with rReason (a sentence for the user) when the workbook at aPath is not whole; rRefused,
+// when given, tells whether the system refused reading it (rReason then names the folder and what to do).
+bool VerifyWrittenWorkbook(const QString& aPath, const QString& aSheetPart, qint64 aCellsWritten, QString& rReason,
+                           bool* rRefused = nullptr);
 
 }  // namespace excel

@@ -364,7 +364,14 @@ bool XlsxFileWriter::Commit(QString& rErrorMessage, const std::function<void(dou
 }
 
 bool XlsxFileWriter::VerifyPackage(QString& rReason) const {
-    return excel::VerifyWrittenWorkbook(m_tempPath, QStringLiteral("xl/worksheets/sheet1.xml"), m_cellsWritten, rReason);
+    bool refused = false;
+    if (excel::VerifyWrittenWorkbook(m_tempPath, QStringLiteral("xl/worksheets/sheet1.xml"), m_cellsWritten, rReason,
+                                     &refused))
+        return true;
+    const QString outcome = mFileRefusal::WrittenFileOutcome(m_target);
+    rReason = refused ? rReason + QStringLiteral("\r\n") + outcome
+                      : excel::UnsoundBookText(rReason, QFile::decodeName(m_tempDir), outcome);
+    return false;
 }
 
 bool XlsxFileWriter::ReadBack(QString& rReason, const std::function<void(double)>& aProgress, double aFrom) {

@@ -193,6 +193,10 @@ struct FileCheck {
     // The system's error number of a read of the file it refused; what the parser says after it is
     // of the bytes it never got, not of the file.
     int unread = 0;
+    // The encoding the file's byte-order mark names (nullptr: none), and whether its text turned out
+    // not to be in it: the parser's letters after that are no text of the file.
+    const char* mark = nullptr;
+    bool markMisleads = false;
 };
 
 // One line of findings; the check's own findings carry no libxml2 code.
@@ -235,7 +239,7 @@ void WriteExtendedLine(FileCheck& c, const Finding& f) {
 }
 
 void Report(FileCheck* c, const Finding& f) {
-    if (!c || f.level == XML_ERR_NONE || c->unread != 0) return;
+    if (!c || f.level == XML_ERR_NONE || c->unread != 0 || c->markMisleads) return;
     if (f.level >= XML_ERR_ERROR) c->hasAnyError = true;
     if (c->extended) {
         WriteExtendedLine(*c, f);
@@ -250,6 +254,13 @@ void Report(FileCheck* c, const Finding& f) {
 void OnFileError(void* data, xmlErrorPtr e) {
     auto* c = static_cast<FileCheck*>(data);
     if (!c || !e) return;
+    // A mark over text in another encoding: the file is refused in one line, not read on as letters
+    // it does not hold.
+    if (!c->markMisleads && c->unread == 0 && xmlencoding::MarkMisleads(c->mark, *e)) {
+        c->markMisleads = true;
+        if (c->parser) xmlStopParser(c->parser);
+        return;
+    }
     Finding f{e->level, e->line, e->int2, e->code, FindingText(*e)};
     // The validator knows the line through the locator; both stand where the parser is.
     if (e->domain == XML_FROM_SCHEMASV && c->parser && c->parser->input) {
@@ -313,6 +324,7 @@ int ParseAndValidate(CheckedReadFile& file, const xmlSchemaPtr schema, FileCheck
         c.unread = file.ErrorNumber();
         return -1;
     }
+    c.mark = xmlencoding::ByteOrderMark(head, size_t(headSize));
     // The input owns its context from here on.
     xmlParserInputBufferPtr input = xmlParserInputBufferCreateIO(ReadCheckedInput, CloseCheckedInput,
                                                                  new CheckedInput{file, c}, XML_CHAR_ENCODING_NONE);
@@ -375,6 +387,14 @@ void ValidateFile(const QString& path, const xmlSchemaPtr schema, FileCheck& c) 
         c.hasAnyError = true;
         c.firstKept = false;
         c.out->WriteExportLog(ExportLogKind::Severe, UnfinishedCheckLine(path, c.unread));
+        return;
+    }
+    // So is a file whose mark names an encoding its text is not in, as the program's readers refuse it.
+    if (c.markMisleads) {
+        c.hasAnyError = true;
+        c.firstKept = false;
+        c.out->WriteExportLog(ExportLogKind::Severe, QStringLiteral("Файл ") + path + QStringLiteral(" не проверен по схеме: ") +
+                                                         xmlencoding::MarkMisleadsText(c.mark) + QLatin1Char('.') + kCrLf);
         return;
     }
     // A file that could not be read to its end is never reported as clean.

@@ -9,8 +9,11 @@
 #include "shared/file_refusal.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
+#include "shared/run_folder.h"
 
 #include <QCoreApplication>
+
+#include <cerrno>
 
 namespace {
 
@@ -83,7 +86,14 @@ void DataProcessor::PrintExportedDocument(const std::function<void(IPrintModule&
     const ExportedFilesRemover remover(ExportedFiles);
 
     ExportOptions options;
+    errno = 0;
     options.ExportFolder = mZvFilesOld::GetTempPath();
+    // The private temporary folder may be gone since the start, or stood in: said as the start says it.
+    if (options.ExportFolder.isEmpty()) {
+        const int error = errno;
+        mxRunFolder::RaiseNotMade(76, QStringLiteral("Нет личной временной папки пользователя для файла печати."),
+                                  mxRunFolder::WhyNoPrivateFolder(error));
+    }
     options.CheckBeforeExport = 0;
     options.CheckByXsd = 0;
     options.CleanupExportFolder = false;

@@ -190,13 +190,17 @@ bool SaveRulesFile(const QString& aPath, const TColOperItems& aConds, const TCol
     return WriteFileChecked(aPath, RulesToXml(aConds, aOpers), rError);
 }
 
-bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperItems& rOpers) {
+bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperItems& rOpers, QString* rWhy) {
+    if (rWhy) rWhy->clear();
     if (aContent.size() > kMaxFileSize) return false;
     // No network, no entity substitution, no DTD loading; a file with a document type declaration
     // is refused before anything of it is used.
     DocPtr doc(xmlReadMemory(aContent.constData(), int(aContent.size()), nullptr, nullptr,
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                                  xmlencoding::ByteOrderMarkOptions(aContent.constData(), size_t(aContent.size()))));
+    // A file an editor marked with an encoding its text is not in is told, as the other readers tell it.
+    const char* const mark = xmlencoding::ByteOrderMark(aContent.constData(), size_t(aContent.size()));
+    if (!doc && mark && rWhy) *rWhy = xmlencoding::MarkMisleadsText(mark);
     if (!doc || doc->intSubset || doc->extSubset) return false;
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root || !IsElementNamed(root, kRoot)) return false;
@@ -210,14 +214,15 @@ bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperIte
     return true;
 }
 
-bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers, int* rUnread) {
+bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers, int* rUnread, QString* rWhy) {
     if (rUnread) *rUnread = 0;
+    if (rWhy) rWhy->clear();
     CheckedReadFile file(aPath);
     QByteArray content;
     const bool read = file.Open() && file.Size() <= kMaxFileSize && file.ReadAll(content, kMaxFileSize);
     // A file too large is no rules file; a read the system refused is that refusal.
     if (!read && rUnread && file.ErrorNumber() != EFBIG) *rUnread = file.ErrorNumber();
-    return read && RulesFromXml(content, rConds, rOpers);
+    return read && RulesFromXml(content, rConds, rOpers, rWhy);
 }
 
 }  // namespace groupsr

@@ -26,9 +26,12 @@ bool SaveRulesFile(const QString& aPath, const TColOperItems& aConds, const TCol
 // and is no rules file), is no well-formed XML, has a DTD, a root other than VelmoraSR, lacks Conds or
 // Opers or has one without elements (or with more than 1000), or has a Column or
 // Condition that is not a whole number. Elements of other names than Cond and Oper, and items whose
-// Column names no table column (1..96), give items without a column.
-bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers, int* rUnread = nullptr);
+// Column names no table column (1..96), give items without a column. *rWhy: why a file that was read
+// is refused, where a reader says it (a byte-order mark over text in another encoding), to follow the
+// file's name; empty otherwise.
+bool LoadRulesFile(const QString& aPath, TColOperItems& rConds, TColOperItems& rOpers, int* rUnread = nullptr,
+                   QString* rWhy = nullptr);
 // The same from the file's bytes.
-bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperItems& rOpers);
+bool RulesFromXml(const QByteArray& aContent, TColOperItems& rConds, TColOperItems& rOpers, QString* rWhy = nullptr);
 
 }  // namespace groupsr

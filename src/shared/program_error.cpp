@@ -290,20 +290,21 @@ void ReportError(const QString& module, const QString& procedure, int statement,
         if (!shown.isEmpty() && !e.outcome().contains(shown))
             e.setOutcome(e.outcome().isEmpty() ? shown : e.outcome() + QStringLiteral("\r\n") + shown);
         QString text = BuildTraceDescription(module, procedure, statement, extra, e.source(), e.description());
-        // A damaged working file: in the words of whoever knows the table (mWorkingDamage).
-        const QString outcome =
-            e.damagedFile().isEmpty() || !e.damageTeller() ? e.outcome() : e.damageTeller()(e);
-        if (!outcome.isEmpty()) text += QStringLiteral("\r\n\r\n") + outcome;
+        if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n\r\n") + e.outcome();
         UiService& ui = UiService::instance();
         ui.restoreDefaultCursor();
         ui.closeSplash();
+        const QString operation = e.operation().isEmpty() ? CurrentOperation() : e.operation();
+        const QString title = operation.isEmpty() ? mxGlobals::kProgramName : operation;
         if (!e.userText().isEmpty()) {
             ui.messageBox(MsgIcon::Warning, e.userTitle(), e.userText(), MsgButtons::Ok);
         } else if (e.shortage() != ProgramError::Shortage::None) {
             // Not a fault of the program: the user frees room or grants rights and tries again.
-            const QString operation = e.operation().isEmpty() ? CurrentOperation() : e.operation();
-            ui.messageBox(MsgIcon::Warning, operation.isEmpty() ? mxGlobals::kProgramName : operation,
-                          ShortageText(e, operation), MsgButtons::Ok);
+            ui.messageBox(MsgIcon::Warning, title, ShortageText(e, operation), MsgButtons::Ok);
+        } else if (!e.damagedFile().isEmpty() && e.damageTeller()) {
+            // A damaged working file is no fault of the program either: told in the words of whoever
+            // knows the table (mWorkingDamage), whichever command met it.
+            ui.messageBox(MsgIcon::Warning, title, e.damageTeller()(e), MsgButtons::Ok);
         } else {
             ui.showProgramError(text, e.source(), e.number());
         }

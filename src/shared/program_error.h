@@ -72,9 +72,10 @@ public:
     // What the failed operation left of the table when that is more than "nothing changed".
     const QString& outcome() const { return m_outcome; }
     void setOutcome(const QString& text) { m_outcome = text; }
-    // How the layer that holds the table tells a damaged working file (damagedFile()) after the
-    // trace, given the failure as reported (its outcome complete): what was not done, what the table
-    // still allows and what to do. None: the failure is told by its trace and outcome alone.
+    // How the layer that holds the table tells a damaged working file (damagedFile()), given the
+    // failure as reported (its outcome complete): what was not done, the file, what the table still
+    // allows and what to do, in a plain warning. None: the failure is told by its trace and outcome
+    // alone.
     using DamageTeller = std::function<QString(const ProgramError&)>;
     const DamageTeller& damageTeller() const { return m_damageTeller; }
     void setDamageTeller(DamageTeller aTeller) { m_damageTeller = std::move(aTeller); }

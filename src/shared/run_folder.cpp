@@ -2,15 +2,18 @@
 
 #include "shared/checked_file.h"
 #include "shared/files.h"
+#include "shared/program_error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,24 +181,69 @@ bool StandsInTheWay(const Refusal& aState) {
 
 }  // namespace
 
-Refusal WhyNotMade() {
+namespace {
+
+// What keeps the private temporary folder from this user, when what stands at its name or the
+// temporary folder says it; nothing when the folder is there (aThere) or nothing says why.
+std::optional<Refusal> PrivateFolderRefusal(bool& rThere) {
     const QString own = mZvFilesOld::PrivateTempFolderName();
     const Refusal ownState = own.isEmpty() ? Refusal{own, ENOENT} : AtOwnFolder(own);
+    rThere = ownState.error == 0 && ownState.others == Refusal::Others::None && !ownState.ownLink;
     // Another user's entry there is what keeps the folder from this user, whatever the temporary
     // folder allows.
     if (ownState.others != Refusal::Others::None || ownState.ownLink) return ownState;
     // The private folder, once there, is all a run needs of the temporary folder: what the temporary
     // folder lacks (rights, say) is told only when the private folder cannot be had. A path past
     // the system's limit is named by the private folder that cannot be made in it.
-    if (ownState.error != 0) {
-        const Refusal temporary = TemporaryFolderRefusal();
-        if (own.isEmpty() || (temporary.error != 0 && temporary.error != ENAMETOOLONG)) return temporary;
-        if (StandsInTheWay(ownState)) return ownState;
-        return Instance().LastFailure();
-    }
-    const QString run = own + QLatin1Char('/') + kPrefix + QString::number(::getpid());
+    if (ownState.error == 0) return std::nullopt;
+    const Refusal temporary = TemporaryFolderRefusal();
+    if (own.isEmpty() || (temporary.error != 0 && temporary.error != ENAMETOOLONG)) return temporary;
+    if (StandsInTheWay(ownState)) return ownState;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Refusal WhyNotMade() {
+    bool there = false;
+    if (const std::optional<Refusal> refusal = PrivateFolderRefusal(there)) return *refusal;
+    if (!there) return Instance().LastFailure();
+    const QString run = mZvFilesOld::PrivateTempFolderName() + QLatin1Char('/') + kPrefix + QString::number(::getpid());
     if (const Refusal runState = AtOwnFolder(run); StandsInTheWay(runState)) return runState;
     return Instance().LastFailure();
+}
+
+Refusal WhyNoPrivateFolder(int aErrno) {
+    bool there = false;
+    if (const std::optional<Refusal> refusal = PrivateFolderRefusal(there)) return *refusal;
+    return {mZvFilesOld::PrivateTempFolderName(), aErrno};
+}
+
+void RaiseNotMade(int aNumber, const QString& aText, const Refusal& aRefusal) {
+    if (aRefusal.others != Refusal::Others::None || aRefusal.ownLink) {
+        // Another user's entry is neither a missing right nor a file this user could remove; a
+        // link is not followed. No system call refused either.
+        ProgramError e(aNumber, QString(), aText);
+        e.setShortage(ProgramError::Shortage::Failure, aRefusal.path, mErrorHandling::CurrentOperation());
+        e.setCause(aRefusal.ownLink                             ? ProgramError::kOwnLink
+                   : aRefusal.others == Refusal::Others::Folder ? ProgramError::kOthersFolder
+                   : aRefusal.others == Refusal::Others::Link   ? ProgramError::kOthersLink
+                                                                : ProgramError::kOthersFile);
+        throw e;
+    }
+    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // A file in the way or links that go round are what to name; otherwise what the disk lacks
+    // now (it may have just filled up; there is no disk to look at when TMPDIR names no folder
+    // there is), else what the failed call said.
+    const bool pathRefused = aRefusal.error == ENOTDIR || aRefusal.error == ELOOP;
+    const ProgramError::Shortage now =
+        pathRefused || temp.isEmpty() ? ProgramError::Shortage::None : FolderShortage(temp);
+    if (now != ProgramError::Shortage::None)
+        mErrorHandling::RaiseShortage(aNumber, QString(), aText, now, temp, aRefusal.error);
+    const ProgramError::Shortage said = mErrorHandling::ShortageOfErrno(aRefusal.error);
+    if (said != ProgramError::Shortage::None)
+        mErrorHandling::RaiseShortage(aNumber, QString(), aText, said, aRefusal.path, aRefusal.error);
+    mErrorHandling::Raise(aNumber, QString(), aText);
 }
 
 void RemoveOwnFolder() {

@@ -31,6 +31,18 @@ struct Refusal {
 };
 Refusal WhyNotMade();
 
+// Why mZvFilesOld::GetTempPath() came back empty after aErrno (the error it left), in the same terms:
+// what stands at the private temporary folder's name or what the temporary folder lacks, else that
+// folder and aErrno.
+Refusal WhyNoPrivateFolder(int aErrno);
+
+// Raises aRefusal (WhyNotMade's or WhyNoPrivateFolder's answer) for a folder of the working data that
+// could not be had, under aNumber and aText: another user's entry or a link of the user's own as that,
+// otherwise as the disk's refusal (what it lacks now in the temporary folder, else what the system
+// said), each told with its folder, the system's reason and what to do; a fault of the program only
+// where nothing says why.
+[[noreturn]] void RaiseNotMade(int aNumber, const QString& aText, const Refusal& aRefusal);
+
 // Removes the folders of runs that have ended, and the working files that earlier versions kept
 // directly in the private folder (the working databases with their journals, the error workbook).
 // Called once the single-instance lock is held.

@@ -99,7 +99,8 @@ private slots:
     }
 
     // A file, or a schema, an editor saved again with a byte-order mark is read by the encoding the
-    // mark names: a clean file stays clean; text behind a mark that is not in its encoding is never.
+    // mark names: a clean file stays clean; a file whose text behind the mark is not in its encoding
+    // is refused in one line with its name and why, in both routes, never read on as other letters.
     void savedAgainByAnEditor_data() { testsupport::AddSavedAsRows(); }
     void savedAgainByAnEditor() {
         QFETCH(testsupport::SavedAs, saved);
@@ -119,11 +120,20 @@ private slots:
                                              ? xsd.toUtf8()
                                              : testsupport::SavedBytes(xsd, saved),
                                  error));
-        Recorder out;
-        mxSchemaCheck::DoXsdChecking({file}, mxSchemaCheck::kExtended, kCrLf, out, schema);
-        QStringList texts;
-        for (const auto& line : std::as_const(out.lines)) texts << line.text;
-        QCOMPARE(texts.contains(QStringLiteral("Ошибок не найдено.\r\n")), readable);
+        for (const int mode : {int(mxSchemaCheck::kExtended), int(mxSchemaCheck::kStandard)}) {
+            Recorder out;
+            mxSchemaCheck::DoXsdChecking({file}, mode, kCrLf, out, schema);
+            QStringList texts;
+            for (const auto& line : std::as_const(out.lines)) texts << line.text;
+            QCOMPARE(texts.contains(QStringLiteral("Ошибок не найдено.\r\n")), readable);
+            if (readable) continue;
+            QCOMPARE(texts, (QStringList{kCrLf, Heading(mode == mxSchemaCheck::kExtended, file),
+                                         QStringLiteral("Файл %1 не проверен по схеме: файл начинается с метки кодировки "
+                                                        "UTF-8, но в этой кодировке не читается как XML.\r\n")
+                                             .arg(file),
+                                         kCrLf}));
+            QCOMPARE(out.lines[2].kind, ExportLogKind::Severe);
+        }
     }
 
     void oneErrorExtended() {

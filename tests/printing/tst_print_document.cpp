@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -172,18 +174,69 @@ private slots:
         QCOMPARE(testsupport::Ui().shown.size(), 0);
     }
 
-    // An export that writes no file (here: no private temporary folder to be had) prints nothing.
-    void noFileWritten() {
+    // The private temporary folder that cannot be had any more when the print comes (a file or a
+    // folder the user may not write in its way): the print says which folder failed, the system's
+    // reason and what to do, as the start says it, and exports and prints nothing.
+    void noPrivateFolder_data() {
+        QTest::addColumn<QString>("temporary");  // TMPDIR, in the sandbox unless absolute
+        QTest::addColumn<QString>("what");       // what was not done, why
+        QTest::addColumn<QString>("place");      // the place line after the reason
+        QTest::addColumn<int>("reason");         // the system's errno told
+        QTest::addColumn<QString>("remedy");
+        const QString own = QStringLiteral("/velmora-%1").arg(::getuid());
+        QTest::newRow("a file on the temporary folder's way")
+            << "/dev/null/tmp" << "на месте папки рабочих данных программы стоит файл." << "Файл: \"/dev/null\""
+            << int(ENOTDIR) << "Задайте для временных файлов папку (переменная окружения TMPDIR) и перезапустите программу.";
+        QTest::newRow("a file at the private folder's name")
+            << "с файлом" << "на месте папки рабочих данных программы стоит файл."
+            << QStringLiteral("Файл: \"%1\"").arg(testsupport::SandboxDir() + QStringLiteral("/с файлом") + own)
+            << int(ENOTDIR) << "Удалите или переименуйте этот файл и повторите действие.";
+        QTest::newRow("a temporary folder the user may not write")
+            << "только чтение" << "нет прав на запись рабочих данных программы (или диск доступен только для чтения)."
+            << QStringLiteral("Папка рабочих данных: \"%1\"").arg(testsupport::SandboxDir() + QStringLiteral("/только чтение"))
+            << int(EACCES) << "Разрешите запись в эту папку (или попросите об этом администратора) и повторите действие.";
+    }
+    void noPrivateFolder() {
+        QFETCH(QString, temporary);
+        QFETCH(QString, what);
+        QFETCH(QString, place);
+        QFETCH(int, reason);
+        QFETCH(QString, remedy);
+        const QString folder = temporary.startsWith(QLatin1Char('/')) ? temporary
+                                                                       : testsupport::SandboxDir() + QLatin1Char('/') + temporary;
+        if (!temporary.startsWith(QLatin1Char('/'))) {
+            QDir(folder).removeRecursively();
+            QVERIFY(QDir().mkpath(folder));
+            if (place.startsWith(QStringLiteral("Файл")))
+                QVERIFY(QFile(folder + QStringLiteral("/velmora-%1").arg(::getuid())).open(QIODevice::WriteOnly));
+            else
+                QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
         const QByteArray tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", "/dev/null/tmp");
-        DataProcessor p;
-        p.Table = &t;
-        p.PrintDocument();
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            DataProcessor p;
+            p.Table = &t;
+            std::optional<ProgramError> told;
+            try {
+                p.PrintDocument();
+            } catch (const ProgramError& e) {
+                told = e;
+            }
+            QVERIFY(told);
+            QVERIFY(told->shortage() != ProgramError::Shortage::None);
+            const QString text = mErrorHandling::ShortageText(*told, QStringLiteral("Печать"));
+            QVERIFY2(text.startsWith(QStringLiteral("Действие \"Печать\" не выполнено: ") + what + QStringLiteral("\r\nПричина: ") +
+                                     mApiErrors::SystemErrorText(reason) + QStringLiteral(".\r\n") + place +
+                                     QStringLiteral("\r\n")) &&
+                         text.endsWith(QStringLiteral("\r\n") + remedy),
+                     qPrintable(text));
+            QCOMPARE(testsupport::Ui().shown.size(), 0);
+            QVERIFY(p.ExportedFiles.isEmpty());
+            QVERIFY(!log->calls.join(QLatin1Char(' ')).contains(QStringLiteral("Print")));
+        }));
         qputenv("TMPDIR", tmp);
-        QCOMPARE(testsupport::Ui().shown.size(), 2);
-        QCOMPARE(testsupport::Ui().shown[1].title, QStringLiteral("Печать"));
-        QCOMPARE(testsupport::Ui().shown[1].text, QStringLiteral("XML-файл не был сформирован. Печать невозможна."));
-        QVERIFY(!log->calls.join(QLatin1Char(' ')).contains(QStringLiteral("Print")));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // A failing print call is told in a warning and the command goes on: the file still goes.

@@ -143,7 +143,7 @@ private slots:
     }
 
     // A file saved again by an editor reads in the encoding its byte-order mark names, whatever its
-    // declaration says; one whose text is not in that encoding loads nothing.
+    // declaration says; one whose text is not in that encoding loads nothing, and says why.
     void savedAgainByAnEditor_data() { testsupport::AddSavedAsRows(); }
     void savedAgainByAnEditor() {
         QFETCH(testsupport::SavedAs, saved);
@@ -154,7 +154,11 @@ private slots:
         WriteAll(path, testsupport::SavedBytes(cp1251::Decode(RulesToXml(conds, opers)), saved));
         const TColOperItems before{Item(1, 0, QStringLiteral("было"))};
         TColOperItems readConds = before, readOpers = before;
-        QCOMPARE(LoadRulesFile(path, readConds, readOpers), readable);
+        QString why;
+        QCOMPARE(LoadRulesFile(path, readConds, readOpers, nullptr, &why), readable);
+        QCOMPARE(why, readable ? QString()
+                               : QStringLiteral("файл начинается с метки кодировки UTF-8, но в этой кодировке не "
+                                                "читается как XML"));
         QCOMPARE(Describe(readConds), Describe(readable ? conds : before));
         QCOMPARE(Describe(readOpers), Describe(readable ? opers : before));
     }

@@ -30,15 +30,13 @@ QString NotSavedMessage(const QString& aFileName, const QString& aCause) {
 
 // Why the rows could not be read back: the disk's refusal told as every other one is (what, the
 // system's reason, the folder, what the table shows, what to do), else the program's fault; a
-// damaged file with what the table still allows and what to do (aDamaged).
-QString RowsUnreadText(ProgramError aError, const QString& aUnsure,
-                       const mWorkingDamage::DamagedTable& aDamaged) {
+// damaged file named, with what the table still allows and what to do (aDamageLeft).
+QString RowsUnreadText(ProgramError aError, const QString& aUnsure, const QString& aDamageLeft) {
     const QString head = QStringLiteral("Строки таблицы после сбоя не удалось прочитать из рабочих данных программы");
     if (aError.shortage() == ProgramError::Shortage::None && aError.damagedFile().isEmpty())
         return head + QStringLiteral(".\r\n") + aError.description();
     if (aError.shortage() == ProgramError::Shortage::None)
-        return head + QStringLiteral(": файл рабочих данных программы повреждён.\r\n") + aError.description() +
-               QStringLiteral("\r\n\r\n") + mWorkingDamage::DamageLeftText(aDamaged);
+        return head + QStringLiteral(": ") + mWorkingDamage::DamagedFileText(aError.damagedFile()) + aDamageLeft;
     aError.setOutcome(aUnsure);
     return mErrorHandling::ShortageText(aError, aError.operation().isEmpty() ? mErrorHandling::CurrentOperation()
                                                                               : aError.operation());
@@ -212,8 +210,8 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
         } catch (const ProgramError& e) {
             // Said here in full; nothing is left for a later report.
             mErrorHandling::TakeNotedOutcome();
-            rErrorMessage =
-                NotSavedMessage(aFileName, RowsUnreadText(e, RowsUnsureText(), DamagedBy(e.damagedFile())));
+            rErrorMessage = NotSavedMessage(
+                aFileName, RowsUnreadText(e, RowsUnsureText(), mWorkingDamage::DamageLeftText(DamagedBy(e.damagedFile()))));
             return false;
         }
     }
@@ -243,9 +241,18 @@ bool RawTable::SaveToFile(const QString& aFileName, QString& rErrorMessage) {
             bool found = false;
             try {
                 found = store.WalkTo(m_ids[size_t(r - 1)]);
-            } catch (...) {
+            } catch (const ProgramError& e) {
                 // The rows did not read (a damaged page, the disk): shown unread from now on, as
                 // a failed read anywhere leaves them, and not offered for a save again until read.
+                NoteReadFailed(r);
+                if (e.damagedFile().isEmpty()) throw;
+                // A damage is refused as the save after it is, whichever meets it first; this save
+                // is the first to say that the rows turned grey.
+                store.EndWalk();
+                emit OnProgressStop();
+                rErrorMessage = NotSavedMessage(aFileName, RowsUnreadText(e, RowsUnsureText(), RowsUnsureText()));
+                return false;
+            } catch (...) {
                 NoteReadFailed(r);
                 throw;
             }

@@ -2,6 +2,7 @@
 
 #include "data/document/raw_table.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace mWorkingDamage {
@@ -39,20 +40,26 @@ QString CheckAfterRestartText(const DamagedTable& t) {
     return head + QLatin1Char('.');
 }
 
-// The text after the trace of e: what was not done, what the table shows (when the failure says
-// it), and what aTable still allows and what to do.
+// What the user is told of e: what was not done, which file is damaged, what the table shows (when
+// the failure says it), and what aTable still allows and what to do.
 QString DamageOutcome(const ProgramError& e, const DamagedTable& aTable) {
     QString text = mErrorHandling::NotDoneHead(e.operation().isEmpty() ? mErrorHandling::CurrentOperation()
                                                                        : e.operation()) +
-                   QStringLiteral("файл рабочих данных программы повреждён.");
-    if (!e.outcome().isEmpty()) text += QStringLiteral("\r\n") + e.outcome();
+                   DamagedFileText(e.damagedFile());
+    if (!e.outcome().isEmpty()) text += e.outcome() + QStringLiteral("\r\n");
     const QString left = DamageLeftText(aTable);
     // Rows that did not read have said it already, in the same words.
-    if (!e.outcome().contains(left)) text += QStringLiteral("\r\n") + left;
-    return text;
+    if (!e.outcome().contains(left)) text += left;
+    return text.endsWith(QStringLiteral("\r\n")) ? text.chopped(2) : text;
 }
 
 }  // namespace
+
+QString DamagedFileText(const QString& aPath) {
+    const QFileInfo file(aPath);
+    return QStringLiteral("файл рабочих данных программы \"") + file.fileName() + QStringLiteral("\" повреждён.") +
+           mErrorHandling::ReasonAndPlaceLines(0, QStringLiteral("Папка рабочих данных"), file.absolutePath());
+}
 
 QString UntouchedSourceText() {
     return QStringLiteral("Файл, из которого таблица открыта, не затронут: после перезапуска программы его можно "

@@ -1,9 +1,10 @@
 #pragma once
 // A damaged working file (SQLite found its content wrong, no system call failed) as the user is told
-// of it: what the table in front of the user still allows (a save, or none; a check only after a
-// restart) and what to do, by which file is damaged and whether the table has a file of its own and
-// changes not saved. Whoever holds the table and reports a failure gives it to the failure
-// (KnowTable), and the report tells the damage after the trace with those words.
+// of it: which file, what the table in front of the user still allows (a save, or none; a check only
+// after a restart) and what to do, by which file is damaged and whether the table has a file of its
+// own and changes not saved. Whoever holds the table and reports a failure gives it to the failure
+// (KnowTable), and the report tells the damage in those words: no fault of the program, whichever
+// command met it first.
 #include "shared/program_error.h"
 
 #include <QString>
@@ -22,12 +23,15 @@ struct DamagedTable {
     bool modified = false;     // it holds changes not saved since
 };
 
+// The damaged working file aPath named with its folder, to follow what was not done: "файл рабочих
+// данных программы "<name>" повреждён.", then the folder on a line of its own, ending in a line end.
+QString DamagedFileText(const QString& aPath);
+
 // What a damaged working file leaves the user of a table with a file of its own: the file the table
 // was opened from is untouched and opens again after a restart.
 QString UntouchedSourceText();
-// What such a table still allows and what to do. A command that meets the damage is told as the
-// program's fault, with what it did not do and these words after its trace; the grid's words for
-// rows it cannot read end with them.
+// What such a table still allows and what to do. A command that meets the damage tells what it did
+// not do, the damaged file and these words; the grid's words for rows it cannot read end with them.
 QString DamageLeftText(const DamagedTable& aTable);
 
 // Only inside a catch block: when the failure being handled met a damaged working file, its report

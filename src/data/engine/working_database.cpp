@@ -1,17 +1,12 @@
 #include "data/engine/working_database.h"
 
 #include "data/document/column_catalog.h"
-#include "shared/checked_file.h"
 #include "shared/common_calc.h"
 #include "shared/common_helper.h"
 #include "shared/files.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
 #include "shared/settings_keys.h"
-
-#include <QStandardPaths>
-
-#include <cerrno>
 
 #include <vector>
 
@@ -177,34 +172,10 @@ void WorkingDataBase::Initialize() {
     // the same user (a second program, a benchmark) has databases of its own.
     const QString folder = mxRunFolder::Path();
     if (folder.isEmpty()) {
-        const QString text = QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных.");
         // A temporary folder on a full, read-only or failing disk is no fault of the program, nor is
         // a file standing where the private folder goes, nor a path too long: the user can mend each.
-        const mxRunFolder::Refusal refusal = mxRunFolder::WhyNotMade();
-        if (refusal.others != mxRunFolder::Refusal::Others::None || refusal.ownLink) {
-            // Another user's entry is neither a missing right nor a file this user could remove; a
-            // link is not followed. No system call refused either.
-            ProgramError e(76, QString(), text);
-            e.setShortage(ProgramError::Shortage::Failure, refusal.path, mErrorHandling::CurrentOperation());
-            e.setCause(refusal.ownLink                                            ? ProgramError::kOwnLink
-                       : refusal.others == mxRunFolder::Refusal::Others::Folder ? ProgramError::kOthersFolder
-                       : refusal.others == mxRunFolder::Refusal::Others::Link   ? ProgramError::kOthersLink
-                                                                                : ProgramError::kOthersFile);
-            throw e;
-        }
-        const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        // A file in the way or links that go round are what to name; otherwise what the disk lacks
-        // now (it may have just filled up; there is no disk to look at when TMPDIR names no folder
-        // there is), else what the failed call said.
-        const bool pathRefused = refusal.error == ENOTDIR || refusal.error == ELOOP;
-        const ProgramError::Shortage now =
-            pathRefused || temp.isEmpty() ? ProgramError::Shortage::None : FolderShortage(temp);
-        if (now != ProgramError::Shortage::None)
-            mErrorHandling::RaiseShortage(76, QString(), text, now, temp, refusal.error);
-        const ProgramError::Shortage said = mErrorHandling::ShortageOfErrno(refusal.error);
-        if (said != ProgramError::Shortage::None)
-            mErrorHandling::RaiseShortage(76, QString(), text, said, refusal.path, refusal.error);
-        mErrorHandling::Raise(76, QString(), text);
+        mxRunFolder::RaiseNotMade(76, QStringLiteral("Нет личной временной папки пользователя для рабочих баз данных."),
+                                  mxRunFolder::WhyNotMade());
     }
     VM_STEP(120);
     m_rowsDb = CreateTempDataBase(folder, kRowsFileName, m_rowsPath);

@@ -193,9 +193,7 @@ bool OrgData::ReadFromXML(const QString& folder, QString& rFailure) {
                                  xmlencoding::ByteOrderMarkOptions(content.constData(), size_t(content.size()))));
     // A file that is not well-formed is passed over, but one an editor marked with an encoding its
     // text is not in is told: the user saved it so and would otherwise never learn why.
-    if (!doc && mark)
-        return fail(QStringLiteral("файл начинается с метки кодировки %1, но в этой кодировке не читается как XML")
-                        .arg(QLatin1String(mark)));
+    if (!doc && mark) return fail(xmlencoding::MarkMisleadsText(mark));
     if (!doc) return false;
     if (doc->intSubset || doc->extSubset)
         return fail(QStringLiteral("файл содержит объявление типа документа (DTD)"));

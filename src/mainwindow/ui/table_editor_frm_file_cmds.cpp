@@ -188,6 +188,9 @@ bool TableEditorFrm::WriteTableFile(const QString& target) {
         ok = fTable->SaveToFile(target, message);
     }
     if (!ok) {
+        // A save refused for rows it could not read says what the grid shows of them: the window
+        // does not tell that fault again.
+        if (fTable->RowsUnread() && fTable->RowsFault()) fRowsFaultTold = true;
         mZvCommonCalc::ShowWarning(message.isEmpty() ? QStringLiteral("Ошибка сохранения файла ") + Quoted(target) +
                                                            QStringLiteral(".")
                                                      : message,

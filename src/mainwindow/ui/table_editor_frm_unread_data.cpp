@@ -9,6 +9,7 @@
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "mainwindow/errors/ui/errors_list.h"
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
 
@@ -66,10 +67,17 @@ void TableEditorFrm::TellRowsFault() {
     fRowsFaultTold = true;
     try {
         const ProgramError e = *fault;
-        QString text = mErrorHandling::BuildTraceDescription(kTableEditorFrmUnreadModule, QStringLiteral("ReadUnreadData"),
-                                                             0, QString(), e.source(), e.description()) +
-                       QStringLiteral("\r\n\r\n");
-        if (!e.damagedFile().isEmpty()) text += QStringLiteral("Файл рабочих данных программы повреждён.\r\n");
+        if (!e.damagedFile().isEmpty()) {
+            // A damage is no fault of the program: the file named, then what the grid shows and allows.
+            QString text = mWorkingDamage::DamagedFileText(e.damagedFile());
+            text[0] = text[0].toUpper();
+            UiService::instance().messageBox(MsgIcon::Warning, mxGlobals::kProgramName, text + fTable->RowsUnsureText(),
+                                             MsgButtons::Ok);
+            return;
+        }
+        const QString text = mErrorHandling::BuildTraceDescription(kTableEditorFrmUnreadModule, QStringLiteral("ReadUnreadData"),
+                                                                   0, QString(), e.source(), e.description()) +
+                             QStringLiteral("\r\n\r\n");
         UiService::instance().showProgramError(text + fTable->RowsUnsureText(), e.source(), e.number());
     } catch (...) {
         // Telling never fails.

@@ -280,13 +280,15 @@ void GroupSRFrom::theOpen_Click() {
     // The file loads whole or not at all: the lists change only after all of it was read.
     TColOperItems conds, opers;
     int unread = 0;
-    if (!groupsr::LoadRulesFile(path, conds, opers, &unread)) {
+    QString why;
+    if (!groupsr::LoadRulesFile(path, conds, opers, &unread, &why)) {
         // A file the system would not read is told as that, not as one that holds no rules.
         mZvCommonCalc::ShowWarning(
             unread != 0 ? mFileRefusal::Text(mFileRefusal::Access::Read,
                                              QStringLiteral("Правила заполнения колонок не загружены: "), path, unread,
                                              QStringLiteral("Списки правил остались прежними."))
-                        : QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."),
+                        : QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось") +
+                              (why.isEmpty() ? QString() : QStringLiteral(": ") + why) + QLatin1Char('.'),
             windowTitle());
         return;
     }

@@ -1,9 +1,10 @@
 // The window over a working file with a page overwritten on the disk (no system call fails: SQLite
-// finds the content wrong). A command that meets the damage is told as the program's fault, naming
-// the file that is damaged, with what it did not do and that the user's own file is untouched; rows
-// whose read fails in a move or a paint show as unread (grey, no typing), never as empty values, and
-// are told once: by the command during which they turned grey, else by the window once no command
-// runs, never by a box opened inside a paint.
+// finds the content wrong). Whichever command meets the damage first tells it as a damage, not as the
+// program's fault: a warning under the command's name (a save's under its own), naming the file that
+// is damaged and its folder, with what it did not do and what the table still allows; rows whose read
+// fails in a move or a paint show as unread (grey, no typing), never as empty values, and are told
+// once: by the command during which they turned grey, else by the window once no command runs, never
+// by a box opened inside a paint.
 #include "data/document/err_storage.h"
 #include "data/document/raw_table.h"
 #include "data/document/table_batch.h"
@@ -13,27 +14,49 @@
 #include "mainwindow/errors/ui/errors_list.h"
 #include "mainwindow/grid/ui/table_grid.h"
 #include "mainwindow/statusbar/ui/deal_status_bar.h"
+#include "printing/print_module.h"
+#include "printing/recording_print_module.h"
+#include "shared/mx_globals.h"
 #include "damaged_page.h"
 #include "progress_pumping.h"
 #include "refused_writes.h"
 #include "window_on_refused_writes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
 namespace {
 
-// A leaf of the table's records aParts / 4 into them, in the rows' file or the marks' file.
+// A leaf of the table's records aParts / 4 into them (4: the last), in the rows' file or the marks'
+// file.
 qint64 LeafAt(bool aMarks, int aParts = 2) {
     const QList<qint64> leaves =
         testsupport::LeafPages(mxUtils::WDB().RowsDataBase(), aMarks ? QStringLiteral("second") : QStringLiteral("main"),
                                aMarks ? QStringLiteral("ErrStorage") : QStringLiteral("RawRows"));
-    return leaves.isEmpty() ? 0 : leaves[leaves.size() * aParts / 4];
+    return leaves.isEmpty() ? 0 : leaves[std::min(leaves.size() * aParts / 4, leaves.size() - 1)];
 }
 
 QString Quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
+
+// The damaged working file aFile named, with the folder it lies in, as every box names it.
+QString DamagedFileWords(const QString& aFile) {
+    return QStringLiteral("файл рабочих данных программы \"%1\" повреждён.\r\nПапка рабочих данных: \"%2\"\r\n")
+        .arg(aFile, QDir::toNativeSeparators(QFileInfo(mxUtils::WDB().RowsDataBasePath()).absolutePath()));
+}
+
+// How a command's box begins when the damage of aFile kept it from being done.
+QString DamageHead(const QString& aOperation, const QString& aFile) {
+    return QStringLiteral("Действие \"%1\" не выполнено: ").arg(aOperation) + DamagedFileWords(aFile);
+}
+
+// A box that tells a damage: a warning, never the program's fault with its trace.
+bool ToldAsDamage(const ScriptedUiService::Shown& aBox) {
+    return aBox.icon == MsgIcon::Warning && aBox.title != QStringLiteral("Сбой программы") &&
+           !aBox.text.contains(QStringLiteral("[Velmora::")) && !aBox.text.contains(QStringLiteral("[SQLite]"));
+}
 
 QByteArray ReadAll(const QString& aPath) {
     QFile file(aPath);
@@ -138,17 +161,21 @@ private slots:
         testsupport::SetPumping(*w, testsupport::Pumping::AtEveryChange);
     }
 
-    // The command's one box is the program's fault, and it names the file that is damaged, not the
-    // other one of the connection.
+    // The command's one box tells the damage under the command's name, and it names the file that is
+    // damaged, not the other one of the connection.
     void commandNamesTheDamagedFile_data() {
         QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("marks");
-        for (const char* action : {"delete_sel_lines", "check_data"})
+        for (const auto& [action, operation] : {std::pair{"delete_sel_lines", "Удалить выделенные строки"},
+                                                std::pair{"check_data", "Проверить данные"}})
             for (const bool marks : {true, false})
-                QTest::addRow("%s, %s file", action, marks ? "marks'" : "rows'") << QString::fromLatin1(action) << marks;
+                QTest::addRow("%s, %s file", action, marks ? "marks'" : "rows'")
+                    << QString::fromLatin1(action) << QString::fromUtf8(operation) << marks;
     }
     void commandNamesTheDamagedFile() {
         QFETCH(QString, action);
+        QFETCH(QString, operation);
         QFETCH(bool, marks);
         resetOpened(action);
         const WorkingDataBase& wdb = mxUtils::WDB();
@@ -161,29 +188,29 @@ private slots:
         QCoreApplication::processEvents();
         const auto shown = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
-        QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) && shown.front().text.contains(Quoted(damaged)) &&
-                     !shown.front().text.contains(Quoted(whole)),
+        QVERIFY2(ToldAsDamage(shown.front()), qPrintable(shown.front().title + ": " + shown.front().text));
+        QCOMPARE(shown.front().title, operation);
+        QVERIFY2(shown.front().text.startsWith(DamageHead(operation, damaged)) && !shown.front().text.contains(Quoted(whole)),
                  qPrintable(shown.front().text));
-        QVERIFY2(shown.front().text.contains(QStringLiteral("\" не выполнено: файл рабочих данных программы повреждён.")) &&
-                     shown.front().text.count(mWorkingDamage::UntouchedSourceText()) == 1,
-                 qPrintable(shown.front().text));
+        QVERIFY2(shown.front().text.count(mWorkingDamage::UntouchedSourceText()) == 1, qPrintable(shown.front().text));
         // What the window shows after the box is what the table holds.
         QCOMPARE(w->Grid()->model()->rowCount(), table().RowsCount());
         QCOMPARE(w->theStatusBar->theTextTotal->text(), QStringLiteral("Всего строк: %1").arg(table().RowsCount()));
     }
 
-    // A command meeting a damaged page: one box, the program's fault with its trace and the file, and
-    // after them what the command left undone and only what is true of the table in front of the
-    // user, by which file is damaged (the rows', or the marks' alone, which leaves the rows whole and
-    // a check waiting for a restart), whether the table has a file of its own and whether it holds
-    // changes not saved. What the box says of a save holds: a save then writes every row, or is
-    // refused and writes nothing. The rows' file is damaged a quarter into the rows (the check meets
-    // it before its findings reach their limit). While the connection holds the rows in its cache
-    // only what reads beside it (the check, the export) meets the page, and a save may still write
-    // them whole; when it does not, the rows' list does not read either, and they show unread. "close"
-    // is the close question's save, answered "Да"; "open, save" a save after an open that failed on
-    // the damage.
+    // A command meeting a damaged page: one box, a warning that names the damaged file and its
+    // folder, what the command left undone and only what is true of the table in front of the user,
+    // by which file is damaged (the rows', or the marks' alone, which leaves the rows whole and a
+    // check waiting for a restart), whether the table has a file of its own and whether it holds
+    // changes not saved; the same words whichever command meets the damage first. A save tells it as
+    // the save refused after an earlier command met the damage does, under its own title. What the
+    // box says of a save holds: a save then writes every row, or is refused and writes nothing. The
+    // rows' file is damaged a quarter into the rows (the check meets it before its findings reach
+    // their limit). While the connection holds the rows in its cache only what reads beside it (the
+    // check, the export) meets the page, and a save may still write them whole; when it does not, the
+    // rows' list does not read either, and they show unread. "close" is the close question's save,
+    // answered "Да"; "open, save" a save after an open that failed on the damage; "check, save" a save
+    // after a check that stopped at its limit of findings before the damaged page (the table's last).
     void commandSaysWhatTheDamageLeft_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("operation");
@@ -217,6 +244,22 @@ private slots:
             << "open, save" << save << int(Opened) << false << true << 0 << QStringList{noChanges, untouched};
         QTest::newRow("changed, save after a failed open")
             << "open, save" << save << int(Changed) << false << true << 0 << QStringList{changesLost, untouched};
+        // The first to meet the damage: the pages are read from the file.
+        QTest::newRow("changed, save after a check stopped before the damage")
+            << "check, save" << save << int(Changed) << false << true << 0 << QStringList{grey, changesLost, untouched};
+        QTest::newRow("typed, save after a check stopped before the damage")
+            << "check, save" << save << int(Typed) << false << true << 0 << QStringList{grey, typedLost};
+        QTest::newRow("changed, save as a workbook") << "save as workbook" << "Сохранить как" << int(Changed) << false
+                                                     << true << 0 << QStringList{grey, changesLost, untouched};
+        QTest::newRow("changed, print") << "print_doc" << "Печать" << int(Changed) << false << true << 0
+                                        << QStringList{grey, changesLost, untouched};
+        QTest::newRow("changed, union") << "union_deals" << "Объединить одинаковые предметы сделок" << int(Changed)
+                                        << false << true << 0 << QStringList{grey, changesLost, untouched};
+        QTest::newRow("changed, sums")
+            << "summ_by_deal" << "Суммирование по графам 300, 301, 310, 311 по сделкам с одинаковым порядковым номером"
+            << int(Changed) << false << true << 0 << QStringList{grey, changesLost, untouched};
+        QTest::newRow("changed, copy") << "cb_copy" << "Копировать" << int(Changed) << false << true << 0
+                                       << QStringList{grey, changesLost, untouched};
         QTest::newRow("marks' file, typed")
             << "check_data" << check << int(Typed) << true << true << 1
             << QStringList{rowsWhole,
@@ -236,20 +279,30 @@ private slots:
         QFETCH(bool, cut);
         QFETCH(int, savable);
         QFETCH(QStringList, lines);
-        // Rows enough for the check and the export to read them beside the connection.
-        resetAs(TableKind(kind), 3000, 8);
+        // Rows enough for the check and the export to read them beside the connection; for a check
+        // that stops at its limit of findings, rows enough after the place where it stops.
+        const bool checkFirst = action == QLatin1String("check, save");
+        resetAs(TableKind(kind), checkFirst ? 6000 : 3000, 8);
         const int rows = table().RowsCount();
         const QByteArray own = ReadAll(table().FileName);
         const testsupport::DamagedPage page(marks ? mxUtils::WDB().SecondDataBasePath() : mxUtils::WDB().RowsDataBasePath(),
-                                            LeafAt(marks, marks ? 2 : 1));
+                                            LeafAt(marks, checkFirst ? 4 : marks ? 2 : 1));
         QVERIFY(page.Done());
         const QString saved = testsupport::SandboxDir() + QStringLiteral("/saved-as.csv");
+        const QString workbook = testsupport::SandboxDir() + QStringLiteral("/saved-as.xlsx");
         QFile::remove(saved);
+        QFile::remove(workbook);
         if (cut) m_fixture.CutPageCache(true);
         int boxes = 1;
-        if (action == QLatin1String("file_save_as")) {
-            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({saved}, 1));
-            tablecommands::Run(*w, action);
+        // The file a save writes: the table's own, else the one its dialog is given.
+        QString target = table().FileName;
+        if (action == QLatin1String("file_save_as") || action == QLatin1String("save as workbook") ||
+            (checkFirst && target.isEmpty())) {
+            target = action == QLatin1String("save as workbook") ? workbook : saved;
+            testsupport::Ui().pushFileAnswer(testsupport::ChosenFiles({target}, 1));
+        }
+        if (action == QLatin1String("file_save_as") || action == QLatin1String("save as workbook")) {
+            tablecommands::Run(*w, QStringLiteral("file_save_as"));
         } else if (action == QLatin1String("close")) {
             testsupport::Ui().pushAnswer(MsgAnswer::Yes);
             QVERIFY(!w->close());
@@ -259,39 +312,64 @@ private slots:
             tablecommands::Run(*w, QStringLiteral("file_open"));
             tablecommands::Run(*w, QStringLiteral("file_save"));
             boxes = 3;  // the question to replace the rows, the open's box, the save's
+        } else if (checkFirst) {
+            tablecommands::Run(*w, QStringLiteral("check_data"));
+            QCoreApplication::processEvents();
+            // The check stopped at its limit and never met the damage: the save is the first.
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            QVERIFY2(testsupport::Ui().shown.front().text.contains(QStringLiteral("превысило 10 000")),
+                     qPrintable(testsupport::Ui().shown.front().text));
+            QVERIFY(!table().RowsUnread());
+            tablecommands::Run(*w, QStringLiteral("file_save"));
+            boxes = 2;  // the check's limit, the save's
+        } else if (action == QLatin1String("print_doc")) {
+            // A module and its page template: the print gets as far as its export.
+            const QString templates = testsupport::SandboxDir() + QStringLiteral("/templates");
+            QDir().mkpath(templates);
+            QFile(templates + QLatin1Char('/') + mxPrintModule::kTemplateFileName).open(QIODevice::WriteOnly);
+            mxPrintModule::SetTemplatesFolder(templates);
+            const auto printed = std::make_shared<PrintCallLog>();
+            const mxPrintModule::Registration before = mxPrintModule::Register({RecordingPrintModule::FactoryFor(printed), [] {}});
+            tablecommands::Run(*w, action);
+            mxPrintModule::Register(before);
+            QVERIFY2(!printed->calls.join(QLatin1Char(' ')).contains(QStringLiteral("Print")),
+                     qPrintable(printed->calls.join(QLatin1Char(' '))));
         } else {
+            // The copy takes every row.
+            if (action == QLatin1String("cb_copy")) w->Grid()->Selection().SetRowSelectionRange(1, rows, true);
             tablecommands::Run(*w, action);
         }
         QCoreApplication::processEvents();
         const auto shown = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(shown.size(), boxes);
         const QString text = shown.back().text;
-        if (action == QLatin1String("open, save")) {
-            // The save is refused before it writes, and says why and what is left.
+        const QString damaged = marks ? WorkingDataBase::kSecondFileName : WorkingDataBase::kRowsFileName;
+        QVERIFY2(ToldAsDamage(shown.back()), qPrintable(shown.back().title + ": " + text));
+        if (operation == QStringLiteral("Сохранить") || operation == QStringLiteral("Сохранить как")) {
+            // A save is refused before it writes, and says why and what is left, as after any
+            // command that met the damage before it.
             QCOMPARE(shown.back().title, QStringLiteral("Сохранить файл"));
             QVERIFY2(text.startsWith(QStringLiteral("Таблица не сохранена, файл \"%1\" не изменён.\r\n\r\nСтроки таблицы после "
-                                                    "сбоя не удалось прочитать из рабочих данных программы: файл рабочих "
-                                                    "данных программы повреждён.\r\n")
-                                         .arg(table().FileName)) &&
-                         text.contains(Quoted(WorkingDataBase::kRowsFileName)),
+                                                    "сбоя не удалось прочитать из рабочих данных программы: ")
+                                         .arg(target) +
+                                     DamagedFileWords(damaged)),
                      qPrintable(text));
         } else {
-            QVERIFY2(shown.back().title == QStringLiteral("Сбой программы"), qPrintable(shown.back().title + ": " + text));
-            const QString damaged = marks ? WorkingDataBase::kSecondFileName : WorkingDataBase::kRowsFileName;
-            QVERIFY2(text.contains(QStringLiteral("[Velmora::")) && text.contains(Quoted(damaged)), qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("\r\n\r\nДействие \"%1\" не выполнено: файл рабочих данных программы "
-                                                  "повреждён.\r\n")
-                                       .arg(operation)),
-                     qPrintable(text));
+            QCOMPARE(shown.back().title, operation);
+            QVERIFY2(text.startsWith(DamageHead(operation, damaged)), qPrintable(text));
         }
         // Every line that is true of this table, and no other.
         QVERIFY2(text.endsWith(QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"))), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("диск")), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("Файл, из которого таблица открыта")), kind == Typed ? 0 : 1);
         QVERIFY(!QFileInfo::exists(saved));
+        QVERIFY(!QFileInfo::exists(workbook));
         QCOMPARE(table().RowsCount(), rows);
         // The table's own file is as it was.
         QCOMPARE(ReadAll(table().FileName), own);
+        // Told once: the window does not tell the rows that turned grey again.
+        w->ReadUnreadData();
+        QVERIFY2(testsupport::Ui().shown.isEmpty(), qPrintable(testsupport::Ui().shown.value(0).text));
 
         // What the box said of a save holds.
         if (savable < 0) return;
@@ -352,10 +430,8 @@ private slots:
         const auto shown = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(shown.size(), 1);
         const QString text = shown.front().text;
-        QVERIFY2(shown.front().title == QStringLiteral("Сбой программы"), qPrintable(shown.front().title + ": " + text));
-        QVERIFY2(text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
-                     text.contains(QStringLiteral("\r\n\r\nДействие \"Проверить данные\" не выполнено: файл рабочих данных "
-                                                  "программы повреждён.\r\n")),
+        QVERIFY2(ToldAsDamage(shown.front()), qPrintable(shown.front().title + ": " + text));
+        QVERIFY2(text.startsWith(DamageHead(QStringLiteral("Проверить данные"), WorkingDataBase::kRowsFileName)),
                  qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"))), qPrintable(text));
         // What the box says of the rows is what the window shows.
@@ -410,8 +486,8 @@ private slots:
         const auto shown = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(shown.size(), 1);
         const QString text = shown.front().text;
-        QVERIFY2(text.contains(Quoted(WorkingDataBase::kSecondFileName)) &&
-                     text.contains(QStringLiteral("\" не выполнено: файл рабочих данных программы повреждён.\r\n")),
+        QVERIFY2(ToldAsDamage(shown.front()) &&
+                     text.contains(QStringLiteral("\" не выполнено: ") + DamagedFileWords(WorkingDataBase::kSecondFileName)),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Значения не потеряны: таблица будет прочитана снова, как только диск "
                                               "ответит, а до тех пор её нельзя сохранить")),
@@ -445,8 +521,9 @@ private slots:
         QCoreApplication::processEvents();
         const auto shown = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
-        QVERIFY2(shown.front().text.contains(Quoted(WorkingDataBase::kSecondFileName)), qPrintable(shown.front().text));
+        QVERIFY2(ToldAsDamage(shown.front()), qPrintable(shown.front().text));
+        QVERIFY2(shown.front().text.startsWith(DamageHead(QStringLiteral("Проверить данные"), WorkingDataBase::kSecondFileName)),
+                 qPrintable(shown.front().text));
     }
 
     // Rows on a damaged page, reached by moving the cursor over the table and painting it while no
@@ -482,11 +559,12 @@ private slots:
         {
             const auto told = std::exchange(testsupport::Ui().shown, {});
             QCOMPARE(told.size(), 1);
-            QCOMPARE(told.front().title, QStringLiteral("Сбой программы"));
+            QVERIFY2(ToldAsDamage(told.front()), qPrintable(told.front().text));
+            QCOMPARE(told.front().title, mxGlobals::kProgramName);
             const QString& text = told.front().text;
-            QVERIFY2(text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
-                         text.contains(QStringLiteral("\r\n\r\nФайл рабочих данных программы повреждён.\r\n") + said::grey +
-                                       QStringLiteral("\r\n")) &&
+            QString file = DamagedFileWords(WorkingDataBase::kRowsFileName);
+            file[0] = file[0].toUpper();
+            QVERIFY2(text.startsWith(file + said::grey + QStringLiteral("\r\n")) &&
                          text.endsWith(QStringLiteral("\r\n") + said::changesLost + QStringLiteral("\r\n") + said::untouched) &&
                          !text.contains(QStringLiteral("не выполнено")) && !text.contains(QStringLiteral("диск")),
                      qPrintable(text));
@@ -504,9 +582,9 @@ private slots:
         QCoreApplication::processEvents();
         const auto shown = std::exchange(testsupport::Ui().shown, {});
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.front().title, QStringLiteral("Сбой программы"));
-        QVERIFY2(shown.front().text.contains(QStringLiteral("повреждён")) &&
-                     shown.front().text.contains(Quoted(WorkingDataBase::kRowsFileName)) &&
+        QVERIFY2(ToldAsDamage(shown.front()), qPrintable(shown.front().text));
+        QCOMPARE(shown.front().title, QStringLiteral("Удалить выделенные строки"));
+        QVERIFY2(shown.front().text.startsWith(DamageHead(shown.front().title, WorkingDataBase::kRowsFileName)) &&
                      shown.front().text.contains(QStringLiteral("их ячейки показаны серыми")) &&
                      shown.front().text.count(mWorkingDamage::UntouchedSourceText()) == 1 &&
                      !shown.front().text.contains(QStringLiteral("диск")),

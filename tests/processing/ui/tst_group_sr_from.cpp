@@ -15,6 +15,7 @@
 #include "offscreen_screens.h"
 #include "refused_look.h"
 #include "refused_reads.h"
+#include "saved_by_editor.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -306,14 +307,32 @@ private slots:
         QCOMPARE(Describe(f.theConds->GetItems()), QStringLiteral("58/7/01.01.2021"));
     }
 
+    // A file that holds no rules loads nothing; one whose byte-order mark names an encoding its text
+    // is not in says so.
+    void unloadableFileChangesNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");  // what follows the file's name
+        QTest::newRow("no rules") << QByteArray("<?xml version=\"1.0\"?><VelmoraSR><Conds><Cond Column=\"5\"/></Conds>"
+                                                "<Opers/></VelmoraSR>")
+                                  << QString();
+        QTest::newRow("a UTF-8 mark over windows-1251")
+            << testsupport::SavedBytes(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><VelmoraSR><Conds>"
+                                                      "<Cond Column=\"37\" StrValue=\"Ёлка\"/></Conds><Opers>"
+                                                      "<Oper Column=\"12\" StrValue=\"Щит\"/></Opers></VelmoraSR>"),
+                                       testsupport::SavedAs::MarkOverCp1251)
+            << QStringLiteral(": файл начинается с метки кодировки UTF-8, но в этой кодировке не читается как XML");
+    }
     void unloadableFileChangesNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
         const QString path = dir.filePath(QStringLiteral("bad.vlmp"));
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("<?xml version=\"1.0\"?><VelmoraSR><Conds><Cond Column=\"5\"/></Conds><Opers/></VelmoraSR>");
+            file.write(bytes);
         }
-        LoadIsRefusedWith(path, QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось."));
+        LoadIsRefusedWith(path, QStringLiteral("Файл \"") + path + QStringLiteral("\" загрузить не удалось") + why +
+                                    QLatin1Char('.'));
     }
 
     // A file whose items name no table column gives rows without a column, whatever column the rows

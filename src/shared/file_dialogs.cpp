@@ -1,5 +1,7 @@
 #include "shared/file_dialogs.h"
 
+#include "shared/checked_file.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
 
 #include <QFileInfo>
@@ -17,6 +19,16 @@ QString ConvertPatterns(const QString& patterns) {
         if (!p.isEmpty() && !out.contains(p)) out.append(p);
     }
     return out.join(QLatin1Char(' '));
+}
+
+// A name the program's writer would refuse for what stands there (another user's link or file, a link
+// that leads to no file) is told while the user can still choose another: no question of replacing it
+// is asked as if it could be done.
+QString RefusedSaveName(const QString& aName) {
+    const int cause = RefusedForWhatStandsThere(aName);
+    return cause == 0 ? QString()
+                      : mFileRefusal::Text(mFileRefusal::Access::Write,
+                                           QStringLiteral("Под этим именем файл не будет записан: "), aName, cause);
 }
 
 [[noreturn]] void RaiseDialogFailure(int32_t code, const QString& what, const QString& reason) {
@@ -62,6 +74,7 @@ FileDialogRequest FileOpenSaveDialog::MakeRequest(bool save) const {
     r.showHidden = FlagsOfOpenSave & OFN_FORCESHOWHIDDEN;
     if (save) {
         r.confirmOverwrite = FlagsOfOpenSave & OFN_OVERWRITEPROMPT;
+        r.refusesName = RefusedSaveName;
     } else {
         r.multiSelect = FlagsOfOpenSave & OFN_ALLOWMULTISELECT;
         r.fileMustExist = FlagsOfOpenSave & OFN_FILEMUSTEXIST;

@@ -1,7 +1,9 @@
+#include "shared/file_dialogs.h"
 #include "shared/grapheme_clusters.h"
 #include "shared/ui/ask_xml_notepad_form.h"
 #include "shared/ui/qt_ui_service.h"
 #include "as_ordinary_user.h"
+#include "in_the_way.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
@@ -201,6 +203,63 @@ private slots:
 
         const auto cancelled = testsupport::WhenOpen<QFileDialog>([](QFileDialog& d) { d.reject(); });
         QCOMPARE(m_ui.fileDialog(r).outcome, DialogOutcome::Cancelled);
+    }
+
+    // A save name the program would refuse for what stands there is told while the dialog stays open,
+    // before the dialog's own question of replacing it; a file the user may replace gets that
+    // question, as before. The name chosen next is taken.
+    void saveDialogTellsANameInTheWay_data() {
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it; "mine": the user's file
+        QTest::addColumn<QString>("told");      // how the box that shows begins
+        QTest::newRow("a link that leads nowhere")
+            << "nowhere" << QStringLiteral("Под этим именем файл не будет записан: на месте файла \"t.csv\" стоит "
+                                           "символическая ссылка на ");
+        QTest::newRow("another user's link")
+            << "their file" << QStringLiteral("Под этим именем файл не будет записан: на месте файла \"t.csv\" стоит "
+                                              "символическая ссылка другого пользователя (%1)")
+                                   .arg(testsupport::OtherUserName());
+        QTest::newRow("the user's own file") << "mine" << QStringLiteral("t.csv");
+    }
+    void saveDialogTellsANameInTheWay() {
+        QFETCH(QString, standing);
+        QFETCH(QString, told);
+        if (testsupport::NeedsOtherUser(standing) && ::geteuid() != 0)
+            QSKIP("only root can give a link to another user");
+        static int n = 0;
+        const QString shared = testsupport::SandboxDir() + QStringLiteral("/shared-%1").arg(++n);
+        const QString name = shared + QStringLiteral("/t.csv");
+        if (standing == QLatin1String("mine"))
+            MakeFile(shared, QStringLiteral("t.csv"));
+        else
+            QVERIFY(testsupport::PlantInTheWay(shared, QStringLiteral("t.csv"), standing));
+        const QString fresh = shared + QStringLiteral("/fresh.csv");
+        FileOpenSaveDialog save;
+        save.Title = QStringLiteral("Сохранить файл");
+        save.FlagsOfOpenSave = OFN_OVERWRITEPROMPT;
+        FileDialogRequest r = save.MakeRequest(true);
+        r.directory = shared;
+        QString shown;
+        bool openAfterwards = false;
+        const auto box = testsupport::WhenOpen<QMessageBox>([&](QMessageBox& b) {
+            shown = b.text();
+            b.reject();
+        });
+        const auto driver = testsupport::WhenOpen<QFileDialog>([&](QFileDialog& d) {
+            QVERIFY(FileNameBox(d));
+            FileNameBox(d)->setText(name);
+            static_cast<QDialog&>(d).accept();
+            openAfterwards = d.isVisible() && d.result() != QDialog::Accepted;
+            // Chosen anew: the list lets go of the name it selected for the first.
+            d.selectFile(fresh);
+            static_cast<QDialog&>(d).accept();
+        });
+        const FileDialogResult result = m_ui.fileDialog(r);
+        QVERIFY(openAfterwards);
+        QVERIFY2(WithoutBreakMarks(shown).startsWith(told) || (standing == QLatin1String("mine") && shown.contains(told) &&
+                                                               !shown.contains(QStringLiteral("Под этим именем"))),
+                 qPrintable(shown));
+        QCOMPARE(result.outcome, DialogOutcome::Chosen);
+        QCOMPARE(result.files, QStringList{fresh});
     }
 
     void folderDialogOpensAtTheFolder() {

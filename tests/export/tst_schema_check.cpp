@@ -343,7 +343,11 @@ private slots:
             schema ? QStringList{QStringLiteral("%1: Файл со схемой для проверки не загружен: ").arg(ExportLogKind::Severe) +
                                  words + QStringLiteral("Проверка по xsd-схеме не производилась.\r\n")}
                    : QStringList{QStringLiteral("%1: ").arg(ExportLogKind::Heading) + Heading(true, file),
-                                 QStringLiteral("%1: Проверка по схеме не завершена: ").arg(ExportLogKind::Severe) + words,
+                                 QStringLiteral("%1: Ошибка при попытке определить размер файла \"%2\". Проверка по "
+                                                "схеме не завершена: ")
+                                         .arg(ExportLogKind::Severe)
+                                         .arg(file) +
+                                     words,
                                  QStringLiteral("%1: ").arg(ExportLogKind::Text) + kCrLf};
         QVERIFY(testsupport::WhileLookRefused(looked, rights, [&] {
             Recorder out;

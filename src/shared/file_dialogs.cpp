@@ -1,10 +1,13 @@
 #include "shared/file_dialogs.h"
 
 #include "shared/checked_file.h"
+#include "shared/file_look.h"
 #include "shared/file_refusal.h"
 #include "shared/program_error.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -21,14 +24,14 @@ QString ConvertPatterns(const QString& patterns) {
     return out.join(QLatin1Char(' '));
 }
 
+const QString kNotWrittenHead = QStringLiteral("Под этим именем файл не будет записан: ");
+
 // A name the program's writer would refuse for what stands there (another user's link or file, a link
 // that leads to no file) is told while the user can still choose another: no question of replacing it
 // is asked as if it could be done.
 QString RefusedSaveName(const QString& aName) {
     const int cause = RefusedForWhatStandsThere(aName);
-    return cause == 0 ? QString()
-                      : mFileRefusal::Text(mFileRefusal::Access::Write,
-                                           QStringLiteral("Под этим именем файл не будет записан: "), aName, cause);
+    return cause == 0 ? QString() : mFileRefusal::Text(mFileRefusal::Access::Write, kNotWrittenHead, aName, cause);
 }
 
 [[noreturn]] void RaiseDialogFailure(int32_t code, const QString& what, const QString& reason) {
@@ -176,6 +179,22 @@ QString AskFileNameForSaving(const QString& title, const QString& filter, const 
     VM_STEP(120);
     return FileNameOrFailure(d, chosen);
     VM_PROC_END("mFileOpenSaveDialog", "AskFileNameForSaving")
+}
+
+bool TakesNameForWriting(const QString& aTitle, const QString& aName) {
+    const QString refusal = RefusedSaveName(aName);
+    const fileLook::Look look = fileLook::Through(aName);
+    if (!refusal.isEmpty() || look.IsFolder()) {
+        UiService::instance().messageBox(
+            MsgIcon::Warning, aTitle,
+            !refusal.isEmpty() ? refusal : mFileRefusal::Text(mFileRefusal::Access::Write, kNotWrittenHead, aName, EISDIR),
+            MsgButtons::Ok);
+        return false;
+    }
+    return !look.IsFile() ||
+           UiService::instance().messageBox(MsgIcon::Question, aTitle,
+                                            QStringLiteral("%1 уже существует.\nЗаменить его?").arg(aName),
+                                            MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes;
 }
 
 }  // namespace mFileOpenSaveDialog

@@ -319,7 +319,7 @@ private slots:
 
     // A look at the schema or at the checked file that the system refused (a failing disk, a folder
     // the user may list but not enter) is no missing file: told as a refused read of it, with the
-    // system's reason and the folder.
+    // system's reason and the folder; the checked file's after the words of a size that cannot be had.
     void refusedLooksAreToldAsRefusedReads_data() {
         QTest::addColumn<bool>("schema");  // the schema's look; else the checked file's
         QTest::addColumn<bool>("rights");

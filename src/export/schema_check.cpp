@@ -435,7 +435,11 @@ void CheckOneFile(const QString& path, const xmlSchemaPtr schema, bool extended,
         return;
     }
     if (look.IsRefused()) {
-        rOut.WriteExportLog(ExportLogKind::Severe, UnfinishedCheckLine(path, look.error));
+        // The size cannot be had: the size's own words, then the system's reason.
+        rOut.WriteExportLog(ExportLogKind::Severe,
+                            RefusedReadLine(QStringLiteral("Ошибка при попытке определить размер файла \"") + path +
+                                                QStringLiteral("\". Проверка по схеме не завершена: "),
+                                            path, look.error));
         return;
     }
     if (look.size > kMaxFileSize) {

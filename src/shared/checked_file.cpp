@@ -2,6 +2,7 @@
 
 #include "shared/checked_read.h"
 #include "shared/file_look.h"
+#include "shared/file_refusal.h"
 #include "shared/files.h"
 
 #include <QDir>
@@ -38,13 +39,6 @@ constexpr mode_t kCheckedDocumentBits = 0666;
 // alone: whoever opened it before its bits were set could read whatever is written into it later.
 constexpr mode_t kCheckedPrivateBits = 0600;
 
-// A link is followed: the file it points to is replaced and the link stays.
-QString LinkTarget(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
-
 }  // namespace
 
 // Not in the anonymous namespace: CheckedFile::Impl holds one, and in a unity batch a class
@@ -62,16 +56,40 @@ struct TargetState {
 namespace {
 using checkedfile::TargetState;
 
-// Refuses a target that is a folder or a file the user may not write (root may: it keeps its bits),
-// and one the system would not say anything of: only what a look found there is replaced.
+// What stands at the name keeps anything from being written there: another user's link or file
+// (in a folder all users share, a link the kernel would not follow for this user), or a link of the
+// user's own that leads to no file, which would make the file wherever it points.
+int InTheWayOfWriting(const fileLook::Destination& aThere) {
+    const fileLook::Look& look = aThere.look;
+    if (look.IsLink()) {
+        if (look.owner != ::geteuid()) return ProgramError::kOthersLink;
+        // A look at its target the system refused is told as that refusal.
+        return look.target == fileLook::Kind::Refused ? 0 : ProgramError::kOwnLink;
+    }
+    return !look.IsAbsent() && !look.IsRefused() && !look.IsFolder() && look.owner != ::geteuid()
+               ? ProgramError::kOthersFile
+               : 0;
+}
+
+// Refuses a target that is a folder, a file the user may not write (root may: it keeps its bits), or
+// one that stands in the way (InTheWayOfWriting), and one the system would not say anything of:
+// only what a look found there is replaced. The user's own links that lead to a file are followed:
+// the file they lead to is replaced and the links stay.
 bool CheckTarget(const QString& aPath, TargetState& rState, QString& rError, int& rErrno) {
-    const fileLook::Look look = fileLook::At(aPath);
-    rState.path = look.IsLink() ? LinkTarget(aPath) : QFileInfo(aPath).absoluteFilePath();
-    const QFileInfo info(rState.path);
-    rState.folder = info.absolutePath();
-    rState.name = info.fileName();
+    const fileLook::Destination there = fileLook::ForWriting(aPath);
+    rState.path = there.path;
+    const qsizetype slash = there.path.lastIndexOf(QLatin1Char('/'));
+    rState.folder = slash > 0 ? there.path.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
+    rState.name = there.path.mid(slash + 1);
+    if (const int inTheWay = InTheWayOfWriting(there); inTheWay != 0) {
+        rErrno = inTheWay;
+        rError = mFileRefusal::Text(mFileRefusal::Access::Write, QString(), aPath, inTheWay);
+        rError[0] = rError[0].toUpper();
+        return false;
+    }
+    const fileLook::Look& look = there.look;
     const QByteArray native = QFile::encodeName(rState.path);
-    int unknown = look.IsRefused() ? look.error : look.IsLink() && look.target == fileLook::Kind::Refused ? look.targetError : 0;
+    int unknown = look.IsRefused() ? look.error : look.IsLink() ? look.targetError : 0;
     if (unknown == 0 && ::stat(native.constData(), &rState.old) != 0) {
         unknown = errno;
         // Nothing there: the file is new.
@@ -376,6 +394,10 @@ bool CheckedFile::Commit() {
 
 void CheckedFile::Cancel() {
     m_impl->Drop();
+}
+
+int RefusedForWhatStandsThere(const QString& aPath) {
+    return InTheWayOfWriting(fileLook::ForWriting(aPath));
 }
 
 bool WriteFileChecked(const QString& aPath, const QByteArray& aContent, QString& rError, int* rErrno,

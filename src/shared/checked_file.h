@@ -7,8 +7,13 @@
 //
 // The temporary file is ".<name>.XXXXXX" beside the target and stays locked while it is written; an
 // unlocked one left by a killed run goes the next time the same name is written. The new file keeps
-// the old one's permission bits (and, for root, its owner); a new file gets the usual ones, or
-// those its writer asks for, before its first byte.
+// the old one's permission bits and group; a new file gets the usual ones, or those its writer asks
+// for, before its first byte.
+//
+// A symbolic link at the name is followed only where it is the user's own and leads to a file (the
+// file is replaced, the link stays). Another user's link or file, and a link of the user's own that
+// leads to no file, are refused before anything is written (RefusedForWhatStandsThere), for root too:
+// a file of another user in a folder all users share is theirs to replace.
 #include "shared/program_error.h"
 
 #include <QByteArray>
@@ -39,7 +44,8 @@ public:
     bool IsOpen() const;
     // Why the last call failed, in Russian ("На диске недостаточно места." and the like).
     const QString& ErrorText() const { return m_error; }
-    // The system's error number of that failure; 0 when no system call failed.
+    // The system's error number of that failure; 0 when no system call failed; for a name refused
+    // for what stands there, the cause RefusedForWhatStandsThere gives.
     int ErrorNumber() const { return m_errno; }
 
 private:
@@ -53,6 +59,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// Why a checked write at aPath would write nothing for what stands at the name: ProgramError::kOthersLink,
+// kOwnLink (a link of the user's own that leads to no file) or kOthersFile, as the write's errno tells
+// it and mFileRefusal::Text words it; 0 where the write may be tried (it tells any other refusal).
+int RefusedForWhatStandsThere(const QString& aPath);
 
 // The whole content in one go; false with the cause in rError (and its errno in *rErrno).
 // aNewFileMode: as for CheckedFile.

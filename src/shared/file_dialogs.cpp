@@ -1,8 +1,13 @@
 #include "shared/file_dialogs.h"
 
+#include "shared/checked_file.h"
+#include "shared/file_look.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -17,6 +22,16 @@ QString ConvertPatterns(const QString& patterns) {
         if (!p.isEmpty() && !out.contains(p)) out.append(p);
     }
     return out.join(QLatin1Char(' '));
+}
+
+const QString kNotWrittenHead = QStringLiteral("Под этим именем файл не будет записан: ");
+
+// A name the program's writer would refuse for what stands there (another user's link or file, a link
+// that leads to no file) is told while the user can still choose another: no question of replacing it
+// is asked as if it could be done.
+QString RefusedSaveName(const QString& aName) {
+    const int cause = RefusedForWhatStandsThere(aName);
+    return cause == 0 ? QString() : mFileRefusal::Text(mFileRefusal::Access::Write, kNotWrittenHead, aName, cause);
 }
 
 [[noreturn]] void RaiseDialogFailure(int32_t code, const QString& what, const QString& reason) {
@@ -62,6 +77,7 @@ FileDialogRequest FileOpenSaveDialog::MakeRequest(bool save) const {
     r.showHidden = FlagsOfOpenSave & OFN_FORCESHOWHIDDEN;
     if (save) {
         r.confirmOverwrite = FlagsOfOpenSave & OFN_OVERWRITEPROMPT;
+        r.refusesName = RefusedSaveName;
     } else {
         r.multiSelect = FlagsOfOpenSave & OFN_ALLOWMULTISELECT;
         r.fileMustExist = FlagsOfOpenSave & OFN_FILEMUSTEXIST;
@@ -163,6 +179,22 @@ QString AskFileNameForSaving(const QString& title, const QString& filter, const 
     VM_STEP(120);
     return FileNameOrFailure(d, chosen);
     VM_PROC_END("mFileOpenSaveDialog", "AskFileNameForSaving")
+}
+
+bool TakesNameForWriting(const QString& aTitle, const QString& aName) {
+    const QString refusal = RefusedSaveName(aName);
+    const fileLook::Look look = fileLook::Through(aName);
+    if (!refusal.isEmpty() || look.IsFolder()) {
+        UiService::instance().messageBox(
+            MsgIcon::Warning, aTitle,
+            !refusal.isEmpty() ? refusal : mFileRefusal::Text(mFileRefusal::Access::Write, kNotWrittenHead, aName, EISDIR),
+            MsgButtons::Ok);
+        return false;
+    }
+    return !look.IsFile() ||
+           UiService::instance().messageBox(MsgIcon::Question, aTitle,
+                                            QStringLiteral("%1 уже существует.\nЗаменить его?").arg(aName),
+                                            MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes;
 }
 
 }  // namespace mFileOpenSaveDialog

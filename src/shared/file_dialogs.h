@@ -68,6 +68,13 @@ QString AskFileNameForOpening(const QString& title, const QString& filter, const
 QString AskFileNameForSaving(const QString& title, const QString& filter, const QString& fileName,
                              quintptr ownerWindow, int32_t flags, const QString& defaultExt);
 
+// A name given for a file to be written outside the save dialogs (the print dialog's PDF file),
+// looked at as they look at it: what stands there that the program would not write (a link that
+// leads nowhere or to no file, another user's link or file, a folder) is told in a box titled aTitle,
+// and a file there is replaced only when the user says so ("… уже существует. Заменить его?"). False:
+// the user is to give another name.
+bool TakesNameForWriting(const QString& aTitle, const QString& aName);
+
 }  // namespace mFileOpenSaveDialog
 
 namespace mFolderSelectDialog {

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mFileRefusal {
@@ -24,6 +26,52 @@ struct RefusalPlace {
 };
 
 QString QuotedFileName(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
+
+// The user aOwner as the system names them (the number where it knows no name).
+QString NameOfUser(uid_t aOwner) {
+    passwd entry {};
+    passwd* found = nullptr;
+    QByteArray buffer(16384, Qt::Uninitialized);
+    if (::getpwuid_r(aOwner, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(aOwner);
+}
+
+// What the user's own link leads to instead of a file.
+QString LinkLeadsTo(const QString& aLink) {
+    const fileLook::Look target = fileLook::Through(aLink);
+    switch (target.kind) {
+    case fileLook::Kind::Absent: return QStringLiteral("ничего нет");
+    case fileLook::Kind::Folder: return QStringLiteral("папка");
+    case fileLook::Kind::Other: return OtherKindName(unsigned(target.type));
+    default: return QStringLiteral("не файл");
+    }
+}
+
+// A write at aPath refused for what stands at the name (IsInTheWay), named where the writer stopped:
+// the link not followed, or the file not replaced.
+void InTheWayPlace(const QString& aPath, int aCause, RefusalPlace& r) {
+    const fileLook::Destination there = fileLook::ForWriting(aPath);
+    const QString name = QuotedFileName(QFileInfo(there.path).fileName());
+    r.reason = 0;
+    r.where = there.path;
+    if (aCause == ProgramError::kOthersFile) {
+        r.what = QStringLiteral("файл %1 принадлежит другому пользователю (%2); чужой файл программа не заменяет")
+                     .arg(name, NameOfUser(there.look.owner));
+        r.place = QStringLiteral("Файл");
+        r.remedy = QStringLiteral("Укажите другое имя файла и повторите действие.");
+        return;
+    }
+    const LinkWords link = LinkInTheWay(there.path);
+    r.place = QStringLiteral("Ссылка");
+    r.remedy = link.removal + QStringLiteral(" либо укажите другое имя файла и повторите действие.");
+    if (aCause == ProgramError::kOthersLink)
+        r.what = QStringLiteral("на месте файла %1 стоит %2; по чужой ссылке программа файл не записывает").arg(name, link.what);
+    else
+        r.what = QStringLiteral("на месте файла %1 стоит %2 на %3, а там %4")
+                     .arg(name, link.what, QuotedFileName(QDir::toNativeSeparators(QFileInfo(there.path).symLinkTarget())),
+                          LinkLeadsTo(there.path));
+}
 
 // Whether the file at aPath is there but this user may not aMode it (the rights of the process as it
 // runs, not those it started with). A file the system would not look at is not known to refuse.
@@ -58,12 +106,16 @@ RefusalPlace ReadPlace(const QString& aPath, int aErrno) {
         r.what = QStringLiteral("%1 - это папка, а не файл").arg(name);
         r.remedy = QStringLiteral("Укажите файл и повторите действие.");
         break;
-    case EINVAL:
+    case EINVAL: {
         // The reader refuses what is not a plain file (a pipe, a device) itself: no system call failed.
-        r.what = QStringLiteral("%1 - не файл").arg(name);
+        const fileLook::Look look = fileLook::Through(aPath);
+        r.what = look.kind == fileLook::Kind::Other
+                     ? QStringLiteral("%1 - это %2, а не файл").arg(name, OtherKindName(unsigned(look.type)))
+                     : QStringLiteral("%1 - не файл").arg(name);
         r.remedy = QStringLiteral("Укажите файл и повторите действие.");
         r.reason = 0;
         break;
+    }
     case ENOENT:
     case ENOTDIR:
         r.what = QStringLiteral("файла %1 нет на диске").arg(name);
@@ -81,6 +133,10 @@ RefusalPlace WritePlace(const QString& aPath, int aErrno) {
     RefusalPlace r;
     r.where = QFileInfo(aPath).absolutePath();
     r.reason = aErrno;
+    if (IsInTheWay(aErrno)) {
+        InTheWayPlace(aPath, aErrno, r);
+        return r;
+    }
     switch (aErrno) {
     case ENOSPC:
     case EDQUOT:
@@ -133,6 +189,31 @@ RefusalPlace WritePlace(const QString& aPath, int aErrno) {
 }
 
 }  // namespace
+
+bool IsInTheWay(int aErrno) {
+    return aErrno == ProgramError::kOthersLink || aErrno == ProgramError::kOwnLink || aErrno == ProgramError::kOthersFile;
+}
+
+LinkWords LinkInTheWay(const QString& aLink) {
+    const QString name = QuotedFileName(QFileInfo(aLink).fileName());
+    const fileLook::Look look = fileLook::At(aLink);
+    // Only its owner, or the administrator, may remove another user's link from a folder all users
+    // share.
+    if (look.IsLink() && look.owner != ::geteuid())
+        return {QStringLiteral("символическая ссылка другого пользователя (%1)").arg(NameOfUser(look.owner)),
+                QStringLiteral("Попросите ее владельца или администратора удалить ссылку %1").arg(name)};
+    return {QStringLiteral("символическая ссылка"), QStringLiteral("Удалите или переименуйте ссылку %1").arg(name)};
+}
+
+QString OtherKindName(unsigned aType) {
+    switch (aType) {
+    case S_IFIFO: return QStringLiteral("именованный канал");
+    case S_IFSOCK: return QStringLiteral("сокет");
+    case S_IFCHR:
+    case S_IFBLK: return QStringLiteral("устройство");
+    default: return QStringLiteral("не файл и не папка");
+    }
+}
 
 QString Text(Access aAccess, const QString& aHead, const QString& aPath, int aErrno, const QString& aOutcome) {
     const RefusalPlace r = aAccess == Access::Read ? ReadPlace(aPath, aErrno) : WritePlace(aPath, aErrno);

@@ -21,6 +21,23 @@ enum class Access { Read, Write };
 QString Text(Access aAccess, const QString& aHead, const QString& aPath, int aErrno,
              const QString& aOutcome = QString());
 
+// A write refused for what stands at the name before anything was written (aErrno, no errno of the
+// system's): ProgramError::kOthersLink (another user's symbolic link), kOwnLink (a link of the user's
+// own that leads to no file) or kOthersFile (a file another user owns). Text words them too.
+bool IsInTheWay(int aErrno);
+
+// A symbolic link the program does not follow, in the words every message about one shares: what
+// stands there, whose it is when another user owns it, and who may take it away.
+struct LinkWords {
+    QString what;     // "символическая ссылка" or "символическая ссылка другого пользователя (nobody)"
+    QString removal;  // "Удалите или переименуйте ссылку "x"" or "Попросите ее владельца или администратора удалить ссылку "x""
+};
+LinkWords LinkInTheWay(const QString& aLink);
+
+// A file's kind other than a file or a folder, as a message names it ("именованный канал", "сокет",
+// "устройство"); aType: the S_IFMT bits.
+QString OtherKindName(unsigned aType);
+
 // What a refused write left of the file at aPath: the earlier file as it was, or no file at all.
 QString WrittenFileOutcome(const QString& aPath);
 

@@ -83,7 +83,13 @@ MsgAnswer ScriptedUiService::messageBox(MsgIcon icon, const QString& title, cons
 
 FileDialogResult ScriptedUiService::fileDialog(const FileDialogRequest& request) {
     fileRequests.append(request);
-    return TakeFront(m_fileAnswers, FileDialogResult());
+    for (;;) {
+        const FileDialogResult r = TakeFront(m_fileAnswers, FileDialogResult());
+        if (r.outcome != DialogOutcome::Chosen || r.files.isEmpty() || !request.refusesName) return r;
+        const QString refusal = request.refusesName(r.files.first());
+        if (refusal.isEmpty()) return r;
+        messageBox(MsgIcon::Warning, request.title, refusal, MsgButtons::Ok);
+    }
 }
 
 FolderDialogResult ScriptedUiService::folderDialog(const FolderDialogRequest& request) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
@@ -31,6 +32,10 @@ struct FileDialogRequest {
     bool confirmOverwrite = false;
     bool resolveSymlinks = true;
     bool showHidden = false;
+    // A save: why the chosen name cannot take the file (what stands there), empty text where it can.
+    // Told before the dialog closes, which stays open for another name, and before any question of
+    // its own about replacing what is there.
+    std::function<QString(const QString& aName)> refusesName;
 };
 
 struct FileDialogResult {
@@ -99,7 +104,9 @@ public:
     void pushAnswer(MsgAnswer answer) { m_answers.push_back(answer); }
     MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override;
 
-    // File and folder dialogs answer from their own scripts; an unscripted dialog is cancelled.
+    // File and folder dialogs answer from their own scripts; an unscripted dialog is cancelled. A
+    // name the request refuses is told as the dialog tells it, and the next answer is the user's
+    // next choice.
     void pushFileAnswer(const FileDialogResult& answer) { m_fileAnswers.push_back(answer); }
     void pushFolderAnswer(const FolderDialogResult& answer) { m_folderAnswers.push_back(answer); }
     FileDialogResult fileDialog(const FileDialogRequest& request) override;

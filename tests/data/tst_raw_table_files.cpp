@@ -18,9 +18,14 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace rawtabletest;
 
@@ -149,13 +154,16 @@ private slots:
 
     // Only what the system says is not there is "not found": a look it refused (a failing disk, a
     // folder the user may list but not enter) is told as a refused read, with the system's reason and
-    // the folder, and a folder or a pipe at the table's name as what it is. Nothing is loaded.
+    // the folder, and a folder, a pipe, a socket or a device at the table's name as what it is. Nothing
+    // is loaded.
     void tableNotToBeLookedAt_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("a failing disk") << "disk";
         QTest::newRow("a folder not to be entered") << "rights";
         QTest::newRow("a folder at its name") << "folder";
         QTest::newRow("a pipe at its name") << "pipe";
+        QTest::newRow("a socket at its name") << "socket";
+        QTest::newRow("a device at its name") << "device";
     }
     void tableNotToBeLookedAt() {
         QFETCH(QString, how);
@@ -173,10 +181,29 @@ private slots:
             expected = head + QStringLiteral("\"c.csv\" - это папка, а не файл.\r\nПричина: %1.\r\nПапка: \"%2\"\r\n"
                                              "Укажите файл и повторите действие.")
                                   .arg(mApiErrors::SystemErrorText(EISDIR), folder);
-        } else if (how == QLatin1String("pipe")) {
-            QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
-            expected = head + QStringLiteral("\"c.csv\" - не файл.\r\nПапка: \"%1\"\r\nУкажите файл и повторите действие.")
-                                  .arg(folder);
+        } else if (how == QLatin1String("pipe") || how == QLatin1String("socket") || how == QLatin1String("device")) {
+            const QByteArray native = QFile::encodeName(table);
+            if (how == QLatin1String("pipe")) {
+                QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+            } else if (how == QLatin1String("socket")) {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+                std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+                const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                QVERIFY(socket >= 0);
+                const bool bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+                ::close(socket);
+                QVERIFY(bound);
+            } else if (::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                QSKIP("no device can be made here");
+            }
+            const QString kind = how == QLatin1String("pipe")     ? QStringLiteral("именованный канал")
+                                 : how == QLatin1String("socket") ? QStringLiteral("сокет")
+                                                                  : QStringLiteral("устройство");
+            expected = head + QStringLiteral("\"c.csv\" - это %1, а не файл.\r\nПапка: \"%2\"\r\nУкажите файл и "
+                                             "повторите действие.")
+                                  .arg(kind, folder);
         } else {
             WriteFile(table, "2;b\r\n");
             expected = head + testsupport::RefusedLookWords(table, how == QLatin1String("rights"));

@@ -329,7 +329,7 @@ private slots:
 
     // A look at the schema or at the checked file that the system refused (a failing disk, a folder
     // the user may list but not enter) is no missing file: told as a refused read of it, with the
-    // system's reason and the folder.
+    // system's reason and the folder; the checked file's after the words of a size that cannot be had.
     void refusedLooksAreToldAsRefusedReads_data() {
         QTest::addColumn<bool>("schema");  // the schema's look; else the checked file's
         QTest::addColumn<bool>("rights");
@@ -353,7 +353,11 @@ private slots:
             schema ? QStringList{QStringLiteral("%1: Файл со схемой для проверки не загружен: ").arg(ExportLogKind::Severe) +
                                  words + QStringLiteral("Проверка по xsd-схеме не производилась.\r\n")}
                    : QStringList{QStringLiteral("%1: ").arg(ExportLogKind::Heading) + Heading(true, file),
-                                 QStringLiteral("%1: Проверка по схеме не завершена: ").arg(ExportLogKind::Severe) + words,
+                                 QStringLiteral("%1: Ошибка при попытке определить размер файла \"%2\". Проверка по "
+                                                "схеме не завершена: ")
+                                         .arg(ExportLogKind::Severe)
+                                         .arg(file) +
+                                     words,
                                  QStringLiteral("%1: ").arg(ExportLogKind::Text) + kCrLf};
         QVERIFY(testsupport::WhileLookRefused(looked, rights, [&] {
             Recorder out;

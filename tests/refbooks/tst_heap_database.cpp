@@ -6,6 +6,7 @@
 #include "compare_text.h"
 #include "file_bits.h"
 #include "first_write_bits.h"
+#include "in_the_way.h"
 #include "refused_writes.h"
 #include "temp_folder_disk.h"
 
@@ -195,7 +196,8 @@ void AddPerson() {
 // What the user is told when the disk refused the reference-book database of aFolder while the program
 // meant to aWork it ("создать", "открыть", "прочитать", "записать данные в"). aKind: "room", "rights",
 // "disk" (a failing disk), "long" (a path too long), "folder <name>" or "link <name>" (a folder or a
-// symbolic link where its file <name> goes), "file <name>" (a file that appeared there); aErrno: the
+// symbolic link where its file <name> goes), "others-link <name>" (another user's link there), "file
+// <name>" (a file that appeared there); aErrno: the
 // system's reason (none for 0).
 QString RefusalText(const QString& aWork, const QString& aKind, int aErrno, const QString& aFolder) {
     QString why, remedy;
@@ -217,6 +219,12 @@ QString RefusalText(const QString& aWork, const QString& aKind, int aErrno, cons
         const QString name = aKind.section(QLatin1Char(' '), 1);
         why = QStringLiteral("на месте ее файла \"%1\" появился другой файл.").arg(name);
         remedy = QStringLiteral("Перенесите или переименуйте файл \"%1\" и повторите действие.").arg(name);
+    } else if (aKind.startsWith(QLatin1String("others-link "))) {
+        const QString name = aKind.section(QLatin1Char(' '), 1);
+        why = QStringLiteral("на месте ее файла \"%1\" стоит символическая ссылка другого пользователя (%2).")
+                  .arg(name, testsupport::OtherUserName());
+        remedy = QStringLiteral("Попросите ее владельца или администратора удалить ссылку \"%1\" и повторите действие.")
+                     .arg(name);
     } else {
         const bool isFolder = aKind.startsWith(QLatin1String("folder "));
         const QString name = aKind.section(QLatin1Char(' '), 1);
@@ -1025,6 +1033,27 @@ private slots:
         QCOMPARE(Script().asked, seenBefore ? 3 : 2);
         QCOMPARE(mxDictsHeap::DHPartsNpRS()->RecordCount(), existing ? 1 : 0);
         QCOMPARE(mxDictsHeap::HDB().FileName(), f + QLatin1Char('/') + kFile);
+    }
+
+    // Another user's link at the database's name, in a folder all users share, is named as theirs: the
+    // user is told to ask its owner or the administrator to remove it, not to delete a link the user
+    // may not delete; it is never followed.
+    void othersLinkAtTheDatabase() {
+        if (::geteuid() != 0) QSKIP("only root can give a link to another user");
+        const QString f = folder(QStringLiteral("others-link"));
+        QVERIFY(testsupport::PlantInTheWay(f, kFile, QStringLiteral("their file")));
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            const std::optional<ProgramError> e = FirstUseFails(f);
+            QVERIFY(!e);
+            QCOMPARE(Script().asked, 1);
+            QCOMPARE(testsupport::Ui().shown.size(), 1);
+            VM_COMPARE_TEXT(testsupport::Ui().shown.first().text,
+                            RefusalText(QStringLiteral("открыть"), QStringLiteral("others-link ") + kFile, 0, f));
+            QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        });
+        QVERIFY(passed);
+        QCOMPARE(Bytes(f + QStringLiteral("/theirs/their.csv")), QByteArray("their bytes"));
+        QVERIFY(QFileInfo(f + QLatin1Char('/') + kFile).isSymLink());
     }
 
     // A file that appears at the database's name while a new database is built is the user's, not

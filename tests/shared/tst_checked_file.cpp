@@ -4,6 +4,7 @@
 #include "shared/checked_file.h"
 #include "as_ordinary_user.h"
 #include "held_lock.h"
+#include "in_the_way.h"
 #include "refused_calls.h"
 #include "test_sandbox.h"
 #include "wait_for.h"
@@ -393,6 +394,105 @@ private slots:
         QVERIFY(WriteFileChecked(path("link.csv"), "new", error));
         QVERIFY(QFileInfo(path("link.csv")).isSymLink());
         QCOMPARE(ReadAll(path("real.csv")), QByteArray("new"));
+    }
+
+    // A link at the name is followed only where it is the user's own and leads to a file. Another
+    // user's link or file in a folder all users share, and a link of the user's own that leads to no
+    // file, refuse every kind of write before anything is written, for root too: the cause names what
+    // stands there and whose it is, nothing is made where a link leads, the other user's file keeps
+    // its bytes and bits, and no temporary is left.
+    void whatStandsInTheWay_data() {
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it at t.csv
+        QTest::addColumn<QString>("how");       // "write", "move" or "copy"
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<int>("cause");         // 0: written where the links lead
+        QTest::addColumn<QString>("told");      // <shared>: the shared folder; <other>: the other user's name
+        const QString nowhere = QStringLiteral(
+            "На месте файла \"t.csv\" стоит символическая ссылка на \"<shared>/elsewhere%1\", а там %2.\r\n"
+            "Ссылка: \"<shared>/t.csv\"\r\nУдалите или переименуйте ссылку \"t.csv\" либо укажите другое имя файла и "
+            "повторите действие.");
+        const auto othersLink = [](const char* aLink) {
+            return QStringLiteral("На месте файла \"%1\" стоит символическая ссылка другого пользователя (<other>); по "
+                                  "чужой ссылке программа файл не записывает.\r\nСсылка: \"<shared>/%1\"\r\nПопросите ее "
+                                  "владельца или администратора удалить ссылку \"%1\" либо укажите другое имя файла и "
+                                  "повторите действие.")
+                .arg(QLatin1String(aLink));
+        };
+        const auto othersFile = [](const char* aFile) {
+            return QStringLiteral("Файл \"%1\" принадлежит другому пользователю (<other>); чужой файл программа не "
+                                  "заменяет.\r\nФайл: \"<shared>/%2\"\r\nУкажите другое имя файла и повторите действие.")
+                .arg(QFileInfo(QLatin1String(aFile)).fileName(), QLatin1String(aFile));
+        };
+        const int ownLink = ProgramError::kOwnLink, theirLink = ProgramError::kOthersLink,
+                  theirFile = ProgramError::kOthersFile;
+        QTest::newRow("a link that leads nowhere") << "nowhere" << "write" << false << ownLink
+                                                   << nowhere.arg(QStringLiteral("/got.csv"), QStringLiteral("ничего нет"));
+        QTest::newRow("a link to a folder") << "folder" << "write" << false << ownLink
+                                            << nowhere.arg(QString(), QStringLiteral("папка"));
+        QTest::newRow("another user's link into their folder")
+            << "their folder" << "write" << false << theirLink << othersLink("t.csv");
+        QTest::newRow("another user's link to their file")
+            << "their file" << "write" << false << theirLink << othersLink("t.csv");
+        QTest::newRow("another user's link, a workbook moved in")
+            << "their file" << "move" << false << theirLink << othersLink("t.csv");
+        QTest::newRow("another user's file") << "their own file" << "write" << false << theirFile << othersFile("t.csv");
+        QTest::newRow("another user's file, a copy") << "their own file" << "copy" << false << theirFile
+                                                     << othersFile("t.csv");
+        QTest::newRow("the user's link to another user's file")
+            << "own to their file" << "write" << false << theirFile << othersFile("theirs/their.csv");
+        QTest::newRow("the user's link to another user's link")
+            << "own to their link" << "write" << false << theirLink << othersLink("their-link");
+        QTest::newRow("the user's links to the user's file") << "own links" << "write" << false << 0 << QString();
+        QTest::newRow("another user's link, as root") << "their file" << "write" << true << theirLink << othersLink("t.csv");
+        QTest::newRow("another user's file, as root") << "their own file" << "move" << true << theirFile
+                                                       << othersFile("t.csv");
+    }
+    void whatStandsInTheWay() {
+        QFETCH(QString, standing);
+        QFETCH(QString, how);
+        QFETCH(bool, asRoot);
+        QFETCH(int, cause);
+        QFETCH(QString, told);
+        if ((asRoot || testsupport::NeedsOtherUser(standing)) && ::geteuid() != 0)
+            QSKIP("only root can give a file or link to another user");
+        static int n = 0;
+        const QString shared = path(QStringLiteral("shared-%1").arg(++n));
+        QVERIFY(testsupport::PlantInTheWay(shared, QStringLiteral("t.csv"), standing));
+        Plant(path("built"), "new");
+        const QString target = shared + QStringLiteral("/t.csv");
+        const QStringList before = Entries(shared), theirs = Entries(shared + QStringLiteral("/theirs"));
+        const auto write = [&] {
+            QString error;
+            int refused = 0;
+            const bool written = how == QLatin1String("move") ? MoveFileChecked(path("built"), target, error, -1, &refused)
+                                 : how == QLatin1String("copy") ? CopyFileChecked(path("built"), target, error, -1, &refused)
+                                                                : WriteFileChecked(target, "new", error, &refused);
+            if (cause == 0) {
+                QVERIFY2(written, qPrintable(error));
+                return;
+            }
+            QVERIFY(!written);
+            QCOMPARE(refused, cause);
+            QCOMPARE(error, QString(told).replace(QLatin1String("<shared>"), shared)
+                                .replace(QLatin1String("<other>"), testsupport::OtherUserName()));
+        };
+        QVERIFY(asRoot ? (write(), !QTest::currentTestFailed()) : testsupport::AsOrdinaryUser(write));
+        if (cause == 0) {
+            QCOMPARE(ReadAll(shared + QStringLiteral("/mine.csv")), QByteArray("new"));
+            QVERIFY(QFileInfo(target).isSymLink());
+            return;
+        }
+        // Nothing anywhere: the source stays, nothing is made where a link leads, the other user's
+        // file is as it was.
+        QCOMPARE(ReadAll(path("built")), QByteArray("new"));
+        QCOMPARE(Entries(shared), before);
+        QCOMPARE(Entries(shared + QStringLiteral("/elsewhere")), QStringList());
+        QCOMPARE(Entries(shared + QStringLiteral("/theirs")), theirs);
+        if (testsupport::NeedsOtherUser(standing)) {
+            QCOMPARE(ReadAll(shared + QStringLiteral("/theirs/their.csv")), QByteArray("their bytes"));
+            QCOMPARE(int(ModeOf(shared + QStringLiteral("/theirs/their.csv"))), 0666);
+        }
+        if (standing == QLatin1String("their own file")) QCOMPARE(ReadAll(target), QByteArray("their bytes"));
     }
 
     // What a killed writer left goes with the next write of that name; a file being written stays.

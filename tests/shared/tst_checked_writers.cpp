@@ -1,11 +1,14 @@
 // Every writer of the program goes through the checked writer: a failed open, a last flush cut short
 // by a full disk and a failed rename each give false (or the program error) with the cause, the old
 // file stays byte for byte and no temporary file is left.
+#include "as_ordinary_user.h"
 #include "data/files/csv_adapter.h"
+#include "data/files/excel_xlsx_writer.h"
 #include "data/files/file_adapter.h"
 #include "data/taxpayer/org_data.h"
 #include "export/xml_former.h"
 #include "faulty_device.h"
+#include "in_the_way.h"
 #include "processing/group_sr_rules_file.h"
 #include "sample_taxpayer.h"
 #include "shared/checked_file.h"
@@ -68,6 +71,13 @@ Writer MakeWriter(const QString& kind, const QString& folder) {
                     }
                     if (!ok) rMessage = mxGlobals::LastAdapterError();
                     return ok;
+                }};
+    if (kind == QLatin1String("workbook"))
+        return {folder + QStringLiteral("/table.xlsx"), [folder](QString& rMessage) {
+                    XlsxFileWriter book;
+                    if (!book.Open(folder + QStringLiteral("/table.xlsx"), QStringLiteral("Лист1"), rMessage)) return false;
+                    book.WriteText(0, 0, QStringLiteral("ячейка"), nullptr);
+                    return book.Commit(rMessage);
                 }};
     if (kind == QLatin1String("notification"))
         return {folder + QStringLiteral("/UT_UVKNRSD_1.XML"), [folder](QString& rMessage) {
@@ -178,6 +188,68 @@ private slots:
         // The same writer succeeds once the device works again.
         QVERIFY2(writer.write(message), qPrintable(message));
         QVERIFY(ReadAll(writer.target) != old);
+    }
+
+    // Every writer of a document follows no link another user put at its name in a folder all users
+    // share, and none of the user's own that leads nowhere: it names the link, and nothing is written
+    // where the link leads.
+    void writersFollowNoLinkInTheWay_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it
+        for (const char* kind : {"csv", "workbook", "notification", "taxpayer", "rules", "issinfo"})
+            for (const char* standing : {"nowhere", "their folder", "their file"})
+                QTest::addRow("%s, %s", kind, standing) << QString::fromLatin1(kind) << QString::fromLatin1(standing);
+    }
+    void writersFollowNoLinkInTheWay() {
+        QFETCH(QString, kind);
+        QFETCH(QString, standing);
+        if (testsupport::NeedsOtherUser(standing) && ::geteuid() != 0)
+            QSKIP("only root can give a link to another user");
+        const QString shared = m_dir.filePath(QStringLiteral("shared-%1-%2").arg(kind, standing).replace(u' ', u'-'));
+        const Writer writer = MakeWriter(kind, shared);
+        const QString name = QFileInfo(writer.target).fileName();
+        QVERIFY(testsupport::PlantInTheWay(shared, name, standing));
+        const QStringList before = Entries(shared);
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            QString message;
+            QVERIFY(!writer.write(message));
+            const QString what = standing == QLatin1String("nowhere")
+                                     ? QStringLiteral("на месте файла \"%1\" стоит символическая ссылка на ").arg(name)
+                                     : QStringLiteral("на месте файла \"%1\" стоит символическая ссылка другого "
+                                                      "пользователя (%2)").arg(name, testsupport::OtherUserName());
+            QVERIFY2(message.contains(what, Qt::CaseInsensitive), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("Ссылка: \"%1\"").arg(writer.target)), qPrintable(message));
+        });
+        QVERIFY(passed);
+        QCOMPARE(Entries(shared), before);
+        QCOMPARE(Entries(shared + QStringLiteral("/elsewhere")), QStringList());
+        if (testsupport::NeedsOtherUser(standing)) {
+            QCOMPARE(Entries(shared + QStringLiteral("/theirs")), QStringList{"their.csv"});
+            QCOMPARE(ReadAll(shared + QStringLiteral("/theirs/their.csv")), QByteArray("their bytes"));
+        }
+        QVERIFY(QFileInfo(writer.target).isSymLink());
+    }
+
+    // The settings file's own link of the user's, as dotfile managers make, stays followed: the value
+    // is stored in the file it leads to, and the link stays.
+    void settingsFollowTheUsersOwnLink() {
+        const QString store = mRegistryTools::UserStorePath();
+        QVERIFY(mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
+                                                        QStringLiteral("Kept"), QStringLiteral("прежнее")));
+        const QString kept = m_dir.filePath(QStringLiteral("dotfiles/registry.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+        QVERIFY(QFile::rename(store, kept));
+        QVERIFY(QFile::link(kept, store));
+        const bool stored = mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Test"),
+                                                                    QStringLiteral("Link"), QStringLiteral("по ссылке"));
+        const QString cause = mSettingsFile::LastWriteError();
+        const bool stillALink = QFileInfo(store).isSymLink();
+        const QString held = testsupport::ReadTextFile(kept);
+        QVERIFY(QFile::remove(store) && QFile::rename(kept, store));
+        QVERIFY2(stored, qPrintable(cause));
+        QVERIFY(stillALink);
+        QVERIFY2(held.contains(QStringLiteral("Link=по ссылке")) && held.contains(QStringLiteral("Kept=прежнее")),
+                 qPrintable(held));
     }
 
     // A settings file on a disk that fills up keeps every byte, and says why.

@@ -1,6 +1,10 @@
 #include "shared/file_dialogs.h"
 #include "shared/program_error.h"
+#include "as_ordinary_user.h"
+#include "in_the_way.h"
 #include "test_sandbox.h"
+
+#include <unistd.h>
 
 using testsupport::Ui;
 
@@ -116,6 +120,101 @@ private slots:
         QCOMPARE(r.defaultSuffix, QStringLiteral("csv"));
         QVERIFY(r.fileName.isEmpty());
         QVERIFY(r.confirmOverwrite);
+    }
+
+    // A save name the program's writer would refuse for what stands there (a link that leads nowhere,
+    // another user's link or file) is told, titled as the dialog, while the user can still choose,
+    // and the next name chosen is taken; a name that can take the file is taken at once.
+    void refusedSaveNameIsToldInTheDialog_data() {
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it; "": nothing
+        QTest::addColumn<QString>("told");      // what the box says first; "": no box
+        const QString head = QStringLiteral("Под этим именем файл не будет записан: ");
+        QTest::newRow("nothing there") << "" << "";
+        QTest::newRow("the user's links to the user's file") << "own links" << "";
+        QTest::newRow("a link that leads nowhere")
+            << "nowhere" << head + QStringLiteral("на месте файла \"t.csv\" стоит символическая ссылка на ");
+        QTest::newRow("another user's link into their folder")
+            << "their folder" << head + QStringLiteral("на месте файла \"t.csv\" стоит символическая ссылка другого "
+                                                       "пользователя (%1)").arg(testsupport::OtherUserName());
+        QTest::newRow("another user's file")
+            << "their own file" << head + QStringLiteral("файл \"t.csv\" принадлежит другому пользователю (%1)")
+                                              .arg(testsupport::OtherUserName());
+    }
+    void refusedSaveNameIsToldInTheDialog() {
+        QFETCH(QString, standing);
+        QFETCH(QString, told);
+        if (testsupport::NeedsOtherUser(standing) && ::geteuid() != 0)
+            QSKIP("only root can give a file or link to another user");
+        static int n = 0;
+        const QString shared = testsupport::SandboxDir() + QStringLiteral("/shared-%1").arg(++n);
+        const QString name = shared + QStringLiteral("/t.csv"), next = shared + QStringLiteral("/next.csv");
+        QVERIFY(standing.isEmpty() ? QDir().mkpath(shared)
+                                   : testsupport::PlantInTheWay(shared, QStringLiteral("t.csv"), standing));
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            Ui().shown.clear();
+            Ui().pushFileAnswer(ChosenFiles({name}));
+            if (!told.isEmpty()) Ui().pushFileAnswer(ChosenFiles({next}));
+            const QString chosen = mFileOpenSaveDialog::AskFileNameForSaving(
+                QStringLiteral("Сохранить файл"), QStringLiteral("Файлы CSV|*.csv"), QString(), 0, kSaveTable, QString());
+            QCOMPARE(chosen, told.isEmpty() ? name : next);
+            QCOMPARE(Ui().fileRequests.size(), 1);
+            QCOMPARE(Ui().shown.size(), told.isEmpty() ? 0 : 1);
+            if (told.isEmpty()) return;
+            QCOMPARE(Ui().shown.first().title, QStringLiteral("Сохранить файл"));
+            QCOMPARE(Ui().shown.first().icon, MsgIcon::Warning);
+            QVERIFY2(Ui().shown.first().text.startsWith(told), qPrintable(Ui().shown.first().text));
+        });
+        QVERIFY(passed);
+    }
+
+    // A name given outside the save dialogs (the print dialog's PDF file) is looked at as they look at
+    // one: what the program would not write through is told, a folder too, and a file there is replaced
+    // only when the user says so.
+    void nameForWritingIsLookedAt_data() {
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it; "mine": the user's
+                                                // file; "folder here": a folder; "": nothing
+        QTest::addColumn<int>("answer");        // to the question of replacing
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("told");      // how the box begins; "": no box
+        const QString head = QStringLiteral("Под этим именем файл не будет записан: ");
+        QTest::newRow("nothing there") << "" << 0 << true << "";
+        QTest::newRow("the user's file, replaced") << "mine" << int(MsgAnswer::Yes) << true << "<name> уже существует.\nЗаменить его?";
+        QTest::newRow("the user's file, kept") << "mine" << int(MsgAnswer::No) << false << "<name> уже существует.\nЗаменить его?";
+        QTest::newRow("a folder") << "folder here" << 0 << false << head + QStringLiteral("на месте файла \"t.pdf\" стоит папка");
+        QTest::newRow("a link that leads nowhere")
+            << "nowhere" << 0 << false << head + QStringLiteral("на месте файла \"t.pdf\" стоит символическая ссылка на ");
+        QTest::newRow("another user's link to their file")
+            << "their file" << 0 << false
+            << head + QStringLiteral("на месте файла \"t.pdf\" стоит символическая ссылка другого пользователя (%1)")
+                          .arg(testsupport::OtherUserName());
+    }
+    void nameForWritingIsLookedAt() {
+        QFETCH(QString, standing);
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        QFETCH(QString, told);
+        if (testsupport::NeedsOtherUser(standing) && ::geteuid() != 0)
+            QSKIP("only root can give a link to another user");
+        static int n = 0;
+        const QString shared = testsupport::SandboxDir() + QStringLiteral("/named-%1").arg(++n);
+        const QString name = shared + QStringLiteral("/t.pdf");
+        if (standing.isEmpty() || standing == QLatin1String("mine") || standing == QLatin1String("folder here")) {
+            QVERIFY(QDir().mkpath(standing == QLatin1String("folder here") ? name : shared));
+            if (standing == QLatin1String("mine")) QVERIFY(testsupport::PlantInTheWay(shared, QStringLiteral("t.pdf"), QStringLiteral("own links")));
+        } else {
+            QVERIFY(testsupport::PlantInTheWay(shared, QStringLiteral("t.pdf"), standing));
+        }
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            Ui().shown.clear();
+            if (answer != 0) Ui().pushAnswer(MsgAnswer(answer));
+            QCOMPARE(mFileOpenSaveDialog::TakesNameForWriting(QStringLiteral("Печать"), name), taken);
+            QCOMPARE(Ui().shown.size(), told.isEmpty() ? 0 : 1);
+            if (told.isEmpty()) return;
+            QCOMPARE(Ui().shown.first().title, QStringLiteral("Печать"));
+            const QString text = Ui().shown.first().text;
+            QVERIFY2(text.startsWith(QString(told).replace(QLatin1String("<name>"), name)), qPrintable(text));
+        });
+        QVERIFY(passed);
     }
 
     void chosenFilesSplit_data() {

@@ -1,5 +1,6 @@
-// Every look at the file system in src/ that cannot tell "refused" from "not there" (QFile::exists,
-// QFileInfo's questions, QDir::exists, a stat or access whose errno is not looked at) is listed
+// Every look at the file system in src/ that cannot tell "refused" from "not there" (QFile::exists and
+// a QFile's exists(), QFileInfo's questions, QDir::exists, std::filesystem's questions, a stat or
+// access whose errno is not looked at) is listed
 // here with the reason it may stay: it only guesses (a dialog's default folder, a name to try), or it
 // words a message whose facts a look already gave. A decision to create, replace, remove or tell
 // about a file asks fileLook (src/shared/file_look.h) instead. A new use fails this test until it is
@@ -64,6 +65,9 @@ QList<Use> UsesIn(const QString& aRelative, const QString& aText) {
         {QStringLiteral("IsFileExists"), QRegularExpression(QStringLiteral(R"(\bIsFileExists\s*\()"))},
         {QStringLiteral("IsFolderExists"), QRegularExpression(QStringLiteral(R"(\bIsFolderExists\s*\()"))},
         {QStringLiteral("QDir.exists"), QRegularExpression(QStringLiteral(R"(QDir\s*\([^;]*?\)\s*\.\s*exists\s*\()"))},
+        {QStringLiteral("std::filesystem question"),
+         QRegularExpression(QStringLiteral(R"(\b(?:filesystem|fs)\s*::\s*(?:exists|is_regular_file|is_directory|is_symlink|)"
+                                           R"(is_other|is_fifo|is_socket|is_empty|file_size)\s*\()"))},
     };
     // A system look whose failure is read as an answer: its errno is not looked at on its line or the
     // two after it.
@@ -73,11 +77,13 @@ QList<Use> UsesIn(const QString& aRelative, const QString& aText) {
                                             QStringLiteral(R"(\s*\()"));
     static const QRegularExpression kInfoVariable(QStringLiteral(R"(\bQFileInfo\s+(\w+)\s*[({=;])"));
     static const QRegularExpression kDirVariable(QStringLiteral(R"(\bQDir\s+(\w+)\s*[({=;])"));
+    static const QRegularExpression kFileVariable(QStringLiteral(R"(\bQFile\s+(\w+)\s*[({=;])"));
     const QStringList lines = aText.split(QLatin1Char('\n'));
-    QStringList infos, dirs;
+    QStringList infos, dirs, files;
     for (const QString& line : lines) {
         for (auto it = kInfoVariable.globalMatch(line); it.hasNext();) infos << it.next().captured(1);
         for (auto it = kDirVariable.globalMatch(line); it.hasNext();) dirs << it.next().captured(1);
+        for (auto it = kFileVariable.globalMatch(line); it.hasNext();) files << it.next().captured(1);
     }
     QList<QPair<QString, QRegularExpression>> questions;
     for (const QString& v : std::as_const(infos))
@@ -85,6 +91,9 @@ QList<Use> UsesIn(const QString& aRelative, const QString& aText) {
                                                         kInfoQuestions + QStringLiteral(R"(\s*\()"))});
     for (const QString& v : std::as_const(dirs))
         questions.append({QStringLiteral("QDir.exists"),
+                          QRegularExpression(QStringLiteral(R"(\b)") + v + QStringLiteral(R"(\s*\.\s*exists\s*\()"))});
+    for (const QString& v : std::as_const(files))
+        questions.append({QStringLiteral("QFile.exists"),
                           QRegularExpression(QStringLiteral(R"(\b)") + v + QStringLiteral(R"(\s*\.\s*exists\s*\()"))});
     QList<Use> uses;
     for (int i = 0; i < lines.size(); ++i) {
@@ -111,6 +120,31 @@ class TestFileLooksListed : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each way of asking that the scan knows, as the sources may write it.
+    void scanFindsEveryKind_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("QFile::exists") << "if (QFile::exists(path)) return;" << QStringList{"QFile::exists"};
+        QTest::newRow("a QFile's exists") << "QFile f(path);\nif (f.exists()) return;" << QStringList{"QFile.exists"};
+        QTest::newRow("a QFileInfo's question") << "const QFileInfo info(path);\nreturn info.isDir();"
+                                                << QStringList{"QFileInfo.isDir"};
+        QTest::newRow("std::filesystem::exists")
+            << "return std::filesystem::exists(path.toStdString());" << QStringList{"std::filesystem question"};
+        QTest::newRow("a filesystem question through an alias")
+            << "namespace fs = std::filesystem;\nreturn fs::is_regular_file(p, error);"
+            << QStringList{"std::filesystem question"};
+        QTest::newRow("a stat whose errno is not read") << "if (::stat(p, &st) != 0) return false;"
+                                                        << QStringList{"system look without errno"};
+        QTest::newRow("a stat whose errno is read") << "if (::stat(p, &st) != 0) return errno;" << QStringList{};
+        QTest::newRow("the one look") << "return fileLook::Through(path).IsFile();" << QStringList{};
+    }
+    void scanFindsEveryKind() {
+        QFETCH(QString, code);
+        QStringList kinds;
+        for (const Use& use : UsesIn(QStringLiteral("x.cpp"), code)) kinds << use.kind;
+        QTEST(kinds, "kinds");
+    }
+
     void everyYesNoLookIsListed() {
         const QString root = QStringLiteral(VELMORA_SOURCE_DIR "/src/");
         QHash<QString, QList<Use>> found;  // "file|kind"

@@ -14,13 +14,16 @@
 
 #include <cerrno>
 #include <functional>
+#include <limits>
 
 namespace testsupport {
 
 // Runs aBody while the look at aPath is refused: by rights (the folder holding it made 0644, the body
 // run as an ordinary user) when aByRights, else by a failing disk (the first look at it fails with
-// EIO). False when the body failed.
-inline bool WhileLookRefused(const QString& aPath, bool aByRights, const std::function<void()>& aBody) {
+// EIO, or with aEveryLook each look while the body runs: a step that looks more than once, as a save
+// whose dialog looks at the name it takes). False when the body failed.
+inline bool WhileLookRefused(const QString& aPath, bool aByRights, const std::function<void()>& aBody,
+                             bool aEveryLook = false) {
     if (aByRights) {
         const QString folder = QFileInfo(aPath).absolutePath();
         const QFile::Permissions open = QFile::permissions(folder);
@@ -30,9 +33,10 @@ inline bool WhileLookRefused(const QString& aPath, bool aByRights, const std::fu
         QFile::setPermissions(folder, open);
         return passed;
     }
-    const RefusedCalls disk(QLatin1Char('/') + QFileInfo(aPath).fileName(), RefusedCalls::Look, 0, 1, EIO);
+    const RefusedCalls disk(QLatin1Char('/') + QFileInfo(aPath).fileName(), RefusedCalls::Look, 0,
+                            aEveryLook ? std::numeric_limits<int>::max() : 1, EIO);
     aBody();
-    return !QTest::currentTestFailed() && disk.refused() == 1;
+    return !QTest::currentTestFailed() && (aEveryLook ? disk.refused() > 0 : disk.refused() == 1);
 }
 
 // What a refused read of the file at aPath so refused says after its head: what refused, the

@@ -2,6 +2,7 @@
 
 #include "data/engine/db_engine.h"
 #include "shared/file_look.h"
+#include "shared/file_refusal.h"
 
 #include <QFileInfo>
 
@@ -52,11 +53,11 @@ RefusalSentences SentencesFor(const ProgramError& e, const RefusedDatabase& aDat
         if (obstacle == Obstacle::File)
             return {QStringLiteral("на месте ее файла %1 появился другой файл.").arg(name),
                     QStringLiteral("Перенесите или переименуйте файл %1").arg(name) + retry};
-        const bool folder = obstacle == Obstacle::Folder;
-        return {QStringLiteral("на месте ее файла %1 стоит %2.")
-                    .arg(name, folder ? QStringLiteral("папка") : QStringLiteral("символическая ссылка")),
-                QStringLiteral("Удалите или переименуйте %1 %2").arg(folder ? QStringLiteral("папку") : QStringLiteral("ссылку"), name) +
-                    retry};
+        if (obstacle == Obstacle::Folder)
+            return {QStringLiteral("на месте ее файла %1 стоит папка.").arg(name),
+                    QStringLiteral("Удалите или переименуйте папку %1").arg(name) + retry};
+        const mFileRefusal::LinkWords link = mFileRefusal::LinkInTheWay(e.failedFile());
+        return {QStringLiteral("на месте ее файла %1 стоит %2.").arg(name, link.what), link.removal + retry};
     }
     return {aDatabase.readOnly ? QStringLiteral("диск не смог прочитать ее файл.")
                                : QStringLiteral("диск не смог прочитать или записать ее файлы."),

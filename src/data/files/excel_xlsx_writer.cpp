@@ -145,13 +145,16 @@ XlsxFileWriter::~XlsxFileWriter() { Discard(); }
 bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, QString& rErrorMessage,
                           int aNewFileMode) {
     Discard();
-    // A link is kept: the file it leads to is replaced. A look the system refused is told by the probe below.
-    const fileLook::Look look = fileLook::At(aFileName);
-    const QFileInfo target(look.IsLink() ? QFileInfo(aFileName).symLinkTarget() : aFileName);
-    const fileLook::Kind kind = look.IsLink() ? look.target : look.kind;
-    if (kind == fileLook::Kind::Folder ||
-        (kind == fileLook::Kind::File && ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0 &&
-         (errno == EACCES || errno == EPERM || errno == EROFS))) {
+    // The user's own link that leads to a file is kept: that file is replaced. What stands in the way
+    // (another user's link or file, a link that leads to no file) and a look the system refused are
+    // told by the probe below.
+    const fileLook::Destination there = fileLook::ForWriting(aFileName);
+    const QFileInfo target(there.path);
+    const fileLook::Kind kind = there.look.kind;
+    if (RefusedForWhatStandsThere(aFileName) == 0 &&
+        (kind == fileLook::Kind::Folder ||
+         (kind == fileLook::Kind::File && ::access(QFile::encodeName(there.path).constData(), W_OK) != 0 &&
+          (errno == EACCES || errno == EPERM || errno == EROFS)))) {
         rErrorMessage =
             QStringLiteral("Файл %1 уже существует, и его невозможно очистить для повторной записи.").arg(aFileName);
         return false;
@@ -164,7 +167,7 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
     RemoveStaleTemporaries(folder, IsWorkbookName);
     // The folder must take the finished workbook: that is tried before the rows are written.
     {
-        CheckedFile probe(target.absoluteFilePath(), aNewFileMode);
+        CheckedFile probe(aFileName, aNewFileMode);
         if (!probe.Open()) return cannotCreate(probe.ErrorText());
     }
     const QString runFolder = mxRunFolder::Path();
@@ -184,7 +187,8 @@ bool XlsxFileWriter::Open(const QString& aFileName, const QString& aSheetName, Q
     m_tempPath = QFile::decodeName(temp);
     m_cellsCut.clear();
     m_tempDir = QFile::encodeName(runFolder);
-    m_target = target.absoluteFilePath();
+    // Its own links are followed again as the workbook is put in place.
+    m_target = QFileInfo(aFileName).absoluteFilePath();
     m_newFileMode = aNewFileMode;
 
     lxw_workbook_options options{};

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/care_overwrite_form.h"
 
 #include "mainwindow/table_save_filter.h"
+#include "shared/checked_file.h"
 #include "shared/file_dialogs.h"
 #include "shared/file_look.h"
 #include "shared/file_refusal.h"
@@ -87,7 +88,9 @@ QString CareOverwriteForm::Execute(const QString& aFileName, QWidget* aOwner) {
     if (original.IsRefused())
         mFileRefusal::Raise(kOriginalLookError, QStringLiteral("CareOverwriteForm"), QStringLiteral("Сохранение файла"),
                             mFileRefusal::Access::Read, aFileName, original.error);
-    if (!original.IsFile()) return aFileName;
+    // Nor is it asked of a file the save will not replace (another user's file or link, a link that
+    // leads to no file): the save says why.
+    if (!original.IsFile() || RefusedForWhatStandsThere(aFileName) != 0) return aFileName;
     VM_STEP(110);
     CareOverwriteForm form(aOwner);
     form.fFileName = aFileName;

@@ -11,6 +11,7 @@
 #include "shared/file_dialogs.h"
 #include "shared/file_refusal.h"
 #include "shared/program_error.h"
+#include "shared/ui/print_file_name.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -126,6 +127,7 @@ void OwnPrintModule::Print(const QString& aFile, const QString& aPrinter, const 
     if (aDialog && pdfFile.isEmpty()) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setWindowTitle(QStringLiteral("Печать"));
+        LookAtPrintFileNameBeforeClosing(dialog);
         if (dialog.exec() != QDialog::Accepted) return;
         if (printer.printRange() == QPrinter::PageRange) pages = printer.pageRanges();
         if (printer.outputFormat() == QPrinter::PdfFormat) pdfFile = printer.outputFileName();

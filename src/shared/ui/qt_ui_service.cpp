@@ -1,6 +1,7 @@
 #include "shared/ui/qt_ui_service.h"
 
 #include "shared/breakable_text.h"
+#include "shared/file_look.h"
 #include "shared/ui/ask_xml_notepad_form.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <functional>
 
 namespace {
 QMessageBox::Icon toQt(MsgIcon icon) {
@@ -55,6 +58,32 @@ QWidget* OwnerWindow(quintptr owner) {
     QWidget* w = owner ? QWidget::find(WId(owner)) : nullptr;
     return w ? w->window() : QApplication::activeWindow();
 }
+
+// A file dialog that tells a save name the program refuses for what stands there (another user's link
+// or file, a link that leads to no file) and stays open for another, before the question of replacing
+// it: that question is asked only of what can be replaced.
+class NameCheckingFileDialog : public QFileDialog {
+public:
+    NameCheckingFileDialog(QWidget* aParent, QtUiService& aUi, std::function<QString(const QString&)> aRefuses)
+        : QFileDialog(aParent), m_ui(aUi), m_refuses(std::move(aRefuses)) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        // A folder is entered, as the dialog does.
+        if (m_refuses && files.size() == 1 && !fileLook::Through(files.first()).IsFolder()) {
+            const QString refusal = m_refuses(files.first());
+            if (!refusal.isEmpty()) {
+                m_ui.messageBox(MsgIcon::Warning, windowTitle(), refusal, MsgButtons::Ok);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QtUiService& m_ui;
+    std::function<QString(const QString&)> m_refuses;
+};
 
 // The dialog names its chosen filter as it shows it: with or without the patterns.
 int ChosenFilter(const QStringList& filters, const QString& selected) {
@@ -118,6 +147,8 @@ void QtUiService::setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& 
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setOption(QFileDialog::DontResolveSymlinks, !request.resolveSymlinks);
+    // A dialog of the desktop's own asks its questions and closes before the name can be refused.
+    if (request.refusesName) dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (request.showHidden) dialog.setFilter(dialog.filter() | QDir::Hidden);
     if (!request.nameFilters.isEmpty()) {
         dialog.setNameFilters(request.nameFilters);
@@ -129,7 +160,7 @@ void QtUiService::setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& 
 }
 
 FileDialogResult QtUiService::fileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(OwnerWindow(request.owner));
+    NameCheckingFileDialog dialog(OwnerWindow(request.owner), *this, request.refusesName);
     setUpFileDialog(dialog, request);
     FileDialogResult r;
     if (dialog.exec() != QDialog::Accepted) return r;

@@ -1,7 +1,9 @@
 #include "mainwindow/ui/ask_lines_count_form.h"
 #include "mainwindow/ui/care_overwrite_form.h"
 #include "mainwindow/ui/clear_selected_lines_form.h"
+#include "as_ordinary_user.h"
 #include "dialog_texts.h"
+#include "in_the_way.h"
 #include "test_sandbox.h"
 
 #include <QLabel>
@@ -112,6 +114,32 @@ private slots:
         buttons = {CareOverwriteForm::kCancel};
         QCOMPARE(CareOverwriteForm::Execute(existing), QString());
         CareOverwriteForm::TestButton = nullptr;
+    }
+
+    // The warning before the original is replaced is not shown for a file the save will not replace
+    // (another user's link or file at the table's name): the save says why.
+    void careOverwriteAsksNothingOfWhatIsNotReplaced_data() {
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it
+        QTest::newRow("another user's link") << "their file";
+        QTest::newRow("another user's file") << "their own file";
+    }
+    void careOverwriteAsksNothingOfWhatIsNotReplaced() {
+        QFETCH(QString, standing);
+        if (::geteuid() != 0) QSKIP("only root can give a file or link to another user");
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(testsupport::PlantInTheWay(shared, QStringLiteral("t.csv"), standing));
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            int asked = 0;
+            CareOverwriteForm::TestButton = [&] {
+                ++asked;
+                return int(CareOverwriteForm::kCancel);
+            };
+            QCOMPARE(CareOverwriteForm::Execute(shared + QStringLiteral("/t.csv")), shared + QStringLiteral("/t.csv"));
+            QCOMPARE(asked, 0);
+            CareOverwriteForm::TestButton = nullptr;
+        });
+        QVERIFY(passed);
     }
 };
 

@@ -289,7 +289,7 @@ private slots:
             QCOMPARE(testsupport::Ui().shown.first().text,
                      QStringLiteral("Правила заполнения колонок не сохранены: ") +
                          testsupport::RefusedLookWords(path, rights));
-        }));
+        }, true));
         QCOMPARE(ReadAll(path), QByteArray("старые правила"));
         QVERIFY(QFile::remove(path));
     }

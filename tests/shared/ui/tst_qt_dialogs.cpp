@@ -1,18 +1,25 @@
+#include "shared/file_dialogs.h"
 #include "shared/grapheme_clusters.h"
 #include "shared/ui/ask_xml_notepad_form.h"
+#include "shared/ui/print_file_name.h"
 #include "shared/ui/qt_ui_service.h"
 #include "as_ordinary_user.h"
+#include "in_the_way.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBoundaryFinder>
@@ -201,6 +208,120 @@ private slots:
 
         const auto cancelled = testsupport::WhenOpen<QFileDialog>([](QFileDialog& d) { d.reject(); });
         QCOMPARE(m_ui.fileDialog(r).outcome, DialogOutcome::Cancelled);
+    }
+
+    // A save name the program would refuse for what stands there is told while the dialog stays open,
+    // before the dialog's own question of replacing it; a file the user may replace gets that
+    // question, as before. The name chosen next is taken.
+    void saveDialogTellsANameInTheWay_data() {
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it; "mine": the user's file
+        QTest::addColumn<QString>("told");      // how the box that shows begins
+        QTest::newRow("a link that leads nowhere")
+            << "nowhere" << QStringLiteral("Под этим именем файл не будет записан: на месте файла \"t.csv\" стоит "
+                                           "символическая ссылка на ");
+        QTest::newRow("another user's link")
+            << "their file" << QStringLiteral("Под этим именем файл не будет записан: на месте файла \"t.csv\" стоит "
+                                              "символическая ссылка другого пользователя (%1)")
+                                   .arg(testsupport::OtherUserName());
+        QTest::newRow("the user's own file") << "mine" << QStringLiteral("t.csv");
+    }
+    void saveDialogTellsANameInTheWay() {
+        QFETCH(QString, standing);
+        QFETCH(QString, told);
+        if (testsupport::NeedsOtherUser(standing) && ::geteuid() != 0)
+            QSKIP("only root can give a link to another user");
+        static int n = 0;
+        const QString shared = testsupport::SandboxDir() + QStringLiteral("/shared-%1").arg(++n);
+        const QString name = shared + QStringLiteral("/t.csv");
+        if (standing == QLatin1String("mine"))
+            MakeFile(shared, QStringLiteral("t.csv"));
+        else
+            QVERIFY(testsupport::PlantInTheWay(shared, QStringLiteral("t.csv"), standing));
+        const QString fresh = shared + QStringLiteral("/fresh.csv");
+        FileOpenSaveDialog save;
+        save.Title = QStringLiteral("Сохранить файл");
+        save.FlagsOfOpenSave = OFN_OVERWRITEPROMPT;
+        FileDialogRequest r = save.MakeRequest(true);
+        r.directory = shared;
+        QString shown;
+        bool openAfterwards = false;
+        const auto box = testsupport::WhenOpen<QMessageBox>([&](QMessageBox& b) {
+            shown = b.text();
+            b.reject();
+        });
+        const auto driver = testsupport::WhenOpen<QFileDialog>([&](QFileDialog& d) {
+            QVERIFY(FileNameBox(d));
+            FileNameBox(d)->setText(name);
+            static_cast<QDialog&>(d).accept();
+            openAfterwards = d.isVisible() && d.result() != QDialog::Accepted;
+            // Chosen anew: the list lets go of the name it selected for the first.
+            d.selectFile(fresh);
+            static_cast<QDialog&>(d).accept();
+        });
+        const FileDialogResult result = m_ui.fileDialog(r);
+        QVERIFY(openAfterwards);
+        QVERIFY2(WithoutBreakMarks(shown).startsWith(told) || (standing == QLatin1String("mine") && shown.contains(told) &&
+                                                               !shown.contains(QStringLiteral("Под этим именем"))),
+                 qPrintable(shown));
+        QCOMPARE(result.outcome, DialogOutcome::Chosen);
+        QCOMPARE(result.files, QStringList{fresh});
+    }
+
+    // The print dialog's PDF file is looked at as the save dialogs look at a name, before the dialog
+    // closes: a link that leads nowhere and another user's link are told, the dialog stays open,
+    // nothing is made where the link leads and the link stays; a new name is taken.
+    void printDialogLooksAtItsFileName_data() {
+        QTest::addColumn<QString>("standing");  // as testsupport::PlantInTheWay puts it; "": nothing there
+        QTest::addColumn<QString>("told");      // how the box that shows begins; "": none
+        QTest::newRow("a link that leads nowhere")
+            << "nowhere" << QStringLiteral("Под этим именем файл не будет записан: на месте файла \"t.pdf\" стоит "
+                                           "символическая ссылка на ");
+        QTest::newRow("another user's link into their folder")
+            << "their folder" << QStringLiteral("Под этим именем файл не будет записан: на месте файла \"t.pdf\" "
+                                                "стоит символическая ссылка другого пользователя (%1)")
+                                     .arg(testsupport::OtherUserName());
+        QTest::newRow("nothing there") << "" << "";
+    }
+    void printDialogLooksAtItsFileName() {
+        QFETCH(QString, standing);
+        QFETCH(QString, told);
+        if (testsupport::NeedsOtherUser(standing) && ::geteuid() != 0)
+            QSKIP("only root can give a link to another user");
+        static int n = 0;
+        const QString shared = testsupport::SandboxDir() + QStringLiteral("/printed-%1").arg(++n);
+        const QString name = shared + QStringLiteral("/t.pdf");
+        QVERIFY(standing.isEmpty() ? QDir().mkpath(shared)
+                                   : testsupport::PlantInTheWay(shared, QStringLiteral("t.pdf"), standing));
+        const QStringList before = QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        dialog.setWindowTitle(QStringLiteral("Печать"));
+        LookAtPrintFileNameBeforeClosing(dialog);
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(printers && file && buttons);
+        printers->setCurrentIndex(printers->count() - 1);  // the PDF file
+        QVERIFY(file->isEnabled());
+        file->setText(name);
+        // The box goes through the program's UI service, which the tests script.
+        testsupport::Ui().shown.clear();
+        buttons->button(QDialogButtonBox::Ok)->click();
+        if (told.isEmpty()) {
+            QVERIFY(testsupport::Ui().shown.isEmpty());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(printer.outputFileName(), name);
+            return;
+        }
+        QCOMPARE(testsupport::Ui().shown.size(), 1);
+        QVERIFY2(testsupport::Ui().shown.first().text.startsWith(told), qPrintable(testsupport::Ui().shown.first().text));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(shared + QStringLiteral("/elsewhere")).entryList(QDir::Files | QDir::System), QStringList());
+        QCOMPARE(QDir(shared + QStringLiteral("/theirs")).entryList(QDir::Files | QDir::System),
+                 testsupport::NeedsOtherUser(standing) ? QStringList{"their.csv"} : QStringList());
+        QVERIFY(QFileInfo(name).isSymLink());
     }
 
     void folderDialogOpensAtTheFolder() {

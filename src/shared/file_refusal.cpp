@@ -1,6 +1,7 @@
 #include "shared/file_refusal.h"
 
 #include "shared/file_look.h"
+#include "shared/system_shortage.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,14 @@ bool FileItselfRefuses(const QString& aPath, int aMode) {
     if (look.IsAbsent() || look.IsRefused()) return false;
     if (::faccessat(AT_FDCWD, QFile::encodeName(aPath).constData(), aMode, AT_EACCESS) == 0) return false;
     return errno == EACCES || errno == EPERM;
+}
+
+// Open files or memory run out: no fault of the disk (mSystemShortage's words).
+bool RanOut(RefusalPlace& r, int aErrno) {
+    if (!mSystemShortage::Is(aErrno)) return false;
+    r.what = mSystemShortage::What(aErrno);
+    r.remedy = mSystemShortage::Remedy();
+    return true;
 }
 
 RefusalPlace ReadPlace(const QString& aPath, int aErrno) {
@@ -70,6 +79,7 @@ RefusalPlace ReadPlace(const QString& aPath, int aErrno) {
         r.remedy = QStringLiteral("Проверьте, где лежит этот файл, и повторите действие.");
         break;
     default:
+        if (RanOut(r, aErrno)) break;
         r.what = QStringLiteral("диск не смог прочитать файл %1").arg(name);
         break;
     }
@@ -126,6 +136,7 @@ RefusalPlace WritePlace(const QString& aPath, int aErrno) {
         r.remedy = QStringLiteral("Укажите папку на другом диске и повторите действие.");
         break;
     default:
+        if (RanOut(r, aErrno)) break;
         r.what = QStringLiteral("диск не смог записать файл %1").arg(name);
         break;
     }

@@ -10,6 +10,7 @@
 #include "shared/file_look.h"
 #include "shared/files.h"
 #include "shared/forms/form_registry.h"
+#include "shared/lock_holder.h"
 #include "shared/program_error.h"
 #include "shared/settings_keys.h"
 #include "shared/ui_service.h"
@@ -230,15 +231,18 @@ void HeapDataBase::OpenOrCreate(const QString& aPath) {
         const bool everyPage = TakeLock(aPath) || LogLeftBehind(aPath) || aPath == m_foundDamaged;
         // Under the lock, what stands at the name decides. A new database is made only where nothing
         // is, or in place of an empty file (a creation cut short); a folder or a link there is refused
-        // (a link is never followed to make or open the database elsewhere); any other answer, a look
-        // the system refused among them, goes to SQLite's own opening, which tells what the system said.
+        // (a link is never followed to make or open the database elsewhere); any other answer goes to
+        // SQLite's own opening, which tells what the system said, and so does a look the system
+        // refused, unless the opening finds nothing there: then the refused look is told.
         const fileLook::Look there = fileLook::At(aPath);
         const bool create = there.IsAbsent() || (there.IsFile() && there.size == 0);
         if (create || there.IsFolder() || (there.IsLink() && there.target == fileLook::Kind::Absent))
             work = heapfaults::Work::Create;
         if (there.IsFolder()) heapfaults::RaiseFileRefused(aPath, aPath, EISDIR);
         if (there.IsLink()) heapfaults::RaiseLinkAtName(aPath, work);
-        m_db = create ? CreateWhole(aPath, there) : OpenExisting(aPath, everyPage);
+        m_db = there.IsRefused() ? OpenRefusedToLook(aPath, there.error, everyPage)
+               : create          ? CreateWhole(aPath, there)
+                                 : OpenExisting(aPath, everyPage);
     } catch (...) {
         m_lock.reset();
         heapfaults::RethrowForUser(aPath, work);
@@ -250,7 +254,7 @@ void HeapDataBase::OpenOrCreate(const QString& aPath) {
 bool HeapDataBase::TakeLock(const QString& aPath) {
     const QString name = aPath + QStringLiteral(".lock");
     const fileLook::Look before = fileLook::At(name);
-    if (before.IsRefused()) heapfaults::RaiseLookRefused(aPath, name, before.error);
+    if (before.IsRefused()) heapfaults::RaiseLockUnread(aPath, before.error);
     const bool wasThere = !before.IsAbsent();
     QElapsedTimer waited;
     waited.start();
@@ -259,33 +263,49 @@ bool HeapDataBase::TakeLock(const QString& aPath) {
         // as long as it runs, and one on another computer cannot be asked.
         auto lock = std::make_unique<QLockFile>(name);
         lock->setStaleLockTime(0);
+        errno = 0;
         if (lock->tryLock(0)) {
             m_lock = std::move(lock);
             KeepLockAsPrivateAsDatabase(name, aPath);
             return wasThere;
         }
-        if (lock->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
-        qint64 pid = 0;
-        QString host, program;
-        if (lock->getLockInfo(&pid, &host, &program)) heapfaults::RaiseHeldElsewhere(aPath, program, pid, host);
+        if (lock->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath, errno);
+        // Read as the program reads what decides: a read the system refused is no lock without a
+        // holder (the lock file's own reading would take it for one).
+        const LockHolder holder = ReadLockHolder(name);
+        if (holder.Refused() && holder.error != EISDIR) heapfaults::RaiseLockUnread(aPath, holder.error);
+        if (holder.Named()) heapfaults::RaiseHeldElsewhere(aPath, holder.program, holder.pid, holder.host);
         // It names no holder: a copy writes its name the moment it makes the file, so one older than
         // that was left by a run that ended in between. The lock file's own rules remove it (one copy
         // at a time, and never while a copy holds it) and take its place.
         auto leftOver = std::make_unique<QLockFile>(name);
         leftOver->setStaleLockTime(kNoHolderStaleMs);
+        errno = 0;
         if (leftOver->tryLock(0)) {
             m_lock = std::move(leftOver);
             KeepLockAsPrivateAsDatabase(name, aPath);
             return true;
         }
-        if (leftOver->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath);
+        if (leftOver->error() != QLockFile::LockFailedError) heapfaults::RaiseLockNotMade(aPath, errno);
         // A young one may belong to a copy starting this moment: its name is looked for a little.
         const fileLook::Look found = fileLook::At(name);
-        if (found.IsRefused()) heapfaults::RaiseLookRefused(aPath, name, found.error);
+        if (found.IsRefused()) heapfaults::RaiseLockUnread(aPath, found.error);
         const bool young =
             found.IsFile() && qAbs(QDateTime::currentMSecsSinceEpoch() - found.modifiedNs / 1000000) <= kNoHolderStaleMs;
         if (!young || waited.elapsed() >= kNoHolderWaitMs) heapfaults::RaiseLockWithoutHolder(aPath);
         QThread::msleep(50);
+    }
+}
+
+// The database at aPath where the system refused the look at its name (aErrno): opened if it is
+// there, never made. Where nothing is there to open, what is told is the refused look, not the
+// missing file the opening met.
+std::unique_ptr<dbe::Database> HeapDataBase::OpenRefusedToLook(const QString& aPath, int aErrno, bool aEveryPage) {
+    try {
+        return OpenExisting(aPath, aEveryPage);
+    } catch (const ProgramError& e) {
+        if (e.systemError() == ENOENT) heapfaults::RaiseLookRefused(aPath, aPath, aErrno);
+        throw;
     }
 }
 

@@ -6,7 +6,8 @@
 //
 // The file is held exclusively while it is open: a lock file beside it ("Velmora.heap.mdb.lock")
 // and SQLite's exclusive locking keep every other process out. A lock file that names no holder (a
-// run ended between making it and writing its name) is taken over once it is a few seconds old.
+// run ended between making it and writing its name) is taken over once it is a few seconds old; one
+// the system will not read is told as that, and the database is not opened.
 // A new file is made only where a look said nothing stands at its name, or an empty file (a creation
 // cut short); a file the system would not look at is opened, never replaced. It is built under a
 // temporary name with all its tables in one transaction and given the name only when complete and
@@ -86,6 +87,7 @@ private:
     // True when a lock file was there before, left by a run that ended without letting it go.
     bool TakeLock(const QString& aPath);
     std::unique_ptr<dbe::Database> OpenExisting(const QString& aPath, bool aEveryPage);
+    std::unique_ptr<dbe::Database> OpenRefusedToLook(const QString& aPath, int aErrno, bool aEveryPage);
     std::unique_ptr<dbe::Database> CreateWhole(const QString& aPath, const fileLook::Look& aThere);
     void CreateTables(dbe::Database& aDb);
     std::shared_ptr<heapdetail::HeapTable> Table(const QString& aTable);

@@ -4,8 +4,12 @@
 #include "refbooks/heap_schema.h"
 #include "shared/file_look.h"
 #include "shared/files.h"
+#include "shared/file_refusal.h"
+#include "shared/folder_access.h"
 #include "shared/program_error.h"
+#include "shared/system_shortage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -57,12 +61,15 @@ QString FileAndFolder(const QString& aPath) {
 }
 
 // The disk's refusal of a call on aFile (the database at aPath or a file made for it), with the
-// system's aErrno (0: none was said): of room or rights when the errno says so, else of aKind.
+// system's aErrno (0: none was said): of room or rights when the errno says so, the system's want
+// of open files or memory, else of aKind.
 ProgramError DiskRefusal(const QString& aPath, const QString& aFile, int aErrno,
                          ProgramError::Shortage aKind = ProgramError::Shortage::Failure) {
     const ProgramError::Shortage said = mErrorHandling::ShortageOfErrno(aErrno);
-    const ProgramError::Shortage kind =
-        said == ProgramError::Shortage::Room || said == ProgramError::Shortage::Rights ? said : aKind;
+    const ProgramError::Shortage kind = said == ProgramError::Shortage::Room || said == ProgramError::Shortage::Rights ||
+                                                said == ProgramError::Shortage::Resources
+                                            ? said
+                                            : aKind;
     ProgramError e(kErrDiskFailure, kSource, mApiErrors::SystemErrorText(aErrno));
     e.setShortage(kind, Folder(aPath), mErrorHandling::CurrentOperation());
     e.setSystemError(aErrno);
@@ -78,6 +85,22 @@ bool OnReadOnlyDisk(const QString& aFolder) {
 [[noreturn]] void RaiseNoRights(const QString& aPath) {
     // A disk that takes no writes at all is told as such, as every refusal of the disk is.
     if (!TestMayWrite && OnReadOnlyDisk(Folder(aPath))) RaiseRefused(aPath, Work::Open, DiskRefusal(aPath, aPath, EROFS));
+    // A folder the user may not enter (or list) is named with that right: writing alone would not
+    // let the program in.
+    const QString closed = FirstClosedFolder(Folder(aPath));
+    if (!closed.isEmpty()) {
+        const bool own = closed == QDir::cleanPath(Folder(aPath));
+        const bool write = own && RightRefused(closed, W_OK);
+        QString text = QStringLiteral("Нет прав на доступ к папке %1").arg(Quoted(closed));
+        if (!own) text += QStringLiteral(" на пути к папке %1").arg(Quoted(Folder(aPath)));
+        text += QStringLiteral(", в которой хранится база данных справочников %1")
+                    .arg(Quoted(QFileInfo(aPath).fileName()));
+        if (write) text += QStringLiteral(", и на запись в нее");
+        text += QStringLiteral(": без них программа не может ни открыть, ни создать ее.\r\nРазрешите доступ к этой "
+                               "папке%1 (или попросите об этом администратора) и повторите действие.")
+                    .arg(write ? QStringLiteral(" и запись в нее") : QString());
+        Raise(kErrNoRights, text);
+    }
     if (!MayWrite(Folder(aPath)))
         Raise(kErrNoRights, QStringLiteral("Нет прав на запись в папку %1, в которой хранится база данных справочников "
                                            "%2: без них программа не может ни открыть, ни создать ее.\r\n"
@@ -97,7 +120,9 @@ void RequireRights(const QString& aPath, const QString& aWhat) {
         if (!TestMayWrite(aWhat)) RaiseNoRights(aPath);
         return;
     }
-    if (::access(QFile::encodeName(aWhat).constData(), R_OK | W_OK) == 0) return;
+    // A folder is entered as well as read and written.
+    const int rights = aWhat == aPath ? R_OK | W_OK : R_OK | W_OK | X_OK;
+    if (::access(QFile::encodeName(aWhat).constData(), rights) == 0) return;
     const int error = errno;
     if (mErrorHandling::ShortageOfErrno(error) == ProgramError::Shortage::Rights) RaiseNoRights(aPath);
     // The folder is named as the place, never as a file of the database.
@@ -130,7 +155,7 @@ void RaiseHeldElsewhere(const QString& aPath, const QString& aProgram, qint64 aP
 void RaiseLockWithoutHolder(const QString& aPath) {
     const QString lock = Quoted(QFileInfo(aPath).fileName() + QStringLiteral(".lock"));
     const fileLook::Look look = fileLook::At(aPath + QStringLiteral(".lock"));
-    if (look.IsRefused()) RaiseLookRefused(aPath, aPath + QStringLiteral(".lock"), look.error);
+    if (look.IsRefused()) RaiseLockUnread(aPath, look.error);
     const bool folder = look.IsFolder();
     QString text = QStringLiteral("Базу данных справочников %1 не удалось открыть: ").arg(FileAndFolder(aPath));
     text += folder ? QStringLiteral("рядом с ней лежит папка %1, а на ее месте программа создает файл блокировки, по "
@@ -145,6 +170,23 @@ void RaiseLockWithoutHolder(const QString& aPath) {
     Raise(kErrHeldElsewhere, text);
 }
 
+void RaiseLockUnread(const QString& aPath, int aErrno) {
+    const QString lock = Quoted(QFileInfo(aPath).fileName() + QStringLiteral(".lock"));
+    const ProgramError::Shortage kind = mErrorHandling::ShortageOfErrno(aErrno);
+    const int number = kind == ProgramError::Shortage::Rights      ? int(kErrNoRights)
+                       : kind == ProgramError::Shortage::Resources ? int(dbe::kErrSystemResources)
+                                                                   : int(kErrDiskFailure);
+    // Whoever holds the database is not known: the lock is neither taken over nor to be deleted.
+    Raise(number, mFileRefusal::Text(mFileRefusal::Access::Read,
+                                     QStringLiteral("Не удалось открыть базу данных справочников %1: ")
+                                         .arg(Quoted(QFileInfo(aPath).fileName())),
+                                     aPath + QStringLiteral(".lock"), aErrno,
+                                     QStringLiteral("По файлу блокировки %1 программа узнает, не работает ли с базой "
+                                                    "данных другая ее копия; пока он не прочитан, база данных не "
+                                                    "открыта.")
+                                         .arg(lock)));
+}
+
 void RaiseDamaged(const QString& aPath) {
     Raise(kErrDamaged, QStringLiteral("Файл базы данных справочников %1 поврежден. Программа не будет с ним работать, "
                                       "чтобы не записать в него новые данные.\r\n"
@@ -153,12 +195,14 @@ void RaiseDamaged(const QString& aPath) {
                            .arg(FileAndFolder(aPath)));
 }
 
-void RaiseLockNotMade(const QString& aPath) {
+void RaiseLockNotMade(const QString& aPath, int aErrno) {
     // Less room than a lock file takes up on any disk: the write failed for want of it.
     constexpr qint64 kLockRoom = 64 * 1024;
     const qint64 room = RoomOnDisk(Folder(aPath));
     if (room >= 0 && room < kLockRoom)
         RaiseRefused(aPath, Work::Open, DiskRefusal(aPath, aPath + QStringLiteral(".lock"), 0, ProgramError::Shortage::Room));
+    if (mSystemShortage::Is(aErrno))
+        RaiseRefused(aPath, Work::Open, DiskRefusal(aPath, aPath + QStringLiteral(".lock"), aErrno));
     Raise(kErrNoLock,
           QStringLiteral("Не удалось создать в папке %1 файл блокировки %2, по которому другие копии программы узнают, "
                          "что база данных справочников %3 занята, поэтому она не открыта.\r\n"

@@ -39,12 +39,19 @@ enum ErrorNumber : int {
 // the message names it and says it may be deleted when no copy of the program uses the database.
 [[noreturn]] void RaiseLockWithoutHolder(const QString& aPath);
 
+// The system refused a read of the lock file beside the database at aPath, or a look at it (aErrno):
+// who holds the database is not known, so it is not opened; the message names the lock file, its
+// folder and the system's reason, and never advises deleting a lock that may be held.
+[[noreturn]] void RaiseLockUnread(const QString& aPath, int aErrno);
+
 // The file's pages are damaged: refused before anything is written to it.
 [[noreturn]] void RaiseDamaged(const QString& aPath);
 
 // No lock file could be made beside the database at aPath, so other copies of the program could not
-// learn who holds it: refused, for a full disk with the full-disk message, else naming the lock file.
-[[noreturn]] void RaiseLockNotMade(const QString& aPath);
+// learn who holds it: refused, for a full disk with the full-disk message, for open files or memory
+// run out (aErrno, as the failed making left it; 0 when not known) with their words, else naming the
+// lock file.
+[[noreturn]] void RaiseLockNotMade(const QString& aPath, int aErrno);
 
 // Whether a failure numbered aNumber lies in the file or its folder as they stand (a damaged file, a
 // full or failing disk, missing rights, a folder where a file goes), so that the way out may be
@@ -64,8 +71,9 @@ extern std::function<bool(const QString& aPath)> TestMayWrite;
 // What the work that failed did with the database, as a refusal of the disk says it.
 enum class Work { Open, Create, Read, Write };
 
-// Refuses the database at aPath when the user may not write its folder, or may not read and write
-// the file itself (the rights are missing, and where), or a link stands at its name (RaiseLinkAtName,
+// Refuses the database at aPath when the user may not enter, read or write its folder (a folder not
+// entered, that one or one on the way to it, is named with the right to its access), or may not read
+// and write the file itself (the rights are missing, and where), or a link stands at its name (RaiseLinkAtName,
 // made where it leads were it followed, else opened). A look or check the system refused for another
 // reason than rights is told as its refusal (RaiseLookRefused).
 void CheckPlace(const QString& aPath);

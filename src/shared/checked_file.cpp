@@ -4,6 +4,7 @@
 #include "shared/file_look.h"
 #include "shared/file_refusal.h"
 #include "shared/files.h"
+#include "shared/system_shortage.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +256,7 @@ QString CheckedFileCause(int aErrno, const QString& aFolder) {
     case EPERM:
         return QStringLiteral("Нет прав на запись в папку \"%1\".").arg(QDir::toNativeSeparators(aFolder));
     default:
-        return mApiErrors::GetApiErrorText(aErrno);
+        return mSystemShortage::Is(aErrno) ? mSystemShortage::Sentences(aErrno) : mApiErrors::GetApiErrorText(aErrno);
     }
 }
 
@@ -276,7 +277,11 @@ ProgramError::Shortage FolderShortage(const QString& aFolder) {
 
 ProgramError::Shortage FailureShortage(int aErrno, const QString& aFolder) {
     const ProgramError::Shortage kind = mErrorHandling::ShortageOfErrno(aErrno);
-    return kind == ProgramError::Shortage::Room || kind == ProgramError::Shortage::Rights ? kind : FolderShortage(aFolder);
+    // Open files or memory run out say nothing of the disk, whatever room is left on it.
+    return kind == ProgramError::Shortage::Room || kind == ProgramError::Shortage::Rights ||
+                   kind == ProgramError::Shortage::Resources
+               ? kind
+               : FolderShortage(aFolder);
 }
 
 void RemoveStaleTemporaries(const QString& aFolder, const std::function<bool(const QString&)>& aAccept) {

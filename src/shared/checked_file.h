@@ -94,8 +94,8 @@ void SyncFolder(const QString& aFolder);
 int NewDocumentBits(const QString& aFolder, const QString& aName);
 
 // The cause of a failed file operation in the folder, in Russian: "На диске недостаточно места."
-// for a full disk or quota, "Нет прав на запись в папку "...". " for a refused right, otherwise the
-// system's text.
+// for a full disk or quota, "Нет прав на запись в папку "...". " for a refused right, the words of
+// mSystemShortage (with what to do) for open files or memory run out, otherwise the system's text.
 QString CheckedFileCause(int aErrno, const QString& aFolder);
 
 // What the disk of aFolder (or of its nearest existing parent folder) lacks now: room (no free
@@ -104,7 +104,8 @@ QString CheckedFileCause(int aErrno, const QString& aFolder);
 ProgramError::Shortage FolderShortage(const QString& aFolder);
 
 // What a file operation in aFolder that failed with aErrno tells of the disk there: room for a full
-// disk or quota, rights for a refused right or a read-only disk; for any other cause, FolderShortage.
+// disk or quota, rights for a refused right or a read-only disk, resources for open files or memory
+// run out (nothing of the disk); for any other cause, FolderShortage.
 ProgramError::Shortage FailureShortage(int aErrno, const QString& aFolder);
 
 // Removes the temporaries ".<name>.XXXXXX" in aFolder that no running writer holds, for every name

@@ -1,6 +1,7 @@
 #include "shared/file_refusal.h"
 
 #include "shared/file_look.h"
+#include "shared/system_shortage.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,14 @@ bool FileItselfRefuses(const QString& aPath, int aMode) {
     return errno == EACCES || errno == EPERM;
 }
 
+// Open files or memory run out: no fault of the disk (mSystemShortage's words).
+bool RanOut(RefusalPlace& r, int aErrno) {
+    if (!mSystemShortage::Is(aErrno)) return false;
+    r.what = mSystemShortage::What(aErrno);
+    r.remedy = mSystemShortage::Remedy();
+    return true;
+}
+
 RefusalPlace ReadPlace(const QString& aPath, int aErrno) {
     const QString name = QuotedFileName(QFileInfo(aPath).fileName());
     RefusalPlace r;
@@ -122,6 +131,7 @@ RefusalPlace ReadPlace(const QString& aPath, int aErrno) {
         r.remedy = QStringLiteral("Проверьте, где лежит этот файл, и повторите действие.");
         break;
     default:
+        if (RanOut(r, aErrno)) break;
         r.what = QStringLiteral("диск не смог прочитать файл %1").arg(name);
         break;
     }
@@ -182,6 +192,7 @@ RefusalPlace WritePlace(const QString& aPath, int aErrno) {
         r.remedy = QStringLiteral("Укажите папку на другом диске и повторите действие.");
         break;
     default:
+        if (RanOut(r, aErrno)) break;
         r.what = QStringLiteral("диск не смог записать файл %1").arg(name);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "shared/files.h"
 #include "shared/mx_globals.h"
+#include "shared/system_shortage.h"
 #include "shared/ui_service.h"
 
 #include <QDir>
@@ -119,6 +120,9 @@ RefusalWords WordsFor(ProgramError::Shortage aKind, int aErrno, const QString& a
         return {QStringLiteral("нет прав на запись рабочих данных программы (или диск доступен только для чтения)."),
                 QStringLiteral("Папка рабочих данных"),
                 QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и повторите действие.")};
+    case ProgramError::Shortage::Resources:
+        return {mSystemShortage::What(aErrno) + QLatin1Char('.'), QStringLiteral("Папка рабочих данных"),
+                mSystemShortage::Remedy()};
     default: break;
     }
     // Another user's entry: asking the system again changes nothing, and in a shared temporary
@@ -186,6 +190,7 @@ QString WhenRefusalEnds(ProgramError::Shortage aCause) {
     switch (aCause) {
     case ProgramError::Shortage::Room: return QStringLiteral("на диске освободится место");
     case ProgramError::Shortage::Rights: return QStringLiteral("запись снова будет разрешена");
+    case ProgramError::Shortage::Resources: return mSystemShortage::WhenItEnds();
     default: return QStringLiteral("диск ответит");
     }
 }
@@ -197,7 +202,7 @@ ProgramError::Shortage ShortageOfErrno(int aErrno) {
     case EACCES:
     case EPERM:
     case EROFS: return ProgramError::Shortage::Rights;
-    // What a disk, its file system or a path on it answers; not, say, too many open files.
+    // What a disk, its file system or a path on it answers.
     case EIO:
     case ENXIO:
     case ENODEV:
@@ -212,7 +217,7 @@ ProgramError::Shortage ShortageOfErrno(int aErrno) {
     case EISDIR:
     case EEXIST:
     case ENOENT: return ProgramError::Shortage::Failure;
-    default: return ProgramError::Shortage::None;
+    default: return mSystemShortage::Is(aErrno) ? ProgramError::Shortage::Resources : ProgramError::Shortage::None;
     }
 }
 

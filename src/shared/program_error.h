@@ -42,9 +42,11 @@ public:
     void setUserMessage(const QString& title, const QString& text);
 
     // The disk refused the working data in shortageFolder(): no room, no rights to write, or the
-    // disk failed the call (Failure: systemError() tells what it said); operation() is the operation
-    // that ran when it failed (empty when none was named).
-    enum class Shortage { None, Room, Rights, Failure };
+    // disk failed the call (Failure: systemError() tells what it said); or the system ran out of
+    // open files or memory for a call there (Resources: cause() tells which), which is no failure of
+    // the disk nor of the program. operation() is the operation that ran when it failed (empty when
+    // none was named).
+    enum class Shortage { None, Room, Rights, Failure, Resources };
     Shortage shortage() const { return m_shortage; }
     const QString& shortageFolder() const { return m_shortageFolder; }
     const QString& operation() const { return m_operation; }
@@ -142,11 +144,13 @@ QString NotDoneHead(const QString& aOperation);
 // no system call failed) and "<aPlace>: "<aFolder>"", each on a line of its own, ending in a line end.
 QString ReasonAndPlaceLines(int aErrno, const QString& aPlace, const QString& aFolder);
 // What ends a refusal of the disk of kind aCause, to follow "когда" or "как только": "на диске
-// освободится место", "запись снова будет разрешена", or for a failing disk (and any other cause)
-// "диск ответит". Every text that says when the refused data will be read or written again uses it.
+// освободится место", "запись снова будет разрешена", for open files or memory run out the words
+// of mSystemShortage, or for a failing disk (and any other cause) "диск ответит". Every text that
+// says when the refused data will be read or written again uses it.
 QString WhenRefusalEnds(ProgramError::Shortage aCause);
 // The kind of refusal a failed file call with errno aErrno is: Room, Rights, Failure (the disk, its
-// file system or a path on it failed), or None for a cause that is not the disk's.
+// file system or a path on it failed), Resources (open files or memory run out), or None for a cause
+// that is neither.
 ProgramError::Shortage ShortageOfErrno(int aErrno);
 
 // The frame line pieces 1..9 put in front of oldDescription.

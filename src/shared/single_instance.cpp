@@ -1,6 +1,8 @@
 #include "shared/single_instance.h"
 
+#include "shared/file_refusal.h"
 #include "shared/files.h"
+#include "shared/lock_holder.h"
 #include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/ui_service.h"
@@ -8,7 +10,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +62,22 @@ std::unique_ptr<QLockFile> CreateMutexInitialyOwned(const QString& lockPath) {
         (void)::chmod(QFile::encodeName(lockPath).constData(), S_IRUSR | S_IWUSR);
         return lock;
     }
-    if (lock->error() == QLockFile::LockFailedError) return nullptr;
+    if (lock->error() == QLockFile::LockFailedError) {
+        VM_STEP(115);
+        // Whose it is, as the system answers: the lock file's own reading takes a read the system
+        // refused for a lock of a copy that runs, and one left by a killed copy would keep every
+        // start out for as long as the read is refused.
+        const LockHolder holder = ReadLockHolder(lockPath);
+        if (!holder.Refused() || holder.error == EISDIR) return nullptr;
+        mErrorHandling::RaiseForUser(
+            kLockUnread, QString(), mxGlobals::kProgramName,
+            mFileRefusal::Text(mFileRefusal::Access::Read,
+                               QStringLiteral("Программе не удалось узнать, не запущена ли уже другая ее копия: "),
+                               lockPath, holder.error,
+                               QStringLiteral("По файлу блокировки \"%1\" копии программы узнают друг о друге. Другая "
+                                              "копия программы не отвечает, поэтому эта запущена.")
+                                   .arg(QFileInfo(lockPath).fileName())));
+    }
     VM_STEP(120);
     mErrorHandling::Raise(kLockNotCreated, QString(),
                           QStringLiteral("Не удалось создать файл \"%1\".").arg(QDir::toNativeSeparators(lockPath)));

@@ -25,7 +25,11 @@ QString StandbyName();
 QByteArray ActivationRequest();
 QByteArray ActivationReply();
 
-// The lock of the first copy: nullptr when another copy holds it; raises when it cannot be made.
+// The lock of the first copy: nullptr when another copy holds it; raises when it cannot be made,
+// and with kLockUnread (a failure the user is told of, naming the file, its folder and the system's
+// reason) when another's lock is there but the system refused its read: whether a copy runs is then
+// for the socket without a file to say.
+constexpr int kLockUnread = 77;
 std::unique_ptr<QLockFile> CreateMutexInitialyOwned(const QString& lockPath);
 
 // Tells the user that another copy runs whose window could not be reached.

@@ -1,5 +1,6 @@
 #include "data/engine/db_engine.h"
 #include "data/engine/db_engine_cursor.h"
+#include "data/engine/engine_failures.h"
 #include "data/engine/working_vfs.h"
 #include "shared/conversions.h"
 #include "shared/program_error.h"
@@ -1066,6 +1067,48 @@ private slots:
                 QCOMPARE(e.shortageFolder(), folder);
             }
         }
+    }
+
+    // An opening the system refused for want of open files or memory is the system's shortage, told
+    // as such for the working files and the other databases alike (close other programs), never as
+    // the disk's failure nor as a fault of the program.
+    void openingWithoutTheSystemsResources_data() {
+        QTest::addColumn<bool>("working");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("working file, no open file left") << true << EMFILE << "в системе слишком много открытых файлов.";
+        QTest::newRow("working file, no memory left") << true << ENOMEM << "системе не хватает памяти.";
+        QTest::newRow("other file, no open file left") << false << EMFILE << "в системе слишком много открытых файлов.";
+        QTest::newRow("other file, no memory left") << false << ENOMEM << "системе не хватает памяти.";
+    }
+    void openingWithoutTheSystemsResources() {
+        QFETCH(bool, working);
+        QFETCH(int, error);
+        QFETCH(QString, words);
+        m_db.reset();
+        const QString path = newPath();
+        const OpenMode mode = working ? OpenMode::Scratch : OpenMode::Normal;
+        Database::CreateDatabase(path, kLocaleRussian, mode).reset();
+        try {
+            const testsupport::RefusedCalls refused(path, testsupport::RefusedCalls::Open, 0, 1, error);
+            auto db = Database::OpenDatabase(path, true, false, mode);
+            QFAIL("the file opened");
+        } catch (const ProgramError& e) {
+            QCOMPARE(int(e.shortage()), int(ProgramError::Shortage::Resources));
+            QCOMPARE(e.systemError(), error);
+            QCOMPARE(e.shortageFolder(), QFileInfo(path).absolutePath());
+            dbe::RefusedDatabase other;
+            other.notDone = QStringLiteral("Не удалось открыть базу данных");
+            other.place = QStringLiteral("Папка базы данных");
+            other.retry = QStringLiteral("повторите действие");
+            const QString told = working ? mErrorHandling::ShortageText(e, QStringLiteral("Открыть"))
+                                         : dbe::RefusalText(e, other);
+            QVERIFY2(told.contains(QStringLiteral(": ") + words) &&
+                         told.endsWith(QStringLiteral("Закройте другие программы и повторите действие.")),
+                     qPrintable(told));
+        }
+        auto db = Database::OpenDatabase(path, true, false, mode);
+        QVERIFY(db);
     }
 
     // A database that fails for want of room or rights marks the failure with its folder and the

@@ -61,7 +61,9 @@ ProgramError errorOf(const std::function<void()>& f) {
 QString RefusalText(const QString& aPath, const QString& aWork, const QString& aWhy, int aErrno) {
     const QString retry = aWork == QStringLiteral("открыть") ? QStringLiteral("запустите программу снова")
                                                               : QStringLiteral("повторите действие");
-    const QString remedy = aWhy.startsWith(QStringLiteral("нет прав"))
+    const QString remedy = aWhy.startsWith(QStringLiteral("нет прав на доступ"))
+                               ? QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и ")
+                           : aWhy.startsWith(QStringLiteral("нет прав"))
                                ? QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и ")
                                : QStringLiteral("Проверьте диск, на котором лежит эта папка, и ");
     return QStringLiteral("Не удалось %1 базу данных классификаторов \"%2\": %3\r\nПричина: %4.\r\nПапка программы: "
@@ -317,7 +319,8 @@ private slots:
     }
 
     // A look at the classifier file the system refused is no missing file: it is told as the refused
-    // opening it is, with the system's reason and the folder, as the program starts.
+    // opening it is, with the system's reason and the folder, as the program starts; a folder the
+    // user may not enter, by the right to its access, not to reading the file.
     void refusedLookTold_data() {
         QTest::addColumn<bool>("rights");  // a folder on the way the user may not enter; else a failing disk
         QTest::addColumn<QString>("why");
@@ -325,7 +328,7 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("a failing disk") << false << QStringLiteral("диск не смог прочитать ее файл.") << EIO << 3043;
         QTest::newRow("a folder not to be entered")
-            << true << QStringLiteral("нет прав на чтение ее файла.") << EACCES << 3051;
+            << true << QStringLiteral("нет прав на доступ к ее папке.") << EACCES << 3051;
     }
     void refusedLookTold() {
         QFETCH(bool, rights);

@@ -7,6 +7,7 @@
 #include "file_bits.h"
 #include "first_write_bits.h"
 #include "in_the_way.h"
+#include "refused_calls.h"
 #include "refused_writes.h"
 #include "temp_folder_disk.h"
 
@@ -733,6 +734,141 @@ private slots:
                          (s.startsWith(QStringLiteral("3045 ")) && s.contains(QStringLiteral("открыт другой программой"))),
                      qPrintable(s));
         QVERIFY(!QFileInfo::exists(lock));
+    }
+
+    // The lock file of a copy that holds the database, its read (or a look at it) refused by the
+    // system: the database is not opened, and the refusal is told with the file, its folder and the
+    // system's reason; it is never taken for a lock that names no holder, and deleting it is never
+    // advised. Once it reads, its holder is named. As the ordinary user: a right refused is the
+    // file's own bits.
+    void lockUnreadToldAsSuch_data() {
+        QTest::addColumn<int>("calls");  // the calls refused (testsupport::RefusedCalls), or the file's bits
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("what");    // what refused, as said after the colon
+        QTest::addColumn<QString>("place");   // the line that names the place; %1 the folder
+        QTest::addColumn<QString>("remedy");
+        const int reads = testsupport::RefusedCalls::Read;
+        const QString failing = QStringLiteral("диск не смог прочитать файл \"Velmora.heap.mdb.lock\"");
+        const QString checkTheDisk = QStringLiteral("Проверьте диск, на котором лежит эта папка, и повторите действие.");
+        QTest::newRow("read, failing disk") << reads << EIO << failing << QStringLiteral("Папка: \"%1\"") << checkTheDisk;
+        QTest::newRow("looked at, failing disk") << int(testsupport::RefusedCalls::Look) << EIO << failing
+                                                 << QStringLiteral("Папка: \"%1\"") << checkTheDisk;
+        QTest::newRow("read, no open file left")
+            << reads << EMFILE << QStringLiteral("в системе слишком много открытых файлов")
+            << QStringLiteral("Папка: \"%1\"") << QStringLiteral("Закройте другие программы и повторите действие.");
+        QTest::newRow("no right to read it")
+            << 0 << EACCES << QStringLiteral("нет прав на чтение файла \"Velmora.heap.mdb.lock\"")
+            << QStringLiteral("Файл: \"%1/Velmora.heap.mdb.lock\"")
+            << QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и повторите действие.");
+    }
+    void lockUnreadToldAsSuch() {
+        QFETCH(int, calls);
+        QFETCH(int, error);
+        QFETCH(QString, what);
+        QFETCH(QString, place);
+        QFETCH(QString, remedy);
+        static int n = 0;
+        const QString f = folder(QStringLiteral("lockunread%1").arg(++n));
+        QVERIFY(QDir().mkpath(f));
+        const QString lock = f + QLatin1Char('/') + kFile + QStringLiteral(".lock");
+        const QString text = QStringLiteral("Не удалось открыть базу данных справочников \"Velmora.heap.mdb\": ") + what +
+                             QStringLiteral(".\r\nПричина: ") + mApiErrors::SystemErrorText(error) + QStringLiteral(".\r\n") +
+                             place.arg(f) +
+                             QStringLiteral("\r\nПо файлу блокировки \"Velmora.heap.mdb.lock\" программа узнает, не работает "
+                                            "ли с базой данных другая ее копия; пока он не прочитан, база данных не "
+                                            "открыта.\r\n") +
+                             remedy;
+        QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
+            QVERIFY(OpenIn(f));
+            mxDictsHeap::Release();
+            // Another copy holds it.
+            QLockFile held(lock);
+            QVERIFY(held.tryLock());
+            FreshStart();
+            std::optional<ProgramError> e;
+            if (calls == 0) {
+                QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0), 0);
+                e = FirstUseFails(f);
+                QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+            } else {
+                const testsupport::RefusedCalls refused(kFile + QStringLiteral(".lock"), calls, 0, 1 << 20, error);
+                e = FirstUseFails(f);
+                QVERIFY(refused.refused() > 0);
+            }
+            QVERIFY(e);
+            QCOMPARE(e->userText(), text);
+            QVERIFY(!mxDictsHeap::HDB().IsOpen());
+            QVERIFY(QFileInfo::exists(lock));
+            // Read again: the copy that holds it is named.
+            FreshStart();
+            e = FirstUseFails(f);
+            QVERIFY(e);
+            QCOMPARE(e->number(), int(heapfaults::kErrHeldElsewhere));
+            QVERIFY2(e->userText().contains(QStringLiteral("процесс %1").arg(QCoreApplication::applicationPid())),
+                     qPrintable(e->userText()));
+        })));
+    }
+
+    // A folder the user may not enter (though it may be written, or read and written) is told by the
+    // right that is missing, access to it, as the settings and the tables tell it; the right to write
+    // is named where it is missing too, or alone. A folder on the way that the user may not enter is
+    // named as such. As the ordinary user; the stored folder is shown as it stands, and given again.
+    void folderNotEnteredToldAsSuch_data() {
+        QTest::addColumn<bool>("above");  // the bits are the folder's above the database's folder
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QString>("text");  // %1 the database's folder, %2 the folder above it
+        const QString access = QStringLiteral(
+            "Нет прав на доступ к папке \"%1\", в которой хранится база данных справочников \"Velmora.heap.mdb\": без "
+            "них программа не может ни открыть, ни создать ее.\r\nРазрешите доступ к этой папке (или попросите об "
+            "этом администратора) и повторите действие.");
+        QTest::newRow("read and written, not entered") << false << 0600 << access;
+        QTest::newRow("written alone") << false << 0200 << access;
+        QTest::newRow("not entered, not written") << false << 0
+                                                  << QStringLiteral(
+                                                         "Нет прав на доступ к папке \"%1\", в которой хранится база "
+                                                         "данных справочников \"Velmora.heap.mdb\", и на запись в нее: без "
+                                                         "них программа не может ни открыть, ни создать ее.\r\nРазрешите "
+                                                         "доступ к этой папке и запись в нее (или попросите об этом "
+                                                         "администратора) и повторите действие.");
+        QTest::newRow("entered, not written") << false << 0500
+                                              << QStringLiteral(
+                                                     "Нет прав на запись в папку \"%1\", в которой хранится база данных "
+                                                     "справочников \"Velmora.heap.mdb\": без них программа не может ни "
+                                                     "открыть, ни создать ее.\r\nРазрешите запись в эту папку (или "
+                                                     "попросите об этом администратора) и повторите действие.");
+        QTest::newRow("a folder on the way not entered")
+            << true << 0600
+            << QStringLiteral("Не удалось открыть базу данных справочников \"Velmora.heap.mdb\": нет прав на доступ к "
+                              "папке на пути к ее папке.\r\nПричина: %3.\r\nПапка: \"%2\"\r\nРазрешите доступ к этой "
+                              "папке (или попросите об этом администратора) и повторите действие.");
+    }
+    void folderNotEnteredToldAsSuch() {
+        QFETCH(bool, above);
+        QFETCH(int, bits);
+        QFETCH(QString, text);
+        static int n = 0;
+        const QString over = folder(QStringLiteral("closed%1").arg(++n));
+        const QString f = over + QStringLiteral("/refs");
+        QVERIFY(QDir().mkpath(f));
+        const QString closed = above ? over : f;
+        text.replace(QStringLiteral("%1"), f).replace(QStringLiteral("%2"), over);
+        text.replace(QStringLiteral("%3"), mApiErrors::SystemErrorText(EACCES));
+        QVERIFY(testsupport::AsOrdinaryUser(Checked([&] {
+            QVERIFY(OpenIn(f));
+            mxDictsHeap::Release();
+            FreshStart();
+            QCOMPARE(::chmod(QFile::encodeName(closed).constData(), mode_t(bits)), 0);
+            Script().answers << f;
+            const std::optional<ProgramError> e = FirstUseFails(f);
+            QCOMPARE(::chmod(QFile::encodeName(closed).constData(), 0700), 0);
+            QCOMPARE(Shown(), QStringList({heapfaults::kTitle + QStringLiteral(": ") + text}));
+            QCOMPARE(Script().offered, QStringList({f}));
+            QVERIFY(e);
+            QCOMPARE(e->number(), int(heapfaults::kErrNoRights));
+            QCOMPARE(e->userText(), text);
+            QVERIFY(!mxDictsHeap::HDB().IsOpen());
+        })));
+        QCOMPARE(FilesIn(f), QStringList({kFile}));
     }
 
     // A folder or file without the user's rights is refused before anything is made or opened there:

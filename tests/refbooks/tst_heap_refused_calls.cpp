@@ -6,8 +6,11 @@
 #include "temp_folder_disk.h"
 
 #include "refbooks/heap_recordset.h"
+#include "shared/files.h"
 #include "shared/program_error.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -84,6 +87,34 @@ QString ShownBoxes() {
     return boxes.join(QLatin1Char('\n'));
 }
 
+// The words that tell a refusal with aErrno: the system's reason for a failing disk, the shortage
+// that ran out for no open file or no memory left.
+QString RefusalWords(int aErrno) {
+    switch (aErrno) {
+    case EMFILE: return QStringLiteral("слишком много открытых файлов");
+    case ENOMEM: return QStringLiteral("не хватает памяти");
+    default: return QStringLiteral("Причина: ") + mApiErrors::SystemErrorText(aErrno) + QLatin1Char('.');
+    }
+}
+
+// Each box the user was shown says aWords (nothing when aWords is empty); none tells a fault of the
+// program or a damaged file, for nothing damaged it.
+void CheckToldAs(const QString& aWords, const QString& aRun) {
+    for (const auto& box : testsupport::Ui().shown) {
+        const QString text = box.title + QStringLiteral(": ") + box.text;
+        QVERIFY2(!text.contains(QStringLiteral("Сбой программы")), qPrintable(aRun + QLatin1Char('\n') + text));
+        QVERIFY2(!text.contains(QStringLiteral("поврежден")), qPrintable(aRun + QLatin1Char('\n') + text));
+        QVERIFY2(text.contains(aWords),
+                 qPrintable(aRun + QStringLiteral("\nnot told as \"") + aWords + QStringLiteral("\":\n") + text));
+    }
+}
+
+// Whether a run whose calls are aCalls made the database's temporary (a creation).
+bool MadeTheTemporary(const QStringList& aCalls) {
+    static const QRegularExpression made(QStringLiteral("^open\\S* .*/Velmora\\.heap\\.mdb\\.new$"));
+    return !aCalls.filter(made).isEmpty();
+}
+
 }  // namespace
 
 class TestHeapRefusedCalls : public QObject {
@@ -91,10 +122,9 @@ class TestHeapRefusedCalls : public QObject {
     QTemporaryDir dir;
 
     // After a run with calls refused: the three earlier persons are there, and the new one is there
-    // unless a box told that it was not stored; a refusal of the disk (aDisks) is told as the disk's,
-    // never as a fault of the program; the question of the folder counts as told. Whether the new
-    // one is there.
-    bool CheckNothingLostNorToldDone(const QString& aFolder, const QString& aRun, bool aDisks = true) {
+    // unless a box told that it was not stored; the question of the folder counts as told. Whether
+    // the new one is there.
+    bool CheckNothingLostNorToldDone(const QString& aFolder, const QString& aRun) {
         const QString boxes = ShownBoxes();
         const bool told = !boxes.isEmpty() || Script().asked > 0;
         mxDictsHeap::Release();
@@ -105,8 +135,6 @@ class TestHeapRefusedCalls : public QObject {
                      qPrintable(persons.join(QLatin1Char(',')) + QLatin1Char('\n') + boxes + QLatin1Char('\n') + aRun));
         };
         check();
-        if (aDisks)
-            [&] { QVERIFY2(!boxes.contains(QStringLiteral("Сбой программы")), qPrintable(aRun + QLatin1Char('\n') + boxes)); }();
         return persons.size() > kThree.size();
     }
 
@@ -115,23 +143,28 @@ private slots:
 
     // Each open, look and read of the database's files refused in turn, as the first use of a run
     // opens it and a person is added: no earlier person is lost (the file is never taken for missing
-    // or empty and made anew over them), and the new one is stored or told not to be. First the
-    // calls on the database file itself as the fault was met (a failing disk, no descriptor left,
-    // which is no refusal of the disk), then every call on any of its files.
+    // or empty and made anew over them: no temporary is made beside it), the new one is stored or
+    // told not to be, and what is told is the refusal (the system's reason for a failing disk, the
+    // shortage for no open file or no memory left), never a fault of the program or a damaged file.
+    // First the calls on the database file itself as the fault was met, then every call on any of
+    // its files.
     void eachCallRefusedInTurn_data() {
         QTest::addColumn<int>("kinds");
         QTest::addColumn<bool>("fileItself");
         QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("wordsPinned");  // every box says RefusalWords(error)
         const int opensAndLooks = RefusedCalls::Open | RefusedCalls::Look;
-        QTest::newRow("the file itself, failing disk") << opensAndLooks << true << EIO;
-        QTest::newRow("the file itself, no descriptor left") << opensAndLooks << true << EMFILE;
-        QTest::newRow("its files, failing disk") << int(RefusedCalls::Any) << false << EIO;
-        QTest::newRow("its files, no right") << int(RefusedCalls::Any) << false << EACCES;
+        QTest::newRow("the file itself, failing disk") << opensAndLooks << true << EIO << true;
+        QTest::newRow("the file itself, no open file left") << opensAndLooks << true << EMFILE << true;
+        QTest::newRow("the file itself, no memory left") << opensAndLooks << true << ENOMEM << true;
+        QTest::newRow("its files, failing disk") << int(RefusedCalls::Any) << false << EIO << false;
+        QTest::newRow("its files, no right") << int(RefusedCalls::Any) << false << EACCES << false;
     }
     void eachCallRefusedInTurn() {
         QFETCH(int, kinds);
         QFETCH(bool, fileItself);
         QFETCH(int, error);
+        QFETCH(bool, wordsPinned);
         static int n = 0;
         const QString f = dir.filePath(QStringLiteral("each-%1").arg(++n));
         // On a disk in memory where one can be had: the runs wait for no disk.
@@ -152,15 +185,77 @@ private slots:
             if (fileItself && !calls[i].endsWith(QLatin1Char(' ') + f + kHeapFiles)) continue;
             ++tried;
             NewRun(f);
+            QStringList run;
             {
                 const RefusedCalls one(kHeapFiles, kinds, i, 1, error);
                 OpenAndAddAsTheUserDoes();
+                run = one.log();
             }
-            const bool added = CheckNothingLostNorToldDone(f, calls[i] + QStringLiteral(" refused"), error != EMFILE);
+            const QString refused = calls[i] + QStringLiteral(" refused");
+            CheckToldAs(wordsPinned ? RefusalWords(error) : QString(), refused);
+            QVERIFY2(!MadeTheTemporary(run), qPrintable(refused + QStringLiteral(": a new database was begun\n") +
+                                                        run.join(QLatin1Char('\n'))));
+            const bool added = CheckNothingLostNorToldDone(f, refused);
             if (QTest::currentTestFailed()) return;
             if (added) BackToThree(f);
         }
         QVERIFY(tried > (fileItself ? 3 : 10));
+    }
+
+    // Each call of the database's first creation refused in turn: the database is made whole or not
+    // at all, and what is told is the refusal, never a fault of the program (SQLite takes a refused
+    // look at a file it has open for the file moved away, and refuses to write it as read-only).
+    void creationCallRefusedInTurn_data() {
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<int>("error");
+        QTest::newRow("looks, failing disk") << int(RefusedCalls::Look) << EIO;
+        QTest::newRow("opens, no open file left") << int(RefusedCalls::Open) << EMFILE;
+        QTest::newRow("opens, no memory left") << int(RefusedCalls::Open) << ENOMEM;
+    }
+    void creationCallRefusedInTurn() {
+        QFETCH(int, kinds);
+        QFETCH(int, error);
+        static int n = 0;
+        const QString f = dir.filePath(QStringLiteral("new-%1").arg(++n));
+        const testsupport::TempFolderDisk memory(f);
+        QVERIFY(QDir().mkpath(f));
+        const auto empty = [&f] {
+            for (const QString& name : QDir(f).entryList(QDir::Files | QDir::Hidden))
+                QVERIFY(QFile::remove(f + QLatin1Char('/') + name));
+        };
+        // The folder stored, as the folder question leaves it.
+        const auto newRunOnNothing = [&] {
+            mxDictsHeap::Release();
+            empty();
+            NewRun(f);
+            mxDictsHeap::Set_PathFolderDataBase(f);
+        };
+        QStringList calls;
+        newRunOnNothing();
+        {
+            const RefusedCalls count(kHeapFiles, kinds, 0, 0);
+            OpenAndAddAsTheUserDoes();
+            calls = count.log();
+        }
+        QVERIFY(ShownBoxes().isEmpty());
+        QCOMPARE(PersonsIn(f), QStringList({QStringLiteral("Новиков")}));
+        for (int i = 0; i < calls.size(); ++i) {
+            newRunOnNothing();
+            {
+                const RefusedCalls one(kHeapFiles, kinds, i, 1, error);
+                OpenAndAddAsTheUserDoes();
+            }
+            const QString refused = calls[i] + QStringLiteral(" refused");
+            CheckToldAs(RefusalWords(error), refused);
+            const bool told = !ShownBoxes().isEmpty() || Script().asked > 0;
+            mxDictsHeap::Release();
+            const QStringList temporaries = QDir(f).entryList({QStringLiteral("*.new*")}, QDir::Files | QDir::Hidden);
+            QVERIFY2(temporaries.isEmpty(), qPrintable(refused));
+            const QStringList persons = PersonsIn(f);
+            QVERIFY2(persons == QStringList({QStringLiteral("Новиков")}) || (told && persons.isEmpty()),
+                     qPrintable(refused + QLatin1Char('\n') + persons.join(QLatin1Char(','))));
+            if (QTest::currentTestFailed()) return;
+        }
     }
 };
 

@@ -325,6 +325,12 @@ private slots:
             << int(F::ShortFinalFlush) << ENOSPC << QStringLiteral("На диске недостаточно места.");
         QTest::newRow("quota at the last flush")
             << int(F::ShortFinalFlush) << EDQUOT << QStringLiteral("На диске недостаточно места.");
+        QTest::newRow("no open file left to make the file")
+            << int(F::Open) << EMFILE
+            << QStringLiteral("В системе слишком много открытых файлов. Закройте другие программы и повторите действие.");
+        QTest::newRow("no memory left for the last flush")
+            << int(F::ShortFinalFlush) << ENOMEM
+            << QStringLiteral("Системе не хватает памяти. Закройте другие программы и повторите действие.");
         QTest::newRow("sync fails") << int(F::Sync) << EIO << QString();
         QTest::newRow("rename fails") << int(F::Rename) << EROFS << QString();
     }
@@ -593,19 +599,28 @@ private slots:
     }
 
     // What a folder's disk lacks, as the system tells it: room on a full disk (also for a folder not
-    // made yet), rights on a read-only one, nothing on a disk with room.
+    // made yet), rights on a read-only one, nothing on a disk with room. A call that failed there for
+    // want of open files or memory tells nothing of the disk, whatever it lacks; one the disk failed
+    // is told by what it lacks.
     void folderShortage_data() {
         QTest::addColumn<QString>("disk");
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("failed");  // errno of a call that failed there; 0: the folder alone asked
         QTest::addColumn<int>("shortage");
-        QTest::newRow("room left") << "room" << "" << int(ProgramError::Shortage::None);
-        QTest::newRow("full") << "full" << "" << int(ProgramError::Shortage::Room);
-        QTest::newRow("full, a folder not made yet") << "full" << "/velmora-0/run-1" << int(ProgramError::Shortage::Room);
-        QTest::newRow("read-only") << "read-only" << "" << int(ProgramError::Shortage::Rights);
+        QTest::newRow("room left") << "room" << "" << 0 << int(ProgramError::Shortage::None);
+        QTest::newRow("full") << "full" << "" << 0 << int(ProgramError::Shortage::Room);
+        QTest::newRow("full, a folder not made yet")
+            << "full" << "/velmora-0/run-1" << 0 << int(ProgramError::Shortage::Room);
+        QTest::newRow("read-only") << "read-only" << "" << 0 << int(ProgramError::Shortage::Rights);
+        QTest::newRow("full, an I/O error") << "full" << "" << EIO << int(ProgramError::Shortage::Room);
+        QTest::newRow("full, no open file left") << "full" << "" << EMFILE << int(ProgramError::Shortage::Resources);
+        QTest::newRow("read-only, no memory left")
+            << "read-only" << "" << ENOMEM << int(ProgramError::Shortage::Resources);
     }
     void folderShortage() {
         QFETCH(QString, disk);
         QFETCH(QString, folder);
+        QFETCH(int, failed);
         QFETCH(int, shortage);
         SmallDisk small(64 * 1024);
         if (!small.IsMounted()) QSKIP("no tmpfs can be mounted here");
@@ -618,7 +633,8 @@ private slots:
         } else if (disk == QLatin1String("read-only")) {
             QCOMPARE(::mount(nullptr, mounted.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
         }
-        QCOMPARE(int(FolderShortage(small.Path() + folder)), shortage);
+        const QString place = small.Path() + folder;
+        QCOMPARE(int(failed == 0 ? FolderShortage(place) : FailureShortage(failed, place)), shortage);
     }
 };
 

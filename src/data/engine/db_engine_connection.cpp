@@ -54,11 +54,13 @@ QString DescriptionOf(int extendedCode, const QString& fileName, const QString& 
 }
 
 // What a failure's code says of the disk: no room (a full disk or quota), or no right to write
-// (refused rights, a read-only file or disk). A file moved away is neither.
+// (refused rights, a read-only file or disk). A file moved away is neither. Memory SQLite could not
+// have is the system's shortage, not the program's fault.
 ProgramError::Shortage ShortageOf(int extendedCode) {
     switch (extendedCode & 0xff) {
     case SQLITE_FULL: return ProgramError::Shortage::Room;
     case SQLITE_PERM: return ProgramError::Shortage::Rights;
+    case SQLITE_NOMEM: return ProgramError::Shortage::Resources;
     case SQLITE_READONLY:
         return extendedCode == SQLITE_READONLY_DBMOVED ? ProgramError::Shortage::None : ProgramError::Shortage::Rights;
     default: return ProgramError::Shortage::None;
@@ -235,14 +237,19 @@ void Connection::raiseCode(int code, const QString& text, sqlite3_stmt* aStateme
     ProgramError e(ErrorNumberOf(code), kSource, DescriptionOf(code, file.fileName(), text));
     // A call that the disk refused, whatever it said (an I/O error, a path too long, a file too
     // large), or a path the layer does not take, is the disk's, not the program's, of whichever
-    // database. SQLite's refusal to open a file when no call failed and no cause was noted is not.
+    // database; one the system refused for want of open files or memory is the system's. SQLite's
+    // refusal to open a file when no call failed and no cause was noted is neither.
     const bool disks = system != 0 ? byErrno == ProgramError::Shortage::Failure
                                    : failure.Cause != 0 || primary == SQLITE_IOERR;
-    const ProgramError::Shortage shortage = fileCall && disks ? ProgramError::Shortage::Failure : ShortageOf(code);
+    const ProgramError::Shortage shortage = fileCall && byErrno == ProgramError::Shortage::Resources
+                                                ? byErrno
+                                            : fileCall && disks ? ProgramError::Shortage::Failure
+                                                                : ShortageOf(code);
     if (shortage != ProgramError::Shortage::None) {
         e.setShortage(shortage, file.absolutePath(), mErrorHandling::CurrentOperation());
         e.setFailedFile(failure.File);
-        e.setCause(failure.Cause);
+        // Memory SQLite itself could not have: no call failed, the shortage is its cause.
+        e.setCause(failure.Cause != 0 || primary != SQLITE_NOMEM ? failure.Cause : ENOMEM);
     }
     if (fileCall || primary == SQLITE_FULL) e.setSystemError(system);
     if (m_working && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) {

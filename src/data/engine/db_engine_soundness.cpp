@@ -22,8 +22,16 @@ class MainFile {
 public:
     explicit MainFile(sqlite3* aHandle) {
         if (sqlite3_file_control(aHandle, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file ||
-            !m_file->pMethods || m_file->pMethods->xFileSize(m_file, &m_size) != SQLITE_OK)
+            !m_file->pMethods) {
             m_file = nullptr;
+            return;
+        }
+        // A look at its size the system refused is the disk's refusal, not an empty file.
+        const int rc = m_file->pMethods->xFileSize(m_file, &m_size);
+        if (rc != SQLITE_OK) {
+            m_refused = rc;
+            m_file = nullptr;
+        }
     }
     sqlite3_int64 Size() const { return m_size; }
     // False unless all aCount bytes at aOffset lie in the file and were read.

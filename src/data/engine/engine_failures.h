@@ -22,6 +22,7 @@ enum RefusalNumbers : int {
     kErrDiskFull = 3026,
     kErrDiskFailure = 3043,  // a disk or network error
     kErrNoWriteRights = 3051,
+    kErrSystemResources = 3035,  // open files or memory run out
 };
 
 // Whether e is the disk's refusal of a database (or of a file made for one).
@@ -30,7 +31,7 @@ bool IsRefusal(const ProgramError& e);
 bool IsDamage(const ProgramError& e);
 // Whether another connection or program holds the file locked.
 bool IsHeldElsewhere(const ProgramError& e);
-// Its number: kErrDiskFull, kErrNoWriteRights or kErrDiskFailure.
+// Its number: kErrDiskFull, kErrNoWriteRights, kErrSystemResources or kErrDiskFailure.
 int RefusalNumber(const ProgramError& e);
 
 // The database as a refusal names it.
@@ -51,7 +52,9 @@ struct RefusedDatabase {
 // The text for the refusal e of aDatabase. A folder or a symbolic link standing where a file of the
 // database goes (its journal, its log, a temporary) is named as such, with the file's name; so is a
 // file that appeared at a name the program was about to give a file (EEXIST). A path too long is
-// told as such, without a system's reason when no call failed.
+// told as such, without a system's reason when no call failed. A right refused where the user may
+// not enter the folder (or one on the way to it) names that folder and the right to its access;
+// open files or memory run out are told in the words of mSystemShortage.
 QString RefusalText(const ProgramError& e, const RefusedDatabase& aDatabase);
 
 }  // namespace dbe

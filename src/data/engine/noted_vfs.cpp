@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace dbe::detail {
 
 namespace {
@@ -49,6 +51,20 @@ int WatchedOpen(const char* aPath, int aFlags, int aMode) {
     return fd;
 }
 
+// The errno of the first look at a file's name (SQLite's "stat" system call) the system refused
+// while SQLite's layer asks whether the database file has moved: it answers a refused look as
+// "moved", and SQLite refuses a write to a moved file as to a read-only database.
+using SystemStat = int (*)(const char*, struct stat*);
+SystemStat g_systemStat = nullptr;
+thread_local bool t_watchingStats = false;
+thread_local int t_refusedStat = 0;
+
+int WatchedStat(const char* aPath, struct stat* rStat) {
+    const int rc = g_systemStat(aPath, rStat);
+    if (rc != 0 && t_watchingStats && t_refusedStat == 0) t_refusedStat = errno;
+    return rc;
+}
+
 void WatchOpens() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -56,6 +72,9 @@ void WatchOpens() {
         if (!posixLayer || posixLayer->iVersion < 3 || !posixLayer->xGetSystemCall) return;
         g_systemOpen = reinterpret_cast<SystemOpen>(posixLayer->xGetSystemCall(posixLayer, "open"));
         if (g_systemOpen) posixLayer->xSetSystemCall(posixLayer, "open", reinterpret_cast<sqlite3_syscall_ptr>(&WatchedOpen));
+        g_systemStat = reinterpret_cast<SystemStat>(posixLayer->xGetSystemCall(posixLayer, "stat"));
+        if (g_systemStat)
+            posixLayer->xSetSystemCall(posixLayer, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&WatchedStat));
     });
 }
 
@@ -84,6 +103,22 @@ int NotedFileSize(sqlite3_file* f, sqlite3_int64* size) { return NoteOf(f, Noted
 int NotedLock(sqlite3_file* f, int level) { return NoteOf(f, NotedBeneath(f).xLock(Real(f), level)); }
 int NotedUnlock(sqlite3_file* f, int level) { return NoteOf(f, NotedBeneath(f).xUnlock(Real(f), level)); }
 int NotedCheckReservedLock(sqlite3_file* f, int* out) { return NoteOf(f, NotedBeneath(f).xCheckReservedLock(Real(f), out)); }
+int NotedFileControl(sqlite3_file* f, int op, void* arg) {
+    if (op != SQLITE_FCNTL_HAS_MOVED) return NotedBeneath(f).xFileControl(Real(f), op, arg);
+    t_watchingStats = true;
+    t_refusedStat = 0;
+    const int rc = NotedBeneath(f).xFileControl(Real(f), op, arg);
+    t_watchingStats = false;
+    // Moved only where the system said nothing is there, or another file is: a look it refused
+    // is that refusal, a failed call with its errno.
+    const int refused = t_refusedStat;
+    if (rc == SQLITE_OK && *static_cast<int*>(arg) != 0 && refused != 0 && refused != ENOENT && refused != ENOTDIR) {
+        *static_cast<int*>(arg) = 0;
+        errno = refused;
+        return NoteOf(f, SQLITE_IOERR_FSTAT);
+    }
+    return rc;
+}
 
 const sqlite3_io_methods kNotedMethods = noted::Methods();
 
@@ -131,6 +166,7 @@ sqlite3_io_methods Methods() {
     m.xLock = NotedLock;
     m.xUnlock = NotedUnlock;
     m.xCheckReservedLock = NotedCheckReservedLock;
+    m.xFileControl = NotedFileControl;
     return m;
 }
 

@@ -4,8 +4,10 @@
 // and the system's errno at that call, so a failure is told by its cause and its file, never by the
 // errno a later call left behind. A read the system refused is a failed read, not a damaged file
 // (SQLite's own layer answers EIO on a read as a damaged file system, which it reports as a damaged
-// database). Every database of the program opens through it: the working files through their own
-// layer built on it (working_vfs.h), the others (the reference books, the classifiers) through it.
+// database), and a look at a database's name the system refused is a failed call, not a file moved
+// away (which SQLite refuses to write as read-only). Every database of the program opens through it:
+// the working files through their own layer built on it (working_vfs.h), the others (the reference
+// books, the classifiers) through it.
 #include <QString>
 
 #include <sqlite3.h>

@@ -1,8 +1,10 @@
 #include "shared/ui/single_instance_guard.h"
 
+#include "shared/mx_globals.h"
 #include "shared/program_error.h"
 #include "shared/run_folder.h"
 #include "shared/settings_file.h"
+#include "shared/ui_service.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -150,14 +152,20 @@ bool CreateApplicationMutex_Velmora() {
     VM_PROC_BEGIN
     VM_STEP(100);
     std::unique_ptr<QLockFile> lock;
+    // Another's lock file the system would not let this copy read: told once this copy runs.
+    QString unread;
     try {
         lock = CreateMutexInitialyOwned(LockFilePath());
         if (!lock) return false;
     } catch (const ProgramError& e) {
-        // No room or no rights for the lock file (a full or read-only disk, no private folder) is no
-        // fault of the program and no reason to stop: the socket without a file keeps copies apart.
-        qWarning("Single-instance lock file not made, the socket alone guards: %s",
-                 qUtf8Printable(e.description()));
+        // No room or no rights for the lock file (a full or read-only disk, no private folder), or a
+        // lock file that cannot be read, is no fault of the program and no reason to stop: the socket
+        // without a file keeps copies apart.
+        if (e.number() == kLockUnread)
+            unread = e.userText();
+        else
+            qWarning("Single-instance lock file not made, the socket alone guards: %s",
+                     qUtf8Printable(e.description()));
     }
     VM_STEP(103);
     bool taken = false;
@@ -175,6 +183,8 @@ bool CreateApplicationMutex_Velmora() {
     (void)releasedAtExit;
     DestroyKeeper();
     g_keeper = new SingleInstanceMutexKeeper(std::move(lock), std::move(standby));
+    if (!unread.isEmpty())
+        UiService::instance().messageBox(MsgIcon::Warning, mxGlobals::kProgramName, unread, MsgButtons::Ok);
     return true;
     VM_PROC_END("mxSingleInstanceCheck", "CreateApplicationMutex_Velmora")
 }

@@ -1,8 +1,10 @@
+#include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
 #include "shared/ui/single_instance_guard.h"
 #include "as_ordinary_user.h"
 #include "file_bits.h"
+#include "refused_calls.h"
 #include "temp_folder_disk.h"
 #include "test_sandbox.h"
 
@@ -14,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -253,6 +256,60 @@ private slots:
                                              "данного приложения."));
         QCOMPARE(lines.at(2), QStringLiteral("Если Вы не можете найти окно приложения, воспользуйтесь Диспетчером "
                                              "задач Windows."));
+    }
+
+    // The lock file another copy left, its read refused by the system: a copy that was killed keeps
+    // no start out (this one runs, and says what was refused: the file, its folder and the system's
+    // reason, never that a copy runs nor that the file may be deleted), and one that runs is brought
+    // to the front as ever.
+    void lockUnreadDecidesNothing_data() {
+        QTest::addColumn<bool>("firstRuns");
+        QTest::newRow("its copy was killed") << false;
+        QTest::newRow("its copy runs") << true;
+    }
+    void lockUnreadDecidesNothing() {
+        QFETCH(bool, firstRuns);
+        const QString temp = testsupport::SandboxDir() + QStringLiteral("/tmp-unread-%1").arg(int(firstRuns));
+        QDir(temp).removeRecursively();
+        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(testsupport::AsOrdinaryUser([&] {
+            const auto restored = qScopeGuard([kept = qgetenv("TMPDIR")] { qputenv("TMPDIR", kept); });
+            qputenv("TMPDIR", QFile::encodeName(temp));
+            auto first = StartCopy(temp);
+            QCOMPARE(NextLine(*first), QByteArray("running"));
+            if (!firstRuns) EndCopy(*first, false);
+            const QString lock = mxSingleInstanceCheck::LockFilePath();
+            QVERIFY(QFileInfo::exists(lock));
+            Ui().shown.clear();
+            bool runs = false;
+            {
+                const testsupport::RefusedCalls refused(QStringLiteral("/Velmora_Mutex.lock"),
+                                                        testsupport::RefusedCalls::Read, 0, 1 << 20, EIO);
+                runs = mxSingleInstanceCheck::CheckForSingleApplicationInstance_Velmora();
+                QVERIFY(refused.refused() > 0);
+            }
+            QCOMPARE(runs, !firstRuns);
+            if (firstRuns) {
+                QCOMPARE(Ui().shown.size(), 0);
+                QCOMPARE(NextLine(*first), QByteArray("activated restored"));
+                EndCopy(*first, true);
+                return;
+            }
+            QVERIFY(mxSingleInstanceCheck::Keeper());
+            QCOMPARE(Ui().shown.size(), 1);
+            const ScriptedUiService::Shown& box = Ui().shown.first();
+            QCOMPARE(box.title, QStringLiteral("Корван-2: ВЕнДР"));
+            QCOMPARE(box.icon, MsgIcon::Warning);
+            QCOMPARE(box.text,
+                     QStringLiteral("Программе не удалось узнать, не запущена ли уже другая ее копия: диск не смог "
+                                    "прочитать файл \"Velmora_Mutex.lock\".\r\nПричина: ") +
+                         mApiErrors::SystemErrorText(EIO) +
+                         QStringLiteral(".\r\nПапка: \"%1\"\r\nПо файлу блокировки \"Velmora_Mutex.lock\" копии "
+                                        "программы узнают друг о друге. Другая копия программы не отвечает, поэтому "
+                                        "эта запущена.\r\nПроверьте диск, на котором лежит эта папка, и повторите "
+                                        "действие.")
+                             .arg(mxSingleInstanceCheck::GuardFolder()));
+        }));
     }
 
     void onlyTheOneRequestIsAnswered_data() {

@@ -9,6 +9,7 @@
 #include "shared/mx_utils.h"
 #include "shared/processes.h"
 #include "shared/program_error.h"
+#include "shared/system_shortage.h"
 #include "shared/xml_editor.h"
 
 #include <QAbstractTableModel>
@@ -47,6 +48,7 @@ QString ErrorsList::UnreadNote(ProgramError::Shortage aCause) {
         why = QStringLiteral("запись в папку рабочих данных не разрешена, а без неё их не вернуть в прежнее состояние "
                              "после сбоя.");
         break;
+    case ProgramError::Shortage::Resources: why = mSystemShortage::What(0) + QLatin1Char('.'); break;
     default: why = QStringLiteral("диск не отвечает."); break;
     }
     return QStringLiteral("Тексты ошибок сейчас не удаётся прочитать из рабочих данных программы: ") + why +

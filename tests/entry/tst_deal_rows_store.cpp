@@ -12,12 +12,13 @@ using dealrows::DealRowsStore;
 
 namespace {
 
-// One step: a command at a grid row and column, or a typed text or pick into a cell.
+// One step: a command at a grid row and column, or a typed text or pick into a cell. Every member has
+// its default, since most steps name only the first ones.
 struct Step {
     QString what;  // "add", "insert", "dup", "del", "clear", "copy", "paste", "text", "pick"
     int pos = 0;
     int col = 0;
-    QString value;  // "text": the text; "pick": values joined by "|"
+    QString value{};  // "text": the text; "pick": values joined by "|"
 };
 
 void Run(DealRowsStore& s, const QList<Step>& steps) {

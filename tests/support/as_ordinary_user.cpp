@@ -14,9 +14,10 @@ namespace testsupport {
 
 namespace {
 
-// Root's capabilities gone from every set, the bounding one too (a program it starts gets none back);
-// the user id stays 0 (see the header for what that means and why).
-bool GiveUpRoot() {
+// Every capability gone from every set, the bounding one too, and none to be gained by a program it
+// starts; the user id stays (see the header). An ordinary user may not narrow the bounding set, so
+// those calls may fail: no new privileges keeps it from mattering.
+bool GiveUpCapabilities() {
     for (int cap = 0; cap <= 63; ++cap) (void)::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
@@ -26,15 +27,11 @@ bool GiveUpRoot() {
 }  // namespace
 
 bool AsOrdinaryUser(const std::function<void()>& aBody) {
-    if (::geteuid() != 0) {
-        aBody();
-        return !QTest::currentTestFailed();
-    }
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (!GiveUpRoot()) ::_exit(3);
+        if (!GiveUpCapabilities()) ::_exit(3);
         // Whatever the body throws ends the child here: escaping, it would run the rest of the suite
         // as a second test process.
         int code = 0;

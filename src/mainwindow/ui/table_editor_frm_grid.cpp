@@ -181,15 +181,17 @@ void TableEditorFrm::OnSelectionChanged() {
 void TableEditorFrm::RefreshStatusBarStats() {
     VM_PROC_BEGIN
     if (!fGrid || !fStatusStats) return;
+    // The title page as last stored: read once, not at every move of the cell (a read of the settings
+    // file per value).
     *fStatusStats = gridstats::Make(DataRowsCount(), CurrentRow(), CurrentCol(), fGrid->Selection(),
-                                    fTable ? fTable->errStorage() : nullptr, mxUtils::LoadOrgData());
+                                    fTable ? fTable->errStorage() : nullptr, *mxUtils::OrgData());
     ShowStatusBarStats();
     VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("RefreshStatusBarStats"))
 }
 
 QString TableEditorFrm::StatusBarEndText() const {
     VM_PROC_BEGIN
-    return gridstats::StatusBarEndText(mxUtils::LoadOrgData());
+    return gridstats::StatusBarEndText(*mxUtils::OrgData());
     VM_PROC_END(kTableEditorFrmGridModule, QStringLiteral("StatusBarEndText"))
 }
 

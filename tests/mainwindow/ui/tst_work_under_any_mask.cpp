@@ -132,6 +132,9 @@ private slots:
         QVERIFY(passed);
         // A document: the mask's bits, and every row, in the table's 96 columns.
         QCOMPARE(testsupport::FileBits(saved), 0666 & ~mask);
+        // Under a mask that leaves the owner no reading only root reads it as it is: the test grants
+        // itself the reading, as its owner may.
+        QVERIFY(QFile::setPermissions(saved, QFile::ReadOwner));
         const QByteArray rest(96 - 3, ';');
         QCOMPARE(testsupport::ReadTextFile(saved).toUtf8(), "1;2;3" + rest + "\r\n4;5;6" + rest + "\r\n");
     }

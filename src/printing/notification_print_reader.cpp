@@ -51,8 +51,45 @@ const ColumnLabels& Labels() {
 
 // The title part's values, gathered from the document's header elements.
 struct Title {
-    QString inn, kpp, name, year, correction, office, signerType, surname, firstName, patronymic, agentDoc;
+    QString fileId, date, year, correction, office, inPlace, oktmo, okved, phone, email, name, inn, kpp, reorgForm,
+        reorgInn, reorgKpp, signerType, surname, firstName, patronymic, agentOrg, agentDoc;
 
+    // The field each attribute of the header elements fills.
+    struct Source {
+        const char* element;
+        const char* attribute;
+        QString Title::*field;
+    };
+    static constexpr Source kSources[] = {
+        {"Файл", "ИдФайл", &Title::fileId},        {"Документ", "ДатаДок", &Title::date},
+        {"Документ", "ОтчетГод", &Title::year},    {"Документ", "НомКорр", &Title::correction},
+        {"Документ", "КодНО", &Title::office},     {"Документ", "ПоМесту", &Title::inPlace},
+        {"СвНП", "ОКАТО", &Title::oktmo},          {"СвНП", "ОКВЭД", &Title::okved},
+        {"СвНП", "Тлф", &Title::phone},            {"СвНП", "E-mail", &Title::email},
+        {"НПЮЛ", "НаимОрг", &Title::name},         {"НПЮЛ", "ИННЮЛ", &Title::inn},
+        {"НПЮЛ", "КПП", &Title::kpp},              {"СвРеоргЮЛ", "ФормРеорг", &Title::reorgForm},
+        {"СвРеоргЮЛ", "ИННЮЛ", &Title::reorgInn},  {"СвРеоргЮЛ", "КПП", &Title::reorgKpp},
+        {"Подписант", "ПрПодп", &Title::signerType}, {"ФИО", "Фамилия", &Title::surname},
+        {"ФИО", "Имя", &Title::firstName},         {"ФИО", "Отчество", &Title::patronymic},
+        {"СвПред", "НаимОрг", &Title::agentOrg},   {"СвПред", "НаимДок", &Title::agentDoc},
+    };
+
+    void Take(const char* aElement, const char* aAttribute, const QString& aValue) {
+        for (const Source& s : kSources)
+            if (std::strcmp(s.element, aElement) == 0 && std::strcmp(s.attribute, aAttribute) == 0) {
+                this->*s.field = aValue;
+                return;
+            }
+    }
+
+    // The tax office the file passes through, from the file's name ("UT_UVKNRSD_<it>_<recipient>_..."),
+    // where it is not the recipient itself.
+    QString Intermediary() const {
+        const QStringList parts = fileId.split(QLatin1Char('_'));
+        return parts.size() > 3 && parts[2] != parts[3] ? parts[2] : QString();
+    }
+
+    // In the order of the form's title page; the values a file may leave out only where it holds them.
     PrintBlock Block(const QString& aRecipient) const {
         PrintBlock b;
         b.kind = PrintBlock::Kind::Title;
@@ -60,19 +97,33 @@ struct Title {
         const auto add = [&b](const char* label, const QString& value) {
             b.fields.push_back({QString(), QString::fromUtf8(label), value});
         };
+        const auto held = [&add](const char* label, const QString& value) {
+            if (!value.isEmpty()) add(label, value);
+        };
         add("Налоговый орган-получатель", aRecipient);
-        add("Код налогового органа", office);
         add("ИНН", inn);
         add("КПП", kpp);
-        add("Налогоплательщик", name);
-        add("Отчетный год", year);
         add("Номер корректировки", correction);
+        add("Отчетный год", year);
+        add("Код налогового органа", office);
+        held("Номер МРИ", Intermediary());
+        add("Отчетность предоставляется (код)", inPlace);
+        add("Налогоплательщик", name);
+        held("Форма реорганизации (код)", reorgForm);
+        if (!reorgInn.isEmpty() || !reorgKpp.isEmpty())
+            add("ИНН/КПП реорганизованной организации", reorgInn + QStringLiteral(" / ") + reorgKpp);
+        held("ОКВЭД", okved);
+        add("ОКТМО", oktmo);
+        held("Телефон", phone);
+        held("E-mail", email);
         const QString who = signerType == QLatin1String("1")   ? QStringLiteral("руководитель организации")
                             : signerType == QLatin1String("2") ? QStringLiteral("представитель")
                                                                : signerType;
         add("Подписант", QStringList{surname, firstName, patronymic}.join(QLatin1Char(' ')).simplified() +
                              (who.isEmpty() ? QString() : QStringLiteral(" (") + who + QLatin1Char(')')));
-        if (!agentDoc.isEmpty()) add("Документ представителя", agentDoc);
+        held("Организация-представитель", agentOrg);
+        held("Дата документа", date);
+        held("Документ, подтверждающий полномочия", agentDoc);
         return b;
     }
 };
@@ -181,25 +232,7 @@ void Reader::Start(xmlTextReaderPtr r, int aDepth) {
         size_t next = 0;
         const notification_xml::AttrTarget* t = node->Attr(attr, next);
         if (node->target == notification_xml::Target::Header) {
-            const auto is = [attr](const char* n) { return std::strcmp(attr, n) == 0; };
-            const char* el = node->name;
-            if (std::strcmp(el, "Документ") == 0) {
-                if (is("ОтчетГод")) m_title.year = value;
-                else if (is("НомКорр")) m_title.correction = value;
-                else if (is("КодНО")) m_title.office = value;
-            } else if (std::strcmp(el, "НПЮЛ") == 0) {
-                if (is("НаимОрг")) m_title.name = value;
-                else if (is("ИННЮЛ")) m_title.inn = value;
-                else if (is("КПП")) m_title.kpp = value;
-            } else if (std::strcmp(el, "Подписант") == 0) {
-                if (is("ПрПодп")) m_title.signerType = value;
-            } else if (std::strcmp(el, "ФИО") == 0) {
-                if (is("Фамилия")) m_title.surname = value;
-                else if (is("Имя")) m_title.firstName = value;
-                else if (is("Отчество")) m_title.patronymic = value;
-            } else if (std::strcmp(el, "СвПред") == 0) {
-                if (is("НаимДок")) m_title.agentDoc = value;
-            }
+            m_title.Take(node->name, attr, value);
             continue;
         }
         if (node->target == notification_xml::Target::SubjectType) {

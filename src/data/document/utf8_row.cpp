@@ -36,11 +36,6 @@ void Utf8Row::Assign(const std::string_view* aCells, int aCount) {
 
 void Utf8Row::SubscriptOutOfRange() { RaiseSubscriptOutOfRange(); }
 
-std::string& Utf8Row::OpenCell() {
-    m_openAt = m_bytes.size();
-    return m_bytes;
-}
-
 bool Utf8Row::IsRowEmpty() const {
     for (const Span& s : m_cells)
         if (s.length != 0) return false;

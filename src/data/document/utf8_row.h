@@ -38,9 +38,13 @@ public:
         ++CurrColNum;
     }
     // A cell built in place: append its bytes to the buffer OpenCell gives, then CloseCell makes
-    // them cell CurrColNum (as PushCell does) and moves on.
-    std::string& OpenCell();
-    void CloseCell() {
+    // them cell CurrColNum (as PushCell does) and moves on. Once per cell of a load: inlined into
+    // the reader whatever else its unit holds.
+    [[gnu::always_inline]] std::string& OpenCell() {
+        m_openAt = m_bytes.size();
+        return m_bytes;
+    }
+    [[gnu::always_inline]] void CloseCell() {
         if (CurrColNum < 1) SubscriptOutOfRange();
         const size_t at = m_openAt == std::string::npos ? m_bytes.size() : m_openAt;
         m_openAt = std::string::npos;

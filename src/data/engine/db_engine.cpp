@@ -112,9 +112,6 @@ void RequireTakenPath(const QString& path, bool working) {
 // aVfs: the file layer by name; by default the working data's own for working files, the noting
 // one over SQLite's default for the others (noted_vfs.h).
 std::shared_ptr<detail::Connection> OpenHandle(const QString& path, int flags, bool working, const char* aVfs = nullptr) {
-    // Before SQLite starts up: no allocation statistics (a global lock on every allocation).
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    (void)configured;
     const char* vfs = aVfs ? aVfs : working ? detail::WorkingVfs() : detail::NotedVfs();
     RequireTakenPath(path, working);
     // What another connection's calls left is not this opening's to tell.

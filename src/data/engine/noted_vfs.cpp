@@ -250,13 +250,22 @@ bool TakesPath(sqlite3_vfs* aVfs, const QString& aPath, int aLongest) {
 
 }  // namespace noted
 
+void ConfigureSqlite() {
+    // No allocation statistics: they take a global lock at every allocation. Refused once SQLite has
+    // started, so before any call that starts it.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+}
+
 const char* NotedVfs() {
+    ConfigureSqlite();
     static std::once_flag once;
     std::call_once(once, [] { MakeNotedLayer(g_notedVfs, sqlite3_vfs_find(nullptr), "velmora-noted"); });
     return g_notedVfs.zName;
 }
 
 const char* NotedReaderVfs() {
+    ConfigureSqlite();
     static std::once_flag once;
     std::call_once(once, [] { MakeNotedLayer(g_notedReaderVfs, sqlite3_vfs_find("unix-none"), "velmora-noted-reader"); });
     return g_notedReaderVfs.zName;

@@ -14,6 +14,10 @@
 
 namespace dbe::detail {
 
+// Sets SQLite up once, before its first start: every way into SQLite (the layers' names below, so the
+// path checks and every opening) calls it first, whichever database the process opens first.
+void ConfigureSqlite();
+
 // The layer's name for sqlite3_open_v2, over the default layer of the moment of the first call (a
 // test's own file layer, when that was made the default before).
 const char* NotedVfs();

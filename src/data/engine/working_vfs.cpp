@@ -195,12 +195,14 @@ sqlite3_vfs g_readerVfs;
 }  // namespace
 
 const char* WorkingVfs() {
+    ConfigureSqlite();
     static std::once_flag once;
     std::call_once(once, [] { MakeLayer(g_vfs, sqlite3_vfs_find(nullptr), "velmora-working"); });
     return g_vfs.zName;
 }
 
 const char* WorkingReaderVfs() {
+    ConfigureSqlite();
     static std::once_flag once;
     std::call_once(once, [] { MakeLayer(g_readerVfs, sqlite3_vfs_find("unix-none"), "velmora-working-reader"); });
     return g_readerVfs.zName;

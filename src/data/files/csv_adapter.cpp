@@ -252,7 +252,9 @@ public:
     void AppendQuote() { m_bytes.push_back(kQuote); }
     qsizetype Size() const { return qsizetype(m_bytes.size() - m_start); }
     void Truncate(qsizetype aSize) { m_bytes.resize(m_start + size_t(aSize)); }
-    void Commit() {
+    // Once per cell of a load: inlined whatever else the unit holds (the build's batching of the
+    // sources decided it otherwise).
+    [[gnu::always_inline]] void Commit() {
         m_row.CloseCell();
         m_row.OpenCell();  // the next cell starts here (one left open at the row's end is never closed)
         m_start = m_bytes.size();

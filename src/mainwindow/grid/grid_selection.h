@@ -61,7 +61,7 @@ public:
     void MouseDown(int32_t aButton, int32_t aShift, int32_t x, int32_t y);
     void MouseMove(int32_t aButton, int32_t aShift, int32_t x, int32_t y);
     void MouseUp(int32_t aButton, int32_t aShift, int32_t x, int32_t y);
-    // Every 500 ms: ends a gesture whose button was released outside the grid.
+    // Every 500 ms while a gesture lasts: ends it when its button was released outside the grid.
     void WatchdogTick();
     // The last release over the grid was on a cell (a double click there edits the row).
     bool LastUpOnCell() const { return m_lastUpOnCell; }

@@ -125,7 +125,10 @@ void NotificationPages::TitleLines(const PrintBlock& aBlock) {
         else if (f.label == u"КПП") m_kpp = f.value;
     }
     Heading(aBlock.heading);
-    constexpr qreal valueX = kLeft + 130;
+    // The values in one column right of the widest label.
+    qreal labels = 0;
+    for (const PrintField& f : aBlock.fields) labels = std::max(labels, m_label.Width(f.label));
+    const qreal valueX = kLeft + std::min(labels + 2 * kCellGap, (kRight - kLeft) / 2);
     for (const PrintField& f : aBlock.fields) {
         QStringView rest(f.value);
         do {

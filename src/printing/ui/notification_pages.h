@@ -1,7 +1,8 @@
 #pragma once
 // Lays out the blocks of a notification (mxNotificationPrint) on A4 pages and paints them as they
-// come: the page template behind each page, the taxpayer's INN and KPP at its head, the blocks as
-// headed groups of fields ("line code, name: value") several to a line, "Стр. N" at its foot. A page
+// come: the page template behind each page, the taxpayer's INN and KPP at its head, the title part
+// a label and its value to a line, the other blocks as headed groups of fields ("line code, name:
+// value") several to a line, "Стр. N" at its foot. A page
 // is handed to the canvas (a printer or a PDF file) as soon as it is full. Pages not wanted are laid
 // out but not painted, so the numbers stay those of the whole document.
 #include "printing/notification_print_reader.h"

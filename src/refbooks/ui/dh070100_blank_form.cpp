@@ -12,9 +12,10 @@ namespace {
 
 const QString kDh070100BlankCaption = QStringLiteral("Информация о территориальных параметрах");
 
-// The card's designed client area and its right margin, in twips.
+// The card's designed client area and its right margin, in twips. Its captions have the room the common
+// sans-serif faces need, so that the card is no wider than a netbook's screen.
 constexpr int kDh070100BlankClientWidth = 13230;
-constexpr int kDh070100BlankClientHeight = 4455;
+constexpr int kDh070100BlankClientHeight = 4770;
 constexpr int kRightMargin = 150;
 
 // One control: its array element, place (twips) and, for code boxes, its dictionary kind and the
@@ -28,50 +29,53 @@ struct Dh070100BlankControlPlace {
 };
 
 constexpr Dh070100BlankControlPlace kDh070100BlankControls[] = {
-    {0, mxDicts::kOksm, 3, 7365, 150, 4470, 315, "theQxLabelBoxAndButton1B_070"},
-    {1, mxDicts::kOksm, 3, 4650, 825, 4470, 315, "theQxLabelBoxAndButton1B_0801"},
-    {2, mxDicts::kRegion, 2, 10485, 825, 2565, 315, "theQxLabelBoxAndButton1B_0802"},
-    {3, 0, 0, 1275, 1200, 11775, 315, "theText1B_0803"},
-    {4, 0, 0, 4080, 1545, 8970, 315, "theText1B_0804"},
-    {5, mxDicts::kOksm, 3, 4605, 2190, 4470, 315, "theQxLabelBoxAndButton1B_0901"},
-    {6, mxDicts::kRegion, 2, 10485, 2190, 2565, 315, "theQxLabelBoxAndButton1B_0902"},
-    {7, 0, 0, 1185, 2610, 11895, 315, "theText1B_0903"},
-    {8, 0, 0, 3840, 2925, 9225, 315, "theText1B_0904"},
-    {9, mxDicts::kDealCond, 3, 5220, 3315, 5340, 315, "theQxLabelBoxAndButton1B_100"},
+    {0, mxDicts::kOksm, 3, 8760, 150, 4320, 315, "theQxLabelBoxAndButton1B_070"},
+    {1, mxDicts::kOksm, 3, 5475, 825, 3645, 315, "theQxLabelBoxAndButton1B_0801"},
+    {2, mxDicts::kRegion, 2, 10515, 825, 2565, 315, "theQxLabelBoxAndButton1B_0802"},
+    {3, 0, 0, 1275, 1200, 11805, 315, "theText1B_0803"},
+    {4, 0, 0, 4560, 1545, 8520, 315, "theText1B_0804"},
+    {5, mxDicts::kOksm, 3, 5475, 2520, 3645, 315, "theQxLabelBoxAndButton1B_0901"},
+    {6, mxDicts::kRegion, 2, 10515, 2520, 2565, 315, "theQxLabelBoxAndButton1B_0902"},
+    {7, 0, 0, 1185, 2895, 11895, 315, "theText1B_0903"},
+    {8, 0, 0, 4560, 3240, 8520, 315, "theText1B_0904"},
+    {9, mxDicts::kDealCond, 3, 6090, 3630, 5340, 315, "theQxLabelBoxAndButton1B_100"},
 };
 
-// A caption and the control it names (-1: none, it runs to the right margin).
+// A caption and the control it names (-1: none, it runs to the right margin), and the height it wraps
+// onto (0: one line, measured for the factor).
 struct Dh070100BlankCaptionPlace {
     int left, top;
     int control;
     const char* text;
+    int wrapHeight = 0;
 };
 
 const Dh070100BlankCaptionPlace kDh070100BlankCaptions[] = {
     {135, 210, -1, "070"},
     {135, 540, -1, "080"},
     {135, 1935, -1, "090"},
-    {135, 3375, -1, "100"},
+    {135, 3690, -1, "100"},
     {570, 210, 0, "Код страны происхождения предмета сделки по классификатору ОКСМ (цифровой)"},
     {570, 540, -1,
      "Место отправки (погрузки) товара в соответствии с товаросопроводительными документами (заполняется только "
      "для товаров)"},
     {570, 885, 1, "Код страны по классификатору ОКСМ (цифровой)"},
-    {9315, 885, 2, "Регион (код)"},
+    {9255, 885, 2, "Регион (код)"},
     {570, 1260, 3, "Город"},
     {570, 1605, 4, "Населённый пункт (село, поселок и т.д.)"},
     {540, 1935, -1,
      "Место совершения сделки (адрес места доставки (разгрузки) товара; оказания услуги, работы; совершения "
-     "сделки с иными объектами гражданских прав)"},
-    {540, 2250, 5, "Код страны по классификатору ОКСМ (цифровой)"},
-    {9255, 2250, 6, "Регион (код)"},
-    {525, 2640, 7, "Город"},
-    {525, 2985, 8, "Населённый пункт (село, поселок и т.д.)"},
-    {525, 3375, 9, "Код условия поставки (заполняется только для товаров)"},
+     "сделки с иными объектами гражданских прав)",
+     540},
+    {540, 2580, 5, "Код страны по классификатору ОКСМ (цифровой)"},
+    {9255, 2580, 6, "Регион (код)"},
+    {525, 2925, 7, "Город"},
+    {525, 3300, 8, "Населённый пункт (село, поселок и т.д.)"},
+    {525, 3690, 9, "Код условия поставки (заполняется только для товаров)"},
 };
 
-constexpr int kOkPlace[] = {4680, 3825, 1515, 450};
-constexpr int kCancelPlace[] = {7005, 3825, 1515, 450};
+constexpr int kOkPlace[] = {4680, 4140, 1515, 450};
+constexpr int kCancelPlace[] = {7005, 4140, 1515, 450};
 
 }  // namespace
 
@@ -92,7 +96,8 @@ DH070100BlankForm::DH070100BlankForm(QWidget* aParent) : RefBookCard(kFormName, 
     QList<Caption> captions;
     for (const Dh070100BlankCaptionPlace& c : kDh070100BlankCaptions) {
         const int right = c.control >= 0 ? kDh070100BlankControls[c.control].left : kDh070100BlankClientWidth - kRightMargin;
-        captions.append({QString::fromUtf8(c.text), c.left, c.top, right, c.control >= 0 ? controls[c.control] : nullptr});
+        captions.append({QString::fromUtf8(c.text), c.left, c.top, right, c.control >= 0 ? controls[c.control] : nullptr,
+                         false, c.wrapHeight});
     }
     PlaceByDesign(places, captions, kDh070100BlankClientWidth, kDh070100BlankClientHeight);
 }

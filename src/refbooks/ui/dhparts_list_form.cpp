@@ -8,9 +8,12 @@
 #include "shared/settings_keys.h"
 #include "shared/ui/screen_units.h"
 
+#include <QHeaderView>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -90,6 +93,25 @@ QTableView* NewGrid(QWidget* aParent, const char* aName) {
 
 using screenunits::Px;
 
+// The width column aColumn of aGrid needs to show whole the texts of the rows it shows and each word
+// of its heading.
+int ShownTextsWidth(const QTableView& aGrid, int aColumn) {
+    const QAbstractItemModel& model = *aGrid.model();
+    const QFontMetrics cells = aGrid.fontMetrics();
+    // The delegate's margins either side of the text and the grid's line.
+    const int margin = 2 * (aGrid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &aGrid) + 1) + 1;
+    int widest = 0;
+    const QFontMetrics heading = aGrid.horizontalHeader()->fontMetrics();
+    for (const QString& word : model.headerData(aColumn, Qt::Horizontal).toString().split(QLatin1Char(' ')))
+        widest = std::max(widest, heading.horizontalAdvance(word));
+    const int first = std::max(0, aGrid.rowAt(0));
+    int last = aGrid.rowAt(aGrid.viewport()->height() - 1);
+    if (last < 0) last = model.rowCount() - 1;
+    for (int r = first; r <= last; ++r)
+        widest = std::max(widest, cells.horizontalAdvance(model.index(r, aColumn).data().toString()));
+    return widest + margin;
+}
+
 }  // namespace
 
 DHPartsListForm::DHPartsListForm(QWidget* aParent)
@@ -119,6 +141,10 @@ DHPartsListForm::DHPartsListForm(QWidget* aParent)
         for (int c = 0; c < count; ++c) GridOf(p)->horizontalHeader()->resizeSection(c, Px(columns[c].width));
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { PageBecameCurrent(); });
+    // The persons' names are measured again once the rows shown change (a filter typed, a record
+    // added), after the list has settled on its row.
+    connect(m_dictNp->model(), &QAbstractItemModel::modelReset, this, [this] { LayoutColumns(kNpPage); },
+            Qt::QueuedConnection);
     FinishPages();
 }
 
@@ -157,7 +183,7 @@ std::pair<int, int> DHPartsListForm::SplitPersonRest(int aRest) {
 }
 
 // The fixed columns keep their widths; a computed width below zero is not applied (the grid scrolls
-// sideways instead).
+// sideways instead). The persons' names take the quarters only where those show them.
 void DHPartsListForm::LayoutColumns(int aPage) {
     QTableView* grid = GridOf(aPage);
     QHeaderView* header = grid->horizontalHeader();
@@ -171,9 +197,16 @@ void DHPartsListForm::LayoutColumns(int aPage) {
         const int rest = width - header->sectionSize(0) - header->sectionSize(4) - header->sectionSize(6) -
                          header->sectionSize(7);
         const auto [quarter, place] = SplitPersonRest(rest);
-        if (quarter >= 0)
+        const int needs[] = {ShownTextsWidth(*grid, 1), ShownTextsWidth(*grid, 2), ShownTextsWidth(*grid, 3)};
+        if (quarter >= *std::max_element(std::begin(needs), std::end(needs))) {
             for (int c : {1, 2, 3}) header->resizeSection(c, quarter);
-        if (place >= 0) header->resizeSection(5, place);
+            header->resizeSection(5, place);
+        } else {
+            // Too narrow for quarters that show the names: they get the room their texts need first,
+            // the place of birth what they leave, at least its own (the grid then scrolls sideways).
+            for (int c : {1, 2, 3}) header->resizeSection(c, needs[c - 1]);
+            header->resizeSection(5, std::max(rest - needs[0] - needs[1] - needs[2], ShownTextsWidth(*grid, 5)));
+        }
     }
     static_cast<GroupedHeaderView*>(header)->FitLines(kHeadLines);
 }

@@ -34,7 +34,8 @@ public:
     QTableView* GridNp() const { return m_dictNp; }
 
     // The person grid's flexible columns from the width they share: surname, name and patronymic a
-    // quarter each (halves to the even number), the place of birth what they leave.
+    // quarter each (halves to the even number), the place of birth what they leave. Where a quarter
+    // cannot show the names the grid shows, LayoutColumns gives them their texts' room instead.
     static std::pair<int, int> SplitPersonRest(int aRest);
 
 protected:

@@ -11,6 +11,7 @@
 #include "typed_room.h"
 #include "wait_for.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +37,17 @@ void Drag(QWidget* w, const QList<QPoint>& path, Qt::KeyboardModifiers mods = Qt
     Send(w, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton, mods);
     for (int i = 1; i < path.size(); ++i) Send(w, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton, mods);
     Send(w, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, mods);
+}
+
+// The timers registered for aRoot and everything in it.
+QStringList RegisteredTimers(QObject& aRoot) {
+    QStringList timers;
+    QList<QObject*> objects = aRoot.findChildren<QObject*>();
+    objects.prepend(&aRoot);
+    for (QObject* o : objects)
+        for (const QAbstractEventDispatcher::TimerInfo& t : QAbstractEventDispatcher::instance()->registeredTimers(o))
+            timers << QStringLiteral("%1 \"%2\" every %3 ms").arg(QString::fromLatin1(o->metaObject()->className()), o->objectName()).arg(t.interval);
+    return timers;
 }
 
 // Collects the regions a widget is asked to paint.
@@ -302,6 +315,28 @@ private slots:
         QHeaderView* fh = grid->Frozen()->horizontalHeader();
         Drag(fh->viewport(), {QPoint(5, fh->height() / 2)});
         QCOMPARE(s.SelKind(), int(GridSelection::kNone));
+    }
+
+    // An idle grid wakes the process for nothing: the watchdog of a gesture runs while one lasts and
+    // stops once it ended, released over the grid or outside it.
+    void idleGridRunsNoTimer() {
+        QVERIFY2(testsupport::WaitFor([this] { return RegisteredTimers(*grid).isEmpty(); }),
+                 qPrintable(RegisteredTimers(*grid).join(QStringLiteral("; "))));
+        const QTimer* watchdog = grid->findChild<QTimer*>(QStringLiteral("theMouseWatchDog"));
+        QVERIFY(watchdog);
+        Send(vp(), QEvent::MouseButtonPress, At(4, 3), Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(watchdog->isActive());
+        Send(vp(), QEvent::MouseButtonRelease, At(4, 3), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(!watchdog->isActive());
+        // The button goes up outside the grid: the watchdog ends the block and stops.
+        GridSelection& s = grid->Selection();
+        Send(vp(), QEvent::MouseButtonPress, At(6, 3), Qt::LeftButton, Qt::LeftButton);
+        Send(vp(), QEvent::MouseMove, At(8, 5), Qt::NoButton, Qt::LeftButton);
+        QVERIFY(watchdog->isActive());
+        QVERIFY(testsupport::WaitFor([&] { return s.DragKind() == GridSelection::kDragNone; }));
+        QVERIFY(!watchdog->isActive());
+        QCOMPARE(s.SelKind(), int(GridSelection::kBlock));
+        QCOMPARE(s.BlockBottom(), 8);
     }
 
     void doubleClickOnACellAsksForTheRowEditor() {

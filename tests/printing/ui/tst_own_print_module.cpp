@@ -30,7 +30,7 @@ using testsupport::PdfText;
 
 class TestOwnPrintModule : public QObject {
     Q_OBJECT
-    QString dir, threeDeals, manyDeals, foreignLetters;
+    QString dir, threeDeals, manyDeals, foreignLetters, fullTitleFirstPage, fullTitleDate;
 
     // What a poppler tool prints for the PDF file and what it complains of; false when it fails.
     static bool Poppler(const QString& aTool, const QStringList& aArguments, QString* rOut = nullptr,
@@ -96,6 +96,37 @@ private slots:
         foreignLetters = ExportRows({d}, SampleTaxpayer(2019), foreignDir);
         QVERIFY(!foreignLetters.isEmpty());
         manyDeals = QStringLiteral(VELMORA_SOURCE_DIR "/tests/export/data/export_table_mode1.xml");
+
+        // A title page with every value filled, a representative signing.
+        OrgData full = SampleTaxpayer(2019, QStringLiteral("46.51"));
+        full.Phone = QStringLiteral("+7 495 123-45-67");
+        full.Email = QStringLiteral("buh@romashka.ru");
+        full.ReorgForm = QStringLiteral("5");
+        full.ReorgInn = QStringLiteral("7702345678");
+        full.ReorgKpp = QStringLiteral("770201001");
+        full.MiddleImns = QStringLiteral("7799");
+        full.InPlace = QStringLiteral("216");
+        full.CorrNumber = 2;
+        full.SignerType = 2;
+        full.SigSurname = QStringLiteral("Петров");
+        full.SigName = QStringLiteral("Пётр");
+        full.SigPatronymic = QStringLiteral("Ильич");
+        full.AgentOrg = QStringLiteral("ООО «Консультант»");
+        full.AgentDoc = QStringLiteral("Доверенность № 15 от 10.01.2019");
+        const QString fullDir = dir + QStringLiteral("/full");
+        QVERIFY(QDir().mkpath(fullDir));
+        const QString fullTitle = ExportRows({a}, full, fullDir);
+        QVERIFY(!fullTitle.isEmpty());
+        // The file's date, from its name.
+        fullTitleDate = QDate::fromString(QFileInfo(fullTitle).fileName().section(QLatin1Char('_'), 5, 5),
+                                          QStringLiteral("yyyyMMdd"))
+                            .toString(QStringLiteral("dd.MM.yyyy"));
+        QVERIFY(!fullTitleDate.isEmpty());
+        const QString pdf = dir + QStringLiteral("/full.pdf");
+        QCOMPARE(Print(fullTitle, pdf), QString());
+        // The first page from the title part's heading on.
+        const QString firstPage = PdfText(pdf).section(QLatin1Char('\f'), 0, 0);
+        fullTitleFirstPage = firstPage.mid(firstPage.indexOf(QStringLiteral("Уведомление о контролируемых сделках")));
     }
 
     void printsTheNotification() {
@@ -108,6 +139,53 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         // Compact: three deals on one page.
         QCOMPARE(PdfPages(pdf), 1);
+    }
+
+    // The title part shows every value of a fully filled title page, each on the first page beside
+    // its label, in the order of the form's title page.
+    void titlePageValues_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");  // empty: the file's date
+        QTest::addColumn<QString>("previous");  // the label on the line above it
+        QString previous;
+        const auto row = [&previous](const char* aLabel, const char* aValue) {
+            QTest::newRow(aLabel) << QString::fromUtf8(aLabel) << QString::fromUtf8(aValue) << previous;
+            previous = QString::fromUtf8(aLabel);
+        };
+        row("Налоговый орган-получатель", "ИФНС 7701");
+        row("ИНН", "7701234567");
+        row("КПП", "770101001");
+        row("Номер корректировки", "2");
+        row("Отчетный год", "2019");
+        row("Код налогового органа", "7701");
+        row("Номер МРИ", "7799");
+        row("Отчетность предоставляется (код)", "216");
+        row("Налогоплательщик", "ООО «Ромашка»");
+        row("Форма реорганизации (код)", "5");
+        row("ИНН/КПП реорганизованной организации", "7702345678 / 770201001");
+        row("ОКВЭД", "46.51");
+        row("ОКТМО", "45382000000");
+        row("Телефон", "+7 495 123-45-67");
+        row("E-mail", "buh@romashka.ru");
+        row("Подписант", "Петров Пётр Ильич (представитель)");
+        row("Организация-представитель", "ООО «Консультант»");
+        row("Дата документа", "");
+        row("Документ, подтверждающий полномочия", "Доверенность № 15 от 10.01.2019");
+    }
+    void titlePageValues() {
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        QFETCH(QString, previous);
+        if (value.isEmpty()) value = fullTitleDate;
+        const QStringList lines = fullTitleFirstPage.split(QLatin1Char('\n'));
+        const auto lineOf = [&lines](const QString& aLabel, const QString& aValue) {
+            const QRegularExpression line(QStringLiteral("^ *%1 +%2 *$")
+                                              .arg(QRegularExpression::escape(aLabel), aValue));
+            return int(lines.indexOf(line));
+        };
+        const int at = lineOf(label, QRegularExpression::escape(value));
+        QVERIFY2(at >= 0, qPrintable(fullTitleFirstPage));
+        if (!previous.isEmpty()) QCOMPARE(lineOf(previous, QStringLiteral(".+")), at - 1);
     }
 
     // Every page read back: its number at the foot and the taxpayer at the head, labels and values

@@ -54,7 +54,7 @@ private slots:
     void look() {
         DH070100BlankForm card;
         QCOMPARE(card.windowTitle(), QStringLiteral("Информация о территориальных параметрах"));
-        QVERIFY(card.width() >= 13230 / 15 && card.height() == 4455 / 15);
+        QVERIFY(card.width() >= 13230 / 15 && card.height() == 4770 / 15);
         QVERIFY(card.minimumSize() == card.maximumSize());
         // Every caption shows whole and stays inside the card.
         QCOMPARE(cardtest::CutCaptions(card), QStringList());

@@ -3,6 +3,7 @@
 // widths, and the record operations of both pages with their cards, questions and refusals.
 #include "../heap_test_support.h"
 #include "list_test_support.h"
+#include "wait_for.h"
 #include "when_open.h"
 #include "type_text.h"
 
@@ -230,6 +231,59 @@ private slots:
         form.resize(100, form.height());
         QCOMPARE(lp->sectionSize(2), name);
         QVERIFY(lp->length() > form.GridLp()->viewport()->width());
+    }
+
+    // On a netbook's or a small tablet's screen, where the quarters would leave the persons' names a few
+    // pixels, the names get the room their texts need first, beside the INN and in view unscrolled;
+    // also once typing narrowed the list to longer names than it showed.
+    void namesFirstOnASmallScreen_data() {
+        QTest::addColumn<int>("width");  // the list's as it opens there: 0.7 of the screen's, or its least
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("1024 wide") << 717 << QString();
+        QTest::newRow("800 wide: the least width") << 640 << QString();
+        QTest::newRow("1024 wide, narrowed by typing") << 717 << QStringLiteral("якоб");
+    }
+    void namesFirstOnASmallScreen() {
+        QFETCH(int, width);
+        QFETCH(QString, typed);
+        // Short names shown first, until typing narrows the list.
+        if (!typed.isEmpty())
+            for (int n = 4; n <= 40; ++n) {
+                QStringList p = Person(n);
+                p[2] = QStringLiteral("Ан");
+                p[3] = QStringLiteral("Ия");
+                p[4] = QString();
+                Store(NpRs(), p);
+            }
+        // As many as keep the grid's scroll bar when typing narrows it to them.
+        for (int n = 41; n <= 80; ++n) {
+            QStringList p = Person(n);
+            p[2] = QStringLiteral("Якобсон-Константинопольская");
+            p[3] = QStringLiteral("Александра");
+            p[4] = QStringLiteral("Владиславовна");
+            p[6] = QStringLiteral("г. Петропавловск-Камчатский");
+            Store(NpRs(), p);
+        }
+        OpenList list(QStringLiteral("Np"), false);
+        DHPartsListForm& form = list.form;
+        form.resize(width, 420);
+        if (!typed.isEmpty()) {
+            TypeText(form.Grid(), typed);
+            QVERIFY(testsupport::WaitForQueued());
+        }
+        QTableView* grid = form.GridNp();
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c : {1, 2, 3}) {
+            const QString text = grid->model()->index(0, c).data().toString();
+            const int needed = grid->fontMetrics().horizontalAdvance(text) + 6;
+            QVERIFY2(header->sectionSize(c) >= needed,
+                     qPrintable(QStringLiteral("%1: %2 px for %3 px").arg(text).arg(header->sectionSize(c)).arg(needed)));
+        }
+        QCOMPARE(header->offset(), 0);
+        QVERIFY2(header->sectionPosition(3) + header->sectionSize(3) <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("the patronymic ends at %1 px of %2")
+                                .arg(header->sectionPosition(3) + header->sectionSize(3))
+                                .arg(grid->viewport()->width())));
     }
 
     // A person's issuing authority of 40 characters is stored (in NpPassportDate) and comes back at

@@ -2,8 +2,8 @@
 // screen they land on, frame included; a resizable form larger than that area opens smaller. The
 // forms larger than a small screen in the system's face (the cards, the deal entry) and the rules
 // dialog that grows while it shows keep their frames and buttons inside that area, their fields
-// scrolling; the person's, the organisation's and the subject's cards are no wider than a netbook's
-// screen. A card's boxes of several lines show whole lines.
+// scrolling; the person's, the organisation's, the subject's and the territorial parameters' cards are no
+// wider than a netbook's screen. A card's boxes of several lines show whole lines.
 #include "data/dicts/dicts.h"
 #include "entry/deal_entry_settings.h"
 #include "entry/ui/master0_frm.h"
@@ -318,6 +318,8 @@ private slots:
         QTest::newRow("organisation card, 800x480") << Form::OrganisationCard << QRect(2400, 100, 0, 0) << 2 << true;
         QTest::newRow("subject card, 1024x560 under a panel") << Form::SubjectCard << QRect(3200, 20, 0, 0) << 3 << false;
         QTest::newRow("subject card, 800x480") << Form::SubjectCard << QRect(2400, 300, 0, 0) << 2 << true;
+        QTest::newRow("territorial parameters card, 1024x600") << Form::PlaceCard << QRect(1400, 20, 0, 0) << 1 << false;
+        QTest::newRow("territorial parameters card, 1024x560 under a panel") << Form::PlaceCard << QRect(3200, 20, 0, 0) << 3 << false;
         QTest::newRow("territorial parameters card, 800x480") << Form::PlaceCard << QRect(2400, 300, 0, 0) << 2 << true;
         QTest::newRow("deal entry, 1024x600") << Form::DealEntry << QRect(1400, 20, 1000, 700) << 1 << true;
         QTest::newRow("deal entry, 800x480") << Form::DealEntry << QRect(2400, 20, 1000, 700) << 2 << true;

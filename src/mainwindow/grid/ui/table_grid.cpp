@@ -106,9 +106,14 @@ TableGrid::TableGrid(QWidget* parent)
         connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_refusalTold = false; });
         connect(loop, &QAbstractEventDispatcher::awake, this, [this] { m_refusalTold = false; });
     }
+    // Runs only while a gesture lasts: an idle window is not woken.
+    m_watchdog.setParent(this);
+    m_watchdog.setObjectName(QStringLiteral("theMouseWatchDog"));
     m_watchdog.setInterval(500);
-    connect(&m_watchdog, &QTimer::timeout, this, [this] { m_selection->WatchdogTick(); });
-    m_watchdog.start();
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        m_selection->WatchdogTick();
+        WatchGesture();
+    });
     BuildTableLayout(1);
 }
 
@@ -409,7 +414,18 @@ bool TableGrid::OnButtonPress(const QPoint& p) {
     return true;
 }
 
+void TableGrid::WatchGesture() {
+    if (m_selection->DragKind() == GridSelection::kDragNone) m_watchdog.stop();
+    else if (!m_watchdog.isActive()) m_watchdog.start();
+}
+
 bool TableGrid::OnMouse(QWidget* source, QEvent* event) {
+    const bool handled = OnMouseGesture(source, event);
+    WatchGesture();
+    return handled;
+}
+
+bool TableGrid::OnMouseGesture(QWidget* source, QEvent* event) {
     auto* me = static_cast<QMouseEvent*>(event);
     const QPoint local = me->position().toPoint();
     const QPoint p = source->mapTo(this, local);

@@ -116,6 +116,9 @@ private:
     void CacheWidths();
     void ScrollToFirstColumns();
     bool OnMouse(QWidget* source, QEvent* event);
+    bool OnMouseGesture(QWidget* source, QEvent* event);
+    // The watchdog runs while a gesture lasts and stops with it.
+    void WatchGesture();
     bool OnButtonPress(const QPoint& pos);
     bool OnHeaderHandle(QWidget* header, const QPoint& local) const;
     void NoteEdit(int aRow, int aCol);
@@ -127,7 +130,7 @@ private:
     std::unique_ptr<UnboundAdapter> m_unbound;
     std::unique_ptr<PaintedAdapter> m_painted;
     std::vector<int32_t> m_widths;  // pixels per grid column
-    QTimer m_watchdog;
+    QTimer m_watchdog;  // ends a gesture whose button was released outside the grid
     bool m_hadFocus = false;
     int32_t m_lastDataCol = 1;  // the column of the last current cell outside the row numbers
     // Cells committed, their follow-ups not yet run: the row by its identifier, so a follow-up lands on

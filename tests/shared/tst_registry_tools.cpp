@@ -1,5 +1,6 @@
 #include "shared/registry_tools.h"
 #include "shared/files.h"
+#include "shared/ini_document.h"
 #include "shared/settings_file.h"
 #include "as_ordinary_user.h"
 #include "refused_reads.h"
@@ -67,6 +68,17 @@ class TestRegistryTools : public QObject {
         QSettings s(written, QSettings::IniFormat);
         QVariantMap keys = keysOf(s);
         keys.remove(QStringLiteral("Reference/Written"));
+        return keys;
+    }
+    // Every key of an INI text and its value as the program reads the text: a key the settings
+    // library's readers never reach (an empty part in it) as the library gives it, with no value.
+    static QVariantMap programReads(const QByteArray& content) {
+        QVariantMap keys;
+        const iniText::IniDocument document(content);
+        for (auto it = document.Values().cbegin(); it != document.Values().cend(); ++it) {
+            const bool reached = !it.key().split(QLatin1Char('/')).contains(QString());
+            keys.insert(it.key(), reached ? it->value : QVariant());
+        }
         return keys;
     }
     static QByteArray userStore() {
@@ -377,7 +389,7 @@ private slots:
         const QVariantMap expected = keysAsKept(clean);
         QVERIFY(!expected.isEmpty());
         QVERIFY(putUserStore(content));
-        QCOMPARE(keysOf(*mSettingsFile::OpenForReading(UserStorePath())), expected);
+        QCOMPARE(programReads(userStore()), expected);
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             if (it.value().typeId() != QMetaType::QString) continue;
             const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
@@ -540,6 +552,12 @@ private slots:
         QCOMPARE(editor(), QStringLiteral("mousepad --geometry=80,40 %f"));
         {
             testsupport::RefusedReads disk(QStringLiteral("/registry.ini"));
+            // The file as it was read stays the program's while it is unchanged; a changed one is read again.
+            QVERIFY(putUserStore(fixture("settings-kept.ini")));
+            QFile store(UserStorePath());
+            QVERIFY(store.open(QIODevice::ReadWrite));
+            QVERIFY(store.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+            store.close();
             QCOMPARE(editor(), QStringLiteral("?"));
         }
         QCOMPARE(editor(), QStringLiteral("mousepad --geometry=80,40 %f"));

@@ -112,8 +112,6 @@ class TestSettingsRefusedCalls : public QObject {
             aValues.insert(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Phone"), QStringLiteral("+7 495 123-45-67"));
             aValues.insert(QStringLiteral("Software/Quorixa/Velmora/Top"), QStringLiteral("80"));
         }
-        // The text typed by hand with a comma, which the library reads as a list, is kept as the text it is.
-        aValues.insert(QStringLiteral("Software/Quorixa/Velmora/XmlEditor"), QStringLiteral("mousepad --geometry=80,40 %f"));
         return aValues;
     }
 

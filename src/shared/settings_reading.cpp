@@ -1,6 +1,7 @@
 #include "shared/settings_reading.h"
 
 #include "shared/checked_read.h"
+#include "shared/common_calc.h"
 #include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
@@ -158,16 +159,21 @@ QString Unread::Text(const Outcome& aOutcome) const {
     return QString();
 }
 
-QString Unread::DialogNotice() const {
-    return Text({QStringLiteral("Окно показывает значения по умолчанию, а не сохранённые; значения этого окна сохранены "
-                                "не будут."),
-                 QStringLiteral("откройте окно снова.")});
+void Unread::TellDialogOpening(const QString& aCaption) const {
+    if (IsRead()) return;
+    mZvCommonCalc::ShowWarning(Text({QStringLiteral("Окно показывает значения по умолчанию, а не сохранённые; значения "
+                                                    "этого окна сохранены не будут."),
+                                     QStringLiteral("откройте окно снова.")}),
+                               aCaption);
 }
 
-bool Unread::RefuseDialogStore() const {
-    return RefuseWrite(Text({QStringLiteral("Окно открыто со значениями по умолчанию, а не с сохранёнными: его значения "
-                                            "не сохранены, настройки остались прежними."),
-                             QStringLiteral("откройте окно снова.")}));
+bool Unread::RefusesDialogOk(const QString& aCaption) const {
+    if (IsRead()) return false;
+    RefuseWrite(Text({QStringLiteral("Окно открыто со значениями по умолчанию, а не с сохранёнными: его значения не "
+                                     "сохранены, настройки остались прежними."),
+                      QStringLiteral("откройте окно снова.")}));
+    mZvCommonCalc::ShowWarning(NotStoredMessage(), aCaption);
+    return true;
 }
 
 bool Unread::RefuseStore() const {

@@ -42,10 +42,10 @@ struct Unread {
     bool IsRead() const { return cause == Cause::None; }
     // The refusal in the words of every refusal of the settings, with aOutcome.
     QString Text(const settingsWords::Outcome& aOutcome = settingsWords::Outcome()) const;
-    // What a dialog whose values came from such a read says at its opening, and when its OK is pressed:
-    // the refusal of the store (false, with LastWriteError() saying why).
-    QString DialogNotice() const;
-    bool RefuseDialogStore() const;
+    // What a dialog whose values came from such a read does: says so when it opens (nothing for a read
+    // that was taken), and at its OK stores nothing and says why (true then; LastWriteError() too).
+    void TellDialogOpening(const QString& aCaption) const;
+    bool RefusesDialogOk(const QString& aCaption) const;
     // A store of such a reader's values (a record read whole) refused alike.
     bool RefuseStore() const;
 

@@ -1,8 +1,10 @@
 // A store of the settings refused part-way by the system, one call at a time: whatever open, look,
 // read or write of the settings' files the system refuses, the write is either done whole (every
 // earlier value kept beside the new ones) or refused with its cause and the file left byte for byte.
+#include "data/taxpayer/org_data.h"
 #include "mainwindow/recent_files.h"
 #include "shared/checked_file.h"
+#include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
 #include "refused_calls.h"
@@ -11,10 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <utility>
 
 using mRegistryTools::UserStorePath;
 
@@ -32,10 +36,11 @@ QByteArray StoreBytes() {
     return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
 }
 
+// The settings file replaced whole, as an editor saves it: a file rewritten in place with fewer values
+// than the program last read from it is one its writer has not finished.
 bool PutStore(const QByteArray& aBytes) {
-    QFile store(UserStorePath());
-    return store.open(QIODevice::WriteOnly | QIODevice::Truncate) && store.write(aBytes) == aBytes.size() &&
-           store.flush();
+    QSaveFile store(UserStorePath());
+    return store.open(QIODevice::WriteOnly) && store.write(aBytes) == aBytes.size() && store.commit();
 }
 
 // Every key of the INI text and its value, as the settings library reads the text under a name it
@@ -125,6 +130,9 @@ class TestSettingsRefusedCalls : public QObject {
             return QString();
         }
         if (mSettingsFile::LastWriteError().isEmpty()) return QStringLiteral("refused without a word");
+        // Nothing was written short: a refused call is told as the refusal it is.
+        if (mSettingsFile::LastWriteError().contains(QStringLiteral("записана не полностью")))
+            return QStringLiteral("told as a copy written short: ") + mSettingsFile::LastWriteError();
         if (after != aBefore) return QStringLiteral("refused, the file changed:\n") + QString::fromUtf8(after);
         return QString();
     }
@@ -220,6 +228,89 @@ private slots:
                                 .arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), QString::fromUtf8(after));
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // A dialog that read what it shows while one call of that read was refused stores it, twice (its
+    // OK pressed again once the disk is back): the title page's record, and a single value read and
+    // written back as an option is. Whichever call was refused, no value of the file is lost.
+    void dialogStoringWhatItShowsTwiceLosesNoValue_data() {
+        QTest::addColumn<int>("error");
+        QTest::newRow("failing disk") << EIO;
+        QTest::newRow("refused right") << EACCES;
+    }
+    void dialogStoringWhatItShowsTwiceLosesNoValue() {
+        QFETCH(int, error);
+        const QByteArray before = Fixture("settings-kept.ini");
+        const auto shown = [] {
+            std::pair<OrgData, QString> values;
+            values.first = mxUtils::LoadOrgData();
+            values.second = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), QString());
+            return values;
+        };
+        const auto store = [](const std::pair<OrgData, QString>& aShown) {
+            mxUtils::SaveOrgData(aShown.first);
+            mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), aShown.second);
+        };
+        // What the file holds untouched, and after the dialog read it whole and stored it (a value out of
+        // its range comes back as its default).
+        const QVariantMap kept = ValuesOf(before);
+        QVERIFY(PutStore(before));
+        int calls = 0;
+        {
+            const testsupport::RefusedCalls count(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, 0, 0);
+            const auto read = shown();
+            calls = count.seen();
+            QCOMPARE(read.second, QStringLiteral("base/heap"));
+            QVERIFY(read.first.SettingsUnread.IsRead());
+            store(read);
+        }
+        const QVariantMap done = ValuesOf(StoreBytes());
+        QVERIFY(calls > 0);
+        QStringList failures;
+        for (int i = 0; i < calls; ++i) {
+            QVERIFY(PutStore(before));
+            std::pair<OrgData, QString> dialog;
+            QStringList log;
+            {
+                const testsupport::RefusedCalls one(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, i, 1, error);
+                dialog = shown();
+                log = one.log();
+            }
+            store(dialog);
+            store(dialog);
+            if (const QByteArray after = StoreBytes(); ValuesOf(after) != kept && ValuesOf(after) != done)
+                failures << QStringLiteral("call %1, %2: the file holds\n%3")
+                                .arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), QString::fromUtf8(after));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // Descriptors run out (EMFILE) at the settings' read or at the copy's creation: told by what the
+    // system said, never as a failing disk.
+    void descriptorsRunOutAreNoFailingDisk_data() {
+        QTest::addColumn<bool>("atTheCopy");
+        QTest::newRow("the file's read") << false;
+        QTest::newRow("the copy's creation") << true;
+    }
+    void descriptorsRunOutAreNoFailingDisk() {
+        QFETCH(bool, atTheCopy);
+        const QByteArray before = Fixture("settings-kept.ini");
+        QVERIFY(PutStore(before));
+        bool stored = true;
+        if (atTheCopy) {
+            RefusedWriterCalls create(0, EMFILE);
+            stored = Store(false);
+        } else {
+            const testsupport::RefusedCalls open(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Open, 0, 1, EMFILE);
+            stored = Store(false);
+        }
+        QVERIFY(!stored);
+        const QString said = mSettingsFile::LastWriteError();
+        const QString folder = QFileInfo(UserStorePath()).absolutePath();
+        QVERIFY2(said.contains(QStringLiteral("\r\nПричина: %1.\r\n").arg(mApiErrors::SystemErrorText(EMFILE))), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Диск не смог")) && !said.contains(QStringLiteral("Проверьте диск")), qPrintable(said));
+        if (atTheCopy) QVERIFY2(said.startsWith(CheckedFileCause(EMFILE, folder)), qPrintable(said));
+        QCOMPARE(StoreBytes(), before);
     }
 
     // Each call of the checked writer (the copy's creation, the file's temporary, their writes,

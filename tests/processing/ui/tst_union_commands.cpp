@@ -5,11 +5,14 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/ui/summ_by_deal_form.h"
 #include "processing/ui/union_options_form.h"
+#include "shared/registry_tools.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 #include "../rows_write_failure.h"
 #include "../tst_bulk_edit_support.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +131,43 @@ private slots:
         QCOMPARE(table().RowsCount(), 2);
         QCOMPARE(mxUtils::LoadOrgData().UnionDateAlg, 1);
         QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    // The join's dialog opened on a taxpayer record the settings file could not give says so before
+    // it opens; its OK stores nothing and joins nothing, and the stored record stays.
+    void unionOnAnUnreadRecordStoresNothing() {
+        StoreOptions(2, 1, 1);
+        OrgData stored = mxUtils::LoadOrgData();
+        stored.OrgName = QStringLiteral("ООО \"Прежнее\"");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        twoRows();
+        const QString store = mRegistryTools::UserStorePath();
+        {
+            // Changed since the program read it (the disk fails reading it from now on).
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+        }
+        const QByteArray before = testsupport::ReadTextFile(store).toUtf8();
+        UnionOptionsForm::TestAnswer = [](UnionOptionsForm& f) {
+            f.theLastDate->click();
+            return true;
+        };
+        {
+            const testsupport::RefusedReads disk(QStringLiteral("/registry.ini"));
+            w->DoUnionDeals();
+        }
+        QCOMPARE(table().RowsCount(), 2);
+        const auto& boxes = testsupport::Ui().shown;
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось прочитать файл настроек")) &&
+                     boxes[0].text.contains(QStringLiteral("Окно показывает значения по умолчанию")),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(boxes[1].text.startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\nНе удалось прочитать файл "
+                                                         "настроек")),
+                 qPrintable(boxes[1].text));
+        QCOMPARE(testsupport::ReadTextFile(store).toUtf8(), before);
+        QCOMPARE(mxUtils::LoadOrgData(), stored);
     }
 
     void unionJoinsWithTheChosenRule() {

@@ -69,10 +69,6 @@ QString SectionPrefix(QByteArrayView aName) {
     return ReadIniKey(aName) + QLatin1Char('/');
 }
 
-QString ChildPath(const QString& aGroup, const QString& aName) {
-    return aGroup.isEmpty() ? aName : aGroup + QLatin1Char('/') + aName;
-}
-
 }  // namespace
 
 IniDocument::IniDocument(const QByteArray& aBytes) {
@@ -125,6 +121,7 @@ void IniDocument::Index() {
     m_values.clear();
     m_lineOf.clear();
     m_names.clear();
+    m_named = false;
     // Sections in the order of their names, each one's lines in their order; a later value of a key
     // in place of an earlier one.
     std::vector<qsizetype> keys;
@@ -137,45 +134,50 @@ void IniDocument::Index() {
         m_values.insert(line.key, ReadIniValue(QByteArrayView(line.text).sliced(line.equals + 1, line.valueEnd - line.equals - 1)));
         m_lineOf.insert(line.key, i);
     }
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        AddNames(it.key());
 }
 
-void IniDocument::AddNames(const QString& aKey) {
-    const QStringList parts = aKey.split(QLatin1Char('/'));
+void IniDocument::AddNames(const QString& aKey) const {
     // The library's readers never reach a key with an empty part.
-    for (const QString& part : parts)
-        if (part.isEmpty()) return;
-    QString group;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        Names& names = m_names[group];
+    if (aKey.isEmpty() || aKey.startsWith(QLatin1Char('/')) || aKey.endsWith(QLatin1Char('/')) ||
+        aKey.contains(QLatin1String("//")))
+        return;
+    qsizetype from = 0;
+    for (qsizetype slash = aKey.indexOf(QLatin1Char('/')); slash >= 0; slash = aKey.indexOf(QLatin1Char('/'), from)) {
+        Names& names = m_names[from == 0 ? QString() : aKey.left(from - 1)];
         names.folded = false;
-        if (i + 1 == parts.size()) {
-            names.keys.insert(parts[i]);
-        } else {
-            names.groups.insert(parts[i]);
-            group = ChildPath(group, parts[i]);
-        }
+        names.groups.insert(aKey.mid(from, slash - from));
+        from = slash + 1;
     }
+    Names& names = m_names[from == 0 ? QString() : aKey.left(from - 1)];
+    names.folded = false;
+    names.keys.insert(aKey.mid(from));
 }
 
 const IniDocument::Names* IniDocument::NamesOf(const QString& aGroup) const {
+    if (!m_named) {
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+            AddNames(it.key());
+        m_named = true;
+    }
     const auto it = m_names.constFind(aGroup);
-    if (it == m_names.cend()) return nullptr;
-    if (!it->folded) {
+    return it == m_names.cend() ? nullptr : &*it;
+}
+
+const IniDocument::Names& IniDocument::Folded(const Names& aNames) {
+    if (!aNames.folded) {
         // The first name in order for each case-folded one: later inserts win, so they go last to first.
-        const auto fold = [](const QSet<QString>& aNames, QHash<QString, QString>& rFolded) {
-            QStringList sorted(aNames.cbegin(), aNames.cend());
+        const auto fold = [](const QSet<QString>& aSet, QHash<QString, QString>& rFolded) {
+            QStringList sorted(aSet.cbegin(), aSet.cend());
             std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
             rFolded.clear();
             for (const QString& name : std::as_const(sorted))
                 rFolded.insert(name.toCaseFolded(), name);
         };
-        fold(it->groups, it->foldedGroups);
-        fold(it->keys, it->foldedKeys);
-        it->folded = true;
+        fold(aNames.groups, aNames.foldedGroups);
+        fold(aNames.keys, aNames.foldedKeys);
+        aNames.folded = true;
     }
-    return &*it;
+    return aNames;
 }
 
 const IniValue* IniDocument::Find(const QString& aKey) const {
@@ -184,23 +186,21 @@ const IniValue* IniDocument::Find(const QString& aKey) const {
 }
 
 QString IniDocument::MatchGroup(const QString& aGroup, const QString& aName) const {
-    const auto it = m_names.constFind(aGroup);
-    if (it == m_names.cend()) return QString();
-    if (it->groups.contains(aName)) return aName;
-    return NamesOf(aGroup)->foldedGroups.value(aName.toCaseFolded());
+    const Names* names = NamesOf(aGroup);
+    if (!names) return QString();
+    return names->groups.contains(aName) ? aName : Folded(*names).foldedGroups.value(aName.toCaseFolded());
 }
 
 QString IniDocument::MatchKey(const QString& aGroup, const QString& aName) const {
-    const auto it = m_names.constFind(aGroup);
-    if (it == m_names.cend()) return QString();
-    if (it->keys.contains(aName)) return aName;
-    return NamesOf(aGroup)->foldedKeys.value(aName.toCaseFolded());
+    const Names* names = NamesOf(aGroup);
+    if (!names) return QString();
+    return names->keys.contains(aName) ? aName : Folded(*names).foldedKeys.value(aName.toCaseFolded());
 }
 
 QStringList IniDocument::ChildGroups(const QString& aGroup) const {
-    const auto it = m_names.constFind(aGroup);
-    if (it == m_names.cend()) return {};
-    QStringList groups(it->groups.cbegin(), it->groups.cend());
+    const Names* names = NamesOf(aGroup);
+    if (!names) return {};
+    QStringList groups(names->groups.cbegin(), names->groups.cend());
     std::sort(groups.begin(), groups.end());
     return groups;
 }
@@ -294,7 +294,7 @@ bool IniDocument::Set(const QString& aKey, const QVariant& aValue) {
     line.valueEnd = line.text.size();
     m_lineOf.insert(aKey, InsertLine(at, std::move(line)));
     m_values.insert(aKey, std::move(read));
-    AddNames(aKey);
+    if (m_named) AddNames(aKey);
     return true;
 }
 

@@ -66,8 +66,12 @@ private:
     };
 
     void Index();
-    void AddNames(const QString& aKey);
+    void AddNames(const QString& aKey) const;
+    // The names directly in aGroup (built on the first question: a file read only to be written
+    // back needs none).
     const Names* NamesOf(const QString& aGroup) const;
+    // aNames with their case-folded forms (made on the first question that needs them).
+    static const Names& Folded(const Names& aNames);
     qsizetype InsertLine(qsizetype aAt, Line aLine);
     qsizetype PlaceForNewKey(const QString& aKey, QString& rSection);
 
@@ -76,7 +80,8 @@ private:
     std::vector<Line> m_lines;
     QHash<QString, IniValue> m_values;
     QHash<QString, qsizetype> m_lineOf;  // the line a key's value comes from
-    QHash<QString, Names> m_names;
+    mutable QHash<QString, Names> m_names;
+    mutable bool m_named = false;
 };
 
 }  // namespace iniText

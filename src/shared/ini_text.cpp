@@ -274,23 +274,30 @@ void AppendEscaped(const QString& aText, QByteArray& rOut) {
     }
 }
 
-// The text of one value (not a list) with the library's forms applied.
-QString FormText(const QVariant& aValue) {
-    switch (aValue.typeId()) {
-    case QMetaType::UnknownType: return QStringLiteral("@Invalid()");
-    case QMetaType::QByteArray: return QLatin1String("@ByteArray(") + QLatin1String(aValue.toByteArray()) + QLatin1Char(')');
-    case QMetaType::QString:
+// A number the file holds as its text, read back as that text.
+bool IsWrittenAsText(int aType) {
+    switch (aType) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Bool:
     case QMetaType::Float:
-    case QMetaType::Double: {
+    case QMetaType::Double: return true;
+    default: return false;
+    }
+}
+
+// The text of one value (not a list) with the library's forms applied.
+QString FormText(const QVariant& aValue) {
+    if (aValue.typeId() == QMetaType::QString || IsWrittenAsText(aValue.typeId())) {
         const QString text = aValue.toString();
         if (text.contains(QChar::Null)) return QLatin1String("@String(") + text + QLatin1Char(')');
         return text.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + text : text;
     }
+    switch (aValue.typeId()) {
+    case QMetaType::UnknownType: return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: return QLatin1String("@ByteArray(") + QLatin1String(aValue.toByteArray()) + QLatin1Char(')');
     case QMetaType::QRect: {
         const QRect r = aValue.toRect();
         return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
@@ -329,20 +336,12 @@ QByteArray WrittenIniValue(const QVariant& aValue) {
 }
 
 QVariant ReadBackValue(const QVariant& aValue) {
-    switch (aValue.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-    case QMetaType::Float:
-    case QMetaType::Double: return aValue.toString();
-    default: return aValue;
-    }
+    return IsWrittenAsText(aValue.typeId()) ? QVariant(aValue.toString()) : aValue;
 }
 
 QString ReadIniKey(QByteArrayView aKey) {
     const QString key = QString::fromUtf8(aKey);
+    if (!key.contains(QLatin1Char('%'))) return QString(key).replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString out;
     out.reserve(key.size());
     for (qsizetype i = 0; i < key.size();) {

@@ -122,8 +122,7 @@ bool Publish(Change& aChange, QString& rError) {
     const QByteArray bytes = aChange.document.Bytes();
     // What the file is to hold: every value it held but those the change set or removed, as the
     // change made them. The bytes must read so.
-    IniDocument written(bytes);
-    if (!SameValues(written, aChange.document)) {
+    if (!SameValues(IniDocument(bytes), aChange.document)) {
         rError = kCannotStore;
         return false;
     }
@@ -171,7 +170,8 @@ bool Publish(Change& aChange, QString& rError) {
         return false;
     }
     if (now.look.IsFile()) KeepTimesIncreasing(target, now.look.modifiedNs);
-    NoteWritten(std::make_shared<const IniDocument>(std::move(written)), LookAtStore(target));
+    // The edited lines are the file's reading now (the names of its keys found once, kept).
+    NoteWritten(std::make_shared<const IniDocument>(std::move(aChange.document)), bytes, LookAtStore(target));
     return true;
 }
 

@@ -34,6 +34,7 @@ struct Cached {
     StoreLook look;
     std::shared_ptr<const IniDocument> document;
     Unread unread;
+    QByteArray bytes;  // what the document was read from
 };
 
 // What the program last read of the user's file, to tell a file written in place that is not done yet.
@@ -90,6 +91,7 @@ Unread Refused(const QString& aPath, int aErrno) {
     unread.cause = Unread::Cause::Refused;
     unread.path = aPath;
     unread.error = aErrno;
+    unread.place = settingsWords::ReadRefusalPlace(aPath, aErrno);
     return unread;
 }
 
@@ -152,7 +154,7 @@ StoreLook LookAtStore(const QString& aPath) {
 QString Unread::Text(const Outcome& aOutcome) const {
     switch (cause) {
     case Cause::None: return QString();
-    case Cause::Refused: return settingsWords::SettingsReadRefusal(path, error, settingsWords::StoreUnread(), aOutcome);
+    case Cause::Refused: return settingsWords::SettingsReadRefusal(path, error, settingsWords::StoreUnread(), aOutcome, &place);
     case Cause::Others: return settingsWords::OthersPlace(others, path, aOutcome);
     case Cause::Changing: return settingsWords::Changing(path, false, aOutcome);
     }
@@ -190,7 +192,7 @@ std::shared_ptr<const IniDocument> Read(const QString& aPath, bool aAfresh) {
         return cached.document ? cached.document : NotTaken(aPath, cached.unread);
     const bool user = IsUserStore(aPath);
     if (now.look.IsAbsent()) {
-        cached = Cached{now, NoValues(), Unread()};
+        cached = Cached{now, NoValues(), Unread(), QByteArray()};
         return NoValues();
     }
     // What a refused read leaves is not the file: the next read asks the system again.
@@ -207,11 +209,11 @@ std::shared_ptr<const IniDocument> Read(const QString& aPath, bool aAfresh) {
         Unread changing;
         changing.cause = Unread::Cause::Changing;
         changing.path = aPath;
-        cached = Cached{now, nullptr, changing};
+        cached = Cached{now, nullptr, changing, QByteArray()};
         return NotTaken(aPath, changing);
     }
     if (user) state.known = Known{now, document->Values().size()};
-    cached = Cached{now, document, Unread()};
+    cached = Cached{now, document, Unread(), bytes};
     return document;
 }
 
@@ -279,14 +281,16 @@ bool ReadStoreForChange(std::shared_ptr<const IniDocument>& rDocument, StoreLook
             rError = settingsWords::SettingsReadRefusal(store, error, settingsWords::StoreUnread());
             return false;
         }
-        rDocument = std::make_shared<const IniDocument>(bytes);
+        // The same bytes as the reading kept: the same values.
+        const Cached& kept = state.cache.value(store);
+        rDocument = kept.document && kept.bytes == bytes ? kept.document : std::make_shared<const IniDocument>(bytes);
         const qsizetype count = rDocument->Values().size();
         // A file of no values the program knew nothing of is looked at again too: its writer may be
         // about to fill it; one that stays so is taken.
         const bool fewer = FewerThanKnown(rLook, count);
         if (!fewer && (count > 0 || state.known || waited >= kSettleMs)) {
             state.known = Known{rLook, count};
-            state.cache.insert(store, Cached{rLook, rDocument, Unread()});
+            state.cache.insert(store, Cached{rLook, rDocument, Unread(), bytes});
             return true;
         }
         if (waited >= kSettleMs) {
@@ -297,10 +301,10 @@ bool ReadStoreForChange(std::shared_ptr<const IniDocument>& rDocument, StoreLook
     }
 }
 
-void NoteWritten(std::shared_ptr<const IniDocument> aDocument, const StoreLook& aLook) {
+void NoteWritten(std::shared_ptr<const IniDocument> aDocument, const QByteArray& aBytes, const StoreLook& aLook) {
     ReadingState& state = Reading();
     state.known = Known{aLook, aDocument->Values().size()};
-    state.cache.insert(mRegistryTools::UserStorePath(), Cached{aLook, std::move(aDocument), Unread()});
+    state.cache.insert(mRegistryTools::UserStorePath(), Cached{aLook, std::move(aDocument), Unread(), aBytes});
 }
 
 ReadWatch::ReadWatch() {

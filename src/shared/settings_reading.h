@@ -38,6 +38,7 @@ struct Unread {
     QString path;   // the file, or the other user's folder, file or link
     int error = 0;  // Refused: the system's error number (0: none known)
     settingsWords::Others others = settingsWords::Others::Folder;
+    settingsWords::ReadPlace place;  // Refused: where it was told then
 
     bool IsRead() const { return cause == Cause::None; }
     // The refusal in the words of every refusal of the settings, with aOutcome.
@@ -75,8 +76,8 @@ Unread OthersInPlace();
 // fewer values than the program last read from it is looked at again for a moment; one that stays so
 // is refused. False with the words of the refusal in rError.
 bool ReadStoreForChange(std::shared_ptr<const iniText::IniDocument>& rDocument, StoreLook& rLook, QString& rError);
-// The user's file as the program has just written it.
-void NoteWritten(std::shared_ptr<const iniText::IniDocument> aDocument, const StoreLook& aLook);
+// The user's file as the program has just written it: what it holds, its bytes, its look.
+void NoteWritten(std::shared_ptr<const iniText::IniDocument> aDocument, const QByteArray& aBytes, const StoreLook& aLook);
 
 // Notes, for its lifetime, whether a read of the user's settings gave a reader the defaults: a
 // dialog that loads its values under one says so when it opens and stores nothing.

@@ -76,22 +76,24 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat, const 
            aOutcome.outcome + QStringLiteral("\r\n") + (aRemedy.isEmpty() ? remedy : aRemedy);
 }
 
-QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat, const Outcome& aOutcome) {
-    const QString what = aWhat.arg(QDir::toNativeSeparators(aPath));
-    if (mErrorHandling::ShortageOfErrno(aErrno) != ProgramError::Shortage::Rights)
-        return Refusal(aErrno, QFileInfo(aPath).absolutePath(), what, QStringLiteral("Папка настроек"), QString(), aOutcome);
+ReadPlace ReadRefusalPlace(const QString& aPath, int aErrno) {
+    const QString own = QDir::cleanPath(QFileInfo(aPath).absolutePath());
+    if (mErrorHandling::ShortageOfErrno(aErrno) != ProgramError::Shortage::Rights) return {own, QStringLiteral("Папка настроек"), QString()};
     if (ForbidsItsUser(aPath, R_OK))
-        return Refusal(aErrno, aPath, what, QStringLiteral("Файл настроек"),
-                       QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и ") + aOutcome.again,
-                       aOutcome);
+        return {aPath, QStringLiteral("Файл настроек"), QStringLiteral("Разрешите чтение этого файла (или попросите об этом администратора) и ")};
     // The folder the system would not let the user into: the settings' own, or one above it (its
     // nearest one the system shows).
-    const QString own = QDir::cleanPath(QFileInfo(aPath).absolutePath());
     const QString closed = fileLook::NearestFolder(aPath);
-    return Refusal(aErrno, closed.isEmpty() ? own : closed, what,
-                   closed.isEmpty() || closed == own ? QStringLiteral("Папка настроек") : QStringLiteral("Папка"),
-                   QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и ") + aOutcome.again,
-                   aOutcome);
+    return {closed.isEmpty() ? own : closed,
+            closed.isEmpty() || closed == own ? QStringLiteral("Папка настроек") : QStringLiteral("Папка"),
+            QStringLiteral("Разрешите доступ к этой папке (или попросите об этом администратора) и ")};
+}
+
+QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat, const Outcome& aOutcome,
+                            const ReadPlace* aPlace) {
+    const ReadPlace place = aPlace ? *aPlace : ReadRefusalPlace(aPath, aErrno);
+    return Refusal(aErrno, place.folder, aWhat.arg(QDir::toNativeSeparators(aPath)), place.place,
+                   place.remedy.isEmpty() ? QString() : place.remedy + aOutcome.again, aOutcome);
 }
 
 QString FolderNotMade(int aErrno, const QString& aNotMade) {
@@ -122,32 +124,25 @@ QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrn
 QString OthersPlace(Others aWhat, const QString& aPath, const Outcome& aOutcome) {
     // Asking the system again changes nothing, and in a shared folder only the owner or the
     // administrator may remove another user's entry; a folder of the user's own is the way out.
-    QString what, place, remove;
-    switch (aWhat) {
-    case Others::Folder:
-        what = QStringLiteral("На месте папки настроек стоит папка другого пользователя; чужую папку программа не "
-                              "использует.");
-        place = QStringLiteral("Папка другого пользователя");
-        remove = QStringLiteral("её владельца или администратора удалить эту папку");
-        break;
-    case Others::File:
-        what = QStringLiteral("На месте файла настроек стоит файл другого пользователя; чужой файл программа не "
-                              "использует.");
-        place = QStringLiteral("Файл другого пользователя");
-        remove = QStringLiteral("его владельца или администратора удалить этот файл");
-        break;
-    case Others::FolderLink:
-    case Others::FileLink:
-        what = aWhat == Others::FolderLink ? QStringLiteral("На месте папки настроек стоит символическая ссылка другого "
-                                                            "пользователя; чужую ссылку программа не использует.")
-                                           : QStringLiteral("На месте файла настроек стоит символическая ссылка другого "
-                                                            "пользователя; чужую ссылку программа не использует.");
-        place = QStringLiteral("Ссылка другого пользователя");
-        remove = QStringLiteral("её владельца или администратора удалить эту ссылку");
-        break;
-    }
-    return what + mErrorHandling::ReasonAndPlaceLines(0, place, QDir::cleanPath(aPath)) + aOutcome.outcome +
-           QStringLiteral("\r\nПопросите ") + remove +
+    struct Words {
+        const char* what;
+        const char* place;
+        const char* remove;
+    };
+    static const Words kWords[] = {
+        {"На месте папки настроек стоит папка другого пользователя; чужую папку программа не использует.",
+         "Папка другого пользователя", "её владельца или администратора удалить эту папку"},
+        {"На месте папки настроек стоит символическая ссылка другого пользователя; чужую ссылку программа не использует.",
+         "Ссылка другого пользователя", "её владельца или администратора удалить эту ссылку"},
+        {"На месте файла настроек стоит файл другого пользователя; чужой файл программа не использует.",
+         "Файл другого пользователя", "его владельца или администратора удалить этот файл"},
+        {"На месте файла настроек стоит символическая ссылка другого пользователя; чужую ссылку программа не использует.",
+         "Ссылка другого пользователя", "её владельца или администратора удалить эту ссылку"},
+    };
+    const Words& words = kWords[int(aWhat)];
+    return QString::fromUtf8(words.what) +
+           mErrorHandling::ReasonAndPlaceLines(0, QString::fromUtf8(words.place), QDir::cleanPath(aPath)) +
+           aOutcome.outcome + QStringLiteral("\r\nПопросите ") + QString::fromUtf8(words.remove) +
            QStringLiteral(" либо задайте для настроек свою папку (переменная окружения XDG_CONFIG_HOME) и "
                           "перезапустите программу.");
 }

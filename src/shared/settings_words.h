@@ -23,9 +23,21 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat = QStri
                 const QString& aPlace = QStringLiteral("Папка настроек"), const QString& aRemedy = QString(),
                 const Outcome& aOutcome = Outcome());
 
+// Where a refused read of aPath is told, as things stood when it was refused: the file itself where
+// its bits keep it from the user, the folder the system would not let the user into, else the
+// settings' folder; and the start of what to do there (empty: what aErrno calls for).
+struct ReadPlace {
+    QString folder;
+    QString place;
+    QString remedy;
+    bool operator==(const ReadPlace&) const = default;
+};
+ReadPlace ReadRefusalPlace(const QString& aPath, int aErrno);
+
 // A read of the settings file (or of its copy) at aPath that the system refused. aWhat: StoreUnread()
-// or CopyUnread().
-QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat, const Outcome& aOutcome = Outcome());
+// or CopyUnread(); aPlace: where it was told when it was refused (by default, where it is now).
+QString SettingsReadRefusal(const QString& aPath, int aErrno, const QString& aWhat, const Outcome& aOutcome = Outcome(),
+                            const ReadPlace* aPlace = nullptr);
 
 // The folder aNotMade on the way to the settings could not be made.
 QString FolderNotMade(int aErrno, const QString& aNotMade);
@@ -35,7 +47,7 @@ QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrn
 
 // What stands where the settings' folder (or their file) goes is another user's: aWhat one of
 // Others, aPath where it stands. The program does not use it.
-enum class Others { Folder, FolderLink, File, FileLink };
+enum class Others { Folder, FolderLink, File, FileLink };  // in the order of their words
 QString OthersPlace(Others aWhat, const QString& aPath, const Outcome& aOutcome = Outcome());
 
 // The settings file at aPath holds fewer values than the program last read from it, and the program

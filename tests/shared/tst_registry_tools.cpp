@@ -632,11 +632,7 @@ private slots:
         {
             testsupport::RefusedReads disk(QStringLiteral("/registry.ini"));
             // The file as it was read stays the program's while it is unchanged; a changed one is read again.
-            QVERIFY(putUserStore(fixture("settings-kept.ini")));
-            QFile store(UserStorePath());
-            QVERIFY(store.open(QIODevice::ReadWrite));
-            QVERIFY(store.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
-            store.close();
+            QVERIFY(testsupport::MarkChanged(UserStorePath()));
             QCOMPARE(editor(), QStringLiteral("?"));
         }
         QCOMPARE(editor(), QStringLiteral("mousepad --geometry=80,40 %f"));

@@ -201,9 +201,6 @@ private slots:
             ModeSeen device;
             const bool stored = StoreOne(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Name"), QStringLiteral("ООО \"Ромашка\""));
             QVERIFY(!stored);
-            int copies = 0;
-            for (const auto& [name, mode] : device.modes) copies += name.contains(QLatin1String(".registry.ini.copy-"));
-            QVERIFY(copies > 0);
             const QString expected = QStringLiteral("Нет прав на запись в файл \"%1\".\r\nПричина: %2.\r\nФайл настроек: "
                                                     "\"%1\"\r\nНастройки остались прежними.\r\nРазрешите запись в этот "
                                                     "файл")

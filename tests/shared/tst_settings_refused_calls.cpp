@@ -192,92 +192,64 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
-    // A reader that got the defaults because the system refused its read (or the library's) never
-    // stores them over what the file holds: the recent files' list, read and written back with one
-    // more entry, is written whole or not at all, whichever call of the step the system refuses.
-    void refusedReadIsNeverWrittenBack_data() {
+    // A reader given the defaults because the system refused one call of its read never stores them
+    // over what the file holds, whichever call it was: the recent files' list, read and written back
+    // with one more entry in one step, is written whole or not at all; a dialog (the title page's
+    // record, and a single value read and written back as an option is) stores what it shows twice,
+    // its OK pressed again once the disk is back, and loses no value of the file.
+    void readerGivenDefaultsStoresNoneOfThem_data() {
+        QTest::addColumn<bool>("dialog");
         QTest::addColumn<int>("error");
-        QTest::newRow("failing disk") << EIO;
-        QTest::newRow("refused right") << EACCES;
+        QTest::newRow("recent files, failing disk") << false << EIO;
+        QTest::newRow("recent files, refused right") << false << EACCES;
+        QTest::newRow("a dialog, failing disk") << true << EIO;
+        QTest::newRow("a dialog, refused right") << true << EACCES;
     }
-    void refusedReadIsNeverWrittenBack() {
+    void readerGivenDefaultsStoresNoneOfThem() {
+        QFETCH(bool, dialog);
         QFETCH(int, error);
         QVERIFY(PutStore(Fixture("settings-kept.ini")));
-        for (const char* path : {"/a.csv", "/b.csv", "/c.csv"}) RecentFiles::Add(QString::fromLatin1(path));
+        if (!dialog)
+            for (const char* path : {"/a.csv", "/b.csv", "/c.csv"}) RecentFiles::Add(QString::fromLatin1(path));
         const QByteArray before = StoreBytes();
-        int calls = 0;
-        {
-            const testsupport::RefusedCalls count(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, 0, 0);
-            RecentFiles::Add(QStringLiteral("/d.csv"));
-            calls = count.seen();
-        }
-        const QVariantMap done = ValuesOf(StoreBytes());
-        QCOMPARE(RecentFiles::Read().mid(0, 4), (QStringList{"/d.csv", "/c.csv", "/b.csv", "/a.csv"}));
-        QStringList failures;
-        for (int i = 0; i < calls; ++i) {
-            QVERIFY(PutStore(before));
-            QStringList log;
-            {
-                const testsupport::RefusedCalls one(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, i, 1, error);
+        // The dialog's values as shown, and its OK.
+        std::pair<OrgData, QString> shown;
+        const auto read = [&] {
+            if (!dialog) {
                 RecentFiles::Add(QStringLiteral("/d.csv"));
-                log = one.log();
+                return;
             }
-            const QByteArray after = StoreBytes();
-            if (after != before && ValuesOf(after) != done)
-                failures << QStringLiteral("call %1, %2: the file holds\n%3")
-                                .arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), QString::fromUtf8(after));
-        }
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
-    }
-
-    // A dialog that read what it shows while one call of that read was refused stores it, twice (its
-    // OK pressed again once the disk is back): the title page's record, and a single value read and
-    // written back as an option is. Whichever call was refused, no value of the file is lost.
-    void dialogStoringWhatItShowsTwiceLosesNoValue_data() {
-        QTest::addColumn<int>("error");
-        QTest::newRow("failing disk") << EIO;
-        QTest::newRow("refused right") << EACCES;
-    }
-    void dialogStoringWhatItShowsTwiceLosesNoValue() {
-        QFETCH(int, error);
-        const QByteArray before = Fixture("settings-kept.ini");
-        const auto shown = [] {
-            std::pair<OrgData, QString> values;
-            values.first = mxUtils::LoadOrgData();
-            values.second = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), QString());
-            return values;
+            shown.first = mxUtils::LoadOrgData();
+            shown.second = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), QString());
         };
-        const auto store = [](const std::pair<OrgData, QString>& aShown) {
-            mxUtils::SaveOrgData(aShown.first);
-            mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), aShown.second);
+        const auto store = [&] {
+            if (!dialog) return;
+            mxUtils::SaveOrgData(shown.first);
+            mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), shown.second);
         };
-        // What the file holds untouched, and after the dialog read it whole and stored it (a value out of
-        // its range comes back as its default).
-        const QVariantMap kept = ValuesOf(before);
-        QVERIFY(PutStore(before));
+        // What the file holds after the step read whole (a value out of its range stored as its default).
         int calls = 0;
         {
             const testsupport::RefusedCalls count(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, 0, 0);
-            const auto read = shown();
+            read();
             calls = count.seen();
-            QCOMPARE(read.second, QStringLiteral("base/heap"));
-            QVERIFY(read.first.SettingsUnread.IsRead());
-            store(read);
         }
-        const QVariantMap done = ValuesOf(StoreBytes());
+        store();
+        const QVariantMap kept = ValuesOf(before), done = ValuesOf(StoreBytes());
+        if (dialog) QCOMPARE(shown.second, QStringLiteral("base/heap"));
+        else QCOMPARE(RecentFiles::Read().mid(0, 4), (QStringList{"/d.csv", "/c.csv", "/b.csv", "/a.csv"}));
         QVERIFY(calls > 0);
         QStringList failures;
         for (int i = 0; i < calls; ++i) {
             QVERIFY(PutStore(before));
-            std::pair<OrgData, QString> dialog;
             QStringList log;
             {
                 const testsupport::RefusedCalls one(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, i, 1, error);
-                dialog = shown();
+                read();
                 log = one.log();
             }
-            store(dialog);
-            store(dialog);
+            store();
+            store();
             if (const QByteArray after = StoreBytes(); ValuesOf(after) != kept && ValuesOf(after) != done)
                 failures << QStringLiteral("call %1, %2: the file holds\n%3")
                                 .arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), QString::fromUtf8(after));

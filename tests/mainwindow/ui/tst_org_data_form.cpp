@@ -13,7 +13,6 @@
 #include "when_open.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDir>
 #include <QComboBox>
 #include <QLabel>
@@ -345,11 +344,7 @@ private slots:
         window.theStartingActionsTimer->stop();
         testsupport::Ui().shown.clear();
         // Changed since the program read it (the disk fails reading it from now on).
-        {
-            QFile file(store);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
-        }
+        QVERIFY(testsupport::MarkChanged(store));
         std::optional<testsupport::RefusedReads> disk(std::in_place, QStringLiteral("/registry.ini"));
         QString shownName;
         bool stayedOpen = false;
@@ -364,17 +359,8 @@ private slots:
         window.DoOrgProps(false);
         QVERIFY(stayedOpen);
         QCOMPARE(shownName, QString());
-        const auto& boxes = testsupport::Ui().shown;
-        QCOMPARE(boxes.size(), 3);
-        const QString unread = QStringLiteral("Не удалось прочитать файл настроек \"%1\".").arg(QDir::toNativeSeparators(store));
-        QCOMPARE(boxes[0].title, QStringLiteral("Титульный лист"));
-        QVERIFY2(boxes[0].text.startsWith(unread) &&
-                     boxes[0].text.contains(QStringLiteral("Окно показывает значения по умолчанию, а не сохранённые")),
-                 qPrintable(boxes[0].text));
-        for (int ok = 1; ok <= 2; ++ok)
-            QVERIFY2(boxes[ok].text.startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\n") + unread) &&
-                         boxes[ok].text.contains(QStringLiteral("Окно открыто со значениями по умолчанию")),
-                     qPrintable(boxes[ok].text));
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown, QStringLiteral("Титульный лист"), store, 2),
+                 QString());
         QCOMPARE(ReadAll(store), before);
         const OrgData kept = mxUtils::LoadOrgData();
         QCOMPARE(kept.OrgName, stored.OrgName);

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -211,12 +210,8 @@ private slots:
         Store("AutoRoundSum", "1");
         Store("PartsNumberingMode", "2");
         const QString store = mRegistryTools::UserStorePath();
-        {
-            // Changed since the program read it (the disk fails reading it from now on).
-            QFile file(store);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
-        }
+        // Changed since the program read it (the disk fails reading it from now on).
+        QVERIFY(testsupport::MarkChanged(store));
         std::optional<testsupport::RefusedReads> disk(std::in_place, QStringLiteral("/registry.ini"));
         QString shown;
         bool stayedOpen = false;
@@ -231,16 +226,7 @@ private slots:
         OptionsFrm::Execute();
         QVERIFY(stayedOpen);
         QCOMPARE(shown, QStringLiteral("0000 0 1"));
-        const auto& boxes = testsupport::Ui().shown;
-        QCOMPARE(boxes.size(), 3);
-        const QString unread = QStringLiteral("Не удалось прочитать файл настроек \"%1\".").arg(QDir::toNativeSeparators(store));
-        QCOMPARE(boxes[0].title, QStringLiteral("Настройки"));
-        QVERIFY2(boxes[0].text.startsWith(unread) &&
-                     boxes[0].text.contains(QStringLiteral("Окно показывает значения по умолчанию, а не сохранённые")),
-                 qPrintable(boxes[0].text));
-        for (int ok = 1; ok <= 2; ++ok)
-            QVERIFY2(boxes[ok].text.startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\n") + unread),
-                     qPrintable(boxes[ok].text));
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown, QStringLiteral("Настройки"), store, 2), QString());
         QCOMPARE(StoredSix(), QStringLiteral("? ? 1 ? 2 ?"));
     }
 

@@ -12,7 +12,6 @@
 #include "../tst_bulk_edit_support.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,12 +141,8 @@ private slots:
         QVERIFY(mxUtils::SaveOrgData(stored));
         twoRows();
         const QString store = mRegistryTools::UserStorePath();
-        {
-            // Changed since the program read it (the disk fails reading it from now on).
-            QFile file(store);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
-        }
+        // Changed since the program read it (the disk fails reading it from now on).
+        QVERIFY(testsupport::MarkChanged(store));
         const QByteArray before = testsupport::ReadTextFile(store).toUtf8();
         UnionOptionsForm::TestAnswer = [](UnionOptionsForm& f) {
             f.theLastDate->click();
@@ -158,14 +153,9 @@ private slots:
             w->DoUnionDeals();
         }
         QCOMPARE(table().RowsCount(), 2);
-        const auto& boxes = testsupport::Ui().shown;
-        QCOMPARE(boxes.size(), 2);
-        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось прочитать файл настроек")) &&
-                     boxes[0].text.contains(QStringLiteral("Окно показывает значения по умолчанию")),
-                 qPrintable(boxes[0].text));
-        QVERIFY2(boxes[1].text.startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\nНе удалось прочитать файл "
-                                                         "настроек")),
-                 qPrintable(boxes[1].text));
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown,
+                                                         QStringLiteral("Объединение одинаковых предметов сделок"), store, 1),
+                 QString());
         QCOMPARE(testsupport::ReadTextFile(store).toUtf8(), before);
         QCOMPARE(mxUtils::LoadOrgData(), stored);
     }

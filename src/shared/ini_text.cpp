@@ -1,6 +1,13 @@
 #include "shared/ini_text.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
 
 namespace iniText {
 
@@ -9,14 +16,332 @@ const QByteArray& Utf8Mark() {
     return mark;
 }
 
+bool IniValue::IsList() const {
+    return !listText.isNull();
+}
+
 namespace {
 
+int HexDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
 
-// A key or section name of the INI file as the settings library reads it: "\\" parts names as "/"
-// does, "%XX" is a character of code XX, "%UXXXX" a UTF-16 unit; a "%" that starts neither stands
-// for itself.
-QString UnescapedIniKey(QByteArrayView aKey) {
+bool IsIniBlankChar(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Blanks at the end of aText cut, down to aKeep characters.
+void ChopBlanks(QString& aText, qsizetype aKeep) {
+    qsizetype end = aText.size();
+    while (end > aKeep && IsIniBlankChar(aText[end - 1]))
+        --end;
+    aText.truncate(end);
+}
+
+// The arguments of "@Rect(x y w h)" and its kin: blanks part them; the ")" ends one.
+QStringList FormArguments(const QString& aText, qsizetype aOpen) {
+    QStringList args;
+    QString item;
+    for (qsizetype i = aOpen + 1; i < aText.size(); ++i) {
+        const QChar c = aText[i];
+        if (c == QLatin1Char(')')) {
+            args.append(item);
+        } else if (c == QLatin1Char(' ')) {
+            args.append(item);
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    return args;
+}
+
+// One text of the file as the value it stands for: the library's forms of values other than texts,
+// "@@" before a text that starts with "@", "@String(...)" around one holding U+0000.
+QVariant TextValue(const QString& aText) {
+    if (!aText.startsWith(QLatin1Char('@'))) return aText;
+    if (aText.endsWith(QLatin1Char(')'))) {
+        if (aText.startsWith(QLatin1String("@ByteArray("))) return QStringView(aText).sliced(11).chopped(1).toLatin1();
+        if (aText.startsWith(QLatin1String("@String("))) return aText.sliced(8).chopped(1);
+        const bool time = aText.startsWith(QLatin1String("@DateTime("));
+        if (time || aText.startsWith(QLatin1String("@Variant("))) {
+            QByteArray bytes = QStringView(aText).sliced(time ? 10 : 9).toLatin1();
+            QDataStream stream(&bytes, QIODevice::ReadOnly);
+            stream.setVersion(time ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            QVariant value;
+            stream >> value;
+            return value;
+        }
+        if (aText.startsWith(QLatin1String("@Rect("))) {
+            const QStringList a = FormArguments(aText, 5);
+            if (a.size() == 4) return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+        } else if (aText.startsWith(QLatin1String("@Size("))) {
+            const QStringList a = FormArguments(aText, 5);
+            if (a.size() == 2) return QSize(a[0].toInt(), a[1].toInt());
+        } else if (aText.startsWith(QLatin1String("@Point("))) {
+            const QStringList a = FormArguments(aText, 6);
+            if (a.size() == 2) return QPoint(a[0].toInt(), a[1].toInt());
+        } else if (aText == QLatin1String("@Invalid()")) {
+            return QVariant();
+        }
+    }
+    if (aText.startsWith(QLatin1String("@@"))) return aText.sliced(1);
+    return aText;
+}
+
+// A list's texts as a list value: texts, or values where an item is in a form of its own (one "@").
+QVariant ListValue(QStringList aItems) {
+    for (const QString& item : std::as_const(aItems)) {
+        if (item.startsWith(QLatin1Char('@')) && !item.startsWith(QLatin1String("@@"))) {
+            QVariantList values;
+            values.reserve(aItems.size());
+            for (const QString& each : std::as_const(aItems))
+                values.append(TextValue(each));
+            return values;
+        }
+    }
+    for (QString& item : aItems)
+        if (item.startsWith(QLatin1Char('@'))) item.remove(0, 1);
+    return aItems;
+}
+
+}  // namespace
+
+IniValue ReadIniValue(QByteArrayView aRaw) {
+    // Two readings in one pass: the library's items (blanks around each cut, commas parting them)
+    // and the one text as typed (commas and the blanks beside them kept).
+    QStringList items;
+    QString item, typed;
+    bool list = false;
+    bool quoted = false;       // inside quotes
+    bool itemQuoted = false;   // the current item holds a quote: its end blanks stay
+    qsizetype itemKeep = 0;    // the item's end blanks are not cut below this length
+    qsizetype typedKeep = 0;   // nor the typed text's
+    bool cutAtEnd = true;      // a final "\" or "\x" leaves the blanks before it
+    QStringDecoder decode(QStringDecoder::Utf8);
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < aRaw.size() && (aRaw[i] == ' ' || aRaw[i] == '\t'))
+            ++i;
+        itemKeep = item.size();
+        typedKeep = typed.size();
+    };
+    const auto append = [&](const QString& aText) {
+        item += aText;
+        typed += aText;
+    };
+    const auto appendUnit = [&](char16_t aUnit) {
+        item += QChar(aUnit);
+        typed += QChar(aUnit);
+    };
+    skipBlanks();
+    while (i < aRaw.size()) {
+        const char c = aRaw[i];
+        if (c == '\\') {
+            if (++i == aRaw.size()) {
+                cutAtEnd = false;
+                break;
+            }
+            const char e = aRaw[i++];
+            switch (e) {
+            case 'a': appendUnit(u'\a'); break;
+            case 'b': appendUnit(u'\b'); break;
+            case 'f': appendUnit(u'\f'); break;
+            case 'n': appendUnit(u'\n'); break;
+            case 'r': appendUnit(u'\r'); break;
+            case 't': appendUnit(u'\t'); break;
+            case 'v': appendUnit(u'\v'); break;
+            case '"':
+            case '?':
+            case '\'':
+            case '\\': appendUnit(char16_t(e)); break;
+            case 'x':
+                // Every hex digit that follows, as one UTF-16 unit; none: nothing.
+                if (i == aRaw.size()) {
+                    cutAtEnd = false;
+                } else if (HexDigit(aRaw[i]) >= 0) {
+                    char16_t unit = 0;
+                    for (; i < aRaw.size() && HexDigit(aRaw[i]) >= 0; ++i)
+                        unit = char16_t((unit << 4) + HexDigit(aRaw[i]));
+                    appendUnit(unit);
+                }
+                break;
+            default:
+                // Octal digits as one unit; any other escaped character is dropped.
+                if (e >= '0' && e <= '7') {
+                    char16_t unit = char16_t(e - '0');
+                    for (; i < aRaw.size() && aRaw[i] >= '0' && aRaw[i] <= '7'; ++i)
+                        unit = char16_t((unit << 3) + (aRaw[i] - '0'));
+                    appendUnit(unit);
+                }
+            }
+            itemKeep = item.size();
+            typedKeep = typed.size();
+            if (!cutAtEnd) break;
+        } else if (c == '"') {
+            ++i;
+            quoted = !quoted;
+            itemQuoted = true;
+            if (!quoted) skipBlanks();
+        } else if (c == ',' && !quoted) {
+            ++i;
+            if (!itemQuoted) ChopBlanks(item, itemKeep);
+            list = true;
+            items.append(item);
+            item.clear();
+            itemQuoted = false;
+            typed += QLatin1Char(',');
+            // The library skips the blanks after a comma; the typed text keeps them.
+            const qsizetype from = i;
+            skipBlanks();
+            typed += QString::fromLatin1(aRaw.sliced(from, i - from));
+            typedKeep = typed.size() - (i - from);
+        } else {
+            qsizetype j = i + 1;
+            while (j < aRaw.size() && aRaw[j] != '\\' && aRaw[j] != '"' && aRaw[j] != ',')
+                ++j;
+            append(decode(aRaw.sliced(i, j - i)));
+            i = j;
+        }
+    }
+    if (cutAtEnd && !itemQuoted) {
+        ChopBlanks(item, itemKeep);
+        ChopBlanks(typed, typedKeep);
+    }
+    IniValue value;
+    value.text = aRaw.trimmed().toByteArray();
+    if (!list) {
+        value.value = TextValue(item);
+        return value;
+    }
+    items.append(item);
+    value.value = ListValue(items);
+    value.listText = typed.isNull() ? QString(QLatin1String("")) : typed;
+    return value;
+}
+
+namespace {
+
+// One text as the library writes it (after its forms were applied), appended to rOut: escapes for
+// control characters, quotes around a text with ";", "," or "=" or with a blank at an end. The texts
+// of the forms that hold bytes keep them as Latin-1, the others go as UTF-8.
+void AppendEscaped(const QString& aText, QByteArray& rOut) {
+    const bool utf8 = !(aText.startsWith(QLatin1String("@ByteArray(")) || aText.startsWith(QLatin1String("@Variant(")) ||
+                        aText.startsWith(QLatin1String("@DateTime(")));
+    const qsizetype start = rOut.size();
+    bool quotes = false;
+    bool hexMayFollow = false;  // the escape before would take a hex digit for part of it
+    QStringEncoder encode(QStringEncoder::Utf8);
+    for (const QChar qc : aText) {
+        const char16_t c = qc.unicode();
+        if (c == ';' || c == ',' || c == '=') quotes = true;
+        if (hexMayFollow && c < 0x80 && HexDigit(char(c)) >= 0) {
+            rOut += "\\x" + QByteArray::number(int(c), 16);
+            continue;
+        }
+        hexMayFollow = false;
+        switch (c) {
+        case u'\0':
+            rOut += "\\0";
+            hexMayFollow = true;
+            break;
+        case u'\a': rOut += "\\a"; break;
+        case u'\b': rOut += "\\b"; break;
+        case u'\f': rOut += "\\f"; break;
+        case u'\n': rOut += "\\n"; break;
+        case u'\r': rOut += "\\r"; break;
+        case u'\t': rOut += "\\t"; break;
+        case u'\v': rOut += "\\v"; break;
+        case u'"':
+        case u'\\':
+            rOut += '\\';
+            rOut += char(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && !utf8) || c == 0xFEFF) {
+                rOut += "\\x" + QByteArray::number(int(c), 16);
+                hexMayFollow = true;
+            } else if (utf8) {
+                rOut += encode(QStringView(&qc, 1));
+            } else {
+                rOut += char(c);
+            }
+        }
+    }
+    if (quotes || (rOut.size() > start && (rOut[start] == ' ' || rOut.back() == ' '))) {
+        rOut.insert(start, '"');
+        rOut += '"';
+    }
+}
+
+// A number the file holds as its text, read back as that text.
+bool IsWrittenAsText(int aType) {
+    switch (aType) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: return true;
+    default: return false;
+    }
+}
+
+// The text of one value (not a list) with the library's forms applied.
+QString FormText(const QVariant& aValue) {
+    if (aValue.typeId() == QMetaType::QString || IsWrittenAsText(aValue.typeId())) {
+        const QString text = aValue.toString();
+        if (text.contains(QChar::Null)) return QLatin1String("@String(") + text + QLatin1Char(')');
+        return text.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + text : text;
+    }
+    switch (aValue.typeId()) {
+    case QMetaType::UnknownType: return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: return QLatin1String("@ByteArray(") + QLatin1String(aValue.toByteArray()) + QLatin1Char(')');
+    case QMetaType::QRect: {
+        const QRect r = aValue.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: return QString::asprintf("@Size(%d %d)", aValue.toSize().width(), aValue.toSize().height());
+    case QMetaType::QPoint: return QString::asprintf("@Point(%d %d)", aValue.toPoint().x(), aValue.toPoint().y());
+    default: {
+        const bool time = aValue.typeId() == QMetaType::QDateTime;
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(time ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+        stream << aValue;
+        return QLatin1String(time ? "@DateTime(" : "@Variant(") + QLatin1String(bytes) + QLatin1Char(')');
+    }
+    }
+}
+
+}  // namespace
+
+QByteArray WrittenIniValue(const QVariant& aValue) {
+    QByteArray out;
+    const int type = aValue.typeId();
+    // A list of texts of one item is written as that item, an empty one as "@Invalid()"; a list of
+    // values of one item in the form of other values.
+    if (type == QMetaType::QStringList || (type == QMetaType::QVariantList && aValue.toList().size() != 1)) {
+        const QVariantList items = aValue.toList();
+        if (items.isEmpty()) return QByteArrayLiteral("@Invalid()");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0) out += ", ";
+            AppendEscaped(FormText(items[i]), out);
+        }
+        return out;
+    }
+    AppendEscaped(FormText(aValue), out);
+    return out;
+}
+
+QVariant ReadBackValue(const QVariant& aValue) {
+    return IsWrittenAsText(aValue.typeId()) ? QVariant(aValue.toString()) : aValue;
+}
+
+QString ReadIniKey(QByteArrayView aKey) {
     const QString key = QString::fromUtf8(aKey);
+    if (!key.contains(QLatin1Char('%'))) return QString(key).replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString out;
     out.reserve(key.size());
     for (qsizetype i = 0; i < key.size();) {
@@ -46,225 +371,28 @@ QString UnescapedIniKey(QByteArrayView aKey) {
     return out;
 }
 
-// The prefix a section line gives the keys after it: none for the general section ("General" in
-// any case), "General/" for "%General", the unescaped name and "/" otherwise.
-QString IniSection(QByteArrayView aName) {
-    if (aName.compare("general", Qt::CaseInsensitive) == 0) return QString();
-    if (aName.compare("%general", Qt::CaseInsensitive) == 0) return QString::fromLatin1(aName.sliced(1)) + QLatin1Char('/');
-    return UnescapedIniKey(aName) + QLatin1Char('/');
-}
-
-int HexDigit(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
-
-// A value as the settings library reads it (blanks at its ends, quotes, escapes, its UTF-8 decoded
-// in one go, so that a byte order mark goes only where the library drops one), with commas taken as
-// plain characters: the text a list typed by hand means. aRaw: from after the "=" to the line's
-// end or its comment.
-IniText UnescapedIniText(QByteArrayView aRaw) {
-    IniText value;
-    QString& out = value.text;
-    QStringDecoder decode(QStringDecoder::Utf8);
-    bool quoted = false;
-    bool itemQuoted = false;  // the list's current item (or the text) holds a quote: its end blanks stay
-    qsizetype keep = 0;       // trailing blanks are not cut below this length
-    qsizetype i = 0;
-    const auto skipBlanks = [&] {
-        while (i < aRaw.size() && (aRaw[i] == ' ' || aRaw[i] == '\t'))
-            ++i;
-        keep = out.size();
-    };
-    skipBlanks();
-    while (i < aRaw.size()) {
-        const char c = aRaw[i++];
-        if (c == '\\') {
-            if (i == aRaw.size()) {
-                keep = out.size();
-                break;
-            }
-            const char e = aRaw[i++];
-            switch (e) {
-            case 'a': out += QLatin1Char('\a'); break;
-            case 'b': out += QLatin1Char('\b'); break;
-            case 'f': out += QLatin1Char('\f'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case 'v': out += QLatin1Char('\v'); break;
-            case '"':
-            case '?':
-            case '\'':
-            case '\\': out += QLatin1Char(e); break;
-            case 'x':
-                // Every hex digit that follows, as one UTF-16 unit; none: nothing.
-                if (i < aRaw.size() && HexDigit(aRaw[i]) >= 0) {
-                    char16_t unit = 0;
-                    for (; i < aRaw.size() && HexDigit(aRaw[i]) >= 0; ++i)
-                        unit = char16_t((unit << 4) + HexDigit(aRaw[i]));
-                    out += QChar(unit);
-                }
-                break;
-            default:
-                // Octal digits as one unit; any other escaped character is dropped, as the library drops it.
-                if (e >= '0' && e <= '7') {
-                    char16_t unit = char16_t(e - '0');
-                    for (; i < aRaw.size() && aRaw[i] >= '0' && aRaw[i] <= '7'; ++i)
-                        unit = char16_t((unit << 3) + (aRaw[i] - '0'));
-                    out += QChar(unit);
-                }
-            }
-            keep = out.size();
-        } else if (c == '"') {
-            quoted = !quoted;
-            itemQuoted = true;
-            if (!quoted) skipBlanks();
-        } else if (c == ',' && !quoted) {
-            value.list = true;
-            itemQuoted = false;
-            out += QLatin1Char(',');
-            keep = out.size();
-        } else {
-            qsizetype j = i;
-            while (j < aRaw.size() && aRaw[j] != '\\' && aRaw[j] != '"' && aRaw[j] != ',')
-                ++j;
-            out += decode(aRaw.sliced(i - 1, j - i + 1));
-            i = j;
-        }
-    }
-    if (!itemQuoted)
-        while (out.size() > keep && (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\t'))))
-            out.chop(1);
-    return value;
-}
-
-// One line of an INI file as the settings library reads it when the line stands alone: a ";"
-// outside quotes ends it (a comment follows), "=" outside quotes parts key and value.
-struct IniLine {
-    enum Kind { Blank, Comment, Section, Key, Unreadable };
-    Kind kind = Blank;
-    QByteArrayView text;   // from its first non-blank character to its end or its comment
-    qsizetype equals = -1; // Key: where its "=" stands in text
-    QByteArrayView name;   // Section: between "[" and "]", blanks around it dropped
-};
-
-bool IsIniBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// aLine: one line of the file without its line end. Unreadable: a line without "=", a "[name"
-// without "]", and a line whose open quote or final "\" the library would carry on into the lines
-// after it (taking them for part of this one).
-IniLine ReadIniLine(QByteArrayView aLine) {
-    IniLine line;
-    qsizetype start = 0;
-    while (start < aLine.size() && IsIniBlank(aLine[start]))
-        ++start;
-    if (start == aLine.size()) return line;
-    if (aLine[start] == ';') {
-        line.kind = IniLine::Comment;
-        return line;
-    }
-    bool quoted = false;
-    qsizetype end = aLine.size();
-    qsizetype equals = -1;
-    for (qsizetype i = start; i < aLine.size(); ++i) {
-        const char c = aLine[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '\\') {
-            if (++i == aLine.size()) quoted = true;
-        } else if (!quoted && c == ';') {
-            end = i;
-            break;
-        } else if (!quoted && c == '=' && equals < 0) {
-            equals = i - start;
-        }
-    }
-    line.kind = IniLine::Unreadable;
-    if (quoted) return line;
-    line.text = aLine.sliced(start, end - start);
-    if (line.text.startsWith('[')) {
-        const qsizetype close = line.text.indexOf(']');
-        if (close < 0) return line;
-        line.name = line.text.sliced(1, close - 1).trimmed();
-        line.kind = IniLine::Section;
-    } else if (equals >= 0) {
-        line.equals = equals;
-        line.kind = IniLine::Key;
-    }
-    return line;
-}
-
-
-// Calls aVisit(line, its bytes with their line end) for each line of an INI file, after the UTF-8
-// byte order mark the library skips at its start.
-template <class Visit>
-void ForEachIniLine(const QByteArray& aBytes, Visit aVisit) {
-    const qsizetype n = aBytes.size();
-    qsizetype pos = aBytes.startsWith(Utf8Mark()) ? Utf8Mark().size() : 0;
-    while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && aBytes[end] != '\n' && aBytes[end] != '\r')
-            ++end;
-        qsizetype next = end;
-        if (next < n && aBytes[next++] == '\r' && next < n && aBytes[next] == '\n') ++next;
-        aVisit(ReadIniLine(QByteArrayView(aBytes).sliced(pos, end - pos)), QByteArrayView(aBytes).sliced(pos, next - pos));
-        pos = next;
-    }
-}
-
-}  // namespace
-
-// What a value means, as one text: a list as it was typed; a single text with the settings
-// library's own forms undone ("@@" before a text that starts with "@", "@String(...)" around one
-// holding U+0000). Values of other kinds ("@ByteArray(...)", "@Variant(...)") stay in their form.
-QString IniMeaning(const IniText& aValue) {
-    const QString& t = aValue.text;
-    if (aValue.list || !t.startsWith(QLatin1Char('@'))) return t;
-    if (t.startsWith(QLatin1String("@String(")) && t.endsWith(QLatin1Char(')'))) return t.sliced(8).chopped(1);
-    if (t.startsWith(QLatin1String("@@"))) return t.sliced(1);
-    return t;
-}
-
-// The file as the settings library is to read it: line by line, as the user sees it. A line the
-// library cannot read alone is left out, so the keys after it stay in the section they stand in
-// and keep their values (the library would put them into a section named by an unclosed "[name",
-// or take the lines up to the next quote for part of the bad one); the next write drops it. A
-// section without a name ("[]") is the general one, where the library writes its keys back.
-QByteArray ReadableIni(const QByteArray& aBytes) {
+QByteArray WrittenIniKey(QStringView aName) {
+    static const char kHex[] = "0123456789ABCDEF";
     QByteArray out;
-    out.reserve(aBytes.size());
-    if (aBytes.startsWith(Utf8Mark())) out.append(Utf8Mark());
-    ForEachIniLine(aBytes, [&out](const IniLine& line, QByteArrayView bytes) {
-        if (line.kind == IniLine::Unreadable) return;
-        if (line.kind == IniLine::Section && line.name.isEmpty())
-            out.append("[General]\n");
-        else
-            out.append(bytes);
-    });
+    out.reserve(aName.size());
+    for (const QChar qc : aName) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+                   c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += kHex[(c >> shift) & 0xF];
+        }
+    }
     return out;
-}
-
-// Every key of an INI file and its value, as the settings library reads the file made readable
-// (ReadableIni): the sections in the order of their names, the keys of each in the order they
-// stand, a later value of a key in place of an earlier one.
-QMap<QString, IniText> ReadIniValues(const QByteArray& aBytes) {
-    QMap<QString, QList<IniLine>> sections;
-    QString section;
-    ForEachIniLine(aBytes, [&](const IniLine& line, QByteArrayView) {
-        if (line.kind == IniLine::Section)
-            section = line.name.isEmpty() ? QString() : IniSection(line.name);
-        else if (line.kind == IniLine::Key)
-            sections[section].append(line);
-    });
-    QMap<QString, IniText> values;
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
-        for (const IniLine& line : *it)
-            values.insert(it.key() + UnescapedIniKey(line.text.first(line.equals).trimmed()),
-                          UnescapedIniText(line.text.sliced(line.equals + 1)));
-    return values;
 }
 
 }  // namespace iniText

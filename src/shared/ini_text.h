@@ -1,38 +1,48 @@
 #pragma once
-// An INI file of the settings as the settings library (QSettings) reads it, read by the program
-// itself from bytes it read through the checked reader: so that what the library gives can be held
-// against what the file holds, and a value typed by hand is read as the one text it means.
+// The texts of the settings file's INI format: a value and a key name as the program reads and writes
+// them. The format is the one Qt 6.4's settings library (QSettings) wrote the file in until the
+// program became the file's only reader and writer: every file it wrote, and every value typed by hand
+// that it could read, reads the same; every value the program writes reads back as it was meant.
 #include <QByteArray>
-#include <QMap>
+#include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
 namespace iniText {
-
-// A value of the INI file: its text, and whether the settings library reads it as a list (a comma
-// outside quotes).
-struct IniText {
-    QString text;
-    bool list = false;
-};
 
 // The UTF-8 byte order mark.
 const QByteArray& Utf8Mark();
 
-// What a value means, as one text: a list as it was typed; a single text with the settings
-// library's own forms undone ("@@" before a text that starts with "@", "@String(...)" around one
-// holding U+0000). Values of other kinds ("@ByteArray(...)", "@Variant(...)") stay in their form.
-QString IniMeaning(const IniText& aValue);
+// A value of the file: what it holds (a text; a list of texts, or of values where an item is of
+// another kind; bytes; a value of another kind in the library's forms "@Variant(...)" and the like),
+// and, for a list, the one text it was typed as (its commas and the blanks around them kept: a value
+// typed by hand with a comma, "--geometry=1,2 %f", is meant as that text).
+struct IniValue {
+    QVariant value;
+    QString listText;
+    QByteArray text;  // as it stands in the file, blanks at its ends left out
+    bool IsList() const;
+};
 
-// The file as the settings library is to read it: line by line, as the user sees it. A line the
-// library cannot read alone is left out, so the keys after it stay in the section they stand in
-// and keep their values (the library would put them into a section named by an unclosed "[name",
-// or take the lines up to the next quote for part of the bad one); the next write drops it. A
-// section without a name ("[]") is the general one, where the library writes its keys back.
-QByteArray ReadableIni(const QByteArray& aBytes);
+// A value read from its text in the file (from after the "=" to the line's end or its comment):
+// blanks at its ends, quotes, escapes, its UTF-8 decoded in one go (a byte order mark goes only at
+// the start of the value's first run of plain characters), commas outside quotes parting a list.
+IniValue ReadIniValue(QByteArrayView aRaw);
 
-// Every key of an INI file and its value, as the settings library reads the file made readable
-// (ReadableIni): the sections in the order of their names, the keys of each in the order they
-// stand, a later value of a key in place of an earlier one.
-QMap<QString, IniText> ReadIniValues(const QByteArray& aBytes);
+// The text of aValue in the file: a text, a whole number, bytes, a list of texts, or a value of
+// another kind. A U+FEFF is written as its escape: read as it stands, it would be dropped where it
+// starts a run of plain characters.
+QByteArray WrittenIniValue(const QVariant& aValue);
+
+// What a value written as WrittenIniValue(aValue) reads back as: a number comes back as its text.
+QVariant ReadBackValue(const QVariant& aValue);
+
+// A key or section name read from the file: "\" parts names as "/" does, "%XX" is a character of
+// code XX, "%UXXXX" a UTF-16 unit; a "%" that starts neither stands for itself.
+QString ReadIniKey(QByteArrayView aKey);
+
+// A name (its parts joined by "/") as the file holds it: "/" as "\", every character but ASCII
+// letters, digits, "_", "-" and "." as "%XX" or "%UXXXX".
+QByteArray WrittenIniKey(QStringView aName);
 
 }  // namespace iniText

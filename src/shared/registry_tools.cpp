@@ -5,16 +5,16 @@
 #include "shared/settings_file.h"
 #include "shared/utf8_text.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSettings>
 #include <QStandardPaths>
+#include <QStringTokenizer>
 
 #include <memory>
 
 namespace mRegistryTools {
 
 namespace {
+
+using iniText::IniDocument;
 
 const QString kStoreFile = QStringLiteral("Quorixa/registry.ini");
 // The registry's unnamed default value.
@@ -24,48 +24,35 @@ const QString kDefaultValueName = QStringLiteral("(Default)");
 class Store {
 public:
     explicit Store(RegRoot root) {
-        if (root == RegRoot::CurrentUser) m_settings = mSettingsFile::PendingCopy();
-        if (m_settings) return;
-        const QString path = root == RegRoot::CurrentUser ? UserStorePath() : MachineStorePath();
-        m_owned = mSettingsFile::OpenForReading(path);
-        m_settings = m_owned.get();
-        if (root == RegRoot::ClassesRoot) m_settings->beginGroup(QStringLiteral("HKEY_CLASSES_ROOT"));
+        if (root == RegRoot::CurrentUser) m_document = mSettingsFile::PendingDocument();
+        if (m_document) return;
+        m_read = mSettingsFile::Read(root == RegRoot::CurrentUser ? UserStorePath() : MachineStorePath());
+        m_document = m_read.get();
+        if (root == RegRoot::ClassesRoot) m_base = QStringLiteral("HKEY_CLASSES_ROOT");
     }
-    ~Store() {
-        if (!m_owned)
-            while (!m_settings->group().isEmpty())
-                m_settings->endGroup();
-    }
-    QSettings& operator*() const { return *m_settings; }
-    QSettings* operator->() const { return m_settings; }
+    // Null when the file could not be read.
+    const IniDocument* Document() const { return m_document; }
+    const QString& Base() const { return m_base; }
 
 private:
-    std::unique_ptr<QSettings> m_owned;
-    QSettings* m_settings = nullptr;
+    std::shared_ptr<const IniDocument> m_read;
+    const IniDocument* m_document = nullptr;
+    QString m_base;
 };
 
-Store OpenStore(RegRoot root) {
-    return Store(root);
+QString ChildPath(const QString& aGroup, const QString& aName) {
+    return aGroup.isEmpty() ? aName : aGroup + QLatin1Char('/') + aName;
 }
 
-QStringList SplitPath(const QString& keyPath) {
-    return keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-}
-
-QString MatchName(const QStringList& names, const QString& wanted) {
-    if (names.contains(wanted)) return wanted;
-    for (const QString& n : names)
-        if (n.compare(wanted, Qt::CaseInsensitive) == 0) return n;
-    return QString();
-}
-
-// Enters the groups of keyPath, matching existing ones without regard to case.
+// The group of keyPath below aBase, each part matched to an existing one without regard to case.
 // With create=false a missing part gives false; with create=true it is taken as spelled.
-bool EnterKey(QSettings& s, const QString& keyPath, bool create) {
-    for (const QString& part : SplitPath(keyPath)) {
-        const QString existing = MatchName(s.childGroups(), part);
-        if (existing.isEmpty() && !create) return false;
-        s.beginGroup(existing.isEmpty() ? part : existing);
+bool EnterKey(const IniDocument& d, const QString& aBase, const QString& keyPath, bool create, QString& rGroup) {
+    rGroup = aBase;
+    for (const QStringView part : QStringTokenizer(keyPath, u'\\', Qt::SkipEmptyParts)) {
+        QString name = d.MatchGroup(rGroup, part.toString());
+        if (name.isEmpty() && !create) return false;
+        if (name.isEmpty()) name = part.toString();
+        rGroup = ChildPath(rGroup, name);
     }
     return true;
 }
@@ -74,12 +61,15 @@ QString StoredName(const QString& valueName) {
     return valueName.isEmpty() ? kDefaultValueName : valueName;
 }
 
-QString ExistingValueName(QSettings& s, const QString& valueName) {
-    return MatchName(s.childKeys(), StoredName(valueName));
+// The value's key as a read that was not taken notes it: its parts, letter case folded.
+QString FoldedKey(const QString& keyPath, const QString& valueName) {
+    QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    parts << StoredName(valueName);
+    return parts.join(QLatin1Char('/')).toCaseFolded();
 }
 
-// The settings library parts names at "/" and "\": a value (or a key) named with either would be
-// written under other names and never read back under its own.
+// The settings' file format parts names at "/" (and keys at "\"): a value (or a key) named with
+// either would be written under other names and never read back under its own.
 bool NameHoldsSeparator(const QString& keyPath, const QString& valueName) {
     return valueName.contains(QLatin1Char('/')) || valueName.contains(QLatin1Char('\\')) ||
            keyPath.contains(QLatin1Char('/'));
@@ -110,45 +100,42 @@ QString MachineStorePath() {
 bool ReadRegistryValue(RegRoot root, const QString& keyPath, const QString& valueName, int32_t viewFlags,
                        RegValue& rValue) {
     rValue = RegValue();
-    auto s = OpenStore(root);
-    if (!EnterKey(*s, keyPath, false)) return false;
-    const QString name = ExistingValueName(*s, valueName);
+    const Store s(root);
+    const IniDocument* d = s.Document();
+    const bool user = root == RegRoot::CurrentUser;
+    if (!d) {
+        // The reader gets its default: never to be stored over what the file holds.
+        if (user) mSettingsFile::NoteUnread(FoldedKey(keyPath, valueName));
+        return false;
+    }
+    if (user && mSettingsFile::HasUnreadKeys()) mSettingsFile::NoteRead(FoldedKey(keyPath, valueName));
+    QString group;
+    if (!EnterKey(*d, s.Base(), keyPath, false, group)) return false;
+    const QString name = d->MatchKey(group, StoredName(valueName));
     if (name.isEmpty()) return false;
-    const QVariant v = s->value(name);
-    switch (v.typeId()) {
+    const iniText::IniValue& v = *d->Find(ChildPath(group, name));
+    switch (v.value.typeId()) {
     case QMetaType::QByteArrayList:
         // Lists are written in a form of their own, so that lists of no or one text stay lists.
         rValue.type = REG_MULTI_SZ;
-        for (const QByteArray& text : v.value<QByteArrayList>())
+        for (const QByteArray& text : v.value.value<QByteArrayList>())
             rValue.texts << utf8::ToQString(text.constData(), text.size());
         break;
-    case QMetaType::QStringList: {
-        rValue.type = REG_SZ;
-        int unread = 0;
-        if (!mSettingsFile::RawIniText(s->fileName(), s->group() + QLatin1Char('/') + name, rValue.text, &unread)) {
-            // The text as typed is not known: none rather than another one.
-            if (unread != 0) {
-                rValue = RegValue();
-                return false;
-            }
-            rValue.text = v.toStringList().join(QLatin1Char(','));
-        }
-        break;
-    }
     case QMetaType::QByteArray:
         rValue.type = REG_BINARY;
-        rValue.bytes = v.toByteArray();
+        rValue.bytes = v.value.toByteArray();
         break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
         rValue.type = REG_DWORD;
-        rValue.number = int32_t(v.toLongLong());
+        rValue.number = int32_t(v.value.toLongLong());
         break;
     default:
-        // INI text does not keep the kind: whole numbers written as numbers come back as text.
+        // INI text does not keep the kind: whole numbers written as numbers come back as text. A
+        // list typed by hand ("--geometry=1,2 %f") is the text it was typed as.
         rValue.type = REG_SZ;
-        rValue.text = v.toString();
+        rValue.text = v.IsList() ? v.listText : v.value.toString();
         break;
     }
     return true;
@@ -162,12 +149,12 @@ bool WriteRegistryValue(RegRoot root, const QString& keyPath, const QString& val
             QStringLiteral("Параметр настроек \"%1\" раздела \"%2\" не записан: в именах параметров и разделов не "
                            "может быть знака \"/\", а в имени параметра и знака \"\\\".")
                 .arg(valueName, keyPath));
+    if (mSettingsFile::HasUnreadKeys() && !mSettingsFile::MayWrite(FoldedKey(keyPath, valueName))) return false;
     QVariant v;
     switch (value.type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-        // Half a surrogate pair as the rest of the program stores it: the settings library would
-        // drop one at the end of a text.
+        // Half a surrogate pair as the rest of the program stores it.
         v = utf8::AsStored(value.text);
         break;
     case REG_DWORD:
@@ -186,33 +173,41 @@ bool WriteRegistryValue(RegRoot root, const QString& keyPath, const QString& val
     default:
         return false;
     }
-    return mSettingsFile::Edit([&](QSettings& s) {
-        EnterKey(s, keyPath, true);
-        const QString existing = ExistingValueName(s, valueName);
-        s.setValue(existing.isEmpty() ? StoredName(valueName) : existing, v);
-        return true;
+    return mSettingsFile::Edit([&](IniDocument& d) {
+        QString group;
+        EnterKey(d, QString(), keyPath, true, group);
+        const QString existing = d.MatchKey(group, StoredName(valueName));
+        return d.Set(ChildPath(group, existing.isEmpty() ? StoredName(valueName) : existing), v);
     });
 }
 
 bool DeleteRegistryValue(RegRoot root, const QString& keyPath, const QString& valueName) {
     if (root != RegRoot::CurrentUser) return false;
+    // A value the file does not hold needs no write; a file that could not be read is read by the
+    // write again, which tells why.
+    const auto existing = [&](const IniDocument& d) {
+        QString group;
+        if (!EnterKey(d, QString(), keyPath, false, group)) return QString();
+        const QString name = d.MatchKey(group, StoredName(valueName));
+        return name.isEmpty() ? QString() : ChildPath(group, name);
+    };
     {
-        auto s = OpenStore(root);
-        if (!EnterKey(*s, keyPath, false) || ExistingValueName(*s, valueName).isEmpty()) return true;
+        const Store s(root);
+        if (s.Document() && existing(*s.Document()).isEmpty()) return true;
     }
-    return mSettingsFile::Edit([&](QSettings& s) {
-        if (!EnterKey(s, keyPath, false)) return true;
-        const QString existing = ExistingValueName(s, valueName);
-        if (!existing.isEmpty()) s.remove(existing);
+    return mSettingsFile::Edit([&](IniDocument& d) {
+        const QString key = existing(d);
+        if (!key.isEmpty()) d.Remove(key);
         return true;
     });
 }
 
 bool EnumRegistrySubKeys(RegRoot root, const QString& keyPath, QStringList& rSubKeys) {
     rSubKeys.clear();
-    auto s = OpenStore(root);
-    if (!EnterKey(*s, keyPath, false)) return false;
-    rSubKeys = s->childGroups();
+    const Store s(root);
+    QString group;
+    if (!s.Document() || !EnterKey(*s.Document(), s.Base(), keyPath, false, group)) return false;
+    rSubKeys = s.Document()->ChildGroups(group);
     return true;
 }
 
@@ -229,6 +224,10 @@ bool ReadAsValue(RegRoot root, const QString& keyPath, const QString& valueName,
         return true;
     case REG_DWORD:
         rValue = Value(v.number);
+        return true;
+    case REG_BINARY:
+        // Bytes typed by hand ("@ByteArray(x)") read as their text.
+        rValue = Value(utf8::ToQString(v.bytes.constData(), v.bytes.size()));
         return true;
     default:
         rValue = Value::null();

@@ -39,8 +39,11 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// A file of its own at path: one written in place with fewer values than the program last read from
+// it is a settings file its writer has not finished.
 void Plant(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());

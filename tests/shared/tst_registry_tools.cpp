@@ -1,5 +1,7 @@
 #include "shared/registry_tools.h"
+#include "shared/checked_read.h"
 #include "shared/files.h"
+#include "shared/ini_document.h"
 #include "shared/settings_file.h"
 #include "as_ordinary_user.h"
 #include "refused_reads.h"
@@ -10,13 +12,38 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <utility>
 
 using namespace mRegistryTools;
 
 namespace {
 const QString kKey = QStringLiteral("Software\\Quorixa\\Test");
+
+// The checked reader's device that runs aThen when the settings file is opened a second time: the
+// program looks at it again.
+class FinishedWhenReadAgain : public CheckedReadDevice {
+public:
+    explicit FinishedWhenReadAgain(std::function<bool()> aThen) : m_then(std::move(aThen)) { SetCheckedReadDevice(this); }
+    ~FinishedWhenReadAgain() override { SetCheckedReadDevice(nullptr); }
+    FinishedWhenReadAgain(const FinishedWhenReadAgain&) = delete;
+    FinishedWhenReadAgain& operator=(const FinishedWhenReadAgain&) = delete;
+    int Open(const QByteArray& aPath) override {
+        if (aPath.endsWith("/registry.ini") && ++m_opened == 2 && m_then) m_then();
+        return CheckedReadDevice::Open(aPath);
+    }
+
+private:
+    std::function<bool()> m_then;
+    int m_opened = 0;
+};
 } // namespace
 
 class TestRegistryTools : public QObject {
@@ -33,11 +60,12 @@ class TestRegistryTools : public QObject {
         if (!child.waitForFinished(60000)) return -1;
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
     }
+    // The settings file replaced whole, as an editor saves it (one rewritten in place with fewer values
+    // than the program last read from it is one its writer has not finished).
     static bool putUserStore(const QByteArray& content) {
         QDir().mkpath(QFileInfo(UserStorePath()).path());
-        QFile store(UserStorePath());
-        return store.open(QIODevice::WriteOnly | QIODevice::Truncate) && store.write(content) == content.size() &&
-               store.flush();
+        QSaveFile store(UserStorePath());
+        return store.open(QIODevice::WriteOnly) && store.write(content) == content.size() && store.commit();
     }
     static QByteArray fixture(const char* name) {
         QFile file(QStringLiteral(VELMORA_TEST_DATA "/") + QLatin1String(name));
@@ -67,6 +95,17 @@ class TestRegistryTools : public QObject {
         QSettings s(written, QSettings::IniFormat);
         QVariantMap keys = keysOf(s);
         keys.remove(QStringLiteral("Reference/Written"));
+        return keys;
+    }
+    // Every key of an INI text and its value as the program reads the text: a key the settings
+    // library's readers never reach (an empty part in it) as the library gives it, with no value.
+    static QVariantMap programReads(const QByteArray& content) {
+        QVariantMap keys;
+        const iniText::IniDocument document(content);
+        for (auto it = document.Values().cbegin(); it != document.Values().cend(); ++it) {
+            const bool reached = !it.key().split(QLatin1Char('/')).contains(QString());
+            keys.insert(it.key(), reached ? it->value : QVariant());
+        }
         return keys;
     }
     static QByteArray userStore() {
@@ -377,7 +416,7 @@ private slots:
         const QVariantMap expected = keysAsKept(clean);
         QVERIFY(!expected.isEmpty());
         QVERIFY(putUserStore(content));
-        QCOMPARE(keysOf(*mSettingsFile::OpenForReading(UserStorePath())), expected);
+        QCOMPARE(programReads(userStore()), expected);
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             if (it.value().typeId() != QMetaType::QString) continue;
             const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
@@ -529,6 +568,58 @@ private slots:
         testsupport::ClearUserSettings();
     }
 
+    // Another program saving the settings file in place empties it and writes its lines a moment
+    // later. Neither a read nor a write of the program takes the emptied or shorter file for the
+    // settings: a read gives its default, a write looks again for a moment and stores over the whole
+    // file once it is there, or is refused as the file changing; the other program's version stays.
+    void fileWrittenInPlaceIsNotTakenHalfWay_data() {
+        QTest::addColumn<int>("written");  // bytes of its version the other program has written
+        QTest::addColumn<bool>("finishes");  // within the moment the program looks again
+        QTest::newRow("emptied, finished within the moment") << 0 << true;
+        QTest::newRow("part written, finished within the moment") << 300 << true;
+        QTest::newRow("emptied, not finished") << 0 << false;
+        QTest::newRow("part written, not finished") << 300 << false;
+    }
+    void fileWrittenInPlaceIsNotTakenHalfWay() {
+        QFETCH(int, written);
+        QFETCH(bool, finishes);
+        const QByteArray before = fixture("settings-kept.ini");
+        const QByteArray other = QByteArray(before).replace("Left=0", "Left=15");
+        const QString velmora = QStringLiteral("Software\\Quorixa\\Velmora");
+        QVERIFY(putUserStore(before));
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("DataBasePath"), QStringLiteral("?")),
+                 QStringLiteral("base/heap"));
+        // The other program opens the file for writing, which empties it, and writes part of it.
+        const int fd = ::open(QFile::encodeName(UserStorePath()).constData(), O_WRONLY | O_TRUNC);
+        QVERIFY(fd >= 0);
+        const auto closed = qScopeGuard([fd] {
+            ::close(fd);
+            testsupport::ClearUserSettings();
+        });
+        QCOMPARE(::write(fd, other.constData(), size_t(written)), ssize_t(written));
+        const auto finish = [&] { return ::write(fd, other.constData() + written, size_t(other.size() - written)) == other.size() - written; };
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("DataBasePath"), QStringLiteral("?")),
+                 QStringLiteral("?"));
+        bool stored = false;
+        {
+            // It finishes while the program waits to look at the file again.
+            FinishedWhenReadAgain later(finishes ? std::function<bool()>(finish) : std::function<bool()>());
+            stored = SetRegistryValue_Long(HKEY_CURRENT_USER, velmora, QStringLiteral("Top"), 120);
+        }
+        if (!finishes) {
+            QVERIFY(!stored);
+            const QString said = mSettingsFile::LastWriteError();
+            QVERIFY2(said.startsWith(QStringLiteral("Файл настроек изменился, пока записывались настройки: в нём меньше значений")),
+                     qPrintable(said));
+            QVERIFY(finish());
+            QCOMPARE(userStore(), other);
+        } else {
+            QVERIFY2(stored, qPrintable(mSettingsFile::LastWriteError()));
+            QCOMPARE(userStore(), other + "Quorixa\\Velmora\\Top=120\n");
+        }
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, velmora, QStringLiteral("Left"), QStringLiteral("?")), QStringLiteral("15"));
+    }
+
     // A value typed by hand with a comma is read as the text it is; when the file cannot be read for
     // it, the reader gets its default, never the library's list joined into another text.
     void typedTextUnreadGivesTheDefault() {
@@ -540,6 +631,8 @@ private slots:
         QCOMPARE(editor(), QStringLiteral("mousepad --geometry=80,40 %f"));
         {
             testsupport::RefusedReads disk(QStringLiteral("/registry.ini"));
+            // The file as it was read stays the program's while it is unchanged; a changed one is read again.
+            QVERIFY(testsupport::MarkChanged(UserStorePath()));
             QCOMPARE(editor(), QStringLiteral("?"));
         }
         QCOMPARE(editor(), QStringLiteral("mousepad --geometry=80,40 %f"));
@@ -574,6 +667,10 @@ private slots:
             QVERIFY(!values.Commit());
         }
         QCOMPARE(userStore(), before);
+        // A later write that goes through leaves no refusal behind.
+        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("Top"),
+                                        QStringLiteral("1")));
+        QCOMPARE(mSettingsFile::LastWriteError(), QString());
         testsupport::ClearUserSettings();
     }
 
@@ -597,6 +694,52 @@ private slots:
         qputenv("XDG_CONFIG_DIRS", saved);
         QVERIFY(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(passed);
+    }
+
+    // Shapes typed by hand: each reads as the settings library reads it, a write goes through, and
+    // every line the write did not change stays byte for byte (comments, line ends, the mark, a list
+    // as typed); the new value comes in a section of its own, with the file's line ends.
+    void handTypedFileKeepsItsLines_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");  // as read; "?" the default
+        QTest::newRow("byte order mark, indented first key, CR LF")
+            << QByteArray("\xEF\xBB\xBF Recent=a\r\n[Velmora]\r\nName=x\r\n") << "Velmora" << "Name" << "x";
+        QTest::newRow("empty key holding a list") << QByteArray("[S]\n=a,b\nx=1\n") << "S" << "x" << "1";
+        QTest::newRow("bytes with Cyrillic") << QByteArray("[S]\nx=@ByteArray(\xD0\xAF)\ny=2\n") << "S" << "y" << "2";
+        QTest::newRow("key beginning with \\") << QByteArray("[S]\n\\Odd=1\ny=2\n") << "S" << "y" << "2";
+        QTest::newRow("bytes typed by hand") << QByteArray("[S]\nx=@ByteArray(x)\n") << "S" << "x" << "x";
+        QTest::newRow("list typed by hand") << QByteArray("[S]\nList=a, b, c\n") << "S" << "List" << "a, b, c";
+        QTest::newRow("comment lines, CR LF") << QByteArray(";mine\r\n[S]\r\n; a note\r\nx=1 ; why\r\n\r\n") << "S" << "x" << "1";
+    }
+    void handTypedFileKeepsItsLines() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QVERIFY(putUserStore(file));
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, key, name, QStringLiteral("?")), text);
+        QVERIFY2(SetRegistryValue_Long(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("Top"), 120),
+                 qPrintable(mSettingsFile::LastWriteError()));
+        const QByteArray end = file.contains("\r\n") ? "\r\n" : "\n";
+        QCOMPARE(userStore(), file + (file.endsWith(end + end) ? "" : end) + "[Software]" + end + "Quorixa\\Velmora\\Top=120" + end);
+        QCOMPARE(GetRegistryValue_String(HKEY_CURRENT_USER, key, name, QStringLiteral("?")), text);
+        testsupport::ClearUserSettings();
+    }
+
+    // A value written again takes the place of its old text on its own line: what stands before it,
+    // the comment after it and the line's end stay.
+    void changedValueKeepsItsLine() {
+        const QByteArray file = "; kept\r\n[Software]\r\nQuorixa\\Velmora\\Top = 5 ; mine\r\nQuorixa\\Velmora\\Left=7\r\n";
+        QVERIFY(putUserStore(file));
+        QVERIFY(SetRegistryValue_Long(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("Top"), 120));
+        QVERIFY(SetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("software\\quorixa\\velmora"), QStringLiteral("Width"),
+                                        QStringLiteral("a, b")));
+        QVERIFY(DeleteRegistryValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Velmora"), QStringLiteral("left")));
+        QCOMPARE(userStore(), QByteArray("; kept\r\n[Software]\r\nQuorixa\\Velmora\\Top = 120 ; mine\r\n"
+                                         "Quorixa\\Velmora\\Width=\"a, b\"\r\n"));
+        testsupport::ClearUserSettings();
     }
 
     void storeSurvivesAnotherProcessReading() {

@@ -1,6 +1,6 @@
-// The files a store of the settings makes beside the settings file (the copy it edits, the checked
-// writer's and the settings library's temporaries of it) hold every setting: each is no more readable
-// than the settings file from its first byte. The start removes what runs that ended left there,
+// The files a store of the settings makes beside the settings file (the copy it reads back, the
+// checked writer's temporaries of it) hold every setting: each is no more readable than the settings
+// file from its first byte. The start removes what runs that ended left there,
 // exactly those names and nothing else.
 #include "shared/checked_file.h"
 #include "shared/files.h"
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -60,6 +59,11 @@ private:
 
 QString SettingsFolder() { return QFileInfo(mRegistryTools::UserStorePath()).absolutePath(); }
 
+// One change of the settings: aKey ("Software/...") takes aValue.
+bool StoreOne(const QString& aKey, const QString& aValue) {
+    return mSettingsFile::Edit([&](iniText::IniDocument& d) { return d.Set(aKey, aValue); });
+}
+
 void Plant(const QString& aPath, const QByteArray& aBytes = "x") {
     QFile file(aPath);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -85,8 +89,8 @@ private slots:
         QVERIFY(QDir().mkpath(SettingsFolder()));
     }
 
-    // The copy, the checked writer's temporary of it and the settings library's file of it: as
-    // private as the settings file, or the user's alone while there is none.
+    // The copy and the checked writer's temporary of it: as private as the settings file, or the
+    // user's alone while there is none.
     void copiesAsPrivateAsTheSettings_data() {
         QTest::addColumn<int>("settingsMode");  // -1: no settings file yet
         QTest::addColumn<int>("copyMode");
@@ -104,17 +108,8 @@ private slots:
             Plant(store, "[Software]\nQuorixa\\Velmora\\Kept=1\n");
             QCOMPARE(::chmod(QFile::encodeName(store).constData(), mode_t(settingsMode)), 0);
         }
-        int editedMode = -1;
         ModeSeen device;
-        QVERIFY(mSettingsFile::Edit([&](QSettings& s) {
-            struct stat st {};
-            if (::stat(QFile::encodeName(s.fileName()).constData(), &st) == 0) editedMode = int(st.st_mode & 0777);
-            s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Name"), QStringLiteral("ООО \"Ромашка\""));
-            // The settings library writes the copy through its own temporary file.
-            s.sync();
-            return s.status() == QSettings::NoError;
-        }));
-        QCOMPARE(editedMode, copyMode);
+        QVERIFY(StoreOne(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Name"), QStringLiteral("ООО \"Ромашка\"")));
         int copies = 0;
         for (const auto& [name, mode] : device.modes) {
             if (!name.contains(QLatin1String(".registry.ini.copy-"))) continue;
@@ -136,10 +131,7 @@ private slots:
         const QString store = mRegistryTools::UserStorePath();
         QVERIFY(!QFileInfo::exists(store));
         ModeSeen device;
-        QVERIFY(mSettingsFile::Edit([](QSettings& s) {
-            s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567"));
-            return true;
-        }));
+        QVERIFY(StoreOne(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567")));
         int written = 0;
         for (const auto& [name, mode] : device.modes) {
             if (!name.startsWith(QLatin1String(".registry.ini.")) || name.contains(QLatin1String(".copy-"))) continue;
@@ -162,10 +154,7 @@ private slots:
         QVERIFY(testsupport::AsOrdinaryUser([&] {
             const testsupport::ScopedMask mask;
             qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-            const bool stored = mSettingsFile::Edit([](QSettings& s) {
-                s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567"));
-                return true;
-            });
+            const bool stored = StoreOne(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN"), QStringLiteral("7701234567"));
             const QString folder = SettingsFolder();
             qputenv("XDG_CONFIG_HOME", savedConfig);
             QVERIFY2(stored, qPrintable(mSettingsFile::LastWriteError()));
@@ -177,30 +166,23 @@ private slots:
         }));
     }
 
-    // A settings file with a line the settings library would misread is read through a copy in the
-    // run's folder: the user's alone from its first byte, as the file's other copies.
-    void copyForReadingIsPrivate() {
+    // A settings file with a line the settings library would misread is read as it stands: the
+    // program reads it itself, and no copy of it is written anywhere to be read in its place.
+    void fileWithAnUnreadableLineIsReadWithNoCopy() {
         const testsupport::ScopedMask mask;
         const QString store = mRegistryTools::UserStorePath();
         Plant(store, "[Broken section\n[Software]\nQuorixa\\Tessaly\\OrgData\\INN=7701234567\n");
         ModeSeen device;
-        const std::unique_ptr<QSettings> read = mSettingsFile::OpenForReading(store);
-        QVERIFY(read->fileName() != store);
-        QCOMPARE(read->value(QStringLiteral("Software/Quorixa/Tessaly/OrgData/INN")).toString(),
+        QCOMPARE(mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, QStringLiteral("Software\\Quorixa\\Tessaly\\OrgData"),
+                                                         QStringLiteral("INN"), QStringLiteral("?")),
                  QStringLiteral("7701234567"));
-        QCOMPARE(testsupport::FileBits(read->fileName()), 0600);
-        int written = 0;
-        for (const auto& [name, mode] : device.modes) {
-            if (!name.contains(QLatin1String("settings-read-"))) continue;
-            ++written;
-            QVERIFY2(mode == 0600, qPrintable(QStringLiteral("%1: %2").arg(name).arg(mode, 0, 8)));
-        }
-        QVERIFY(written > 0);
+        QVERIFY(device.modes.empty());
+        QCOMPARE(QDir(SettingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"registry.ini"});
     }
 
     // A settings file its user may not write is told as that: the file, the system's reason, what to
-    // do; never as a copy the disk could not write. The copy the library edits stays the user's to
-    // write, and no wider to read than the file.
+    // do; never as a copy the disk could not write. The copy stays the user's to write, and no wider
+    // to read than the file.
     void settingsFileTheUserMayNotWrite_data() {
         QTest::addColumn<int>("settingsMode");
         QTest::addColumn<int>("copyMode");
@@ -217,15 +199,8 @@ private slots:
             Plant(store, before);
             QCOMPARE(::chmod(QFile::encodeName(store).constData(), mode_t(settingsMode)), 0);
             ModeSeen device;
-            QSettings::Status copyWritten = QSettings::AccessError;
-            const bool stored = mSettingsFile::Edit([&](QSettings& s) {
-                s.setValue(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Name"), QStringLiteral("ООО \"Ромашка\""));
-                s.sync();
-                copyWritten = s.status();
-                return true;
-            });
+            const bool stored = StoreOne(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Name"), QStringLiteral("ООО \"Ромашка\""));
             QVERIFY(!stored);
-            QCOMPARE(copyWritten, QSettings::NoError);
             const QString expected = QStringLiteral("Нет прав на запись в файл \"%1\".\r\nПричина: %2.\r\nФайл настроек: "
                                                     "\"%1\"\r\nНастройки остались прежними.\r\nРазрешите запись в этот "
                                                     "файл")
@@ -300,10 +275,7 @@ private slots:
         }
         const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(notMade));
-        const bool stored = mSettingsFile::Edit([](QSettings& s) {
-            s.setValue(QStringLiteral("Software/Test/Value"), 1);
-            return true;
-        });
+        const bool stored = StoreOne(QStringLiteral("Software/Test/Value"), QStringLiteral("1"));
         const QString said = mSettingsFile::LastWriteError();
         qputenv("XDG_CONFIG_HOME", savedConfig);
         if (disk != QLatin1String("file")) ::umount2(QFile::encodeName(above.path()).constData(), MNT_DETACH);

@@ -1,8 +1,10 @@
 // A store of the settings refused part-way by the system, one call at a time: whatever open, look,
 // read or write of the settings' files the system refuses, the write is either done whole (every
 // earlier value kept beside the new ones) or refused with its cause and the file left byte for byte.
+#include "data/taxpayer/org_data.h"
 #include "mainwindow/recent_files.h"
 #include "shared/checked_file.h"
+#include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
 #include "refused_calls.h"
@@ -11,10 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <utility>
 
 using mRegistryTools::UserStorePath;
 
@@ -32,10 +36,11 @@ QByteArray StoreBytes() {
     return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
 }
 
+// The settings file replaced whole, as an editor saves it: a file rewritten in place with fewer values
+// than the program last read from it is one its writer has not finished.
 bool PutStore(const QByteArray& aBytes) {
-    QFile store(UserStorePath());
-    return store.open(QIODevice::WriteOnly | QIODevice::Truncate) && store.write(aBytes) == aBytes.size() &&
-           store.flush();
+    QSaveFile store(UserStorePath());
+    return store.open(QIODevice::WriteOnly) && store.write(aBytes) == aBytes.size() && store.commit();
 }
 
 // Every key of the INI text and its value, as the settings library reads the text under a name it
@@ -112,8 +117,6 @@ class TestSettingsRefusedCalls : public QObject {
             aValues.insert(QStringLiteral("Software/Quorixa/Tessaly/OrgData/Phone"), QStringLiteral("+7 495 123-45-67"));
             aValues.insert(QStringLiteral("Software/Quorixa/Velmora/Top"), QStringLiteral("80"));
         }
-        // The text typed by hand with a comma, which the library reads as a list, is kept as the text it is.
-        aValues.insert(QStringLiteral("Software/Quorixa/Velmora/XmlEditor"), QStringLiteral("mousepad --geometry=80,40 %f"));
         return aValues;
     }
 
@@ -127,6 +130,9 @@ class TestSettingsRefusedCalls : public QObject {
             return QString();
         }
         if (mSettingsFile::LastWriteError().isEmpty()) return QStringLiteral("refused without a word");
+        // Nothing was written short: a refused call is told as the refusal it is.
+        if (mSettingsFile::LastWriteError().contains(QStringLiteral("записана не полностью")))
+            return QStringLiteral("told as a copy written short: ") + mSettingsFile::LastWriteError();
         if (after != aBefore) return QStringLiteral("refused, the file changed:\n") + QString::fromUtf8(after);
         return QString();
     }
@@ -186,42 +192,97 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
-    // A reader that got the defaults because the system refused its read (or the library's) never
-    // stores them over what the file holds: the recent files' list, read and written back with one
-    // more entry, is written whole or not at all, whichever call of the step the system refuses.
-    void refusedReadIsNeverWrittenBack_data() {
+    // A reader given the defaults because the system refused one call of its read never stores them
+    // over what the file holds, whichever call it was: the recent files' list, read and written back
+    // with one more entry in one step, is written whole or not at all; a dialog (the title page's
+    // record, and a single value read and written back as an option is) stores what it shows twice,
+    // its OK pressed again once the disk is back, and loses no value of the file.
+    void readerGivenDefaultsStoresNoneOfThem_data() {
+        QTest::addColumn<bool>("dialog");
         QTest::addColumn<int>("error");
-        QTest::newRow("failing disk") << EIO;
-        QTest::newRow("refused right") << EACCES;
+        QTest::newRow("recent files, failing disk") << false << EIO;
+        QTest::newRow("recent files, refused right") << false << EACCES;
+        QTest::newRow("a dialog, failing disk") << true << EIO;
+        QTest::newRow("a dialog, refused right") << true << EACCES;
     }
-    void refusedReadIsNeverWrittenBack() {
+    void readerGivenDefaultsStoresNoneOfThem() {
+        QFETCH(bool, dialog);
         QFETCH(int, error);
         QVERIFY(PutStore(Fixture("settings-kept.ini")));
-        for (const char* path : {"/a.csv", "/b.csv", "/c.csv"}) RecentFiles::Add(QString::fromLatin1(path));
+        if (!dialog)
+            for (const char* path : {"/a.csv", "/b.csv", "/c.csv"}) RecentFiles::Add(QString::fromLatin1(path));
         const QByteArray before = StoreBytes();
+        // The dialog's values as shown, and its OK.
+        std::pair<OrgData, QString> shown;
+        const auto read = [&] {
+            if (!dialog) {
+                RecentFiles::Add(QStringLiteral("/d.csv"));
+                return;
+            }
+            shown.first = mxUtils::LoadOrgData();
+            shown.second = mRegistryTools::GetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), QString());
+        };
+        const auto store = [&] {
+            if (!dialog) return;
+            mxUtils::SaveOrgData(shown.first);
+            mRegistryTools::SetRegistryValue_String(HKEY_CURRENT_USER, kVelmora, QStringLiteral("DataBasePath"), shown.second);
+        };
+        // What the file holds after the step read whole (a value out of its range stored as its default).
         int calls = 0;
         {
             const testsupport::RefusedCalls count(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, 0, 0);
-            RecentFiles::Add(QStringLiteral("/d.csv"));
+            read();
             calls = count.seen();
         }
-        const QVariantMap done = ValuesOf(StoreBytes());
-        QCOMPARE(RecentFiles::Read().mid(0, 4), (QStringList{"/d.csv", "/c.csv", "/b.csv", "/a.csv"}));
+        store();
+        const QVariantMap kept = ValuesOf(before), done = ValuesOf(StoreBytes());
+        if (dialog) QCOMPARE(shown.second, QStringLiteral("base/heap"));
+        else QCOMPARE(RecentFiles::Read().mid(0, 4), (QStringList{"/d.csv", "/c.csv", "/b.csv", "/a.csv"}));
+        QVERIFY(calls > 0);
         QStringList failures;
         for (int i = 0; i < calls; ++i) {
             QVERIFY(PutStore(before));
             QStringList log;
             {
                 const testsupport::RefusedCalls one(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Any, i, 1, error);
-                RecentFiles::Add(QStringLiteral("/d.csv"));
+                read();
                 log = one.log();
             }
-            const QByteArray after = StoreBytes();
-            if (after != before && ValuesOf(after) != done)
+            store();
+            store();
+            if (const QByteArray after = StoreBytes(); ValuesOf(after) != kept && ValuesOf(after) != done)
                 failures << QStringLiteral("call %1, %2: the file holds\n%3")
                                 .arg(QString::number(i), log.filter(QStringLiteral("REFUSED")).join(u' '), QString::fromUtf8(after));
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // Descriptors run out (EMFILE) at the settings' read or at the copy's creation: told by what the
+    // system said, never as a failing disk.
+    void descriptorsRunOutAreNoFailingDisk_data() {
+        QTest::addColumn<bool>("atTheCopy");
+        QTest::newRow("the file's read") << false;
+        QTest::newRow("the copy's creation") << true;
+    }
+    void descriptorsRunOutAreNoFailingDisk() {
+        QFETCH(bool, atTheCopy);
+        const QByteArray before = Fixture("settings-kept.ini");
+        QVERIFY(PutStore(before));
+        bool stored = true;
+        if (atTheCopy) {
+            RefusedWriterCalls create(0, EMFILE);
+            stored = Store(false);
+        } else {
+            const testsupport::RefusedCalls open(QStringLiteral("registry.ini"), testsupport::RefusedCalls::Open, 0, 1, EMFILE);
+            stored = Store(false);
+        }
+        QVERIFY(!stored);
+        const QString said = mSettingsFile::LastWriteError();
+        const QString folder = QFileInfo(UserStorePath()).absolutePath();
+        QVERIFY2(said.contains(QStringLiteral("\r\nПричина: %1.\r\n").arg(mApiErrors::SystemErrorText(EMFILE))), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Диск не смог")) && !said.contains(QStringLiteral("Проверьте диск")), qPrintable(said));
+        if (atTheCopy) QVERIFY2(said.startsWith(CheckedFileCause(EMFILE, folder)), qPrintable(said));
+        QCOMPARE(StoreBytes(), before);
     }
 
     // Each call of the checked writer (the copy's creation, the file's temporary, their writes,

@@ -54,6 +54,8 @@ bool OrgData::SaveToRegistry(const QString& keyPath) const {
     VM_PROC_BEGIN
     using namespace mRegistryTools;
     VM_STEP(100);
+    // Defaults given in place of what the file holds are never stored over it.
+    if (!SettingsUnread.IsRead()) return SettingsUnread.RefuseStore();
     // The 25 values reach the settings file together, or none of them does.
     mSettingsFile::Batch batch;
     for (const OrgDataField& f : kFields) {
@@ -71,6 +73,7 @@ void OrgData::LoadFromRegistry(const QString& keyPath) {
     VM_PROC_BEGIN
     using namespace mRegistryTools;
     VM_STEP(100);
+    const mSettingsFile::ReadWatch watch;
     for (const OrgDataField& f : kFields) {
         if (f.text)
             this->*f.text = GetRegistryValue_String(HKEY_CURRENT_USER, keyPath, f.valueName(), QString());
@@ -78,6 +81,7 @@ void OrgData::LoadFromRegistry(const QString& keyPath) {
             this->*f.number = GetRegistryValue_LongRanged(HKEY_CURRENT_USER, keyPath, f.valueName(), f.lowest,
                                                           f.highest, f.defaultValue);
     }
+    SettingsUnread = watch.Found();
     VM_PROC_END("OrgData", "LoadFromRegistry")
 }
 

@@ -3,6 +3,8 @@
 // operations stored with it. Its working store is the current user's settings key
 // "Software\Quorixa\Tessaly\OrgData"; the taxpayer file "Velmora.xml" beside every table file
 // carries a copy (org_data_file.cpp).
+#include "shared/settings_reading.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -36,11 +38,16 @@ public:
     int32_t UnionDateAlg = 0;
     int32_t OptSummByDeal = 0;
     int32_t ChkSummByDeal = 0;
+    // Why the settings could not be read when the record was loaded from them (LoadFromRegistry): it
+    // then holds defaults in place of what the file holds, and is never stored. Not stored itself.
+    mSettingsFile::Unread SettingsUnread;
 
     // Writes the 25 stored values under the key (current user) in one write of the settings file;
-    // false when it failed (the file is then unchanged; mSettingsFile::LastWriteError() says why).
+    // false when it failed (the file is then unchanged; mSettingsFile::LastWriteError() says why), and
+    // for a record whose load could not read the settings.
     bool SaveToRegistry(const QString& keyPath) const;
-    // Replaces the 25 stored fields; missing or malformed values give their defaults.
+    // Replaces the 25 stored fields; missing or malformed values give their defaults, and so does a
+    // settings file that could not be read (SettingsUnread then says why).
     void LoadFromRegistry(const QString& keyPath);
 
     // Reads the folder's "Velmora.xml". False, with the record unchanged, when the file is

@@ -134,6 +134,7 @@ std::optional<ExportOptions> ExportFrm::Execute(QWidget* aParent) {
     ExportFrm form(aParent);
     VM_STEP(110);
     form.ModalResult = false;
+    form.fUnread.TellDialogOpening(form.windowTitle());
     form.exec();
     VM_STEP(120);
     // The values were stored by "Выгрузить".
@@ -149,7 +150,9 @@ std::optional<ExportOptions> ExportFrm::Execute(QWidget* aParent) {
 void ExportFrm::RestorePersistent() {
     VM_PROC_BEGIN
     VM_STEP(100);
+    const mSettingsFile::ReadWatch watch;
     const ExportDialogValues v = ExportDialogValues::Restore();
+    fUnread = watch.Found();
     VM_STEP(110);
     theOutFolder->setText(v.OutFolder);
     theCleanupExportFolder->setChecked(v.CleanupOutFolder);
@@ -232,7 +235,9 @@ void ExportFrm::theOK_Click() {
     VM_STEP(100);
     if (!Validate()) return;
     VM_STEP(110);
-    // Values that cannot be remembered are told of, and the dialog stays open.
+    // Values that cannot be remembered are told of, and the dialog stays open; so are values shown as
+    // defaults because the remembered ones could not be read.
+    if (fUnread.RefusesDialogOk(windowTitle())) return;
     if (!StorePersistent()) {
         mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), QStringLiteral("Формирование файла XML"));
         return;

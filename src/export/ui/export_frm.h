@@ -2,6 +2,7 @@
 // "Формирование файла XML": the options of an export run, asked before every export. The dialog
 // remembers its values between runs (export_options.h) and returns them as an ExportOptions.
 #include "export/export_options.h"
+#include "shared/settings_reading.h"
 
 #include <QDialog>
 #include <optional>
@@ -56,4 +57,6 @@ private:
     QRadioButton* theCbxSchematron = nullptr;
     QPushButton* theOK = nullptr;
     QPushButton* theCancel = nullptr;
+    // Why the remembered values could not be read (said when the dialog opens; OK then stores nothing).
+    mSettingsFile::Unread fUnread;
 };

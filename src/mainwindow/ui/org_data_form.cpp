@@ -271,6 +271,8 @@ bool OrgDataForm::Execute(OrgData& aRecord) {
     m_record = &aRecord;
     ModalResult = false;
     FitScrolling(*this, *theFields);
+    // Shown with the defaults because the settings could not be read: said before it opens.
+    aRecord.SettingsUnread.TellDialogOpening(kOrgDataCaption);
     exec();
     m_record = nullptr;
     if (ModalResult) {
@@ -282,9 +284,11 @@ bool OrgDataForm::Execute(OrgData& aRecord) {
 }
 
 // The record as typed and, in start mode, the start switch go to the settings file in one write; a
-// failure is told and the dialog stays open with what was typed.
+// failure is told and the dialog stays open with what was typed. A record shown with defaults because
+// the settings could not be read stores nothing.
 bool OrgDataForm::theOK_Store() {
     OrgData record = m_record ? *m_record : OrgData();
+    if (record.SettingsUnread.RefusesDialogOk(kOrgDataCaption)) return false;
     AssembleTo(record);
     mSettingsFile::Batch batch;
     mxUtils::SaveOrgData(record);

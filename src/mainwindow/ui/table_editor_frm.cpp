@@ -298,7 +298,8 @@ void TableEditorFrm::SetSplitting(int aMode) {
 void TableEditorFrm::CheckForOrgPropsToBeFilled() {
     VM_PROC_BEGIN
     const OrgData record = mxUtils::LoadOrgData();
-    if (record.Inn.isEmpty() || record.OrgName.isEmpty()) DoOrgProps(true);
+    // A record the settings could not give is not known to be empty: the start has said why.
+    if (record.SettingsUnread.IsRead() && (record.Inn.isEmpty() || record.OrgName.isEmpty())) DoOrgProps(true);
     VM_PROC_END(kTableEditorFrmModule, QStringLiteral("CheckForOrgPropsToBeFilled"))
 }
 

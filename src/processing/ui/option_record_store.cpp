@@ -7,6 +7,7 @@
 namespace optionRecord {
 
 bool StoreOrWarn(const OrgData& aRecord, const QString& aCaption) {
+    if (aRecord.SettingsUnread.RefusesDialogOk(aCaption)) return false;
     if (mxUtils::SaveOrgData(aRecord)) return true;
     mZvCommonCalc::ShowWarning(mSettingsFile::NotStoredMessage(), aCaption);
     return false;

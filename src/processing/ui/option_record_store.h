@@ -11,7 +11,8 @@ class QWidget;
 
 namespace optionRecord {
 
-// Stores aRecord; false after the warning "Не удалось сохранить настройки программы." with the reason.
+// Stores aRecord; false after the warning "Не удалось сохранить настройки программы." with the reason
+// (a record loaded with defaults because the settings could not be read is not stored).
 bool StoreOrWarn(const OrgData& aRecord, const QString& aCaption);
 
 // The OK of such a dialog: the shown record with the controls' values is stored and the dialog
@@ -34,6 +35,8 @@ bool ExecuteForm(OrgData& aRecord, QWidget* aOwner, const std::function<bool(For
     form.ShownRecord = &aRecord;
     form.DistributeData(aRecord);
     form.ModalResult = false;
+    // Shown with the defaults because the settings could not be read: said before it opens.
+    aRecord.SettingsUnread.TellDialogOpening(form.windowTitle());
     if (aTestAnswer) {
         if (aTestAnswer(form))
             form.theOK_Click();

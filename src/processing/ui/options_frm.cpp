@@ -197,6 +197,7 @@ OptionsFrm::OptionsFrm(QWidget* parent)
 QString OptionsFrm::CaptionOf(const QAbstractButton* aChoice) { return aChoice->property(kCaptionProperty).toString(); }
 
 void OptionsFrm::Form_Load() {
+    const mSettingsFile::ReadWatch watch;
     try {
         ShowFlag(theChkAutoEdit1A, programOptions::kAutoEdit1A);
         ShowFlag(theChkAutoEdit1AOnlyNeighbor, programOptions::kAutoEdit1AOnlyNeighbor);
@@ -209,6 +210,7 @@ void OptionsFrm::Form_Load() {
         SetDefaults();
     }
     RefreshNeighbourEnabled();
+    fUnread = watch.Found();
 }
 
 void OptionsFrm::SetDefaults() {
@@ -263,6 +265,8 @@ void OptionsFrm::theOK_Click() {
                                                                          : kNotModifiedNumbering;
     const int32_t fields = theOptMostText->isChecked() ? kMostText : kMostMemo;
     VM_STEP(110);
+    // Options shown as defaults because the stored ones could not be read are not stored.
+    if (fUnread.RefusesDialogOk(kOptionsCaption)) return;
     const CommonHelper& settings = CommonHelper::instance();
     const QString& key = SettingsKeys::Product();
     mSettingsFile::Batch batch;  // the six options are written in one go
@@ -300,6 +304,7 @@ void OptionsFrm::Execute(QWidget* aOwner) {
     VM_STEP(100);
     OptionsFrm form(aOwner);
     form.Form_Load();
+    form.fUnread.TellDialogOpening(kOptionsCaption);
     VM_STEP(110);
     form.exec();  // the close box writes nothing, as "Отмена"
     VM_PROC_END(kOptionsFrmModule, QStringLiteral("Execute"))

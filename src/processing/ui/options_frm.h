@@ -2,6 +2,8 @@
 // "Настройки": the program options of cell edits (copying deal values, rounding amounts, re-checking
 // the row), of the XML export (numbering participants) and of the working database (long or short
 // fields, in effect from the next start). Written on OK only.
+#include "shared/settings_reading.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -25,7 +27,8 @@ public:
     static std::function<void()> TestAnswer;
 
     // The controls from the stored options; a value a control cannot show leaves that control at
-    // its default.
+    // its default, and so do options that could not be read (said when the dialog opens; its OK then
+    // stores nothing).
     void Form_Load();
     // The warning under the field options turns red while the choice differs from the mode the
     // working database runs with.
@@ -60,6 +63,8 @@ protected:
 
 private:
     void SetDefaults();
+    // Why the stored options could not be read at Form_Load (shown then; OK stores nothing).
+    mSettingsFile::Unread fUnread;
     // The adjacent-rows box (and its caption) usable exactly while "AutoEdit1A" is ticked.
     void RefreshNeighbourEnabled();
     QButtonGroup* fNumbering;

@@ -81,12 +81,14 @@ RoundSumFrm::RoundSumFrm(QWidget* parent)
 void RoundSumFrm::Form_Load() {
     VM_PROC_BEGIN
     VM_STEP(100);
+    const mSettingsFile::ReadWatch watch;
     for (size_t i = 0; i < amountRounding::kFields.size(); ++i) {
         const int32_t stored = CommonHelper::instance().ReadSettingLong(
             SettingsKeys::Product(), amountRounding::SettingName(amountRounding::kFields[i]), Value(1));
         // 0 clears the box; a value it cannot show leaves it at its default, ticked, as 1 does.
         theChkRoundSum[i]->setChecked(stored != 0);
     }
+    fUnread = watch.Found();
     VM_STEP(110);
     RefreshOKButton();
     VM_PROC_REPORT(kRoundSumFrmModule, QStringLiteral("Form_Load"))
@@ -101,6 +103,7 @@ void RoundSumFrm::RefreshOKButton() {
 void RoundSumFrm::theOK_Click() {
     VM_PROC_BEGIN
     VM_STEP(100);
+    if (fUnread.RefusesDialogOk(kRoundSumCaption)) return;
     mSettingsFile::Batch batch;  // the six choices are written in one go
     for (size_t i = 0; i < amountRounding::kFields.size(); ++i)
         CommonHelper::instance().WriteSettingValue(SettingsKeys::Product(),
@@ -128,6 +131,7 @@ bool RoundSumFrm::Execute(QWidget* aOwner) {
     RoundSumFrm form(aOwner);
     form.ModalResult = false;
     form.Form_Load();
+    form.fUnread.TellDialogOpening(kRoundSumCaption);
     VM_STEP(110);
     form.exec();  // Escape and the close box leave the result false
     return form.ModalResult;

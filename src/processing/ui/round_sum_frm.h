@@ -2,6 +2,8 @@
 // "Округление сумм": which amount fields the rounding of every row takes. The six choices are
 // stored (settings "RoundSum300" ... "RoundSum140") when the user runs it, and read back when the
 // dialog opens (a choice never stored shows ticked).
+#include "shared/settings_reading.h"
+
 #include <QDialog>
 
 #include <array>
@@ -24,7 +26,8 @@ public:
     void Form_Load();
     // "Выполнить" is enabled while at least one box is ticked.
     void RefreshOKButton();
-    // Stores the six choices; a failed write is told and the dialog stays open.
+    // Stores the six choices; a failed write is told and the dialog stays open, and so are choices
+    // shown as defaults because the stored ones could not be read.
     void theOK_Click();
     void theCancel_Click();
 
@@ -34,4 +37,8 @@ public:
     QPushButton* theOK;
     QPushButton* theCancel;
     bool ModalResult = false;
+
+private:
+    // Why the stored choices could not be read at Form_Load (said then; OK stores nothing).
+    mSettingsFile::Unread fUnread;
 };

@@ -2,6 +2,7 @@
 // folder browser and the folder validation.
 #include "export/ui/export_frm.h"
 #include "faulty_device.h"
+#include "refused_reads.h"
 #include "shared/processes.h"
 #include "shared/registry_params.h"
 #include "shared/registry_tools.h"
@@ -18,6 +19,7 @@
 #include <QSettings>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -191,6 +193,31 @@ private slots:
                      QStringLiteral("Не удалось сохранить настройки программы.\r\nНа диске недостаточно места.\r\nПричина: ")),
                  qPrintable(testsupport::Ui().shown[0].text));
         QCOMPARE(ExportDialogValues::RememberedOutFolder(), QString());
+    }
+
+    // The dialog opened while the settings file could not be read says so before it opens; its
+    // "Выгрузить", pressed again once the disk reads again, stores none of the defaults it shows and
+    // exports nothing.
+    void openedOnAnUnreadSettingsFileStoresNothing() {
+        SetDialogValueSetting_String(kOwn, QStringLiteral("OutFolder"), QStringLiteral("/home/buh/выгрузка"));
+        const QString store = mRegistryTools::UserStorePath();
+        QVERIFY(testsupport::MarkChanged(store));
+        std::optional<testsupport::RefusedReads> disk(std::in_place, QStringLiteral("/registry.ini"));
+        QString shown;
+        const auto result = ExecuteDriven([&](ExportFrm* form) {
+            shown = Folder(form)->text();
+            Folder(form)->setText(QStringLiteral("/tmp/out"));
+            Button(form, "theOK")->click();
+            disk.reset();
+            Button(form, "theOK")->click();
+            Button(form, "theCancel")->click();
+        });
+        QVERIFY(!result.has_value());
+        QCOMPARE(shown, QString());
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown, QStringLiteral("Формирование файла XML"), store, 2),
+                 QString());
+        // Read whole again, they may be stored again.
+        QCOMPARE(ExportDialogValues::Restore().OutFolder, QStringLiteral("/home/buh/выгрузка"));
     }
 
     void cancelGivesNothing() {

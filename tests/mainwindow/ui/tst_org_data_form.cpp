@@ -3,6 +3,7 @@
 #include "data/taxpayer/org_data.h"
 #include "dialog_texts.h"
 #include "faulty_device.h"
+#include "refused_reads.h"
 #include "offscreen_screens.h"
 #include "mainwindow/ui/org_data_form.h"
 #include "mainwindow/ui/table_editor_frm.h"
@@ -12,12 +13,15 @@
 #include "when_open.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <optional>
 
 
 namespace {
@@ -324,6 +328,43 @@ private slots:
                  qPrintable(testsupport::Ui().shown[0].text));
         QCOMPARE(ReadAll(store), before);
         QCOMPARE(mxUtils::LoadOrgData().OrgName, stored.OrgName);
+    }
+
+    // The title page opened while the settings file could not be read says so before it opens; its
+    // OK, pressed again once the disk reads again, stores nothing: the taxpayer's record stays.
+    void openedOnAnUnreadSettingsFileStoresNothing() {
+        OrgData stored;
+        stored.OrgName = QStringLiteral("ООО \"Прежнее\"");
+        stored.Inn = QStringLiteral("7701234567");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        const QString store = mRegistryTools::UserStorePath();
+        const QByteArray before = ReadAll(store);
+        TableEditorFrm window;
+        QVERIFY(window.Form_Load());
+        window.theStartingActionsTimer->stop();
+        testsupport::Ui().shown.clear();
+        // Changed since the program read it (the disk fails reading it from now on).
+        QVERIFY(testsupport::MarkChanged(store));
+        std::optional<testsupport::RefusedReads> disk(std::in_place, QStringLiteral("/registry.ini"));
+        QString shownName;
+        bool stayedOpen = false;
+        const auto driver = testsupport::WhenOpen<OrgDataForm>([&](OrgDataForm& f) {
+            shownName = f.theOrgName->text();
+            f.theOK->click();
+            disk.reset();
+            f.theOK->click();
+            stayedOpen = f.isVisible();
+            f.theCancel->click();
+        });
+        window.DoOrgProps(false);
+        QVERIFY(stayedOpen);
+        QCOMPARE(shownName, QString());
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown, QStringLiteral("Титульный лист"), store, 2),
+                 QString());
+        QCOMPARE(ReadAll(store), before);
+        const OrgData kept = mxUtils::LoadOrgData();
+        QCOMPARE(kept.OrgName, stored.OrgName);
+        QCOMPARE(kept.Inn, stored.Inn);
     }
 
     // OK in start mode stores the 25 values and the start switch in one write of the settings file.

@@ -28,7 +28,9 @@ private slots:
     void closedFolderToldAtStartAndByTheFirstWrite() {
         QFETCH(bool, aboveTheSettings);
         QFETCH(QString, place);
-        OrgData stored;
+        // Read whole first, as a dialog reads it: where a row before ran in this process, its start
+        // gave the record's readers the defaults, which are stored at no later write.
+        OrgData stored = mxUtils::LoadOrgData();
         stored.Inn = QStringLiteral("7701234567");
         QVERIFY(mxUtils::SaveOrgData(stored));
         const QString store = mRegistryTools::UserStorePath();

@@ -4,17 +4,20 @@
 #include "data/engine/working_database.h"
 #include "dialog_texts.h"
 #include "read_only_settings.h"
+#include "refused_reads.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/program_options.h"
 #include "processing/ui/options_frm.h"
 #include "shared/common_helper.h"
 #include "shared/mx_utils.h"
+#include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
 #include "when_open.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +25,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -198,6 +202,32 @@ private slots:
         QCOMPARE(testsupport::Ui().shown[0].title, QStringLiteral("Настройки"));
         QVERIFY(testsupport::Ui().shown[0].text.startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\n")));
         QCOMPARE(StoredSix(), QStringLiteral("? ? 1 ? ? ?"));
+    }
+
+    // The options opened while the settings file could not be read say so before they open, showing
+    // the defaults; OK, pressed again once the disk reads again, stores none of them.
+    void openedOnAnUnreadSettingsFileStoresNothing() {
+        Store("AutoRoundSum", "1");
+        Store("PartsNumberingMode", "2");
+        const QString store = mRegistryTools::UserStorePath();
+        // Changed since the program read it (the disk fails reading it from now on).
+        QVERIFY(testsupport::MarkChanged(store));
+        std::optional<testsupport::RefusedReads> disk(std::in_place, QStringLiteral("/registry.ini"));
+        QString shown;
+        bool stayedOpen = false;
+        const auto driver = testsupport::WhenOpen<OptionsFrm>([&](OptionsFrm& f) {
+            shown = Shown(f);
+            f.theOK->click();
+            disk.reset();
+            f.theOK->click();
+            stayedOpen = f.isVisible();
+            f.theCancel->click();
+        });
+        OptionsFrm::Execute();
+        QVERIFY(stayedOpen);
+        QCOMPARE(shown, QStringLiteral("0000 0 1"));
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown, QStringLiteral("Настройки"), store, 2), QString());
+        QCOMPARE(StoredSix(), QStringLiteral("? ? 1 ? 2 ?"));
     }
 
     void command() {

@@ -3,10 +3,12 @@
 #include "data/document/raw_table.h"
 #include "dialog_texts.h"
 #include "read_only_settings.h"
+#include "refused_reads.h"
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/amount_rounding.h"
 #include "processing/ui/round_sum_frm.h"
 #include "shared/common_helper.h"
+#include "shared/registry_tools.h"
 #include "shared/settings_keys.h"
 #include "test_sandbox.h"
 #include "when_open.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -142,6 +145,31 @@ private slots:
         QVERIFY(testsupport::Ui().shown[0].text.startsWith(QStringLiteral("Не удалось сохранить настройки программы.\r\n")));
         QCOMPARE(Stored("300"), 1);
         QCOMPARE(Stored("301"), -1);
+    }
+
+    // The dialog opened while the settings file could not be read says so before it opens, showing
+    // the defaults; "Выполнить", pressed again once the disk reads again, stores none of them and
+    // rounds nothing.
+    void openedOnAnUnreadSettingsFileStoresNothing() {
+        Store("300", QStringLiteral("0"));
+        const QString store = mRegistryTools::UserStorePath();
+        QVERIFY(testsupport::MarkChanged(store));
+        std::optional<testsupport::RefusedReads> disk(std::in_place, QStringLiteral("/registry.ini"));
+        QString shown;
+        const auto driver = testsupport::WhenOpen<RoundSumFrm>([&](RoundSumFrm& f) {
+            shown = Ticks(f);
+            f.theOK->click();
+            disk.reset();
+            f.theOK->click();
+            f.theCancel->click();
+        });
+        QVERIFY(!RoundSumFrm::Execute());
+        QCOMPARE(shown, QStringLiteral("111111"));
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown, QStringLiteral("Округление сумм"), store, 2), QString());
+        // Read whole again, they may be stored again.
+        RoundSumFrm reread;
+        reread.Form_Load();
+        QCOMPARE(Ticks(reread), QStringLiteral("011111"));
     }
 
     // "roundsumall": no dialog without rows; a cancelled dialog changes nothing; after "Выполнить"

@@ -5,6 +5,8 @@
 #include "mainwindow/ui/table_editor_frm.h"
 #include "processing/ui/summ_by_deal_form.h"
 #include "processing/ui/union_options_form.h"
+#include "shared/registry_tools.h"
+#include "refused_reads.h"
 #include "test_sandbox.h"
 #include "../rows_write_failure.h"
 #include "../tst_bulk_edit_support.h"
@@ -128,6 +130,34 @@ private slots:
         QCOMPARE(table().RowsCount(), 2);
         QCOMPARE(mxUtils::LoadOrgData().UnionDateAlg, 1);
         QVERIFY(testsupport::Ui().shown.isEmpty());
+    }
+
+    // The join's dialog opened on a taxpayer record the settings file could not give says so before
+    // it opens; its OK stores nothing and joins nothing, and the stored record stays.
+    void unionOnAnUnreadRecordStoresNothing() {
+        StoreOptions(2, 1, 1);
+        OrgData stored = mxUtils::LoadOrgData();
+        stored.OrgName = QStringLiteral("ООО \"Прежнее\"");
+        QVERIFY(mxUtils::SaveOrgData(stored));
+        twoRows();
+        const QString store = mRegistryTools::UserStorePath();
+        // Changed since the program read it (the disk fails reading it from now on).
+        QVERIFY(testsupport::MarkChanged(store));
+        const QByteArray before = testsupport::ReadTextFile(store).toUtf8();
+        UnionOptionsForm::TestAnswer = [](UnionOptionsForm& f) {
+            f.theLastDate->click();
+            return true;
+        };
+        {
+            const testsupport::RefusedReads disk(QStringLiteral("/registry.ini"));
+            w->DoUnionDeals();
+        }
+        QCOMPARE(table().RowsCount(), 2);
+        QCOMPARE(testsupport::ToldOpenedOnUnreadSettings(testsupport::Ui().shown,
+                                                         QStringLiteral("Объединение одинаковых предметов сделок"), store, 1),
+                 QString());
+        QCOMPARE(testsupport::ReadTextFile(store).toUtf8(), before);
+        QCOMPARE(mxUtils::LoadOrgData(), stored);
     }
 
     void unionJoinsWithTheChosenRule() {

@@ -2,7 +2,9 @@
 
 #include "shared/checked_file.h"
 #include "shared/file_look.h"
+#include "shared/file_refusal.h"
 #include "shared/program_error.h"
+#include "shared/system_shortage.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,12 @@ QString Refusal(int aErrno, const QString& aFolder, const QString& aWhat, const 
     case ProgramError::Shortage::Rights:
         what = QStringLiteral("Нет прав на запись в папку настроек (или диск доступен только для чтения).");
         remedy = QStringLiteral("Разрешите запись в эту папку (или попросите об этом администратора) и ") + again;
+        break;
+    case ProgramError::Shortage::Resources:
+        // Open files or memory run out: the disk is not at fault, closing other programs may help.
+        what = mSystemShortage::What(aErrno);
+        what = Capitalized(what) + QLatin1Char('.');
+        remedy = mSystemShortage::Remedy(again);
         break;
     case ProgramError::Shortage::None:
         if (aErrno != 0) {
@@ -111,6 +119,10 @@ QString FolderNotMade(int aErrno, const QString& aNotMade) {
 }
 
 QString WriteRefusal(const QString& aPath, const QString& aWriterText, int aErrno) {
+    // What stands at the name kept the writer from writing (a link that leads nowhere): no system
+    // reason to give, the link or file named in the words every write shares.
+    if (mFileRefusal::IsInTheWay(aErrno))
+        return Capitalized(mFileRefusal::Text(mFileRefusal::Access::Write, QString(), aPath, aErrno, Outcome().outcome));
     // For a refused right the writer's own words (they name the file or the folder refused) and,
     // when the file itself may not be written, that file as the place to open up.
     const bool refusedRight = aErrno == EACCES || aErrno == EPERM;

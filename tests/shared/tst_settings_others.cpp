@@ -177,6 +177,29 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("; mine\n[Software]\nQuorixa\\Velmora\\Left=120\n"));
     }
+
+    // A link of the user's own that leads nowhere is not followed to make the settings file where it
+    // points: the write is refused, naming the link in the words every refused write shares.
+    void ownLinkLeadingNowhereIsNamed() {
+        const QString nowhere = m_shared + QStringLiteral("-nowhere");
+        QVERIFY(QDir().mkpath(nowhere));
+        const QString settings = m_shared + QStringLiteral("/Quorixa");
+        QVERIFY(QDir().mkpath(settings));
+        const QString link = settings + QStringLiteral("/registry.ini");
+        QVERIFY(QFile::link(nowhere + QStringLiteral("/registry.ini"), link));
+        const QByteArray kept = qgetenv("XDG_CONFIG_HOME");
+        const auto restored = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", kept); });
+        const bool passed = testsupport::AsOrdinaryUser([&] {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_shared));
+            QVERIFY(!mRegistryTools::SetRegistryValue_Long(HKEY_CURRENT_USER, kVelmora, QStringLiteral("Left"), 120));
+            const QString said = mSettingsFile::LastWriteError();
+            QVERIFY2(said.contains(QStringLiteral("символическая ссылка")) && said.contains(link), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("Настройки остались прежними.")), qPrintable(said));
+        });
+        QVERIFY(passed);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(Entries(nowhere), QStringList());
+    }
 };
 
 VELMORA_TEST_MAIN(TestSettingsOthers)

@@ -7,6 +7,7 @@
 #include "shared/files.h"
 #include "shared/registry_tools.h"
 #include "shared/settings_file.h"
+#include "shared/system_shortage.h"
 #include "refused_calls.h"
 #include "test_sandbox.h"
 
@@ -278,10 +279,10 @@ private slots:
         }
         QVERIFY(!stored);
         const QString said = mSettingsFile::LastWriteError();
-        const QString folder = QFileInfo(UserStorePath()).absolutePath();
         QVERIFY2(said.contains(QStringLiteral("\r\nПричина: %1.\r\n").arg(mApiErrors::SystemErrorText(EMFILE))), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("Диск не смог")) && !said.contains(QStringLiteral("Проверьте диск")), qPrintable(said));
-        if (atTheCopy) QVERIFY2(said.startsWith(CheckedFileCause(EMFILE, folder)), qPrintable(said));
+        QVERIFY2(said.endsWith(mSystemShortage::Remedy()), qPrintable(said));
+        if (atTheCopy) QVERIFY2(said.startsWith(QStringLiteral("В системе слишком много открытых файлов.")), qPrintable(said));
         QCOMPARE(StoreBytes(), before);
     }
 

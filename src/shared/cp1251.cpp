@@ -168,7 +168,7 @@ bool CanEncode(QStringView text) {
     return true;
 }
 
-char* EncodeUtf8To(std::string_view utf8, char* dst) {
+char* EncodeUtf8To(std::string_view utf8, char* dst, bool* rReplaced) {
     const auto& reverse = Reverse().bytes;
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const size_t n = utf8.size();
@@ -194,6 +194,7 @@ char* EncodeUtf8To(std::string_view utf8, char* dst) {
         // Two bytes (Cyrillic and the like): every well-formed pair is a plain character.
         if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
             const uint8_t mapped = reverse[((b & 0x1F) << 6) | (s[i + 1] & 0x3F)];
+            if (mapped == 0 && rReplaced) *rReplaced = true;
             *dst++ = mapped != 0 ? char(mapped) : '?';
             i += 2;
             continue;
@@ -225,11 +226,13 @@ char* EncodeUtf8To(std::string_view utf8, char* dst) {
             QByteArray bytes;
             EncodeAppend(utf8::ToQString(utf8), Unmappable::QuestionMark, bytes);
             Q_ASSERT(size_t(bytes.size()) <= n);
+            if (rReplaced && bytes.count('?') != std::count(utf8.begin(), utf8.end(), '?')) *rReplaced = true;
             memcpy(first, bytes.constData(), size_t(bytes.size()));
             return first + bytes.size();
         }
         i += len;
         const uint8_t mapped = cp < 0x10000 ? reverse[cp] : 0;
+        if (mapped == 0 && rReplaced) *rReplaced = true;
         *dst++ = mapped != 0 ? char(mapped) : '?';
     }
     return dst;

@@ -27,8 +27,9 @@ bool CanEncode(QStringView text);
 // UTF-8 to dst with "?" for what the code page lacks: the same bytes as EncodeAppend of
 // utf8::ToQString(utf8) with QuestionMark, invalid UTF-8 and a leading U+FEFF included (the bulk
 // paths carry cells as UTF-8 and skip the QString). Writes at most utf8.size() bytes; returns the
-// end of what it wrote.
-char* EncodeUtf8To(std::string_view utf8, char* dst);
+// end of what it wrote. *rReplaced, when given, is set where a "?" stands for a character the code
+// page lacks (or for invalid UTF-8), and left alone otherwise.
+char* EncodeUtf8To(std::string_view utf8, char* dst, bool* rReplaced = nullptr);
 
 QString Decode(const char* data, qsizetype size);
 // The same units into dst, which has room for size of them (one per byte): for a caller that keeps

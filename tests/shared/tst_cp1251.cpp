@@ -147,9 +147,12 @@ private slots:
         cp1251::EncodeAppend(QString::fromUtf8("\xEF\xBB\xBF" + utf8), cp1251::Unmappable::QuestionMark, expected);
         QByteArray got(6 + utf8.size() + 8, '#');
         memcpy(got.data(), "prefix", 6);
-        char* end = cp1251::EncodeUtf8To(std::string_view(utf8.constData(), size_t(utf8.size())), got.data() + 6);
+        bool replaced = false;
+        char* end = cp1251::EncodeUtf8To(std::string_view(utf8.constData(), size_t(utf8.size())), got.data() + 6, &replaced);
         QVERIFY(end - got.data() <= 6 + utf8.size());
         QCOMPARE(QByteArray(got.constData(), end - got.constData()), expected);
+        // A "?" that stands for something else is told; the text's own are not.
+        QCOMPARE(replaced, expected.count('?') != utf8.count('?'));
     }
 
     void utf8DecodingMatchesTheQStringPath() {

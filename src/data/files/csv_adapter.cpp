@@ -389,8 +389,7 @@ void AdapterForCsv::StartNewRowForWriting() {
     ++m_rowsStarted;
 }
 
-void AdapterForCsv::NoteReplaced(const char* aBytes, size_t aSize, size_t aQuestionMarks) {
-    if (size_t(std::count(aBytes, aBytes + aSize, '?')) == aQuestionMarks) return;
+void AdapterForCsv::NoteReplaced() {
     if (m_replacedNamed.size() < mxFileAdapters::kNamedCellPlaces) m_replacedNamed.push_back({m_rowsStarted, m_cellsInRow});
     ++m_replacedCells;
 }
@@ -442,8 +441,7 @@ void AdapterForCsv::WriteCell(const Value& aData) {
     VM_STEP(110);
     m_cellBytes.clear();
     cp1251::EncodeAppend(text, cp1251::Unmappable::QuestionMark, m_cellBytes);
-    if (m_cellBytes.contains('?'))
-        NoteReplaced(m_cellBytes.constData(), size_t(m_cellBytes.size()), size_t(text.count(QLatin1Char('?'))));
+    if (m_cellBytes.contains('?') && m_cellBytes.count('?') != text.count(QLatin1Char('?'))) NoteReplaced();
     if (needsQuotes(text)) {
         PutQuoted(m_cellBytes.constData(), size_t(m_cellBytes.size()));
     } else {
@@ -467,20 +465,16 @@ void AdapterForCsv::WriteCellUtf8(std::string_view aUtf8) {
             break;
         }
     // The code page never takes more bytes than UTF-8.
-    const auto noteReplaced = [&](const char* aBytes, size_t aSize) {
-        if (std::memchr(aBytes, '?', aSize))
-            NoteReplaced(aBytes, aSize, size_t(std::count(aUtf8.begin(), aUtf8.end(), '?')));
-    };
+    bool replaced = false;
     if (!quote) {
         char* const d = OutputRoom(qsizetype(aUtf8.size()));
-        const char* const end = cp1251::EncodeUtf8To(aUtf8, d);
-        noteReplaced(d, size_t(end - d));
-        m_outUsed += end - d;
+        m_outUsed += cp1251::EncodeUtf8To(aUtf8, d, &replaced) - d;
+        if (replaced) NoteReplaced();
         return;
     }
     m_quotedCell.resize(aUtf8.size());
-    const char* const end = cp1251::EncodeUtf8To(aUtf8, m_quotedCell.data());
-    noteReplaced(m_quotedCell.data(), size_t(end - m_quotedCell.data()));
+    const char* const end = cp1251::EncodeUtf8To(aUtf8, m_quotedCell.data(), &replaced);
+    if (replaced) NoteReplaced();
     PutQuoted(m_quotedCell.data(), size_t(end - m_quotedCell.data()));
     VM_PROC_END("AdapterForCsv", "WriteCell")
 }

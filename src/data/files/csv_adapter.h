@@ -58,9 +58,8 @@ private:
     // The separator before every cell but the first of a row.
     void StartCell();
     void PutQuoted(const char* aData, size_t aSize);
-    // Notes the cell being written when its bytes hold more "?" than its text (aQuestionMarks): a
-    // character the code page lacks.
-    void NoteReplaced(const char* aBytes, size_t aSize, size_t aQuestionMarks);
+    // Notes the cell being written as one whose bytes hold a "?" for a character the code page lacks.
+    void NoteReplaced();
     bool FinishWriting();
 
     Mode m_mode = Closed;

@@ -26,13 +26,39 @@ if [ "$uid" -eq 0 ]; then
 fi
 as_user=(setpriv --reuid="$uid" --regid="$(id -g "$user")" --init-groups --)
 
+# A checkout under a folder only its owner may enter (root's home, say): the test user is let through
+# the folders on the way for this run alone (an entry of its own in each one's access list, taken
+# away again at the end), never given their listing or their files.
+granted=() # "plain" (no access list before: it goes whole) or "listed" (only the user's entry goes), then the folder
+restore_entries() {
+  local entry
+  for entry in "${granted[@]}"; do
+    if [ "${entry%%:*}" = plain ]; then setfacl -b "${entry#*:}" 2>/dev/null || true
+    else setfacl -x "u:$uid" "${entry#*:}" 2>/dev/null || true; fi
+  done
+}
+dir=$here
+while [ "$dir" != / ]; do
+  if ! "${as_user[@]}" test -x "$dir"; then
+    kind=plain
+    [ -n "$(getfacl --skip-base --absolute-names "$dir" 2>/dev/null)" ] && kind=listed
+    if ! setfacl -m "u:$uid:--x" "$dir"; then
+      restore_entries
+      echo "$0: $user may not enter $dir, and its access list cannot let it (setfacl)" >&2
+      exit 2
+    fi
+    granted+=("$kind:$dir")
+  fi
+  dir=$(dirname "$dir")
+done
 if ! "${as_user[@]}" test -r "$build/CTestTestfile.cmake"; then
-  echo "$0: $user cannot read $build: every folder above it must let others enter (o+x)" >&2
+  restore_entries
+  echo "$0: $user cannot read $build: the build's files must be readable to others" >&2
   exit 2
 fi
 
 home=$(mktemp -d /tmp/velmora-test-home.XXXXXX)
-trap 'rm -rf "$home"' EXIT
+trap 'rm -rf "$home"; restore_entries' EXIT
 mkdir "$home/ctest"
 # ctest writes its logs beside the test file it is given: this one only includes the build's.
 printf 'subdirs("%s")\n' "$build" >"$home/ctest/CTestTestfile.cmake"

@@ -1,6 +1,7 @@
 #include "shared/file_refusal.h"
 
 #include "shared/file_look.h"
+#include "shared/folder_access.h"
 #include "shared/system_shortage.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,9 +78,7 @@ void InTheWayPlace(const QString& aPath, int aCause, RefusalPlace& r) {
 // runs, not those it started with). A file the system would not look at is not known to refuse.
 bool FileItselfRefuses(const QString& aPath, int aMode) {
     const fileLook::Look look = fileLook::Through(aPath);
-    if (look.IsAbsent() || look.IsRefused()) return false;
-    if (::faccessat(AT_FDCWD, QFile::encodeName(aPath).constData(), aMode, AT_EACCESS) == 0) return false;
-    return errno == EACCES || errno == EPERM;
+    return !look.IsAbsent() && !look.IsRefused() && RightRefused(aPath, aMode);
 }
 
 // Open files or memory run out: no fault of the disk (mSystemShortage's words).

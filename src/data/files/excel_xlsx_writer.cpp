@@ -274,6 +274,7 @@ void XlsxFileWriter::WriteTextUtf8(int row, int col, std::string_view text, lxw_
 }
 
 void XlsxFileWriter::PutString(int row, int col, const char* utf8, std::string_view shown, lxw_format* format) {
+    errno = 0;  // what CheckRowsFile finds then, a write of this call set
     Check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8, format));
     // libxlsxwriter writes no cell for an empty text without a format (a blank one with it): the
     // package's check counts the cells the sheet holds.
@@ -284,6 +285,7 @@ void XlsxFileWriter::PutString(int row, int col, const char* utf8, std::string_v
 
 void XlsxFileWriter::WriteNumber(int row, int col, double number, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
+    errno = 0;  // what CheckRowsFile finds then, a write of this call set
     Check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), number, format));
     ++m_cellsWritten;
     // A cell without a format of its own takes its column's.
@@ -295,6 +297,7 @@ void XlsxFileWriter::WriteNumber(int row, int col, double number, lxw_format* fo
 
 void XlsxFileWriter::WriteBoolean(int row, int col, bool flag, lxw_format* format) {
     if (row >= LXW_ROW_MAX) Fail(QStringLiteral("лист Excel вмещает не более %1 строк.").arg(LXW_ROW_MAX));
+    errno = 0;  // what CheckRowsFile finds then, a write of this call set
     Check(worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), flag ? 1 : 0, format));
     ++m_cellsWritten;
     m_written.AddFlag(row + 1, col + 1, flag);
@@ -304,7 +307,7 @@ void XlsxFileWriter::WriteBoolean(int row, int col, bool flag, lxw_format* forma
 void XlsxFileWriter::CheckRowsFile() {
     FILE* rows = m_sheet->optimize_tmpfile;
     if (!rows || !ferror_unlocked(rows)) return;
-    // The write that failed has just been made: its errno is still there.
+    // The write that failed was made by the library's call just before, with errno cleared ahead of it.
     const int code = errno;
     const QString folder = QFile::decodeName(m_tempDir);
     const QString reason = code != 0 && code != EINTR

@@ -47,10 +47,6 @@ QString CopyPrefix() {
     return QStringLiteral(".") + QFileInfo(mRegistryTools::UserStorePath()).fileName() + QStringLiteral(".copy-");
 }
 
-QString SettingsFolder() {
-    return QFileInfo(mRegistryTools::UserStorePath()).absolutePath();
-}
-
 // A new settings file holds the taxpayer's data: readable by the user alone. One that exists keeps
 // the bits its user gave it.
 constexpr int kNewSettingsMode = 0600;

@@ -69,10 +69,6 @@ bool IsUserStore(const QString& aPath) {
     return aPath == mRegistryTools::UserStorePath();
 }
 
-QString SettingsFolderPath() {
-    return QFileInfo(mRegistryTools::UserStorePath()).absolutePath();
-}
-
 // Fewer values than the program last read from the same file: a program writing it in place.
 bool FewerThanKnown(const StoreLook& aLook, qsizetype aCount) {
     const std::optional<Known>& known = Reading().known;
@@ -217,6 +213,10 @@ std::shared_ptr<const IniDocument> Read(const QString& aPath, bool aAfresh) {
     return document;
 }
 
+QString SettingsFolder() {
+    return QFileInfo(mRegistryTools::UserStorePath()).absolutePath();
+}
+
 const Unread& LastUnread() {
     return Reading().last;
 }
@@ -242,7 +242,7 @@ Unread OthersInPlace() {
     using settingsWords::Others;
     const uid_t user = ::geteuid();
     // The folder: another user's, or a link another user made; the user's own link leads on.
-    const QString folder = SettingsFolderPath();
+    const QString folder = SettingsFolder();
     const fileLook::Look place = fileLook::At(folder);
     if (place.IsLink() && place.owner != user) return OthersAt(Others::FolderLink, folder);
     const fileLook::Look shown = place.IsLink() ? fileLook::Through(folder) : place;

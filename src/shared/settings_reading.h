@@ -59,6 +59,9 @@ struct Unread {
 std::shared_ptr<const iniText::IniDocument> Read(const QString& aPath, bool aAfresh = false);
 const Unread& LastUnread();
 
+// The folder of the user's settings file.
+QString SettingsFolder();
+
 // A value of the user's file (its key, letter case folded, "software/quorixa/velmora/left") whose read
 // was not taken, and one whose read was.
 void NoteUnread(const QString& aFoldedKey);
